@@ -1,0 +1,17 @@
+# wall_stage(<target> <folder>): put the program into the staged tree at <folder>
+# (relative to the stage root; "." for the root itself).
+file(COPY ${CMAKE_SOURCE_DIR}/stage-template/ DESTINATION ${WALL_STAGE_DIR})
+
+function(wall_stage target folder)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${WALL_STAGE_DIR}/${folder})
+endfunction()
+
+# wall_test(<name> sources... LIBS libs...): one GoogleTest binary per area.
+function(wall_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE WALL_STAGE_DIR="${WALL_STAGE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# ./dev.sh start   install, build optimised, start the system's main job
+# ./dev.sh test    install, build with sanitizers, run every test
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+cd "$top"
+jobs=$(nproc)
+
+build() {  # build <dir> <cmake args...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  start)
+    scripts/setup.sh
+    build build/release -DCMAKE_BUILD_TYPE=Release -DWALL_TESTS=OFF
+    exec build/release/stage/Bin/Tools/socketdemo serve
+    ;;
+  test)
+    scripts/setup.sh
+    build build/test -DCMAKE_BUILD_TYPE=Debug -DWALL_SANITIZE=ON -DWALL_TESTS=ON
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+    scripts/netns-run.sh ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  *)
+    echo "usage: $0 start|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,29 @@
+#pragma once
+// Scratch folders for tests: a fresh folder, or a fresh copy of the staged tree
+// (programs build their paths from their own executable's folder, so a test runs
+// them from a copy it may change freely). Removed when the object goes.
+#include <filesystem>
+
+namespace testsupport {
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class ScratchTree : public ScratchDir {
+public:
+    ScratchTree();  // copies the staged tree into path()
+};
+
+// The staged tree the build produced (read-only for tests: copy it first).
+std::filesystem::path stagedTree();
+
+}  // namespace testsupport
