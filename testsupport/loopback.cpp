@@ -1,0 +1,162 @@
+#include "testsupport/loopback.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool waitFd(int fd, short events, Clock::time_point deadline) {
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, remainingMs(deadline)) > 0;
+}
+
+sockaddr_in loopback(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+}  // namespace
+
+PlainStream::~PlainStream() { close(); }
+
+PlainStream& PlainStream::operator=(PlainStream&& o) noexcept {
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+void PlainStream::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool PlainStream::sendAll(const std::vector<uint8_t>& bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!waitFd(fd_, POLLOUT, deadline)) return false;
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN) return false;
+        if (n > 0) sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> PlainStream::readExactly(size_t n, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<uint8_t> got(n);
+    size_t have = 0;
+    while (have < n) {
+        if (!waitFd(fd_, POLLIN, deadline)) return std::nullopt;
+        const ssize_t r = ::recv(fd_, got.data() + have, n - have, MSG_DONTWAIT);
+        if (r == 0) return std::nullopt;
+        if (r < 0 && errno != EAGAIN) return std::nullopt;
+        if (r > 0) have += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+std::optional<std::vector<uint8_t>> PlainStream::readToEnd(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<uint8_t> got;
+    uint8_t chunk[65536];
+    for (;;) {
+        if (!waitFd(fd_, POLLIN, deadline)) return std::nullopt;
+        const ssize_t r = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (r == 0) return got;
+        if (r < 0 && errno != EAGAIN) return std::nullopt;
+        if (r > 0) got.insert(got.end(), chunk, chunk + r);
+    }
+}
+
+bool PlainStream::seesClose(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    uint8_t chunk[4096];
+    for (;;) {
+        if (!waitFd(fd_, POLLIN, deadline)) return false;
+        const ssize_t r = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (r == 0 || (r < 0 && errno != EAGAIN)) return true;
+    }
+}
+
+PlainStream PlainStream::connectTo(uint16_t port, std::chrono::milliseconds timeout) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const auto a = loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return PlainStream();
+    }
+    if (!waitFd(fd, POLLOUT, Clock::now() + timeout)) {
+        ::close(fd);
+        return PlainStream();
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (error != 0) {
+        ::close(fd);
+        return PlainStream();
+    }
+    return PlainStream(fd);
+}
+
+PlainListener::PlainListener(int backlog) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto a = loopback(0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, backlog) != 0)
+        throw std::runtime_error("loopback listener failed");
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length);
+    port_ = ntohs(bound.sin_port);
+}
+
+PlainListener::~PlainListener() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+PlainStream PlainListener::accept(std::chrono::milliseconds timeout) {
+    if (!waitFd(fd_, POLLIN, Clock::now() + timeout)) return PlainStream();
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    return PlainStream(fd);
+}
+
+uint16_t freePort(int type) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    const auto a = loopback(0);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    ::close(fd);
+    return ntohs(bound.sin_port);
+}
+
+std::vector<uint8_t> patternBytes(size_t n, uint8_t seed) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((i * 131 + seed + (i >> 8)) & 0xFF);
+    return bytes;
+}
+
+}  // namespace testsupport
