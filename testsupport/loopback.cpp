@@ -142,6 +142,7 @@ PlainStream PlainListener::accept(std::chrono::milliseconds timeout) {
     return PlainStream(fd);
 }
 
+namespace {
 uint16_t freePort(int type) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     const auto a = loopback(0);
@@ -152,6 +153,10 @@ uint16_t freePort(int type) {
     ::close(fd);
     return ntohs(bound.sin_port);
 }
+}  // namespace
+
+uint16_t freeTcpPort() { return freePort(SOCK_STREAM); }
+uint16_t freeUdpPort() { return freePort(SOCK_DGRAM); }
 
 std::vector<uint8_t> patternBytes(size_t n, uint8_t seed) {
     std::vector<uint8_t> bytes(n);

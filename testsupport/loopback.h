@@ -45,8 +45,9 @@ private:
     uint16_t port_ = 0;
 };
 
-// A port on 127.0.0.1 that nothing listens on right now.
-uint16_t freePort(int type);  // SOCK_STREAM or SOCK_DGRAM
+// A port on 127.0.0.1 that nothing is bound to right now.
+uint16_t freeTcpPort();
+uint16_t freeUdpPort();
 
 // Repeating byte pattern for payloads that show misplaced bytes.
 std::vector<uint8_t> patternBytes(size_t n, uint8_t seed = 0);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedOpen,
     ::testing::Values(AddressCase{"0.0.0.0", ""}, AddressCase{"", ""}, AddressCase{"", "0.0.0.0"}));
 
 TEST(TcpClientOpen, RefusedPortFailsAtOnce) {
-    auto s = clientTo(testsupport::freePort(SOCK_STREAM));
+    auto s = clientTo(testsupport::freeTcpPort());
     EXPECT_FALSE(s->Open(false, 3000));
     EXPECT_FALSE(s->Active_b8p());
 }
