@@ -1,0 +1,42 @@
+#pragma once
+// Datagram sockets on abstract Unix names, shared by the presence files.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform::presence_detail {
+
+// Owns one socket descriptor.
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket();
+    Socket(Socket&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Socket& operator=(Socket&&) = delete;
+    int fd() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+std::string mutexAddress(std::string_view name);
+std::string windowAddress(std::string_view caption);
+
+// A bound datagram socket under the name; an empty Socket when the name is
+// held or cannot be a socket name. Close-on-exec: a child the program starts
+// must not keep its names alive after the program ends.
+Socket bindName(const std::string& address);
+bool nameExists(const std::string& address);
+
+enum class SendResult { Sent, Gone, Full, Failed };
+// Sends one datagram, waiting up to waitMs for room when the receiver's queue is full.
+SendResult sendTo(const std::string& address, std::span<const uint8_t> datagram, int waitMs);
+
+}  // namespace platform::presence_detail

@@ -1,0 +1,93 @@
+#pragma once
+// Named presence between the system's own programs on one PC: single-instance
+// mutexes, and windows that other programs find by caption and send window
+// messages and copy-data to. Names live in the kernel's abstract socket
+// namespace (per network namespace), so they die with the process that holds
+// them: a crash never leaves a stale lock or a window nobody answers.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class QObject;
+
+namespace platform {
+
+namespace presence_detail {
+class Socket;
+class Receiver;
+}  // namespace presence_detail
+
+// A single-instance mark ("KWX_Qalvorend" and the like). Move-only; the
+// destructor releases the name.
+class NamedMutex {
+public:
+    // nullopt when another holder has it (or the name is too long for a socket name).
+    static std::optional<NamedMutex> claim(std::string_view name);
+    NamedMutex(NamedMutex&&) noexcept;
+    NamedMutex& operator=(NamedMutex&&) noexcept;
+    ~NamedMutex();
+    const std::string& name() const { return name_; }
+
+private:
+    NamedMutex(std::string name, std::unique_ptr<presence_detail::Socket> socket);
+    std::string name_;
+    std::unique_ptr<presence_detail::Socket> socket_;
+};
+
+bool mutexExists(std::string_view name);
+
+// A window found by caption. It names the caption, not one process: whoever
+// holds the caption when a message is sent gets it, which is what the programs
+// want, since they find their peers again by caption whenever one restarts.
+class RemoteWindow {
+public:
+    const std::string& caption() const { return caption_; }
+    // The abstract socket name, without its leading NUL.
+    const std::string& address() const { return address_; }
+    bool operator==(const RemoteWindow&) const = default;
+
+private:
+    friend std::optional<RemoteWindow> findWindow(std::string_view caption);
+    RemoteWindow(std::string caption, std::string address)
+        : caption_(std::move(caption)), address_(std::move(address)) {}
+    std::string caption_;
+    std::string address_;
+};
+
+std::optional<RemoteWindow> findWindow(std::string_view caption);
+bool isWindowPresent(std::string_view caption);
+
+// Both return once the datagram is queued for the window (they do not wait for
+// its handler) and wait at most a short while for room in a full queue. False
+// at once when the window is gone; false when the number is not postable or the
+// bytes exceed the bound of platform/presence_datagram.h.
+bool postMessage(const RemoteWindow& window, int message, int64_t wParam, int64_t lParam);
+bool copyData(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes);
+
+// This program's window under a caption. While it lives, messages sent to the
+// caption are read by its own receiver thread and posted to target as
+// MessageEvent (posted messages) and CopyDataEvent (copy-data) of
+// platform/messages.h. target must outlive the presence. Move-only (a moved-from
+// presence may only be destroyed or assigned); the destructor stops the thread
+// (within its poll time-out) and frees the caption.
+class WindowPresence {
+public:
+    // nullopt when the caption is held already (or too long for a socket name).
+    static std::optional<WindowPresence> claim(std::string_view caption, QObject* target);
+    WindowPresence(WindowPresence&&) noexcept;
+    WindowPresence& operator=(WindowPresence&&) noexcept;
+    ~WindowPresence();
+
+    const std::string& caption() const;
+    uint64_t delivered() const;  // datagrams posted to the target
+    uint64_t dropped() const;    // malformed datagrams thrown away
+
+private:
+    explicit WindowPresence(std::unique_ptr<presence_detail::Receiver> receiver);
+    std::unique_ptr<presence_detail::Receiver> receiver_;
+};
+
+}  // namespace platform
