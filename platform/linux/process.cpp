@@ -1,0 +1,194 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr auto kKillWait = std::chrono::milliseconds(2000);
+constexpr uint32_t kPollMs = 5;
+
+const Log& processLog() {
+    static const Log log{"process"};
+    return log;
+}
+
+// Owns the two spawn descriptions for one call.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// A process that ignores SIGPIPE for its sockets would otherwise hand that on to
+// every program it starts, and a blocked mask would keep SIGTERM from ending them.
+int resetSignals(posix_spawnattr_t& attributes) {
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    if (int rc = posix_spawnattr_setsigmask(&attributes, &none)) return rc;
+    if (int rc = posix_spawnattr_setsigdefault(&attributes, &all)) return rc;
+    return posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+char stateOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');  // the command name may hold spaces and ')'
+    if (close == std::string::npos || close + 2 >= stat.size()) return 0;
+    return stat[close + 2];
+}
+
+bool waitForEnd(int pid, std::chrono::milliseconds timeout) {
+    const uint64_t deadline = GetTickCount64() + static_cast<uint64_t>(timeout.count());
+    while (isProcessRunning(pid)) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
+std::string executableName(int pid) {
+    std::error_code ec;
+    const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
+    std::string target = std::filesystem::read_symlink(proc / "exe", ec).string();
+    if (!ec) {
+        constexpr std::string_view kDeleted = " (deleted)";  // replaced by an update
+        if (std::string_view(target).ends_with(kDeleted))
+            target.resize(target.size() - kDeleted.size());
+        return std::filesystem::path(target).filename().string();
+    }
+    std::ifstream in(proc / "comm");
+    std::string comm;
+    std::getline(in, comm);
+    return comm;
+}
+
+std::optional<int> pidOf(const std::filesystem::path& entry) {
+    const std::string name = entry.filename().string();
+    int pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (ec != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+std::filesystem::path readOwnExecutable() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) processLog().error("cannot read /proc/self/exe: %s", ec.message().c_str());
+    return path;
+}
+
+}  // namespace
+
+SpawnResult spawnProcess(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workingDir) {
+    const std::string name = program.string();
+    if (name.empty()) return {0, ENOENT};
+    const bool searchPath = name.find('/') == std::string::npos;
+    // The change of folder happens before the exec, so a relative path is fixed first.
+    std::string file = name;
+    std::error_code ec;
+    if (!searchPath && !workingDir.empty()) file = std::filesystem::absolute(program, ec).string();
+
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(name.c_str()));
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    if (int rc = resetSignals(setup.attributes)) return {0, rc};
+    if (!workingDir.empty()) {
+        if (int rc = posix_spawn_file_actions_addchdir_np(&setup.actions, workingDir.c_str()))
+            return {0, rc};
+    }
+    pid_t pid = 0;
+    const int rc = searchPath
+        ? posix_spawnp(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
+        : posix_spawn(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    if (rc != 0) return {0, rc};
+    return {static_cast<int>(pid), 0};
+}
+
+bool isProcessRunning(int pid) {
+    if (pid <= 0) return false;
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == pid) return false;
+    if (reaped == 0) return true;
+    // Not our child: it exists while a signal can reach it, unless it is a zombie
+    // that its own parent has not reaped yet.
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+    const char state = stateOf(pid);
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+bool endProcess(int pid, std::chrono::milliseconds timeout) {
+    if (pid <= 0) return false;  // 0 and -1 would signal whole groups
+    if (!isProcessRunning(pid)) return true;
+    if (::kill(pid, SIGTERM) != 0) {
+        if (errno == ESRCH) return true;
+        processLog().warn("cannot end process %d: %s", pid, std::strerror(errno));
+        return false;
+    }
+    if (waitForEnd(pid, timeout)) return true;
+    processLog().info("process %d did not end within %lld ms, killing it", pid,
+                      static_cast<long long>(timeout.count()));
+    ::kill(pid, SIGKILL);
+    return waitForEnd(pid, kKillWait);
+}
+
+std::vector<int> findProcessesByName(std::string_view name) {
+    std::vector<int> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it("/proc", ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const auto pid = pidOf(it->path());
+        if (!pid || executableName(*pid) != name) continue;
+        const char state = stateOf(*pid);
+        if (state != 0 && state != 'Z' && state != 'X') found.push_back(*pid);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::filesystem::path currentExecutablePath() {
+    static const std::filesystem::path path = readOwnExecutable();
+    return path;
+}
+
+std::filesystem::path currentExecutableDir() { return currentExecutablePath().parent_path(); }
+
+}  // namespace platform

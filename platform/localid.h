@@ -1,0 +1,32 @@
+#pragma once
+// The PC's identity as the system knows it: the MAC address of its first network
+// adapter, and the 64-bit local id made from it that identifies hosts, consoles
+// and sharing senders in discovery answers and logins.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+using MacAddress = std::array<uint8_t, 6>;
+
+// The first adapter is the first interface in interface-index order that is not
+// a loopback and has an Ethernet-style (Ethernet, Wi-Fi, veth) address other than
+// all zeros, as the Windows adapter list gave it first; nullopt when there is none.
+std::optional<MacAddress> firstAdapterMac();
+
+// "AA-BB-CC-DD-EE-FF": upper-case hex pairs joined by '-', the form the system
+// stored in its records.
+std::string macText(const MacAddress& mac);
+// macText of the first adapter; nullopt when there is none.
+std::optional<std::string> firstAdapterMacText();
+
+// The local id is the 48-bit value of the address read as one big-endian number:
+// the first byte is the most significant, the two top bytes are 0, so
+// AA-BB-CC-DD-EE-FF gives 0x0000AABBCCDDEEFF and the id's hex reads like the text.
+uint64_t localIdFromMac(const MacAddress& mac);
+// localIdFromMac of the first adapter; 0 when there is none.
+uint64_t localId();
+
+}  // namespace platform

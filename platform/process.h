@@ -1,0 +1,46 @@
+#pragma once
+// Starting, watching and ending programs by process id, as the system's programs
+// start their players and helpers and end them again. Programs are started
+// directly with an argument list, never through a shell, so an argument reaches
+// the program exactly as given (spaces, quotes, ';' and '$' included).
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct SpawnResult {
+    int pid = 0;    // above 0 when the program was started
+    int error = 0;  // errno of the failure otherwise (ENOENT: no such program)
+    explicit operator bool() const { return pid > 0; }
+};
+
+// Starts program with arguments (argv[0] is the program itself) in workingDir,
+// or in the current folder when it is empty. A program name without '/' is
+// searched in PATH. The child gets default signal handling and an empty signal
+// mask, whatever this process changed.
+SpawnResult spawnProcess(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workingDir = {});
+
+// False once the process has ended. A child of ours that has ended is reaped
+// here, and any zombie counts as ended.
+bool isProcessRunning(int pid);
+
+// Asks the process to end (SIGTERM), waits up to timeout, then kills it
+// (SIGKILL) and waits a little longer. True when it is gone.
+bool endProcess(int pid, std::chrono::milliseconds timeout);
+
+// Running processes whose executable's file name equals name (exactly, case
+// counts). Where the executable cannot be read (another user's process without
+// privileges) the kernel's command name is compared, which holds at most 15
+// characters.
+std::vector<int> findProcessesByName(std::string_view name);
+
+// Every program builds its paths from its own executable's folder.
+std::filesystem::path currentExecutablePath();
+std::filesystem::path currentExecutableDir();
+
+}  // namespace platform

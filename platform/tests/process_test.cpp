@@ -1,0 +1,207 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testsupport/scratch.h"
+#include "testsupport/wait.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::filesystem::path kChild = PLATFORM_CHILD;
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits for a file that the child writes whole (it renames it into place).
+std::optional<std::string> awaitFile(const std::filesystem::path& path) {
+    if (!testsupport::waitFor([&] { return std::filesystem::exists(path); }, 10s))
+        return std::nullopt;
+    return readFile(path);
+}
+
+// Ends what a test started even when an assertion failed half-way.
+struct Child {
+    platform::SpawnResult started;
+    explicit Child(platform::SpawnResult r) : started(r) {}
+    ~Child() {
+        if (started) platform::endProcess(started.pid, 5s);
+    }
+    int pid() const { return started.pid; }
+};
+
+std::vector<std::string> splitAtNul(const std::string& all) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t nul; (nul = all.find('\0', start)) != std::string::npos; start = nul + 1)
+        parts.push_back(all.substr(start, nul - start));
+    return parts;
+}
+
+class ArgumentPassing : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ArgumentPassing, ReachesChildUnchanged) {
+    testsupport::ScratchDir dir;
+    const auto out = dir.path() / "args";
+    std::vector<std::string> args{"args", out.string()};
+    args.insert(args.end(), GetParam().begin(), GetParam().end());
+    Child child(platform::spawnProcess(kChild, args));
+    ASSERT_TRUE(child.started) << std::strerror(child.started.error);
+    const auto got = awaitFile(out);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(splitAtNul(*got), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, ArgumentPassing, ::testing::Values(
+    std::vector<std::string>{},
+    std::vector<std::string>{"with spaces", "\"double\" and 'single'", "a;b && c | d"},
+    std::vector<std::string>{"$HOME", "`id`", "$(id)", "*", "~", "back\\slash"},
+    std::vector<std::string>{"", "line\nbreak", "\t", "\xE4\xB8\xAD\xE6\x96\x87"},
+    std::vector<std::string>{"-caption=KWX Player", "-file=C:\\Material Files\\a b.mp4"}));
+
+TEST(Spawn, StartsInGivenWorkingFolder) {
+    testsupport::ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "work dir");
+    const auto out = dir.path() / "cwd";
+    Child child(platform::spawnProcess(kChild, {"cwd", out.string()}, dir.path() / "work dir"));
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(awaitFile(out), (dir.path() / "work dir").string());
+}
+
+TEST(Spawn, ChildStartsWithDefaultSignals) {
+    testsupport::ScratchDir dir;
+    const auto out = dir.path() / "signals";
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGTERM, &ignore, &old);
+    sigset_t usr1, oldMask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &oldMask);
+    Child child(platform::spawnProcess(kChild, {"signals", out.string()}));
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    sigaction(SIGTERM, &old, nullptr);
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(awaitFile(out), "term=default usr1=open");
+}
+
+struct SpawnFailure {
+    const char* name;
+    const char* program;
+    const char* workingDir;
+};
+
+class SpawnRefused : public ::testing::TestWithParam<SpawnFailure> {};
+
+TEST_P(SpawnRefused, GivesErrorAndNoProcess) {
+    const auto& c = GetParam();
+    const auto r = platform::spawnProcess(c.program, {}, c.workingDir);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.pid, 0);
+    EXPECT_NE(r.error, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SpawnRefused, ::testing::Values(
+    SpawnFailure{"NoSuchFile", "/nonexistent/player", ""},
+    SpawnFailure{"NoSuchProgramInPath", "no-such-program-in-path", ""},
+    SpawnFailure{"EmptyName", "", ""},
+    SpawnFailure{"NotExecutable", "/etc/passwd", ""},
+    SpawnFailure{"NoSuchWorkingFolder", PLATFORM_CHILD, "/nonexistent/folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Spawn, FindsProgramNameInPath) {
+    Child child(platform::spawnProcess("true", {}));
+    ASSERT_TRUE(child.started);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(child.pid()); }, 10s));
+}
+
+TEST(ProcessRunning, EndsWhenChildExits) {
+    Child child(platform::spawnProcess(kChild, {"exit", "3"}));
+    ASSERT_TRUE(child.started);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(child.pid()); }, 10s));
+    EXPECT_FALSE(platform::isProcessRunning(child.pid()));  // reaped: stays ended
+}
+
+TEST(ProcessRunning, OwnProcessRunsAndNonPidsDoNot) {
+    EXPECT_TRUE(platform::isProcessRunning(::getpid()));
+    EXPECT_TRUE(platform::isProcessRunning(1));  // not our child
+    EXPECT_FALSE(platform::isProcessRunning(0));
+    EXPECT_FALSE(platform::isProcessRunning(-1));
+}
+
+TEST(EndProcess, EndsChildThatHonoursTerm) {
+    Child child(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    ASSERT_TRUE(child.started);
+    EXPECT_TRUE(platform::isProcessRunning(child.pid()));
+    EXPECT_TRUE(platform::endProcess(child.pid(), 10s));
+    EXPECT_FALSE(platform::isProcessRunning(child.pid()));
+}
+
+TEST(EndProcess, KillsChildThatIgnoresTermAfterTimeout) {
+    testsupport::ScratchDir dir;
+    const auto marker = dir.path() / "term";
+    Child child(platform::spawnProcess(kChild, {"ignore-term", marker.string()}));
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(awaitFile(marker.string() + ".ready"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::endProcess(child.pid(), 300ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_FALSE(platform::isProcessRunning(child.pid()));
+    EXPECT_EQ(readFile(marker), "TERM\n");  // asked first, survived, then killed
+}
+
+TEST(EndProcess, EndedOrInvalidPid) {
+    Child child(platform::spawnProcess(kChild, {"exit", "0"}));
+    ASSERT_TRUE(child.started);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(child.pid()); }, 10s));
+    EXPECT_TRUE(platform::endProcess(child.pid(), 100ms));
+    EXPECT_FALSE(platform::endProcess(0, 100ms));
+    EXPECT_FALSE(platform::endProcess(-1, 100ms));
+}
+
+TEST(FindProcesses, FindsSpawnedChildByExecutableName) {
+    const std::string name = kChild.filename().string();
+    Child child(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    ASSERT_TRUE(child.started);
+    const auto has = [&] {
+        const auto pids = platform::findProcessesByName(name);
+        return std::find(pids.begin(), pids.end(), child.pid()) != pids.end();
+    };
+    EXPECT_TRUE(testsupport::waitFor(has, 10s));  // until the exec has happened
+    ASSERT_TRUE(platform::endProcess(child.pid(), 10s));
+    EXPECT_FALSE(has());
+    EXPECT_TRUE(platform::findProcessesByName("no-such-program-xyz").empty());
+}
+
+TEST(FindProcesses, FindsOwnProcess) {
+    const auto pids = platform::findProcessesByName("platform_tests");
+    EXPECT_NE(std::find(pids.begin(), pids.end(), ::getpid()), pids.end());
+}
+
+TEST(CurrentExecutable, IsThisTestProgram) {
+    const auto path = platform::currentExecutablePath();
+    EXPECT_TRUE(path.is_absolute());
+    EXPECT_EQ(path.filename(), "platform_tests");
+    EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+    EXPECT_EQ(platform::currentExecutableDir(), path.parent_path());
+    EXPECT_EQ(platform::currentExecutableDir(), kChild.parent_path());  // built side by side
+}
+
+}  // namespace
