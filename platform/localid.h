@@ -22,9 +22,9 @@ std::string macText(const MacAddress& mac);
 // macText of the first adapter; nullopt when there is none.
 std::optional<std::string> firstAdapterMacText();
 
-// The local id is the 48-bit value of the address read as one big-endian number:
-// the first byte is the most significant, the two top bytes are 0, so
-// AA-BB-CC-DD-EE-FF gives 0x0000AABBCCDDEEFF and the id's hex reads like the text.
+// The local id holds the address bytes low byte first (byte k of the id is byte
+// k of the address, the two top bytes 0), as the sharing programs make theirs,
+// so one PC has one id in every program: 00-11-22-33-44-55 gives 0x554433221100.
 uint64_t localIdFromMac(const MacAddress& mac);
 // localIdFromMac of the first adapter; 0 when there is none.
 uint64_t localId();

@@ -80,7 +80,7 @@ std::optional<std::string> firstAdapterMacText() {
 
 uint64_t localIdFromMac(const MacAddress& mac) {
     uint64_t id = 0;
-    for (const uint8_t b : mac) id = (id << 8) | b;
+    for (size_t k = 0; k < mac.size(); ++k) id |= static_cast<uint64_t>(mac[k]) << (8 * k);
     return id;
 }
 
