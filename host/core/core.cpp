@@ -1,0 +1,1 @@
+// The host's core: its parts live beside this file, one concept each.

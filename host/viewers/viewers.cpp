@@ -1,0 +1,1 @@
+// The viewer engine: its parts live beside this file, one concept each.
