@@ -59,6 +59,8 @@ private:
 
 std::optional<RemoteWindow> findWindow(std::string_view caption);
 bool isWindowPresent(std::string_view caption);
+// The process that holds the caption (to end a program by its window), or nullopt.
+std::optional<int> windowOwnerPid(std::string_view caption);
 
 // Both return once the datagram is queued for the window (they do not wait for
 // its handler) and wait at most a short while for room in a full queue. False

@@ -76,6 +76,7 @@ public:
     }
     ~PeerProcess() { kill(); }
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     // SIGKILL leaves the peer no chance to release anything itself.
     void kill() {
         if (pid_ <= 0) return;
@@ -156,6 +157,11 @@ TEST_F(WithPeer, FindWindowFindsThePeerAndOnlyIt) {
     EXPECT_EQ(peer->caption(), peerCaption_);
     EXPECT_FALSE(platform::findWindow(uniqueName("nobody")));
     EXPECT_FALSE(platform::WindowPresence::claim(peerCaption_, &recorder_));
+}
+
+TEST_F(WithPeer, TheCaptionNamesItsOwnerProcess) {
+    EXPECT_EQ(platform::windowOwnerPid(peerCaption_), peer_.pid());
+    EXPECT_FALSE(platform::windowOwnerPid(uniqueName("nobody")));
 }
 
 TEST_F(WithPeer, SendingToAVanishedWindowFails) {
