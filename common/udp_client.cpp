@@ -82,8 +82,8 @@ int32_t TClientSocket_UDP::sendFragments(const sockaddr_in& to, const uint8_t* d
     return sent;
 }
 
-int32_t TClientSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i, sockaddr_in& PeerAddrIn_ro,
-                                         uint32_t TimerOut_u32i) {
+int32_t TClientSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
+                                         sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
     std::lock_guard lock(CS_tm);
     return ReceiveBuffer_NOCS(Data_pu8o, BufferSize_n32i, PeerAddrIn_ro, TimerOut_u32i);
 }
@@ -93,7 +93,8 @@ int32_t TClientSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t Buffer
     if (!SocketHandle_u32m) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
     const int fd = SocketHandle_u32m.get();
-    const int waitMs = TimerOut_u32i == 0 ? -1 : static_cast<int>(std::min<uint32_t>(TimerOut_u32i, INT32_MAX));
+    const int waitMs =
+        TimerOut_u32i == 0 ? -1 : static_cast<int>(std::min<uint32_t>(TimerOut_u32i, INT32_MAX));
     if (!common::net::waitReadable(fd, waitMs).ready) return -1;
     const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
     return got < 0 ? -1 : std::min(got, BufferSize_n32i);  // a longer datagram was cut to the buffer
@@ -112,5 +113,6 @@ void TClientSocket_UDP::SetSendBufferSize_n32p(int32_t bytes) { setBufferOption(
 
 void TClientSocket_UDP::setBufferOption(int name, int32_t bytes) {
     std::lock_guard lock(CS_tm);
-    if (SocketHandle_u32m && bytes > 0) common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, name, bytes);
+    if (SocketHandle_u32m && bytes > 0)
+        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, name, bytes);
 }

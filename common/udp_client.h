@@ -53,6 +53,6 @@ private:
     void setBufferOption(int name, int32_t bytes);
 
     common::net::UniqueFd SocketHandle_u32m;
-    std::mutex CS_tm;                       // guards SplitSendBuf_pu8m and whole messages
+    std::mutex CS_tm;                        // guards SplitSendBuf_pu8m and whole messages
     std::vector<uint8_t> SplitSendBuf_pu8m;  // one fragment: head then payload
 };

@@ -66,16 +66,17 @@ UdpReassembler::Result UdpReassembler::feed(const sockaddr_in& from, std::span<c
         return {Outcome::Plain, datagram};
     }
     if (held == partials_.end()) {
-        if (head->Index_u32 != 0) return drop(stats_.orphans, from, "fragment without its start, index", head->Index_u32);
+        if (head->Index_u32 != 0)
+            return drop(stats_.orphans, from, "fragment without its start, index", head->Index_u32);
         return start(peer, from, *head, datagram.subspan(kFragmentHeadSize), room, nowMs);
     }
     return proceed(held->second, peer, from, *head, datagram, room);
 }
 
 UdpReassembler::Result UdpReassembler::start(Peer peer, const sockaddr_in& from, const RFragmentHead& head,
-                                             std::span<const uint8_t> payload, size_t room,
-                                             uint64_t nowMs) {
-    if (head.TotalSize_u32 > room) return drop(stats_.oversize, from, "announced total exceeds the buffer:", head.TotalSize_u32);
+                                             std::span<const uint8_t> payload, size_t room, uint64_t nowMs) {
+    if (head.TotalSize_u32 > room)
+        return drop(stats_.oversize, from, "announced total exceeds the buffer:", head.TotalSize_u32);
     makeRoom(from);
     Partial p;
     p.total = head.TotalSize_u32;
@@ -86,8 +87,8 @@ UdpReassembler::Result UdpReassembler::start(Peer peer, const sockaddr_in& from,
 }
 
 UdpReassembler::Result UdpReassembler::proceed(Partial& p, Peer peer, const sockaddr_in& from,
-                                               const RFragmentHead& head,
-                                               std::span<const uint8_t> datagram, size_t room) {
+                                               const RFragmentHead& head, std::span<const uint8_t> datagram,
+                                               size_t room) {
     const bool inSequence = head.TotalSize_u32 == p.total && head.Index_u32 == p.nextIndex &&
                             datagram.size() <= kFragmentDatagramMax;
     const auto payload = datagram.subspan(kFragmentHeadSize);
@@ -95,7 +96,8 @@ UdpReassembler::Result UdpReassembler::proceed(Partial& p, Peer peer, const sock
     if (!inSequence || payload.size() > left || p.total > room) {
         partials_.erase(peer);
         if (!inSequence) return drop(stats_.broken, from, "fragment out of sequence, index", head.Index_u32);
-        if (payload.size() > left) return drop(stats_.overrun, from, "fragment past the room its message has left:", payload.size());
+        if (payload.size() > left)
+            return drop(stats_.overrun, from, "fragment past the room its message has left:", payload.size());
         return drop(stats_.oversize, from, "message larger than the buffer:", head.TotalSize_u32);
     }
     p.bytes.insert(p.bytes.end(), payload.begin(), payload.end());
@@ -117,11 +119,12 @@ UdpReassembler::Result UdpReassembler::drop(uint64_t& counter, const sockaddr_in
 
 void UdpReassembler::makeRoom(const sockaddr_in& from) {
     if (partials_.size() < limits_.maxPartials || partials_.empty()) return;
-    const auto oldest = std::min_element(partials_.begin(), partials_.end(), [](const auto& a, const auto& b) {
-        return a.second.startedMs < b.second.startedMs;
-    });
+    const auto oldest = std::min_element(
+        partials_.begin(), partials_.end(),
+        [](const auto& a, const auto& b) { return a.second.startedMs < b.second.startedMs; });
     partials_.erase(oldest);
-    drop(stats_.evicted, from, "too many incomplete messages at once; oldest pushed out, held", partials_.size());
+    drop(stats_.evicted, from, "too many incomplete messages at once; oldest pushed out, held",
+         partials_.size());
 }
 
 void UdpReassembler::expire(uint64_t nowMs) {

@@ -80,8 +80,7 @@ public:
     explicit UdpReassembler(Limits limits) : limits_(limits) {}
 
     // room: the most bytes a whole message may have (the receive buffer's size).
-    Result feed(const sockaddr_in& from, std::span<const uint8_t> datagram, size_t room,
-                uint64_t nowMs);
+    Result feed(const sockaddr_in& from, std::span<const uint8_t> datagram, size_t room, uint64_t nowMs);
     // Drops partial messages older than the time-out.
     void expire(uint64_t nowMs);
     void clear();

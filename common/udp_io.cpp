@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <new>
 #include <string>
 
 namespace common::net {
@@ -25,9 +26,19 @@ int32_t receiveDatagram(int fd, uint8_t* buffer, size_t size, sockaddr_in& from)
     if (fd < 0) return -1;
     from = sockaddr_in{};
     socklen_t length = sizeof from;
-    const ssize_t got = ::recvfrom(fd, buffer, size, MSG_DONTWAIT | MSG_TRUNC,
-                                   reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t got =
+        ::recvfrom(fd, buffer, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &length);
     return got < 0 ? -1 : static_cast<int32_t>(got);
+}
+
+bool resizeReadBuffer(std::vector<uint8_t>& buffer, size_t bytes) {
+    if (buffer.size() == bytes) return true;
+    try {
+        std::vector<uint8_t>(bytes).swap(buffer);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void wakeDatagramPollers(int fd) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "common/socket_util.h"
 
@@ -20,6 +21,9 @@ int32_t sendDatagram(int fd, const sockaddr_in& to, const uint8_t* data, size_t 
 // which exceeds size when the datagram did not fit (the rest is lost); -1 when
 // nothing was queued or the read failed.
 int32_t receiveDatagram(int fd, uint8_t* buffer, size_t size, sockaddr_in& from);
+// Gives a read buffer the size asked for; false (the old buffer kept) when
+// there is no memory for it.
+bool resizeReadBuffer(std::vector<uint8_t>& buffer, size_t bytes);
 // Shuts the socket down, which wakes every thread polling it.
 void wakeDatagramPollers(int fd);
 // Shuts the socket down, then closes it.

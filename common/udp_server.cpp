@@ -71,10 +71,10 @@ bool TServerSocket_UDP::openLocked(bool listen, std::string_view bindIp) {
     }
     common::net::setIntOption(fd.get(), SOL_SOCKET, SO_RCVBUF, kBufferBytes);
     common::net::setIntOption(fd.get(), SOL_SOCKET, SO_SNDBUF, kBufferBytes);
-    if (ReceiveBuffer_pu8m.size() != kBufferBytes) std::vector<uint8_t>(kBufferBytes).swap(ReceiveBuffer_pu8m);
+    if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, kBufferBytes)) return false;
     if (!common::net::setNonBlocking(fd.get(), true)) return false;
-    SocketAddr_rm = bindIp.empty() ? common::net::anyAddress(Port_u16m)
-                                   : *common::net::makeAddress(bindIp, Port_u16m);
+    SocketAddr_rm =
+        bindIp.empty() ? common::net::anyAddress(Port_u16m) : *common::net::makeAddress(bindIp, Port_u16m);
     SocketHandle_u32m = std::move(fd);
     Active_b8m = true;
     Listen_b8m = listen;
@@ -127,8 +127,8 @@ void TServerSocket_UDP::listenPass(bool readable) {
             return;
         }
         sockaddr_in peer{};
-        const int32_t got = ReceiveBuffer(ReceiveBuffer_pu8m.data(), static_cast<int32_t>(ReceiveBuffer_pu8m.size()),
-                                          peer, 0);
+        const int32_t got = ReceiveBuffer(ReceiveBuffer_pu8m.data(),
+                                          static_cast<int32_t>(ReceiveBuffer_pu8m.size()), peer, 0);
         if (got > 0 && OnRead_fm)
             OnRead_fm(static_cast<uint32_t>(SocketHandle_u32m.get()), ReceiveBuffer_pu8m.data(),
                       static_cast<uint32_t>(got), peer);
@@ -139,7 +139,8 @@ void TServerSocket_UDP::listenPass(bool readable) {
     }
 }
 
-int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i) {
+int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
+                                      int32_t Size_n32i) {
     std::lock_guard lock(CS_tm);
     return SendBuffer_NOCS(AddrIn_ri, Data_pu8i, Size_n32i);
 }
@@ -157,14 +158,14 @@ int32_t TServerSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const u
     return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Data_pu8i, Size_n32i);
 }
 
-int32_t TServerSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                                           int32_t Size_n32i) {
+int32_t TServerSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i,
+                                           const uint8_t* Data_pu8i, int32_t Size_n32i) {
     const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
     return to ? SendBuffer_NOCS(*to, Data_pu8i, Size_n32i) : -1;
 }
 
-int32_t TServerSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i, sockaddr_in& PeerAddrIn_ro,
-                                         uint32_t TimerOut_u32i) {
+int32_t TServerSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
+                                         sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
     if (!Active_b8m) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
     const uint64_t deadline = platform::GetTickCount64() + TimerOut_u32i;
@@ -193,7 +194,8 @@ int32_t TServerSocket_UDP::receiveMessageLocked(uint8_t* data, int32_t size, soc
             reassembler_.countTruncated(peer, size);
             continue;
         }
-        const auto r = reassembler_.feed(peer, {data, static_cast<size_t>(got)}, size, platform::GetTickCount64());
+        const auto r =
+            reassembler_.feed(peer, {data, static_cast<size_t>(got)}, size, platform::GetTickCount64());
         if (r.outcome == UdpReassembler::Outcome::Plain) return got;
         if (r.outcome == UdpReassembler::Outcome::Complete) {
             std::memcpy(data, r.message.data(), r.message.size());
@@ -203,12 +205,13 @@ int32_t TServerSocket_UDP::receiveMessageLocked(uint8_t* data, int32_t size, soc
     return -1;
 }
 
-int32_t TServerSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i, sockaddr_in& PeerAddrIn_ro,
-                                              uint32_t TimerOut_u32i) {
+int32_t TServerSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
+                                              sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
     if (!Active_b8m) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
     const int fd = SocketHandle_u32m.get();
-    if (TimerOut_u32i != 0 && !common::net::waitReadable(fd, static_cast<int>(TimerOut_u32i)).ready) return -1;
+    if (TimerOut_u32i != 0 && !common::net::waitReadable(fd, static_cast<int>(TimerOut_u32i)).ready)
+        return -1;
     const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
     return got < 0 ? -1 : std::min(got, BufferSize_n32i);
 }
@@ -225,7 +228,8 @@ int32_t TServerSocket_UDP::SendBufferSize_n32p() const {
 
 void TServerSocket_UDP::SetSendBufferSize_n32p(int32_t bytes) {
     std::lock_guard lock(CS_tm);
-    if (Active_b8m && bytes > 0) common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF, bytes);
+    if (Active_b8m && bytes > 0)
+        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF, bytes);
 }
 
 void TServerSocket_UDP::SetReceiveBufferSize_n32p(int32_t bytes) {
@@ -239,13 +243,9 @@ void TServerSocket_UDP::SetReceiveBufferSize_n32p(int32_t bytes) {
     const auto replace = [&] {
         std::lock_guard lock(CS_tm);
         if (!Active_b8m) return;
-        if (ReceiveBuffer_pu8m.size() != static_cast<size_t>(bytes)) {
-            try {
-                std::vector<uint8_t>(bytes).swap(ReceiveBuffer_pu8m);
-            } catch (const std::bad_alloc&) {
-                gLog.warn("server: port %u: no memory for a receive buffer of %d bytes", Port_u16m, bytes);
-                return;
-            }
+        if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, static_cast<size_t>(bytes))) {
+            gLog.warn("server: port %u: no memory for a receive buffer of %d bytes", Port_u16m, bytes);
+            return;
         }
         common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF, bytes);
     };

@@ -71,7 +71,8 @@ public:
     // One datagram from the bound port, never fragmented. -1 when not active; a
     // null buffer or a size of 0 or less gives the size; else the sendto result.
     int32_t SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i, int32_t Size_n32i);
+    int32_t SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
+                       int32_t Size_n32i);
     int32_t SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
     int32_t SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
                             int32_t Size_n32i);
@@ -116,7 +117,7 @@ private:
     std::atomic<bool> Listen_b8m{false};
     uint16_t Port_u16m = 0;
     sockaddr_in SocketAddr_rm{};
-    mutable std::mutex CS_tm;  // guards the socket, the buffer and the reassembly
+    mutable std::mutex CS_tm;              // guards the socket, the buffer and the reassembly
     std::shared_ptr<UdpServerLink> link_;  // to the listener, while there is one
     std::vector<uint8_t> ReceiveBuffer_pu8m;
     UdpReassembler reassembler_;

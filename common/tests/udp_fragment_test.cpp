@@ -17,6 +17,8 @@ struct Split {
     std::vector<size_t> datagrams;  // sizes on the wire, fragment heads included
 };
 
+void PrintTo(const Split& s, std::ostream* os) { *os << s.bytes << " bytes"; }
+
 class Fragmenting : public ::testing::TestWithParam<Split> {};
 
 TEST_P(Fragmenting, DatagramsOnTheWireFollowTheTable) {
@@ -54,7 +56,9 @@ TEST_P(Fragmenting, ServerReadsOneMessageEqualToWhatWasSent) {
     ASSERT_TRUE(server.Open(true, "127.0.0.1"));
     TClientSocket_UDP client;
     const Bytes sent = patternBytes(bytes, 7);
-    ASSERT_GT(client.SendBuffer("127.0.0.1", server.Port_u16p(), sent.data(), static_cast<int32_t>(sent.size())), 0);
+    ASSERT_GT(
+        client.SendBuffer("127.0.0.1", server.Port_u16p(), sent.data(), static_cast<int32_t>(sent.size())),
+        0);
     ASSERT_TRUE(inbox.waitCount(1));
     server.Close();
     const auto items = inbox.items();
@@ -63,7 +67,8 @@ TEST_P(Fragmenting, ServerReadsOneMessageEqualToWhatWasSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Fragmenting,
-                         ::testing::Values(Split{1, {1}}, Split{61440, {61440}}, Split{61441, {60417 + 12, 1024 + 12}},
+                         ::testing::Values(Split{1, {1}}, Split{61440, {61440}},
+                                           Split{61441, {60417 + 12, 1024 + 12}},
                                            Split{200000, {49756, 49756, 49756, 49756, 1036}},
                                            Split{200003, {49756, 49756, 49756, 49756, 1039}}));
 
@@ -115,7 +120,8 @@ TEST(UdpReassembler, InterleavedSendersBothComplete) {
         for (const auto& [parts, port] : {std::pair{&pa, 1}, std::pair{&pb, 2}}) {
             if (i >= parts->size()) continue;
             const auto res = r.feed(sender(port), (*parts)[i], 1 << 22, 5);
-            if (res.outcome == UdpReassembler::Outcome::Complete) done.emplace_back(res.message.begin(), res.message.end());
+            if (res.outcome == UdpReassembler::Outcome::Complete)
+                done.emplace_back(res.message.begin(), res.message.end());
         }
     }
     ASSERT_EQ(done.size(), 2u);

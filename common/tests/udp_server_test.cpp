@@ -58,6 +58,8 @@ struct Sequence {
     uint64_t UdpReassemblyStats::*counter;  // the drop it counts (messages when it arrives)
 };
 
+void PrintTo(const Sequence& c, std::ostream* os) { *os << c.name; }
+
 class FragmentSequence : public ::testing::TestWithParam<Sequence> {};
 
 std::vector<Bytes> datagramsFor(int step, const std::vector<Bytes>& parts) {
@@ -91,9 +93,12 @@ TEST_P(FragmentSequence, OnlyAnUnbrokenSequenceArrives) {
     items.pop_back();
     size_t messages = 0, plains = 0;
     for (const auto& r : items) {
-        if (r.data == message) ++messages;
-        else if (r.data == heartbeat()) ++plains;
-        else ADD_FAILURE() << "unexpected delivery of " << r.data.size() << " bytes";
+        if (r.data == message)
+            ++messages;
+        else if (r.data == heartbeat())
+            ++plains;
+        else
+            ADD_FAILURE() << "unexpected delivery of " << r.data.size() << " bytes";
     }
     EXPECT_EQ(messages, c.messageArrives ? 1u : 0u);
     EXPECT_EQ(plains, static_cast<size_t>(std::count(c.steps.begin(), c.steps.end(), kPlain)));
@@ -102,17 +107,18 @@ TEST_P(FragmentSequence, OnlyAnUnbrokenSequenceArrives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FragmentSequence,
-    ::testing::Values(Sequence{"InOrder", {0, 1, 2, 3}, true, &UdpReassemblyStats::messages},
-                      Sequence{"Duplicate", {0, 1, 1, 2, 3}, false, &UdpReassemblyStats::broken},
-                      Sequence{"Missing", {0, 2, 3}, false, &UdpReassemblyStats::broken},
-                      Sequence{"Reordered", {0, 2, 1, 3}, false, &UdpReassemblyStats::broken},
-                      Sequence{"StartedAgain", {0, 1, 0, 1, 2, 3}, false, &UdpReassemblyStats::broken},
-                      Sequence{"MissingStart", {1, 2, 3}, false, &UdpReassemblyStats::orphans},
-                      Sequence{"OwnPlainDatagramBetween", {0, 1, kPlain, 2, 3}, false, &UdpReassemblyStats::broken},
-                      Sequence{"HugeTotalThenGoodMessage", {kHugeTotal, 0, 1, 2, 3}, true, &UdpReassemblyStats::oversize},
-                      Sequence{"TotalOverBuffer", {kOverBuffer}, false, &UdpReassemblyStats::oversize},
-                      Sequence{"PastTheRoomLeftThenGoodMessage", {kPastRoom, 0, 1, 2, 3}, true,
-                               &UdpReassemblyStats::overrun}),
+    ::testing::Values(
+        Sequence{"InOrder", {0, 1, 2, 3}, true, &UdpReassemblyStats::messages},
+        Sequence{"Duplicate", {0, 1, 1, 2, 3}, false, &UdpReassemblyStats::broken},
+        Sequence{"Missing", {0, 2, 3}, false, &UdpReassemblyStats::broken},
+        Sequence{"Reordered", {0, 2, 1, 3}, false, &UdpReassemblyStats::broken},
+        Sequence{"StartedAgain", {0, 1, 0, 1, 2, 3}, false, &UdpReassemblyStats::broken},
+        Sequence{"MissingStart", {1, 2, 3}, false, &UdpReassemblyStats::orphans},
+        Sequence{"OwnPlainDatagramBetween", {0, 1, kPlain, 2, 3}, false, &UdpReassemblyStats::broken},
+        Sequence{"HugeTotalThenGoodMessage", {kHugeTotal, 0, 1, 2, 3}, true, &UdpReassemblyStats::oversize},
+        Sequence{"TotalOverBuffer", {kOverBuffer}, false, &UdpReassemblyStats::oversize},
+        Sequence{
+            "PastTheRoomLeftThenGoodMessage", {kPastRoom, 0, 1, 2, 3}, true, &UdpReassemblyStats::overrun}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Datagrams that begin with the fragment magic but are no fragments.
@@ -120,6 +126,8 @@ struct NotAFragment {
     const char* name;
     Bytes datagram;
 };
+
+void PrintTo(const NotAFragment& c, std::ostream* os) { *os << c.name; }
 
 class PlainDatagram : public ::testing::TestWithParam<NotAFragment> {};
 
@@ -183,9 +191,12 @@ TEST(UdpServer, TwoThreadsSendingThroughOneClientNeverInterleaveFragments) {
     EXPECT_EQ(stats.broken, 0u);
     int firsts = 0, seconds = 0;
     for (const auto& r : s.inbox.items()) {
-        if (r.data == first) ++firsts;
-        else if (r.data == second) ++seconds;
-        else ADD_FAILURE() << "mixed message of " << r.data.size() << " bytes";
+        if (r.data == first)
+            ++firsts;
+        else if (r.data == second)
+            ++seconds;
+        else
+            ADD_FAILURE() << "mixed message of " << r.data.size() << " bytes";
     }
     EXPECT_EQ(firsts, kPerThread);
     EXPECT_EQ(seconds, kPerThread);
@@ -262,6 +273,32 @@ TEST(UdpServer, OwnerReadsWithoutListenerAndRepliesReachTheClientsPort) {
     EXPECT_EQ(common::net::hostPort(from), s.server.Port_u16p());
     // Nothing more queued: the wait ends at its time-out.
     EXPECT_EQ(s.server.ReceiveBuffer(buffer.data(), static_cast<int32_t>(buffer.size()), peer, 50), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UdpServer, SmallerReceiveBufferBoundsTheMessagesItTakes) {
+    ListeningServer s;
+    ASSERT_TRUE(s.server.Active_b8p());
+    // The socket's own queue shrinks with the buffer: one message at a time.
+    s.server.SetReceiveBufferSize_n32p(1024 * 1024);
+    TClientSocket_UDP client;
+    const Bytes tooLarge = patternBytes(1200000, 1), fits = patternBytes(900000, 2);
+    const uint32_t tooLargeFragments = planFragments(static_cast<uint32_t>(tooLarge.size()))->datagrams();
+    ASSERT_GT(client.SendBuffer(s.address(), tooLarge.data(), static_cast<int32_t>(tooLarge.size())), 0);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto st = s.server.ReassemblyStats();
+            return st.oversize == 1 && st.orphans == tooLargeFragments - 1;
+        },
+        5s));
+    ASSERT_GT(client.SendBuffer(s.address(), fits.data(), static_cast<int32_t>(fits.size())), 0);
+    ASSERT_TRUE(s.inbox.waitCount(1));
+    s.server.Close();
+    EXPECT_TRUE(s.inbox.items().at(0).data == fits);
+    EXPECT_EQ(s.inbox.calls(), 1u);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ inline std::vector<Bytes> fragmentsOf(const Bytes& message) {
     size_t at = 0;
     for (uint32_t i = 0; i < plan.datagrams(); ++i) {
         const size_t n = i < plan.fullCount ? plan.fullPayload : plan.lastPayload;
-        out.push_back(fragmentDatagram(static_cast<uint32_t>(message.size()), i,
-                                       std::span(message).subspan(at, n)));
+        out.push_back(
+            fragmentDatagram(static_cast<uint32_t>(message.size()), i, std::span(message).subspan(at, n)));
         at += n;
     }
     return out;
@@ -56,8 +56,7 @@ inline std::vector<Bytes> fragmentsOf(const Bytes& message) {
 
 class RawUdp {
 public:
-    explicit RawUdp(const char* bindIp = "127.0.0.1")
-        : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    explicit RawUdp(const char* bindIp = "127.0.0.1") : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
         const auto a = common::net::makeAddress(bindIp, 0);
         ::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&*a), sizeof *a);
         common::net::setIntOption(fd_.get(), SOL_SOCKET, SO_RCVBUF, 4 * 1024 * 1024);
@@ -71,16 +70,17 @@ public:
     }
     sockaddr_in address() const { return loopback(port()); }
     bool sendTo(const sockaddr_in& to, std::span<const uint8_t> d) const {
-        return ::sendto(fd_.get(), d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-               static_cast<ssize_t>(d.size());
+        return ::sendto(fd_.get(), d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                        sizeof to) == static_cast<ssize_t>(d.size());
     }
     std::optional<Bytes> receive(std::chrono::milliseconds timeout, sockaddr_in* from = nullptr) const {
-        if (!common::net::waitReadable(fd_.get(), static_cast<int>(timeout.count())).ready) return std::nullopt;
+        if (!common::net::waitReadable(fd_.get(), static_cast<int>(timeout.count())).ready)
+            return std::nullopt;
         Bytes d(70000);
         sockaddr_in peer{};
         socklen_t n = sizeof peer;
-        const ssize_t got = ::recvfrom(fd_.get(), d.data(), d.size(), MSG_DONTWAIT,
-                                       reinterpret_cast<sockaddr*>(&peer), &n);
+        const ssize_t got =
+            ::recvfrom(fd_.get(), d.data(), d.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &n);
         if (got < 0) return std::nullopt;
         d.resize(got);
         if (from) *from = peer;
