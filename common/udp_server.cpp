@@ -1,0 +1,261 @@
+#include "common/udp_server.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/listener_link.h"
+#include "common/udp_io.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/thread.h"
+
+namespace {
+
+platform::Log gLog("udp");
+constexpr int kBufferBytes = 4 * 1024 * 1024;
+constexpr uint32_t kListenerStackBytes = 16384;
+// The listener waits in poll this long at most, then looks at its stop request.
+constexpr int kListenerWaitMs = 100;
+// Datagrams one read takes off the queue before it lets go of the lock, so
+// that a flood of fragments cannot hold senders for long.
+constexpr int kDrainLimit = 64;
+
+}  // namespace
+
+TThread_UDPServerSocket_Listener::TThread_UDPServerSocket_Listener(std::shared_ptr<UdpServerLink> Parent_ti,
+                                                                   bool& started)
+    : TThread(kListenerStackBytes, "udp-listen"), Parent_tm(std::move(Parent_ti)) {
+    started = Actived_b8p();
+    if (!started) return;
+    SetPriority_e8p(tpHigher);
+    Resume();
+}
+
+void TThread_UDPServerSocket_Listener::Execute() {
+    while (!Exit_b8m && !platform::applicationTerminating()) {
+        PassGate();
+        const auto wait = Parent_tm->waitReadable(kListenerWaitMs);
+        if (!wait || Exit_b8m) break;
+        const bool readable = wait->ready;
+        if (!Parent_tm->visit([readable](TServerSocket_UDP& s) { s.listenPass(readable); })) break;
+    }
+}
+
+TServerSocket_UDP::~TServerSocket_UDP() { Close(); }
+
+bool TServerSocket_UDP::Open(bool Listen_b8i, std::string_view BindIP_s8i) {
+    std::lock_guard lock(CS_tm);
+    if (!Enable_b8m || Active_b8m || Port_u16m == 0) return Active_b8m;
+    try {
+        if (!openLocked(Listen_b8i, BindIP_s8i)) closeLocked();
+    } catch (const std::exception& e) {
+        gLog.error("server: port %u: open failed: %s", Port_u16m, e.what());
+        closeLocked();
+    }
+    return Active_b8m;
+}
+
+bool TServerSocket_UDP::openLocked(bool listen, std::string_view bindIp) {
+    auto fd = common::net::openUdpSocket();
+    if (!fd) {
+        gLog.warn("server: port %u: no socket: %s", Port_u16m, std::strerror(errno));
+        return false;
+    }
+    common::net::setIntOption(fd.get(), SOL_SOCKET, SO_REUSEADDR, 1);
+    if (!common::net::bindUdp(fd.get(), bindIp, Port_u16m)) {
+        gLog.warn("server: bind to %.*s:%u refused: %s", static_cast<int>(bindIp.size()), bindIp.data(),
+                  Port_u16m, std::strerror(errno));
+        return false;
+    }
+    common::net::setIntOption(fd.get(), SOL_SOCKET, SO_RCVBUF, kBufferBytes);
+    common::net::setIntOption(fd.get(), SOL_SOCKET, SO_SNDBUF, kBufferBytes);
+    if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, kBufferBytes)) return false;
+    if (!common::net::setNonBlocking(fd.get(), true)) return false;
+    SocketAddr_rm =
+        bindIp.empty() ? common::net::anyAddress(Port_u16m) : *common::net::makeAddress(bindIp, Port_u16m);
+    SocketHandle_u32m = std::move(fd);
+    Active_b8m = true;
+    Listen_b8m = listen;
+    return !listen || startListenerLocked();
+}
+
+bool TServerSocket_UDP::startListenerLocked() {
+    link_ = std::make_shared<UdpServerLink>(this);
+    bool started = false;
+    auto* listener = new TThread_UDPServerSocket_Listener(link_, started);
+    if (!started) {
+        TThread::DiscardUnstarted(listener);
+        gLog.error("server: port %u: no listener thread", Port_u16m);
+    }
+    return started;
+}
+
+void TServerSocket_UDP::Close() {
+    std::shared_ptr<UdpServerLink> link;
+    int fd = -1;
+    {
+        std::lock_guard lock(CS_tm);
+        link = std::move(link_);
+        fd = SocketHandle_u32m.get();
+    }
+    if (link) link->detach([fd] { common::net::wakeDatagramPollers(fd); });
+    std::lock_guard lock(CS_tm);
+    closeLocked();
+}
+
+void TServerSocket_UDP::closeLocked() {
+    link_.reset();  // only set here when the open failed before a listener started
+    common::net::closeDatagramSocket(SocketHandle_u32m);
+    Active_b8m = false;
+    Listen_b8m = false;
+    std::vector<uint8_t>().swap(ReceiveBuffer_pu8m);
+    reassembler_.clear();
+}
+
+void TServerSocket_UDP::SetPort_u16p(uint16_t port) {
+    std::lock_guard lock(CS_tm);
+    if (Enable_b8m && !Active_b8m) Port_u16m = port;
+}
+
+void TServerSocket_UDP::listenPass(bool readable) {
+    try {
+        if (!readable) {
+            std::lock_guard lock(CS_tm);
+            reassembler_.expire(platform::GetTickCount64());
+            return;
+        }
+        sockaddr_in peer{};
+        const int32_t got = ReceiveBuffer(ReceiveBuffer_pu8m.data(),
+                                          static_cast<int32_t>(ReceiveBuffer_pu8m.size()), peer, 0);
+        if (got > 0 && OnRead_fm)
+            OnRead_fm(static_cast<uint32_t>(SocketHandle_u32m.get()), ReceiveBuffer_pu8m.data(),
+                      static_cast<uint32_t>(got), peer);
+    } catch (const std::exception& e) {
+        gLog.warnEvery(std::chrono::seconds(30), "server: port %u: handler failed: %s", Port_u16m, e.what());
+    } catch (...) {
+        gLog.warnEvery(std::chrono::seconds(30), "server: port %u: handler failed", Port_u16m);
+    }
+}
+
+int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
+                                      int32_t Size_n32i) {
+    std::lock_guard lock(CS_tm);
+    return SendBuffer_NOCS(AddrIn_ri, Data_pu8i, Size_n32i);
+}
+
+int32_t TServerSocket_UDP::SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
+                                      int32_t Size_n32i) {
+    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
+    return to ? SendBuffer(*to, Data_pu8i, Size_n32i) : -1;
+}
+
+int32_t TServerSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
+                                           int32_t Size_n32i) {
+    if (!Active_b8m) return -1;
+    if (!Data_pu8i || Size_n32i <= 0) return Size_n32i;
+    return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Data_pu8i, Size_n32i);
+}
+
+int32_t TServerSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i,
+                                           const uint8_t* Data_pu8i, int32_t Size_n32i) {
+    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
+    return to ? SendBuffer_NOCS(*to, Data_pu8i, Size_n32i) : -1;
+}
+
+int32_t TServerSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
+                                         sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
+    if (!Active_b8m) return -1;
+    if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
+    const uint64_t deadline = platform::GetTickCount64() + TimerOut_u32i;
+    for (;;) {
+        int fd;
+        {
+            std::lock_guard lock(CS_tm);
+            if (!Active_b8m) return -1;
+            const int32_t got = receiveMessageLocked(Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
+            if (got > 0) return got;
+            fd = SocketHandle_u32m.get();
+        }
+        // Waits without the lock, so that replies from other threads go out meanwhile.
+        const uint64_t now = platform::GetTickCount64();
+        if (now >= deadline) return -1;
+        common::net::waitReadable(fd, static_cast<int>(std::min<uint64_t>(deadline - now, kListenerWaitMs)));
+    }
+}
+
+// Takes queued datagrams until one completes a message or is a message itself.
+int32_t TServerSocket_UDP::receiveMessageLocked(uint8_t* data, int32_t size, sockaddr_in& peer) {
+    for (int i = 0; i < kDrainLimit; ++i) {
+        const int32_t got = common::net::receiveDatagram(SocketHandle_u32m.get(), data, size, peer);
+        if (got < 0) return -1;
+        if (got > size) {
+            reassembler_.countTruncated(peer, size);
+            continue;
+        }
+        const auto r =
+            reassembler_.feed(peer, {data, static_cast<size_t>(got)}, size, platform::GetTickCount64());
+        if (r.outcome == UdpReassembler::Outcome::Plain) return got;
+        if (r.outcome == UdpReassembler::Outcome::Complete) {
+            std::memcpy(data, r.message.data(), r.message.size());
+            return static_cast<int32_t>(r.message.size());
+        }
+    }
+    return -1;
+}
+
+int32_t TServerSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
+                                              sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
+    if (!Active_b8m) return -1;
+    if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
+    const int fd = SocketHandle_u32m.get();
+    if (TimerOut_u32i != 0 && !common::net::waitReadable(fd, static_cast<int>(TimerOut_u32i)).ready)
+        return -1;
+    const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
+    return got < 0 ? -1 : std::min(got, BufferSize_n32i);
+}
+
+int32_t TServerSocket_UDP::ReceiveBufferSize_n32p() const {
+    std::lock_guard lock(CS_tm);
+    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF) : -1;
+}
+
+int32_t TServerSocket_UDP::SendBufferSize_n32p() const {
+    std::lock_guard lock(CS_tm);
+    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF) : -1;
+}
+
+void TServerSocket_UDP::SetSendBufferSize_n32p(int32_t bytes) {
+    std::lock_guard lock(CS_tm);
+    if (Active_b8m && bytes > 0)
+        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF, bytes);
+}
+
+void TServerSocket_UDP::SetReceiveBufferSize_n32p(int32_t bytes) {
+    std::shared_ptr<UdpServerLink> link;
+    {
+        std::lock_guard lock(CS_tm);
+        if (!Active_b8m || bytes <= 0) return;
+        link = link_;
+    }
+    // The listener reads into the buffer: replace it only between two passes.
+    const auto replace = [&] {
+        std::lock_guard lock(CS_tm);
+        if (!Active_b8m) return;
+        if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, static_cast<size_t>(bytes))) {
+            gLog.warn("server: port %u: no memory for a receive buffer of %d bytes", Port_u16m, bytes);
+            return;
+        }
+        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF, bytes);
+    };
+    if (link)
+        link->hold(replace);
+    else
+        replace();
+}
+
+UdpReassemblyStats TServerSocket_UDP::ReassemblyStats() const {
+    std::lock_guard lock(CS_tm);
+    return reassembler_.stats();
+}
