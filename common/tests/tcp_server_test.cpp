@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -82,9 +83,19 @@ private:
     std::vector<TConnector_TCP*> accepted_;
 };
 
-TEST_F(TcpServerTest, EchoesTwoHundredConcurrentClientsWithoutOverlap) {
-    constexpr int kPeers = 200;
-    constexpr int kRounds = 3;
+struct Crowd {
+    const char* name;
+    int peers;
+    int eventThreads;
+    int rounds;
+};
+
+std::ostream& operator<<(std::ostream& out, const Crowd& c) { return out << c.name; }
+
+class Echo : public TcpServerTest, public ::testing::WithParamInterface<Crowd> {};
+
+TEST_P(Echo, AnswersEveryPeerWithoutOverlappingHandlers) {
+    const Crowd crowd = GetParam();
     server->OnRead = [this](TConnector_TCP& c) { echoWithOverlapCheck(c); };
     server->OnDisconnect = [this](TConnector_TCP& c) {
         auto* state = static_cast<PeerState*>(c.Data_pc);
@@ -92,23 +103,30 @@ TEST_F(TcpServerTest, EchoesTwoHundredConcurrentClientsWithoutOverlap) {
         ++disconnects;
         state->inHandler.fetch_sub(1);
     };
-    ASSERT_TRUE(server->Open(4));
-    std::vector<Peer> peers(kPeers);
+    ASSERT_TRUE(server->Open(crowd.eventThreads));
+    std::vector<Peer> peers(crowd.peers);
     for (auto& peer : peers) ASSERT_TRUE(peer.connect(port));
-    ASSERT_TRUE(waitFor([&] { return acceptedCount() == kPeers; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return acceptedCount() == size_t(crowd.peers); }, 10s));
 
-    for (int round = 0; round < kRounds; ++round) {
-        for (int i = 0; i < kPeers; ++i) ASSERT_TRUE(peers[i].send(testpeer::pattern(16, i * kRounds + round)));
-        for (int i = 0; i < kPeers; ++i) {
+    for (int round = 0; round < crowd.rounds; ++round) {
+        for (int i = 0; i < crowd.peers; ++i)
+            ASSERT_TRUE(peers[i].send(testpeer::pattern(16, i * crowd.rounds + round)));
+        for (int i = 0; i < crowd.peers; ++i) {
             const auto echo = peers[i].read(16, 20s);
             ASSERT_TRUE(echo) << "peer " << i << " round " << round;
-            EXPECT_EQ(*echo, testpeer::pattern(16, i * kRounds + round));
+            EXPECT_EQ(*echo, testpeer::pattern(16, i * crowd.rounds + round));
         }
     }
     for (auto& peer : peers) peer.close();
-    EXPECT_TRUE(waitFor([&] { return disconnects == kPeers; }, 20s));
+    EXPECT_TRUE(waitFor([&] { return disconnects == crowd.peers; }, 20s));
     EXPECT_FALSE(overlap);
 }
+
+// Many threads over few peers is where two threads would meet one connector.
+INSTANTIATE_TEST_SUITE_P(Crowds, Echo,
+                         ::testing::Values(Crowd{"two_hundred_peers", 200, 4, 3},
+                                           Crowd{"more_threads_than_peers", 3, 8, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TcpServerTest, SilentPeerClosedAtSweepUnlessHeartCancelled) {
     server->OnConnect = [this](TConnector_TCP& c) {
@@ -125,7 +143,7 @@ TEST_F(TcpServerTest, SilentPeerClosedAtSweepUnlessHeartCancelled) {
     ASSERT_TRUE(kept);
 
     EXPECT_TRUE(silent.seesEndOfStream(5s));
-    EXPECT_EQ(disconnects, 1);
+    EXPECT_TRUE(waitFor([&] { return disconnects == 1; }, 1s));  // reported just after the socket closes
     // Many further sweeps past its time-out leave the other one open.
     EXPECT_FALSE(waitFor([&] { return disconnects > 1; }, 2500ms));
     EXPECT_TRUE(kept->Active_b8p());
@@ -138,13 +156,21 @@ struct CloseCase {
     Serving serving;
 };
 
+const char* closerName(Closer closer) {
+    constexpr const char* kNames[] = {"peer", "owner", "owner_in_handler", "sweep", "server"};
+    return kNames[static_cast<int>(closer)];
+}
+
+std::ostream& operator<<(std::ostream& out, const CloseCase& c) {
+    return out << closerName(c.closer) << (c.serving == Serving::Shared ? "_shared" : "_dedicated");
+}
+
 class DisconnectReport : public TcpServerTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(DisconnectReport, ComesExactlyOncePerConnection) {
     const auto [closer, serving] = GetParam();
     std::atomic<int> ownReports{0};
     server->OnConnect = [&](TConnector_TCP& c) {
-        remember(c);
         if (closer == Closer::Sweep)
             c.ResetTimeOut(1);
         else
@@ -154,6 +180,7 @@ TEST_P(DisconnectReport, ComesExactlyOncePerConnection) {
         if (serving == Serving::Dedicated) {
             EXPECT_TRUE(c.ActiveMonopolizeThread(tpNormal));
         }
+        remember(c);  // last: the test closes as soon as it sees the connector
     };
     ASSERT_TRUE(server->Open(2));
     Peer peer;
@@ -181,12 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{Closer::OwnerInHandler, Serving::Shared},
                       CloseCase{Closer::OwnerInHandler, Serving::Dedicated},
                       CloseCase{Closer::Sweep, Serving::Shared}, CloseCase{Closer::Sweep, Serving::Dedicated},
-                      CloseCase{Closer::Server, Serving::Shared}, CloseCase{Closer::Server, Serving::Dedicated}));
+                      CloseCase{Closer::Server, Serving::Shared}, CloseCase{Closer::Server, Serving::Dedicated}),
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 struct SendClose {
     size_t bytes;
     bool shutDown;
 };
+
+std::ostream& operator<<(std::ostream& out, const SendClose& c) {
+    return out << c.bytes << (c.shutDown ? "_bytes_shutdown" : "_bytes");
+}
 
 class SendThenClose : public TcpServerTest, public ::testing::WithParamInterface<SendClose> {};
 
@@ -210,7 +242,8 @@ TEST_P(SendThenClose, DeliversEveryByteThenEndOfStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SendThenClose,
-                         ::testing::Values(SendClose{1 << 20, true}, SendClose{1 << 20, false}, SendClose{10, true}));
+                         ::testing::Values(SendClose{1 << 20, true}, SendClose{1 << 20, false}, SendClose{10, true}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(TcpServerTest, ClosedSlotIsReusedOnlyAfterTwoSweeps) {
     server->setSweepPeriod(1000ms);  // long enough to connect the second peer within one sweep
@@ -273,6 +306,8 @@ struct ExactRead {
     bool nullBuffer;
     bool expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const ExactRead& r) { return out << r.name; }
 
 class ExactSizeReceive : public TcpServerTest, public ::testing::WithParamInterface<ExactRead> {};
 
@@ -387,6 +422,8 @@ TEST_F(TcpServerTest, OpenFailsOnAPortInUse) {
 TEST_F(TcpServerTest, DestroyedWhileServingRunsNoHandlerAfterwards) {
     for (int pass = 0; pass < 15; ++pass) {
         std::atomic<int> calls{0};
+        std::atomic<int> readsStarted{0};
+        std::atomic<int> connects{0};
         auto busy = std::make_unique<TServerSocket_TCP>();
         const uint16_t busyPort = testpeer::freePort();
         busy->SetPort_u16p(busyPort);
@@ -394,12 +431,15 @@ TEST_F(TcpServerTest, DestroyedWhileServingRunsNoHandlerAfterwards) {
         busy->OnConnect = [&](TConnector_TCP& c) {
             ++calls;
             if (pass % 2) c.ActiveMonopolizeThread(tpNormal);
+            ++connects;
         };
         busy->OnRead = [&](TConnector_TCP& c) {
-            ++calls;
+            ++readsStarted;
             uint8_t chunk[512];
             const int got = c.ReceiveBuf(chunk, sizeof chunk);
             if (got > 0) c.SendBuf(chunk, got);
+            platform::Sleep(10);  // so that the destructor meets handlers in flight
+            ++calls;
         };
         busy->OnDisconnect = [&](TConnector_TCP&) { ++calls; };
         ASSERT_TRUE(busy->Open(3));
@@ -408,12 +448,80 @@ TEST_F(TcpServerTest, DestroyedWhileServingRunsNoHandlerAfterwards) {
             ASSERT_TRUE(peer.connect(busyPort));
             peer.send(testpeer::pattern(2000, pass));
         }
-        waitFor([&] { return calls >= 4; }, 2s);
+        // Peers still in the backlog would be reset when the listener goes.
+        ASSERT_TRUE(waitFor([&] { return connects == 4 && readsStarted >= 2; }, 3s));
         busy.reset();
         const int afterDestroy = calls;
         for (auto& peer : peers) EXPECT_TRUE(peer.readToEnd(3s)) << "pass " << pass;
         EXPECT_EQ(calls, afterDestroy) << "pass " << pass;
     }
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(TcpServerTest, RefreshedListenerAcceptsAndKeepsServingOldPeers) {
+    server->OnRead = [this](TConnector_TCP& c) { echoWithOverlapCheck(c); };
+    ASSERT_TRUE(server->Open(2));
+    Peer old;
+    ASSERT_TRUE(old.connect(port));
+    ASSERT_TRUE(accepted(0));
+    ASSERT_TRUE(server->RefreshListion());
+    EXPECT_TRUE(server->Active_b8p());
+
+    Peer fresh;
+    ASSERT_TRUE(fresh.connect(port));
+    for (Peer* peer : {&old, &fresh}) {
+        ASSERT_TRUE(peer->send({5, 6, 7}));
+        const auto echo = peer->read(3, 3s);
+        ASSERT_TRUE(echo);
+        EXPECT_EQ(*echo, (std::vector<uint8_t>{5, 6, 7}));
+    }
+}
+
+struct BufferReset {
+    const char* name;
+    uint32_t offset, size;  // unread bytes are offset..size of a 16-byte block
+    uint32_t newSize;
+    bool expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const BufferReset& r) { return out << r.name; }
+
+class RecBufReset : public TcpServerTest, public ::testing::WithParamInterface<BufferReset> {};
+
+TEST_P(RecBufReset, KeepsUnreadBytesOrRefuses) {
+    const BufferReset row = GetParam();
+    ASSERT_TRUE(server->Open(0));
+    Peer peer;
+    ASSERT_TRUE(peer.connect(port));
+    TConnector_TCP* connector = accepted(0);
+    ASSERT_TRUE(connector);
+    ASSERT_TRUE(connector->ResetRecBuf(16));
+    RSockRecBuffer* buffer = connector->RecBuf_prp();
+    for (uint32_t i = 0; i < 16; ++i) buffer->Data_pu8[i] = static_cast<uint8_t>(i);
+    buffer->Offset_u32 = row.offset;
+    buffer->Size_u32 = row.size;
+
+    EXPECT_EQ(connector->ResetRecBuf(row.newSize), row.expected);
+    buffer = connector->RecBuf_prp();
+    if (!row.expected) {
+        EXPECT_EQ(buffer->PoolLen_u32, 16u);
+        return;
+    }
+    EXPECT_EQ(buffer->PoolLen_u32, row.newSize);
+    EXPECT_EQ(buffer->Offset_u32, 0u);
+    ASSERT_EQ(buffer->Size_u32, row.size - row.offset);
+    for (uint32_t i = 0; i < buffer->Size_u32; ++i) EXPECT_EQ(buffer->Data_pu8[i], row.offset + i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecBufReset,
+                         ::testing::Values(BufferReset{"grows_keeping_unread", 4, 10, 64, true},
+                                           BufferReset{"all_read_empties", 10, 10, 8, true},
+                                           BufferReset{"shrinks_to_fit_unread", 2, 10, 8, true},
+                                           BufferReset{"smaller_than_unread_refused", 0, 10, 8, false},
+                                           BufferReset{"zero_refused", 0, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
