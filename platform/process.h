@@ -5,6 +5,7 @@
 // the program exactly as given (spaces, quotes, ';' and '$' included).
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ SpawnResult spawnProcess(const std::filesystem::path& program,
 // False once the process has ended. A child of ours that has ended is reaped
 // here, and any zombie counts as ended.
 bool isProcessRunning(int pid);
+
+// Waits up to timeout for a child of ours to end and reaps it: its exit code
+// (128 + the signal when a signal ended it), or nullopt while it still runs.
+std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout);
 
 // Asks the process to end (SIGTERM), waits up to timeout, then kills it
 // (SIGKILL) and waits a little longer. True when it is gone.

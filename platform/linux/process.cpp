@@ -155,6 +155,22 @@ bool isProcessRunning(int pid) {
     return state != 0 && state != 'Z' && state != 'X';
 }
 
+std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout) {
+    if (pid <= 0) return std::nullopt;
+    const uint64_t deadline = GetTickCount64() + static_cast<uint64_t>(timeout.count());
+    for (;;) {
+        int status = 0;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        if (reaped == pid) {
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        }
+        if (reaped < 0 && errno != EINTR) return std::nullopt;  // not our child, or gone already
+        if (GetTickCount64() >= deadline) return std::nullopt;
+        Sleep(kPollMs);
+    }
+}
+
 bool endProcess(int pid, std::chrono::milliseconds timeout) {
     if (pid <= 0) return false;  // 0 and -1 would signal whole groups
     if (!isProcessRunning(pid)) return true;

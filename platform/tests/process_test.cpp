@@ -139,6 +139,18 @@ TEST(ProcessRunning, EndsWhenChildExits) {
     EXPECT_FALSE(platform::isProcessRunning(child.pid()));  // reaped: stays ended
 }
 
+TEST(WaitForChildExit, GivesTheExitCodeOrNothingWhileRunning) {
+    Child quick(platform::spawnProcess(kChild, {"exit", "3"}));
+    ASSERT_TRUE(quick.started);
+    EXPECT_EQ(platform::waitForChildExit(quick.pid(), 10s), 3);
+    Child slow(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    ASSERT_TRUE(slow.started);
+    EXPECT_EQ(platform::waitForChildExit(slow.pid(), 50ms), std::nullopt);
+    ::kill(slow.pid(), SIGKILL);
+    EXPECT_EQ(platform::waitForChildExit(slow.pid(), 10s), 128 + SIGKILL);
+    EXPECT_EQ(platform::waitForChildExit(::getpid(), 10ms), std::nullopt) << "not a child";
+}
+
 TEST(ProcessRunning, OwnProcessRunsAndNonPidsDoNot) {
     EXPECT_TRUE(platform::isProcessRunning(::getpid()));
     EXPECT_TRUE(platform::isProcessRunning(1));  // not our child
