@@ -4,6 +4,7 @@
 // directly with an argument list, never through a shell, so an argument reaches
 // the program exactly as given (spaces, quotes, ';' and '$' included).
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ bool endProcess(int pid, std::chrono::milliseconds timeout);
 // privileges) the kernel's command name is compared, which holds at most 15
 // characters.
 std::vector<int> findProcessesByName(std::string_view name);
+
+// The kernel's start time of the process (clock ticks since boot): with the pid it
+// names one process, so a recorded pid that was reused by another program is told apart.
+std::optional<uint64_t> processStartTime(int pid);
 
 // Every program builds its paths from its own executable's folder.
 std::filesystem::path currentExecutablePath();

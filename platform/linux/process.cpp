@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <optional>
 #include <system_error>
 
@@ -198,6 +199,23 @@ std::vector<int> findProcessesByName(std::string_view name) {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::optional<uint64_t> processStartTime(int pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // After the command name: state is field 3 of the line; the start time is field 22.
+    for (int i = 3; i < 22; ++i)
+        if (!(fields >> field)) return std::nullopt;
+    uint64_t start = 0;
+    if (!(fields >> start)) return std::nullopt;
+    return start;
 }
 
 std::filesystem::path currentExecutablePath() {

@@ -151,6 +151,20 @@ TEST(WaitForChildExit, GivesTheExitCodeOrNothingWhileRunning) {
     EXPECT_EQ(platform::waitForChildExit(::getpid(), 10ms), std::nullopt) << "not a child";
 }
 
+TEST(ProcessStartTime, NamesOneProcess) {
+    const auto own = platform::processStartTime(::getpid());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(platform::processStartTime(::getpid()), own);
+    Child later(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    ASSERT_TRUE(later.started);
+    const auto child = platform::processStartTime(later.pid());
+    ASSERT_TRUE(child);
+    EXPECT_GE(*child, *own);
+    EXPECT_FALSE(platform::processStartTime(0));
+    EXPECT_TRUE(platform::endProcess(later.pid(), 5s));
+    EXPECT_FALSE(platform::processStartTime(later.pid()));
+}
+
 TEST(ProcessRunning, OwnProcessRunsAndNonPidsDoNot) {
     EXPECT_TRUE(platform::isProcessRunning(::getpid()));
     EXPECT_TRUE(platform::isProcessRunning(1));  // not our child
