@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev
+  libx11-dev libxrandr-dev
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   iproute2 util-linux
 )
 

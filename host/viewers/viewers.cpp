@@ -1,1 +1,0 @@
-// The viewer engine: its parts live beside this file, one concept each.
