@@ -5,6 +5,7 @@
 // the program exactly as given (spaces, quotes, ';' and '$' included).
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ bool endProcess(int pid, std::chrono::milliseconds timeout);
 // privileges) the kernel's command name is compared, which holds at most 15
 // characters.
 std::vector<int> findProcessesByName(std::string_view name);
+
+// The program a name would start: a name with '/' is checked as it stands, any
+// other is searched in PATH. Only an executable regular file counts.
+std::optional<std::filesystem::path> findProgram(const std::filesystem::path& program);
+
+int currentProcessId();
 
 // Every program builds its paths from its own executable's folder.
 std::filesystem::path currentExecutablePath();
