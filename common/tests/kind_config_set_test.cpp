@@ -153,6 +153,7 @@ struct AutoLoginCase {
     const char* password;
     const char* expected;
 };
+void PrintTo(const AutoLoginCase& c, std::ostream* os) { *os << c.name; }
 class AutoLogin : public ::testing::TestWithParam<AutoLoginCase> {};
 
 TEST_P(AutoLogin, BuildsTheBlockOfTheFirstExactEntry) {
@@ -225,6 +226,7 @@ struct AccountCase {
     std::u16string user;
     std::u16string password;
 };
+void PrintTo(const AccountCase& c, std::ostream* os) { *os << c.name; }
 class BuiltInAccountSetting : public ::testing::TestWithParam<AccountCase> {};
 
 TEST_P(BuiltInAccountSetting, ComesFromTheUserSection) {

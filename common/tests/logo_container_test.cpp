@@ -72,6 +72,7 @@ struct DamageCase {
     size_t offset;  // byte of the 1000-byte container that is flipped
     bool accepted;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedLogo : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedLogo, IsAcceptedWhileMagicOrSizeHolds) {

@@ -235,6 +235,7 @@ struct WpsCase {
     const char* program;  // in the host folder; made executable when it starts with 'x'
     bool found;
 };
+void PrintTo(const WpsCase& c, std::ostream* os) { *os << c.name; }
 class WpsDetection : public ::testing::TestWithParam<WpsCase> {};
 
 TEST_P(WpsDetection, LooksForTheProgram) {

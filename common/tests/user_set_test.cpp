@@ -52,6 +52,7 @@ struct CheckCase {
     std::u16string password;
     bool accepted;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 class BuiltInAccount : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(BuiltInAccount, AppliesWithoutAFile) {
@@ -149,6 +150,7 @@ struct LengthCase {
     size_t characters;
     size_t kept;
 };
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.characters << " characters"; }
 class LongName : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(LongName, IsCutToTwentyThreeCharacters) {
@@ -175,6 +177,7 @@ struct DamageCase {
     size_t size;          // the file is cut or padded to this size
     uint8_t formatByte;   // byte 96 of a 100-byte file
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedFile, LeavesTheBuiltInAccount) {

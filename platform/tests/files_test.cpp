@@ -22,6 +22,7 @@ struct ModeCase {
     int oldMode;  // -1: no old file
     int expected;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 class ReplacedFileMode : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ReplacedFileMode, FollowsTheAccessAsked) {

@@ -227,6 +227,7 @@ struct ProgramCase {
     const char* program;  // relative to the scratch folder when it holds '/'
     bool found;
 };
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 class FindProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 // The scratch folder holds an executable "tool", a plain file "notes" and a
