@@ -7,7 +7,7 @@
 // default (JM, MONITORLOGO and AutoAgn on, ZOOMKIND 1), while a missing file
 // leaves every switch off. A value that is not an integer counts as missing.
 //
-// Beyond the keys of the original installations, [USER] DEFAULTNAME and
+// Beyond the keys installed walls already carry, [USER] DEFAULTNAME and
 // DEFAULTPASSWORD name the account that applies while no user file exists
 // ("admin" with an empty password unless set). The programs never create this
 // file; an installer that puts a password there should make it 0600.

@@ -1,8 +1,7 @@
 #pragma once
 // The host's idle stopwatch: while counting is on, the reading grows by 10 every
-// 10 ms; while it is off the reading is 0. The original advanced a field from a
-// 10-ms multimedia timer; reading the monotonic clock on demand gives the same
-// values without a timer thread.
+// 10 ms; while it is off the reading is 0. It is worked out from the monotonic
+// clock when read, so no timer thread has to tick it.
 #include <atomic>
 #include <cstdint>
 

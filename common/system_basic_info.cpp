@@ -13,8 +13,8 @@ namespace {
 
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 
-const platform::Log& infoLog() {
-    static const platform::Log log{"sysinfo"};
+platform::Log& infoLog() {
+    static platform::Log log{"sysinfo"};
     return log;
 }
 
@@ -137,10 +137,11 @@ void TSystemBasicInfo::SetApplicationClosing_b8p(bool closing) {
     if (closing) Stop_MSecTimer();
 }
 
+// Asked for by every part that keeps a record file, so a failure is told once a minute.
 std::filesystem::path TSystemBasicInfo::SystemSetPath_s16p() const {
     const auto folder = baseDir_ / "System";
     if (const int error = platform::makeFolders(folder); error != 0)
-        infoLog().warn("%s: cannot create: %s", folder.c_str(), platform::errorText(error).c_str());
+        infoLog().warnEvery(std::chrono::minutes(1), "%s: cannot create: %s", folder.c_str(), platform::errorText(error).c_str());
     return folder;
 }
 

@@ -3,6 +3,8 @@
 // start and run time, the folders of its data files, the automatic-restart plan,
 // the logos of the wall and of the panel, whether WPS Office is installed, and a
 // sequence counter. One instance, made at start after the configuration.
+// The counter and the idle stopwatch may be used from any thread; everything
+// else belongs to the main thread.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
