@@ -48,11 +48,11 @@ void TLanguageManager::open() {
 // Only the head and the language records are read here; a language's texts are
 // checked when it is chosen.
 bool TLanguageManager::readLibrary() {
-    auto read = platform::readSmallFile(languageFileName_, kMaxLibraryBytes);
-    if (read.status != platform::ReadFileResult::Status::Read) {
+    auto read = platform::readFile(languageFileName_, kMaxLibraryBytes);
+    if (read.status != platform::FileRead::Status::Read) {
         log().warn("no language library %s (%s); every text stays empty",
                    utf8(languageFileName_).c_str(),
-                   read.status == platform::ReadFileResult::Status::Missing
+                   read.status == platform::FileRead::Status::Missing
                        ? "missing"
                        : std::generic_category().message(read.error).c_str());
         return false;
@@ -80,12 +80,12 @@ bool TLanguageManager::readLibrary() {
 }
 
 uint32_t TLanguageManager::rememberedOrSystemLanguage() const {
-    const auto read = platform::readSmallFile(languageSetFileName_, 64);
-    if (read.status == platform::ReadFileResult::Status::Read && read.bytes.size() == 4) {
-        common::ByteReader r(reinterpret_cast<const uint8_t*>(read.bytes.data()), 4);
+    const auto read = platform::readFile(languageSetFileName_, 64);
+    if (read.status == platform::FileRead::Status::Read && read.bytes.size() == 4) {
+        common::ByteReader r(read.bytes.data(), 4);
         return r.u32();
     }
-    if (read.status != platform::ReadFileResult::Status::Missing)
+    if (read.status != platform::FileRead::Status::Missing)
         log().warn("%s is not a 4-byte language id; the system language is taken",
                    utf8(languageSetFileName_).c_str());
     const uint32_t id = systemLanguage_();
@@ -119,8 +119,7 @@ bool TLanguageManager::choose(uint32_t id) {
     common::ByteWriter w;
     w.u32(id);
     const auto& bytes = w.data();
-    if (const int error = platform::replaceFile(
-            languageSetFileName_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
+    if (const int error = platform::replaceFile(languageSetFileName_, bytes))
         log().warn("cannot write %s: %s; the language is not remembered",
                    utf8(languageSetFileName_).c_str(), std::generic_category().message(error).c_str());
     return true;

@@ -1,21 +1,53 @@
 #pragma once
-// Whole small files: read with a size cap, and replaced so that a crash leaves
-// either the old or the new content (temporary file, flush, rename).
+// Whole-file reading and crash-safe replacement of the small record files that
+// the programs keep beside their executables, and the folders they live in.
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace platform {
 
-struct ReadFileResult {
+// Who may read a file or folder that is created. OwnerOnly is for everything
+// that holds a password or its digest.
+enum class FileAccess {
+    Shared,     // as the process's umask allows; a replaced file keeps its mode
+    OwnerOnly,  // files 0600, folders 0700, also when a file is replaced
+};
+
+struct FileRead {
     enum class Status { Read, Missing, Failed };
     Status status = Status::Failed;
-    std::string bytes;
-    int error = 0;  // errno when Failed (EFBIG when over the cap)
+    std::vector<uint8_t> bytes;
+    int error = 0;  // errno when Failed; EFBIG for a file larger than allowed
 };
-ReadFileResult readSmallFile(const std::filesystem::path& path, size_t maxBytes);
+// Reads the whole file, at most maxBytes of it; a larger file is Failed.
+FileRead readFile(const std::filesystem::path& path, size_t maxBytes);
 
-// 0 on success, else the errno; on failure the old file is unchanged.
-int replaceFile(const std::filesystem::path& path, std::string_view bytes);
+// Writes to a temporary file in the same folder, flushes it and renames it over
+// path, so a crash leaves the old content or the new one. The folder must
+// exist. Returns 0 or the errno of the failure (the old file is then unchanged).
+int replaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                FileAccess access = FileAccess::Shared);
+
+// The same, keeping the previous content as path + ".bak" (for state files: a
+// damaged new copy still leaves the last good one). A backup that cannot be
+// written does not stop the new content.
+int replaceFileKeepingBackup(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                             FileAccess access = FileAccess::Shared);
+
+// Creates the folder and every missing level above it; levels made here get the
+// access given, folders that exist stay as they are. Returns 0 or the errno.
+int makeFolders(const std::filesystem::path& folder, FileAccess access = FileAccess::Shared);
+
+// Removes a file; a missing file is no error. Returns 0 or the errno.
+int removeFile(const std::filesystem::path& path);
+
+// The permission bits of a file (st_mode & 07777), or -1 when it cannot be read.
+int fileMode(const std::filesystem::path& path);
+
+// strerror as a string, for log lines.
+std::string errorText(int error);
 
 }  // namespace platform

@@ -49,6 +49,12 @@ std::vector<int> findProcessesByName(std::string_view name);
 // names one process, so a recorded pid that was reused by another program is told apart.
 std::optional<uint64_t> processStartTime(int pid);
 
+// The program a name would start: a name with '/' is checked as it stands, any
+// other is searched in PATH. Only an executable regular file counts.
+std::optional<std::filesystem::path> findProgram(const std::filesystem::path& program);
+
+int currentProcessId();
+
 // Every program builds its paths from its own executable's folder.
 std::filesystem::path currentExecutablePath();
 std::filesystem::path currentExecutableDir();

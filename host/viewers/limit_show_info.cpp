@@ -5,7 +5,7 @@
 
 #include "common/bytes.h"
 #include "platform/log.h"
-#include "platform/state_file.h"
+#include "platform/files.h"
 
 namespace viewers {
 namespace {
@@ -53,14 +53,14 @@ std::filesystem::path limitShowInfoPath(const std::filesystem::path& exeDir) {
 }
 
 std::optional<RLimitShowInfo> readLimitShowInfo(const std::filesystem::path& file) {
-    const auto read = platform::readStateFile(file, kMaxFileBytes);
+    const auto read = platform::readFile(file, kMaxFileBytes);
     switch (read.status) {
-    case platform::StateFileRead::Status::Missing: return std::nullopt;
-    case platform::StateFileRead::Status::Failed:
+    case platform::FileRead::Status::Missing: return std::nullopt;
+    case platform::FileRead::Status::Failed:
         wallLog().warn("%s: %s; the work area is not limited", file.c_str(),
                        std::strerror(read.error));
         return std::nullopt;
-    case platform::StateFileRead::Status::Read: break;
+    case platform::FileRead::Status::Read: break;
     }
     auto info = decodeLimitShowInfo(read.bytes);
     if (!info)
@@ -78,7 +78,7 @@ bool writeLimitShowInfo(const std::filesystem::path& file, const RLimitShowInfo&
         return false;
     }
     const auto bytes = encodeLimitShowInfo(info);
-    if (const int e = platform::writeStateFile(file, bytes)) {
+    if (const int e = platform::replaceFileKeepingBackup(file, bytes)) {
         wallLog().warn("%s: %s; work area not saved", file.c_str(), std::strerror(e));
         return false;
     }

@@ -59,12 +59,18 @@ void syncFolder(const std::filesystem::path& path) {
     if (dir.get() >= 0) ::fsync(dir.get());
 }
 
+// A forced mode is set before any byte is written, so a file meant for its owner
+// alone is never readable by others, not even for a moment.
 int writeTemporary(const std::filesystem::path& tmp, const std::filesystem::path& path,
-                   std::string_view bytes) {
-    Fd fd{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+                   std::string_view bytes, std::optional<unsigned> mode) {
+    Fd fd{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode ? *mode : 0666)};
     if (fd.get() < 0) return errno;
     struct stat old{};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
+    if (mode) {
+        if (::fchmod(fd.get(), *mode) != 0) return errno;
+    } else if (::stat(path.c_str(), &old) == 0) {
+        ::fchmod(fd.get(), old.st_mode & 07777);
+    }
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return errno;
     if (fd.close() != 0) return errno;
     return 0;
@@ -100,9 +106,10 @@ FileBytes readWholeFile(const std::filesystem::path& path, size_t maxBytes) {
     return out;
 }
 
-int replaceFile(const std::filesystem::path& path, std::string_view bytes) {
+int replaceFile(const std::filesystem::path& path, std::string_view bytes,
+                std::optional<unsigned> mode) {
     const auto tmp = temporaryName(path);
-    int error = writeTemporary(tmp, path, bytes);
+    int error = writeTemporary(tmp, path, bytes, mode);
     if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(tmp.c_str());

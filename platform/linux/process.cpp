@@ -2,12 +2,14 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -217,6 +219,36 @@ std::optional<uint64_t> processStartTime(int pid) {
     if (!(fields >> start)) return std::nullopt;
     return start;
 }
+
+
+namespace {
+
+bool isExecutableFile(const std::filesystem::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> findProgram(const std::filesystem::path& program) {
+    if (program.empty()) return std::nullopt;
+    if (program.native().find('/') != std::string::npos)
+        return isExecutableFile(program) ? std::optional{program} : std::nullopt;
+    const char* searchPath = std::getenv("PATH");
+    std::string_view rest = searchPath ? searchPath : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == rest.npos ? std::string_view{} : rest.substr(colon + 1);
+        if (folder.empty()) continue;
+        const auto candidate = std::filesystem::path(folder) / program;
+        if (isExecutableFile(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+int currentProcessId() { return static_cast<int>(::getpid()); }
 
 std::filesystem::path currentExecutablePath() {
     static const std::filesystem::path path = readOwnExecutable();

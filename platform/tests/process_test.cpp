@@ -230,4 +230,64 @@ TEST(CurrentExecutable, IsThisTestProgram) {
     EXPECT_EQ(platform::currentExecutableDir(), kChild.parent_path());  // built side by side
 }
 
+// Sets PATH for one case and puts the old one back, whatever the case does.
+class PathOverride {
+public:
+    explicit PathOverride(const std::string& path) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~PathOverride() {
+        if (old_) ::setenv("PATH", old_->c_str(), 1);
+        else ::unsetenv("PATH");
+    }
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+struct ProgramCase {
+    const char* name;
+    const char* program;  // relative to the scratch folder when it holds '/'
+    bool found;
+};
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+class FindProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+// The scratch folder holds an executable "tool", a plain file "notes" and a
+// folder "folder"; it is the only entry of PATH.
+TEST_P(FindProgram, FindsOnlyExecutableFiles) {
+    const auto& c = GetParam();
+    testsupport::ScratchDir dir;
+    std::ofstream(dir.path() / "tool") << "#!/bin/sh\n";
+    std::filesystem::permissions(dir.path() / "tool", std::filesystem::perms::owner_all);
+    std::ofstream(dir.path() / "notes") << "text";
+    std::filesystem::create_directory(dir.path() / "folder");
+    const PathOverride path{"/nonexistent::" + dir.path().string()};
+
+    const std::string program = c.program;
+    const auto asked = program.find('/') == 0 ? std::filesystem::path(dir.path().string() + program)
+                                              : std::filesystem::path(program);
+    const auto found = platform::findProgram(asked);
+    EXPECT_EQ(found.has_value(), c.found);
+    if (found) {
+        EXPECT_TRUE(std::filesystem::equivalent(*found, dir.path() / "tool"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindProgram,
+    ::testing::Values(ProgramCase{"NameInPath", "tool", true},
+                      ProgramCase{"PathGiven", "/tool", true},
+                      ProgramCase{"NotExecutable", "notes", false},
+                      ProgramCase{"NotExecutableByPath", "/notes", false},
+                      ProgramCase{"Folder", "folder", false},
+                      ProgramCase{"Missing", "no-such-program-xyz", false},
+                      ProgramCase{"Empty", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CurrentProcessId, IsThisProcess) { EXPECT_EQ(platform::currentProcessId(), ::getpid()); }
+
 }  // namespace

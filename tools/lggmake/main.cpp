@@ -30,21 +30,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <texts.tsv> <LGG.llb>\n", argv[0]);
         return 2;
     }
-    const auto in = platform::readSmallFile(argv[1], kMaxTableBytes);
-    if (in.status != platform::ReadFileResult::Status::Read) {
+    const auto in = platform::readFile(argv[1], kMaxTableBytes);
+    if (in.status != platform::FileRead::Status::Read) {
         std::fprintf(stderr, "%s: cannot read the text table\n", argv[1]);
         return 1;
     }
     std::string fault;
-    const auto table = lggmake::parseTextTable(in.bytes, std::size(lggmake::kLibraryLanguages), &fault);
+    const auto table = lggmake::parseTextTable({reinterpret_cast<const char*>(in.bytes.data()), in.bytes.size()}, std::size(lggmake::kLibraryLanguages), &fault);
     if (!table) {
         std::fprintf(stderr, "%s: %s\n", argv[1], fault.c_str());
         return 1;
     }
     const common::lgg::RLanguageHeadHead head{0, u"1.0", u"Language library", u"Display wall"};
     const auto library = common::lgg::buildLibrary(head, languagesOf(*table));
-    if (const int error = platform::replaceFile(
-            argv[2], {reinterpret_cast<const char*>(library.data()), library.size()})) {
+    if (const int error = platform::replaceFile(argv[2], library)) {
         std::fprintf(stderr, "%s: cannot write: %s\n", argv[2], std::strerror(error));
         return 1;
     }

@@ -9,7 +9,7 @@
 
 #include "host/viewers/tests/monitor_layouts.h"
 #include "platform/screens.h"
-#include "platform/state_file.h"
+#include "platform/files.h"
 #include "testsupport/scratch.h"
 
 namespace viewers {
@@ -120,7 +120,7 @@ TEST_F(WallGeometry, TruncatedFileLeavesTheDefaults) {
     useLayout("1920x1080+0+0");
     const auto full = encodeLimitShowInfo({true, {0, 0, 100, 100}});
     std::filesystem::create_directories(limitFile().parent_path());
-    ASSERT_EQ(platform::writeStateFile(limitFile(), std::span{full}.first(12)), 0);
+    ASSERT_EQ(platform::replaceFile(limitFile(), std::span{full}.first(12)), 0);
     TAutoAlignSplicing geometry{exe_.path()};
     EXPECT_FALSE(geometry.LimitShow_b8p());
     EXPECT_EQ(geometry.LimitRectSetting(), TRect{});
