@@ -19,7 +19,7 @@ struct SpawnResult {
     explicit operator bool() const { return pid > 0; }
 };
 
-// Starts program with arguments (argv[0] is the program itself) in workingDir,
+// Starts program with arguments (those after argv[0], which is program) in workingDir,
 // or in the current folder when it is empty. A program name without '/' is
 // searched in PATH. The child gets default signal handling and an empty signal
 // mask, whatever this process changed.

@@ -36,7 +36,7 @@ protected:
 
 TEST_P(SocketDemo, SecondProcessExchangesMessagesOverEveryLink) {
     const auto caller = platform::spawnProcess(
-        program_, {"call", "--group-port", group_, "--bytes", std::to_string(GetParam()), "--timeout", "5000"});
+        program_, {"call", "--group-port", group_, "--reply", std::to_string(testsupport::freeUdpPort()), "--bytes", std::to_string(GetParam()), "--timeout", "5000"});
     ASSERT_TRUE(caller);
     EXPECT_EQ(platform::waitForChildExit(caller.pid, 30s), 0);
 }

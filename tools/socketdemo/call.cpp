@@ -53,11 +53,8 @@ bool sameBody(const std::vector<uint8_t>& a, const uint8_t* b, size_t size) {
 
 bool exchangeUdp(const Options& o, uint16_t port) {
     TServerSocket_UDP replies;
-    for (uint16_t p = 41000; p < 41100 && !replies.Active_b8p(); ++p) {
-        replies.SetPort_u16p(p);
-        replies.Open(false, "127.0.0.1");
-    }
-    if (!replies.Active_b8p()) return false;
+    replies.SetPort_u16p(o.replyPort);
+    if (!replies.Open(false, "127.0.0.1")) return false;
     const auto sent = message(o.bytes, replies.Port_u16p());
     TClientSocket_UDP sender;
     if (sender.SendBuffer("127.0.0.1", port, sent.data(), static_cast<int32_t>(sent.size())) <= 0) return false;

@@ -1,1 +1,0 @@
-// The host's core: its parts live beside this file, one concept each.

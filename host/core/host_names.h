@@ -1,0 +1,13 @@
+#pragma once
+// Names by which the system's programs find each other on the wall PC.
+
+constexpr const char* kHostWindowCaption = "KWX_QDMX";
+constexpr const char* kHostMutexName = "KWX_Qalvorend";
+constexpr const char* kControlServerWindowCaption = "KWX_QDMX_BXOG";
+constexpr const char* kSubControllerWindowCaption = "KWX_QDMX_QFW";
+constexpr const char* kWatchdogWindowCaption = "KWXwallwatch_MainForm";
+constexpr const char* kPointerOverlayWindowCaption = "KWXSC";
+
+// Where the host finds its helper programs, relative to its own folder.
+constexpr const char* kControlServerProgram = "Bin/KWX/controlserver";
+constexpr const char* kPointerOverlayProgram = "Bin/HApp/pointerhalo";

@@ -1,0 +1,106 @@
+#include "host/core/main_form.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/arithmetic_function.h"
+#include "common/free_object_manager.h"
+#include "common/window_messages.h"
+#include "host/core/host_names.h"
+#include "platform/log.h"
+#include "platform/process.h"
+
+namespace {
+
+platform::Log gLog("main-form");
+
+// Window messages that the host's own parts and the other programs send.
+enum : int {
+    kMsgContentClosed = 1126,
+    kMsgWatchdogAlive = 1112,
+    kMsgShutdown = 2024,
+    kMsgViewerCommand = 2124,
+    kMsgIgnored44030 = 44030,
+};
+constexpr int64_t kRebootMark = -10000;
+
+}  // namespace
+
+TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager)
+    : settings_(std::move(settings)), hooks_(std::move(hooks)), freeManager_(freeManager) {
+    routeMessages();
+    Timer1_.setInterval(settings_.watchdogPingMs);
+    connect(&Timer1_, &QTimer::timeout, this, [this] { onWatchdogTick(); });
+    Timer4_.setInterval(settings_.deferredFreeMs);
+}
+
+TMainForm::~TMainForm() = default;
+
+bool TMainForm::ShowObjectCaption() {
+    presence_ = platform::WindowPresence::claim(settings_.caption, this);
+    if (!presence_) gLog.error("the caption \"%s\" is held by another program", settings_.caption.c_str());
+    return presence_.has_value();
+}
+
+void TMainForm::EnableTimers() {
+    Timer1_.start();
+    Timer4_.start();
+}
+
+bool TMainForm::event(QEvent* e) { return table_.dispatch(e) || QObject::event(e); }
+
+void TMainForm::routeMessages() {
+    table_.route(kMsgContentClosed, [](platform::MessageEvent&) {});
+    table_.route(kMsgIgnored44030, [](platform::MessageEvent&) {});
+    table_.route(kMsgShutdown, [this](platform::MessageEvent& m) { onShutdown(m.wParam(), m.lParam()); });
+    table_.route(kMsgViewerCommand, [this](platform::MessageEvent& m) {
+        if (hooks_.viewerCommand) {
+            hooks_.viewerCommand(m);
+            return;
+        }
+        gLog.warnEvery(std::chrono::seconds(10), "a viewer command arrived, but the viewer engine is not here; dropped");
+    });
+    table_.route(kMsgFreeObject, [](platform::MessageEvent& m) {
+        if (m.lParam() != 0 && m.lParam() != 1) return;
+        delete reinterpret_cast<QObject*>(m.wParam());  // controls die on the main thread
+    });
+    table_.route(kMsgRestartControlServer, [this](platform::MessageEvent&) { onRestartControlServer(); });
+}
+
+void TMainForm::onWatchdogTick() {
+    if (const auto watchdog = platform::findWindow(settings_.watchdogCaption))
+        platform::postMessage(*watchdog, kMsgWatchdogAlive, 0, 0);
+}
+
+bool TMainForm::ExecuteControlServer() {
+    const auto program = settings_.hostDir / kControlServerProgram;
+    const auto started = platform::spawnProcess(program, {}, program.parent_path());
+    if (!started) {
+        gLog.error("cannot start the control server %s: %s", program.c_str(), std::strerror(started.error));
+        return false;
+    }
+    ++controlServerStarts_;
+    gLog.info("control server started as process %d", started.pid);
+    if (freeManager_) freeManager_->NoteControlServerStarted();
+    return true;
+}
+
+void TMainForm::onRestartControlServer() {
+    if (platform::isWindowPresent(settings_.controlServerCaption))
+        TArithmeticFunction::TerminateApplication(settings_.controlServerCaption);
+    ExecuteControlServer();
+}
+
+void TMainForm::onShutdown(int64_t wParam, int64_t lParam) {
+    Timer1_.stop();
+    if (hooks_.beforeShutdown) hooks_.beforeShutdown();
+    if (const auto watchdog = platform::findWindow(settings_.watchdogCaption))
+        platform::postMessage(*watchdog, kMsgWatchdogAlive, 0, -1);
+    if (hooks_.applicationClosing) hooks_.applicationClosing(true);
+    if (wParam == kRebootMark && lParam == kRebootMark) TArithmeticFunction::RebootWindows();
+    gLog.info("ending the host");
+    std::fflush(nullptr);
+    // No manager's destructor runs: the other programs see the caption and the
+    // mutex disappear with the process.
+    std::_Exit(0);
+}

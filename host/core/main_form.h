@@ -1,0 +1,65 @@
+#pragma once
+// The host's hidden main window. Its caption "KWX_QDMX" is how every other
+// program finds the host; every cross-thread and cross-process request reaches
+// it as a window message. It drives the watchdog ping, the scheduled restart
+// and the deferred frees with its timers, and starts and restarts the control
+// server.
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/messages.h"
+#include "platform/presence.h"
+
+class TThread_FreeObject_Manager;
+
+class TMainForm : public QObject {
+public:
+    struct Settings {
+        std::filesystem::path hostDir;  // the host executable's folder
+        std::string caption = "KWX_QDMX";
+        std::string watchdogCaption = "KWXwallwatch_MainForm";
+        std::string controlServerCaption = "KWX_QDMX_BXOG";
+        int watchdogPingMs = 1000;      // Timer1
+        int deferredFreeMs = 500;       // Timer4
+    };
+    // What the main window asks of the rest of the host; each later part wires its own.
+    struct Hooks {
+        std::function<void(platform::MessageEvent&)> viewerCommand;  // 2124
+        std::function<void()> beforeShutdown;   // stops what must stop before the process ends
+        std::function<void(bool closing)> applicationClosing;
+    };
+
+    TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager);
+    ~TMainForm() override;
+
+    // False when the caption is held by another program already.
+    bool ShowObjectCaption();
+    void EnableTimers();
+    bool ExecuteControlServer();
+    void SetFreeManager(TThread_FreeObject_Manager* manager) { freeManager_ = manager; }
+    platform::MessageTable& messages() { return table_; }
+    int controlServerStarts() const { return controlServerStarts_; }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void routeMessages();
+    void onWatchdogTick();
+    void onShutdown(int64_t wParam, int64_t lParam);
+    void onRestartControlServer();
+
+    const Settings settings_;
+    Hooks hooks_;
+    TThread_FreeObject_Manager* freeManager_;
+    platform::MessageTable table_{"main-form"};
+    std::optional<platform::WindowPresence> presence_;
+    QTimer Timer1_;
+    QTimer Timer4_;
+    int controlServerStarts_ = 0;
+};
