@@ -77,13 +77,21 @@ void TThread_FreeObject_Manager::NoteControlServerStarted() {
     failuresInRow_ = 0;
 }
 
+void TThread_FreeObject_Manager::SetControlServerCheck(uint32_t graceAfterStartMs, uint32_t checkEveryMs,
+                                                       int failuresBeforeRestart) {
+    std::lock_guard lock(CS_tm);
+    settings_.graceAfterStartMs = graceAfterStartMs;
+    settings_.checkEveryMs = checkEveryMs;
+    settings_.failuresBeforeRestart = failuresBeforeRestart;
+}
+
 void TThread_FreeObject_Manager::Execute() {
     uint64_t lastCheck = platform::GetTickCount64();
     while (!Exit_b8m) {
         PassGate();
         try {
             platform::Sleep(settings_.passMs);
-            if (platform::GetTickCount64() - lastCheck > settings_.checkEveryMs) {
+            if (platform::GetTickCount64() - lastCheck > checkEveryMs()) {
                 checkControlServer();
                 lastCheck = platform::GetTickCount64();
             }
@@ -104,6 +112,11 @@ void TThread_FreeObject_Manager::Execute() {
             gLog.error("pass failed");
         }
     }
+}
+
+uint32_t TThread_FreeObject_Manager::checkEveryMs() {
+    std::lock_guard lock(CS_tm);
+    return settings_.checkEveryMs;
 }
 
 bool TThread_FreeObject_Manager::takeDue(RFreeObjectItem& out) {
@@ -152,7 +165,12 @@ void TThread_FreeObject_Manager::checkControlServer() {
         failuresInRow_ = 0;
         return;
     }
-    if (++failuresInRow_ < settings_.failuresBeforeRestart) {
+    int failuresBeforeRestart;
+    {
+        std::lock_guard lock(CS_tm);
+        failuresBeforeRestart = settings_.failuresBeforeRestart;
+    }
+    if (++failuresInRow_ < failuresBeforeRestart) {
         gLog.warn("control server on port %u did not answer (%d in a row)", settings_.controlServerPort,
                   failuresInRow_);
         return;

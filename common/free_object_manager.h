@@ -53,6 +53,8 @@ public:
 
     // Called by whoever (re)starts the control server: the check waits its grace period.
     void NoteControlServerStarted();
+    // The check's patience, once the configuration is read (it starts later than this thread).
+    void SetControlServerCheck(uint32_t graceAfterStartMs, uint32_t checkEveryMs, int failuresBeforeRestart);
     void Close() { Exit_b8m = true; }
 
     size_t QueuedCount();
@@ -73,14 +75,15 @@ private:
     void queue(std::vector<void*> list, void* item, Releaser deletePlain, uint8_t kind, bool freeItem,
                uint32_t delay, bool isList);
     bool takeDue(RFreeObjectItem& out);
+    uint32_t checkEveryMs();
     void release(RFreeObjectItem& entry);
     void checkControlServer();
     bool controlServerAnswers();
 
     const PostToMainForm post_;
-    const Settings settings_;
+    Settings settings_;  // the check's fields under CS_tm
     std::atomic<bool> Exit_b8m{false};
-    std::mutex CS_tm;  // guards List_Item_tm and startedAtMs_
+    std::mutex CS_tm;  // guards List_Item_tm, startedAtMs_ and the check's settings
     std::vector<RFreeObjectItem> List_Item_tm;
     uint64_t startedAtMs_ = 0;  // last start of the control server
     int failuresInRow_ = 0;

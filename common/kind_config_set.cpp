@@ -49,6 +49,9 @@ constexpr ConfigKey kConfigKeys[] = {
     {"OTHER", "CK", 0, [](KindConfigValues& v, int32_t x, int32_t) { v.CaptureKind_u8 = x == 1 ? 1 : 0; }},
     {"LOCALKIND", "KIND", 0, [](KindConfigValues& v, int32_t x, int32_t) { v.AppKind_u8 = static_cast<uint8_t>(x); }},
     {"LOCALKIND", "DTK", 0, [](KindConfigValues& v, int32_t x, int32_t) { v.DktKind_u8 = static_cast<uint8_t>(x); }},
+    {"CONTROLSERVER", "GRACE", 15000, [](KindConfigValues& v, int32_t x, int32_t) { v.ControlServerGraceMs_n32 = std::max(0, x); }},
+    {"CONTROLSERVER", "CHECK", 4000, [](KindConfigValues& v, int32_t x, int32_t) { v.ControlServerCheckMs_n32 = std::max(100, x); }},
+    {"CONTROLSERVER", "FAILURES", 3, [](KindConfigValues& v, int32_t x, int32_t) { v.ControlServerFailures_n32 = std::max(1, x); }},
 };
 
 // Entries end at the first number with any of the four texts missing or empty.

@@ -59,6 +59,12 @@ struct KindConfigValues {
     bool LimitFPS_Input_b8 = false;
     uint8_t AppKind_u8 = 0;
     uint8_t DktKind_u8 = 0;
+    // How patiently the host watches its control server (a slow start must not
+    // cause a restart loop): the wait after each start, the checks' spacing and
+    // the failed checks in a row before a restart.
+    int32_t ControlServerGraceMs_n32 = 15000;
+    int32_t ControlServerCheckMs_n32 = 4000;
+    int32_t ControlServerFailures_n32 = 3;
 };
 
 class TKindConfigSet {
@@ -82,6 +88,9 @@ public:
     const std::filesystem::path& SysFileName_s8p() const { return sysFileName_; }
     bool MonitorLogo_b8p() const { return v_.MonitorLogo_b8; }
     bool TestSign_b8p() const { return v_.TestSign_b8; }
+    int32_t ControlServerGraceMs_n32p() const { return v_.ControlServerGraceMs_n32; }
+    int32_t ControlServerCheckMs_n32p() const { return v_.ControlServerCheckMs_n32; }
+    int32_t ControlServerFailures_n32p() const { return v_.ControlServerFailures_n32; }
     uint32_t HDCount_u32p() const { return v_.HDCount_u32; }
     bool HideSplitLine_b8p() const { return hideSplitLine_.load(); }
     int32_t COM_Screen_n32p() const { return comScreen_; }

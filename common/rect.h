@@ -1,5 +1,7 @@
 #pragma once
-// A rectangle of desktop pixels, right and bottom exclusive.
+// Wall rectangles: desktop pixels, left and top inclusive, right and bottom
+// exclusive, as the platform's RECT that the system's records carry.
+#include <algorithm>
 #include <cstdint>
 
 namespace common {
@@ -9,7 +11,30 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
+
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
     bool operator==(const TRect&) const = default;
 };
+
+struct TPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// As PtInRect: left and top inside, right and bottom outside.
+inline bool PtInRect(const TRect& r, TPoint p) {
+    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+// Two rectangles share at least one pixel.
+inline bool RectsOverlap(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+inline TRect BoundingRect(const TRect& a, const TRect& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
 
 }  // namespace common

@@ -7,6 +7,8 @@
 #include "common/free_object_manager.h"
 #include "common/window_messages.h"
 #include "host/core/host_names.h"
+#include "host/core/restart_plan.h"
+#include "host/core/screen_power.h"
 #include "platform/log.h"
 #include "platform/process.h"
 
@@ -26,11 +28,13 @@ constexpr int64_t kRebootMark = -10000;
 
 }  // namespace
 
-TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager)
-    : settings_(std::move(settings)), hooks_(std::move(hooks)), freeManager_(freeManager) {
+TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com)
+    : settings_(std::move(settings)), hooks_(std::move(hooks)), freeManager_(freeManager), com_(com) {
     routeMessages();
     Timer1_.setInterval(settings_.watchdogPingMs);
     connect(&Timer1_, &QTimer::timeout, this, [this] { onWatchdogTick(); });
+    Timer2_.setInterval(5000);  // the first tick comes late, then every half second
+    connect(&Timer2_, &QTimer::timeout, this, [this] { onRestartTick(); });
     Timer4_.setInterval(settings_.deferredFreeMs);
 }
 
@@ -44,7 +48,26 @@ bool TMainForm::ShowObjectCaption() {
 
 void TMainForm::EnableTimers() {
     Timer1_.start();
+    Timer2_.start();
     Timer4_.start();
+}
+
+void TMainForm::onRestartTick() {
+    Timer2_.setInterval(500);
+    if (!settings_.restartPlan) return;
+    const auto plan = settings_.restartPlan();
+    if (!restartDue(plan, localMoment(settings_.startedAt), localMoment(std::chrono::system_clock::now()))) return;
+    Timer2_.stop();
+    gLog.info("the scheduled restart is due: ending the host and rebooting");
+    platform::postMessage(this, kMsgShutdown, kRebootMark, kRebootMark);
+}
+
+bool TMainForm::Startup_Screen() {
+    return com_ && ::Startup_Screen(*com_, settings_.comScreen) == ScreenPowerResult::Sent;
+}
+
+bool TMainForm::Shutdown_Screen() {
+    return com_ && ::Shutdown_Screen(*com_, settings_.comScreen) == ScreenPowerResult::Sent;
 }
 
 bool TMainForm::event(QEvent* e) { return table_.dispatch(e) || QObject::event(e); }

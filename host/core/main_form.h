@@ -8,14 +8,17 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "common/local_basic_info.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 
 class TThread_FreeObject_Manager;
+class TCOMControler;
 
 class TMainForm : public QObject {
 public:
@@ -26,6 +29,9 @@ public:
         std::string controlServerCaption = "KWX_QDMX_BXOG";
         int watchdogPingMs = 1000;      // Timer1
         int deferredFreeMs = 500;       // Timer4
+        std::function<common::RAutoRestartInfo()> restartPlan;  // read on every Timer2 tick
+        std::chrono::system_clock::time_point startedAt = std::chrono::system_clock::now();
+        int32_t comScreen = -1;         // [COM] SCREEN: the serial port of screen power, -1 none
     };
     // What the main window asks of the rest of the host; each later part wires its own.
     struct Hooks {
@@ -34,13 +40,15 @@ public:
         std::function<void(bool closing)> applicationClosing;
     };
 
-    TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager);
+    TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com);
     ~TMainForm() override;
 
     // False when the caption is held by another program already.
     bool ShowObjectCaption();
     void EnableTimers();
     bool ExecuteControlServer();
+    bool Startup_Screen();
+    bool Shutdown_Screen();
     void SetFreeManager(TThread_FreeObject_Manager* manager) { freeManager_ = manager; }
     platform::MessageTable& messages() { return table_; }
     int controlServerStarts() const { return controlServerStarts_; }
@@ -51,15 +59,18 @@ protected:
 private:
     void routeMessages();
     void onWatchdogTick();
+    void onRestartTick();
     void onShutdown(int64_t wParam, int64_t lParam);
     void onRestartControlServer();
 
     const Settings settings_;
     Hooks hooks_;
     TThread_FreeObject_Manager* freeManager_;
+    TCOMControler* com_;
     platform::MessageTable table_{"main-form"};
     std::optional<platform::WindowPresence> presence_;
     QTimer Timer1_;
+    QTimer Timer2_;
     QTimer Timer4_;
     int controlServerStarts_ = 0;
 };

@@ -9,6 +9,16 @@
 
 class TMainForm;
 class TThread_FreeObject_Manager;
+class TCOMControler;
+class TLanguageManager;
+namespace common {
+class TKindConfigSet;
+class TSystemBasicInfo;
+class TUserSet;
+}  // namespace common
+namespace viewers {
+class TAutoAlignSplicing;
+}
 
 class WallHost {
 public:
@@ -21,11 +31,27 @@ public:
 
     // Creates everything in start-up order; false when the host must end.
     bool Start();
+
     TMainForm* mainForm() { return mainForm_.get(); }
+    common::TKindConfigSet& config() { return *config_; }
+    viewers::TAutoAlignSplicing& geometry() { return *geometry_; }
+    common::TSystemBasicInfo& basicInfo() { return *basicInfo_; }
+    TLanguageManager& language() { return *language_; }
+    common::TUserSet& users() { return *users_; }
+    TCOMControler& com() { return *com_; }
 
 private:
+    void createSettingsAndGeometry();
+    void createMainForm();
+
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
+    std::unique_ptr<common::TKindConfigSet> config_;
+    std::unique_ptr<viewers::TAutoAlignSplicing> geometry_;
+    std::unique_ptr<common::TSystemBasicInfo> basicInfo_;
+    std::unique_ptr<TLanguageManager> language_;
+    std::unique_ptr<TCOMControler> com_;
+    std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TMainForm> mainForm_;
 };
 
