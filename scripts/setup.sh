@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev
+  qt6-base-dev libx11-dev
   iproute2 util-linux
 )
 

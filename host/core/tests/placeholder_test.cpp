@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-// Keeps the test binary linkable until the first real case lands here.
-TEST(HostCoreBuild, Links) { SUCCEED(); }
