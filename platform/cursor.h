@@ -1,0 +1,23 @@
+#pragma once
+// The mouse pointer of the wall PC's desktop: placing it and keeping it inside a
+// rectangle. X11 has no lasting clip like the one the host used to hold, so the
+// pointer is kept inside by warping it back whenever a caller finds it outside
+// (the host's clip thread asks every round). Without a display (headless runs,
+// tests) every call does nothing, says so once in the log and returns false.
+namespace platform {
+
+// Desktop pixels; right and bottom exclusive.
+struct CursorBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// False when there is no display or the pointer could not be placed.
+bool setCursorPos(int x, int y);
+// Moves the pointer to the nearest point inside bounds when it lies outside.
+// False when there is no display or bounds is empty.
+bool keepCursorInside(const CursorBounds& bounds);
+
+}  // namespace platform
