@@ -13,17 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/rect.h"
 #include "platform/localid.h"
 #include "platform/messages.h"
 
-// Desktop pixels, right and bottom exclusive.
-struct RPixelRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    bool operator==(const RPixelRect&) const = default;
-};
 
 // The depot folders a control server asks for at its start, in reply order.
 struct RDepotFolders {
@@ -52,19 +45,19 @@ struct TQFW_Environment {
 
     // Discovery answer.
     std::function<uint64_t()> localId = [] { return platform::localId(); };
-    std::function<RPixelRect()> desktopRect;
-    std::function<RPixelRect()> maxWallBounds;
+    std::function<common::TRect()> desktopRect;
+    std::function<common::TRect()> maxWallBounds;
 
     // Query 471: whether the wall limit is shown, and the limit rectangle.
     std::function<bool()> limitShown;
-    std::function<RPixelRect()> limitRect;
+    std::function<common::TRect()> limitRect;
     // Query 475.
     std::function<RDepotFolders()> depotFolders;
 
     // The rectangle the pointer is kept in while clipping, and the primary
     // monitor's bounds (taken once at creation).
-    std::function<RPixelRect()> clipRect;
-    std::function<RPixelRect()> primaryMonitorBounds;
+    std::function<common::TRect()> clipRect;
+    std::function<common::TRect()> primaryMonitorBounds;
 
     // After a login: the LED clock's and the weather panel's current
     // information, sent to the given local port.

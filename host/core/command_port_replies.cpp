@@ -6,7 +6,7 @@ constexpr uint8_t kDiscoveryMarkAt13 = 13;
 constexpr uint16_t kDiscoveryMarkAt14 = 9000;
 constexpr size_t kAnnouncingHeadSize = 28;
 
-void writeRect(common::ByteWriter& w, const RPixelRect& r) {
+void writeRect(common::ByteWriter& w, const common::TRect& r) {
     w.i32(r.Left);
     w.i32(r.Top);
     w.i32(r.Right);
@@ -66,7 +66,7 @@ RTwoPartReply loginReply(const RMessageHead_Head& request, const RLoginFacts& f)
     return announced(request, 1, w.take());
 }
 
-Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const RPixelRect& limit) {
+Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const common::TRect& limit) {
     auto head = makeReply(request, request.SubType_e16, kComponentHost, kWallLimitAnswerSize);
     head.Value_n16 = shown ? 1 : 0;
     common::ByteWriter w;

@@ -21,8 +21,8 @@ struct RDiscoveryFacts {
     uint16_t ConsoleTcpPort = 0;
     uint16_t CommandPort = 0;
     uint64_t HostId = 0;
-    RPixelRect Desktop;
-    RPixelRect MaxWallBounds;
+    common::TRect Desktop;
+    common::TRect MaxWallBounds;
 };
 // request must satisfy isDiscoveryRequest.
 Bytes discoveryAnswer(std::span<const uint8_t> request, const RDiscoveryFacts& facts);
@@ -55,7 +55,7 @@ RTwoPartReply loginReply(const RMessageHead_Head& request, const RLoginFacts& fa
 
 // Query 471: the wall limit, 40 bytes.
 constexpr size_t kWallLimitAnswerSize = 40;
-Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const RPixelRect& limit);
+Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const common::TRect& limit);
 // Query 475: the four depot folders.
 RTwoPartReply depotFoldersReply(const RMessageHead_Head& request, const RDepotFolders& folders);
 

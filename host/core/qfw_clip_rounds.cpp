@@ -9,7 +9,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-platform::CursorBounds toCursor(const RPixelRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+platform::CursorBounds toCursor(const common::TRect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 }  // namespace
 
 void TQFW_MessageManager::clipCursorRound(bool clipping, bool centre) {

@@ -75,7 +75,7 @@ public:
     bool Logined_BXOG_b8p() const { return BXOG_m.Logined_b8.load(); }
     uint64_t LoginTime_BXOG_u64p() const { return BXOG_m.LoginTime_u64.load(); }
     // Taken at creation; nullopt when the monitors were not wired then.
-    std::optional<RPixelRect> BoundsRect_SubControlor_rp() const { return BoundsRect_SubControlor_rm; }
+    std::optional<common::TRect> BoundsRect_SubControlor_rp() const { return BoundsRect_SubControlor_rm; }
 
     // Conditions before any command-port datagram is handled (the parts the
     // answers come from must exist), before a clip-cursor round runs, and
@@ -158,7 +158,7 @@ private:
     uint64_t clipRounds_ = 0;  // the clip-cursor thread's own
 
     ConditionSet acceptance_, roundConditions_, pushConditions_;
-    std::optional<RPixelRect> BoundsRect_SubControlor_rm;
+    std::optional<common::TRect> BoundsRect_SubControlor_rm;
 
     TClientSocket_UDP UDPClient_QFW_tm;
     TClientSocket_UDP UDPClient_BXOG_tm;

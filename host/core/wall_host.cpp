@@ -6,9 +6,12 @@
 #include "common/free_object_manager.h"
 #include "common/kind_config_set.h"
 #include "common/language_manager.h"
+#include "common/message.h"
 #include "common/system_basic_info.h"
 #include "common/user_set.h"
 #include "host/core/host_names.h"
+#include "host/core/host_paths.h"
+#include "host/core/qfw_message_manager.h"
 #include "host/core/main_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
@@ -35,6 +38,8 @@ common::TRect desktopRect() {
     return {r.left, r.top, r.right, r.bottom};
 }
 
+std::u16string text(const std::filesystem::path& p) { return p.u16string(); }
+
 }  // namespace
 
 std::optional<platform::NamedMutex> claimHostInstance() { return platform::NamedMutex::claim(kHostMutexName); }
@@ -55,6 +60,55 @@ void WallHost::createSettingsAndGeometry() {
                                         config_->ControlServerFailures_n32p());
 }
 
+void WallHost::createCommandPort() {
+    const auto dir = settings_.hostDir;
+    TQFW_Environment env;
+    env.appKind = [this] { return config_->AppKind_u8p(); };
+    env.desktopKind = [this] { return config_->DktKind_u8p(); };
+    env.regDevKind = [this] { return config_->RegDevKind_u8p(); };
+    env.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
+    env.languageKind = [this] { return static_cast<uint32_t>(language_->GetLanguageKind_n32p()); };
+    env.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
+    // No case cycler runs until the case set is built.
+    env.caseCycling = [] { return false; };
+    env.caseCycleKind = [] { return uint8_t{0}; };
+    env.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
+    env.wallColor = [this] { return basicInfo_->LocalBasicInfo_rp().WallColor_n32; };
+    env.versionText = [] { return std::u16string(WALL_VERSION_U16); };
+    env.exePath = [dir] { return text(dir / "wallhost"); };
+    env.systemFolder = [dir] { return text(hostpaths::systemDir(dir)) + u"/"; };
+    env.depotFolder = [dir] { return text(hostpaths::depotDir(dir)) + u"/"; };
+    env.webListFile = [this] { return text(basicInfo_->WEBListSetFile_s16p()); };
+    env.caseFile = [dir] { return text(hostpaths::caseFile(dir)); };
+    env.cycleTeamFolder = [dir] { return text(hostpaths::cycleTeamDir(dir)) + u"/"; };
+    env.desktopRect = desktopRect;
+    env.maxWallBounds = [this] { return geometry_->MaxWallBoundsrect_rp(); };
+    env.limitShown = [this] { return geometry_->LimitShow_b8p(); };
+    env.limitRect = [this] { return geometry_->LimitRect_rp(); };
+    env.depotFolders = [dir] {
+        const auto depot = hostpaths::depotDir(dir);
+        return RDepotFolders{text(depot) + u"/", text(depot / "Video") + u"/", text(depot / "Image") + u"/",
+                             text(depot / "Office") + u"/"};
+    };
+    env.clipRect = [this] { return geometry_->LimitRect_rp(); };
+    env.primaryMonitorBounds = [this] { return geometry_->MainMonitorInfo().BoundsRect_r; };
+    env.postToMainWindow = [](int message, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        QObject* target = gMainFormTarget.load();
+        return target && platform::postMessage(target, message, w, l, std::move(payload));
+    };
+    commandPort_ = std::make_unique<TQFW_MessageManager>(std::move(env));
+    language_->SetOnLanguageChosen([this](uint32_t) {
+        commandPort_->SendLanguageIDToBXOG();
+        commandPort_->SendLanguageIDToQFW();
+    });
+    config_->SetPeerSend([this](uint16_t receiver, std::span<const uint8_t> message) {
+        if (receiver == kComponentSubController)
+            commandPort_->SendDataToQFW(message.data(), static_cast<uint32_t>(message.size()), true);
+        else
+            commandPort_->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true);
+    });
+}
+
 void WallHost::createMainForm() {
     TMainForm::Settings form;
     form.hostDir = settings_.hostDir;
@@ -63,6 +117,7 @@ void WallHost::createMainForm() {
     form.comScreen = config_->COM_Screen_n32p();
     TMainForm::Hooks hooks;
     hooks.applicationClosing = [this](bool closing) { basicInfo_->SetApplicationClosing_b8p(closing); };
+    hooks.beforeShutdown = [this] { commandPort_.reset(); };  // the command port closes first
     mainForm_ = std::make_unique<TMainForm>(form, std::move(hooks), freeManager_, com_.get());
 }
 
@@ -78,6 +133,7 @@ bool WallHost::Start() {
     geometry_->Align(true);
     geometry_->Align(true);
     users_ = std::make_unique<common::TUserSet>(basicInfo_->SystemSetPath_s16p(), config_->BuiltInAccount_rp());
+    createCommandPort();
 
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;

@@ -11,6 +11,7 @@ class TMainForm;
 class TThread_FreeObject_Manager;
 class TCOMControler;
 class TLanguageManager;
+class TQFW_MessageManager;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -39,9 +40,11 @@ public:
     TLanguageManager& language() { return *language_; }
     common::TUserSet& users() { return *users_; }
     TCOMControler& com() { return *com_; }
+    TQFW_MessageManager& commandPort() { return *commandPort_; }
 
 private:
     void createSettingsAndGeometry();
+    void createCommandPort();
     void createMainForm();
 
     const Settings settings_;
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<TLanguageManager> language_;
     std::unique_ptr<TCOMControler> com_;
     std::unique_ptr<common::TUserSet> users_;
+    std::unique_ptr<TQFW_MessageManager> commandPort_;
     std::unique_ptr<TMainForm> mainForm_;
 };
 

@@ -22,9 +22,9 @@ using udptest::Bytes;
 using udptest::RawUdp;
 
 constexpr uint64_t kHostId = 0x0000554433221100ULL;
-constexpr RPixelRect kDesktop{0, 0, 3840, 2160};
-constexpr RPixelRect kWallBounds{-10, 5, 3830, 2170};
-constexpr RPixelRect kLimit{100, 200, 1920, 1080};
+constexpr common::TRect kDesktop{0, 0, 3840, 2160};
+constexpr common::TRect kWallBounds{-10, 5, 3830, 2170};
+constexpr common::TRect kLimit{100, 200, 1920, 1080};
 
 // What the hooks saw, for the cases to check.
 struct HookLog {
@@ -74,7 +74,7 @@ inline TQFW_Environment wiredEnvironment(std::shared_ptr<HookLog> log) {
                              u"/wall/MaterialFiles/Office/"};
     };
     e.clipRect = [] { return kLimit; };
-    e.primaryMonitorBounds = [] { return RPixelRect{0, 0, 1920, 1080}; };
+    e.primaryMonitorBounds = [] { return common::TRect{0, 0, 1920, 1080}; };
     e.ledClockSendInfoTo = [log](uint16_t port) {
         std::lock_guard lock(log->mutex);
         log->ledClockPorts.push_back(port);

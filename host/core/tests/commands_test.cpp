@@ -36,7 +36,7 @@ TEST_P(WallLimitQuery, AnswersFortyBytesAsTheControlServerReadsThem) {
     EXPECT_EQ(head->Sender_e16, kComponentHost);
     EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
     EXPECT_EQ(head->Value_n16, shown ? 1 : 0);
-    EXPECT_EQ((RPixelRect{r.i32(), r.i32(), r.i32(), r.i32()}), kLimit);
+    EXPECT_EQ((common::TRect{r.i32(), r.i32(), r.i32(), r.i32()}), kLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limit, WallLimitQuery, ::testing::Values(LimitCase{"Shown", true}, LimitCase{"Hidden", false}),
@@ -222,7 +222,7 @@ TEST(Lifetime, DestroyingTheManagerEndsItsThreadAndPortAndClearsTheInstance) {
         Rig rig;
         port = rig.manager->Settings().commandPort;
         EXPECT_EQ(TQFW_MessageManager::Instance(), rig.manager.get());
-        EXPECT_EQ(rig.manager->BoundsRect_SubControlor_rp(), (RPixelRect{0, 0, 1920, 1080}));
+        EXPECT_EQ(rig.manager->BoundsRect_SubControlor_rp(), (common::TRect{0, 0, 1920, 1080}));
         rig.manager->DoClip(true);  // headless: the rounds keep going and say so once
         ASSERT_TRUE(rig.logIn(rig.server, kComponentControlServer));
     }

@@ -70,8 +70,8 @@ TEST(DiscoveryAnswer, CarriesThePortsIdAndBothRectangles) {
     const auto copied = r.bytes(6);
     EXPECT_TRUE(std::equal(copied.begin(), copied.end(), request.begin() + 10));
     EXPECT_EQ(r.u64(), kHostId);
-    EXPECT_EQ((RPixelRect{r.i32(), r.i32(), r.i32(), r.i32()}), kDesktop);
-    EXPECT_EQ((RPixelRect{r.i32(), r.i32(), r.i32(), r.i32()}), kWallBounds);
+    EXPECT_EQ((common::TRect{r.i32(), r.i32(), r.i32(), r.i32()}), kDesktop);
+    EXPECT_EQ((common::TRect{r.i32(), r.i32(), r.i32(), r.i32()}), kWallBounds);
     EXPECT_FALSE(r.failed());
     EXPECT_EQ(r.remaining(), 0u);
 }

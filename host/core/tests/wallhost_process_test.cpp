@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include "common/message.h"
+#include "common/udp_server.h"
 #include "host/core/host_names.h"
 #include "platform/presence.h"
 #include "platform/process.h"
@@ -33,6 +35,10 @@ protected:
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         fs::copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram,
                       fs::copy_options::overwrite_existing);
+    }
+    void writeConfig(const std::string& text) {
+        fs::create_directories(tree_.path() / "Config");
+        std::ofstream(tree_.path() / "Config/SysCfg.ini") << text;
     }
     void TearDown() override {
         for (int pid : started_) platform::endProcess(pid, 5s);
@@ -66,6 +72,46 @@ TEST_F(WallHostProcess, SecondHostEndsBeforeTouchingTheRunningWall) {
     EXPECT_EQ(listing(tree_.path()), before) << "the second host changed the tree";
     EXPECT_TRUE(platform::isProcessRunning(first));
     EXPECT_EQ(platform::windowOwnerPid(kHostWindowCaption), first);
+}
+
+TEST_F(WallHostProcess, KilledControlServerIsStartedAgain) {
+    writeConfig("[CONTROLSERVER]\nGRACE=300\nCHECK=200\nFAILURES=2\n");
+    startHost();
+    ASSERT_TRUE(testsupport::waitFor([&] { return controlServerPid().has_value(); }, 10s));
+    const int first = *controlServerPid();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        const auto now = controlServerPid();
+        return now && *now != first && platform::isProcessRunning(*now);
+    }, 20s));
+}
+
+// The control server's side of the command port, as the real one speaks it.
+TEST_F(WallHostProcess, ControlServerLoginGetsBothReplyDatagrams) {
+    startHost();
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+    TServerSocket_UDP controlServer;
+    controlServer.SetPort_u16p(12421);
+    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
+    auto login = makeHead(kMainSession, 0, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
+    login.ACK_b8 = 1;
+    const auto bytes = login.bytes();
+    std::vector<uint8_t> got(65536);
+    sockaddr_in from{};
+    int32_t n = -1;
+    ASSERT_TRUE(testsupport::waitFor([&] {  // the host answers once its port is open
+        controlServer.SendBuffer("127.0.0.1", 36963, bytes.data(), static_cast<int32_t>(bytes.size()));
+        n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 200);
+        return n == 28;
+    }, 10s));
+    const auto head = RMessageHead_Head::read(std::span(got).first(28));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->SubType_e16, 1);
+    EXPECT_EQ(head->Sender_e16, kComponentHost);
+    common::ByteReader r(got.data() + 24, 4);
+    const uint32_t announced = r.u32();
+    n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 2000);
+    EXPECT_EQ(n, static_cast<int32_t>(announced));
 }
 
 }  // namespace
