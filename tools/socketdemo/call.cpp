@@ -52,9 +52,13 @@ bool sameBody(const std::vector<uint8_t>& a, const uint8_t* b, size_t size) {
 }
 
 bool exchangeUdp(const Options& o, uint16_t port) {
+    // The reply socket binds with SO_REUSEADDR, so a port another caller holds
+    // still opens and the echoes go to either: parallel callers name their own.
     TServerSocket_UDP replies;
-    for (uint16_t p = 41000; p < 41100 && !replies.Active_b8p(); ++p) {
-        replies.SetPort_u16p(p);
+    const uint32_t first = o.replyPort ? o.replyPort : 41000;
+    const uint32_t end = o.replyPort ? first + 1 : 41100;
+    for (uint32_t p = first; p < end && !replies.Active_b8p(); ++p) {
+        replies.SetPort_u16p(static_cast<uint16_t>(p));
         replies.Open(false, "127.0.0.1");
     }
     if (!replies.Active_b8p()) return false;

@@ -13,6 +13,7 @@ struct Options {
     uint16_t groupPort = 54345;
     uint16_t udpPort = 36970;  // serve: the command port; call: found through the beacon
     uint16_t tcpPort = 36971;
+    uint16_t replyPort = 0;    // call: where the UDP echo comes back; 0: the first of 41000-41099 that opens
     uint32_t bytes = 200000;   // call: body size of the UDP and TCP messages
     uint32_t timeoutMs = 5000;
 };

@@ -10,7 +10,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: socketdemo serve|call [--group IP] [--group-port N] [--udp N] [--tcp N]\n"
-                 "                  [--bytes N] [--timeout MS]\n");
+                 "                  [--reply-port N] [--bytes N] [--timeout MS]\n");
     return 2;
 }
 
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         else if (flag == "--group-port") options.groupPort = static_cast<uint16_t>(number());
         else if (flag == "--udp") options.udpPort = static_cast<uint16_t>(number());
         else if (flag == "--tcp") options.tcpPort = static_cast<uint16_t>(number());
+        else if (flag == "--reply-port") options.replyPort = static_cast<uint16_t>(number());
         else if (flag == "--bytes") options.bytes = number();
         else if (flag == "--timeout") options.timeoutMs = number();
         else return usage();
