@@ -208,7 +208,5 @@ int32_t TMulticastSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSi
     std::lock_guard lock(CS_tm);
     if (!Active_b8m) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
-    const int32_t got =
-        common::net::receiveDatagram(SocketHandle_u32m.get(), Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
-    return got < 0 ? -1 : std::min(got, BufferSize_n32i);
+    return common::net::receiveDatagramCut(SocketHandle_u32m.get(), Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
 }

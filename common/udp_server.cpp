@@ -115,23 +115,11 @@ int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_
     return SendBuffer_NOCS(AddrIn_ri, Data_pu8i, Size_n32i);
 }
 
-int32_t TServerSocket_UDP::SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                                      int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer(*to, Data_pu8i, Size_n32i) : -1;
-}
-
 int32_t TServerSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
                                            int32_t Size_n32i) {
     if (!Active_b8m) return -1;
     if (!Data_pu8i || Size_n32i <= 0) return Size_n32i;
     return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Data_pu8i, Size_n32i);
-}
-
-int32_t TServerSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i,
-                                           const uint8_t* Data_pu8i, int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer_NOCS(*to, Data_pu8i, Size_n32i) : -1;
 }
 
 int32_t TServerSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
@@ -182,8 +170,7 @@ int32_t TServerSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t Buffer
     const int fd = SocketHandle_u32m.get();
     if (TimerOut_u32i != 0 && !common::net::waitReadable(fd, static_cast<int>(TimerOut_u32i)).ready)
         return -1;
-    const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
-    return got < 0 ? -1 : std::min(got, BufferSize_n32i);
+    return common::net::receiveDatagramCut(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
 }
 
 UdpReassemblyStats TServerSocket_UDP::ReassemblyStats() const {

@@ -18,6 +18,7 @@
 #include "common/bound_datagram_socket.h"
 #include "common/tthread.h"
 #include "common/udp_fragment.h"
+#include "common/udp_text_address.h"
 
 class TServerSocket_UDP;
 using UdpServerLink = common::net::ListenerLink<TServerSocket_UDP>;
@@ -43,7 +44,8 @@ private:
     std::atomic<bool> Exit_b8m{false};
 };
 
-class TServerSocket_UDP : public common::net::BoundDatagramSocket {
+class TServerSocket_UDP : public common::net::BoundDatagramSocket,
+                          public common::net::TextAddressSends<TServerSocket_UDP> {
 public:
     TServerSocket_UDP();
     ~TServerSocket_UDP() override;
@@ -62,12 +64,11 @@ public:
 
     // One datagram from the bound port, never fragmented. -1 when not active; a
     // null buffer or a size of 0 or less gives the size; else the sendto result.
+    // The (IP, port) forms come from TextAddressSends.
+    using TextAddressSends::SendBuffer;
+    using TextAddressSends::SendBuffer_NOCS;
     int32_t SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                       int32_t Size_n32i);
     int32_t SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                            int32_t Size_n32i);
 
     // One whole message (a fragmented one put together) into Data_pu8o, waiting
     // up to TimerOut_u32i ms (0: only what is queued). Result: its size, or -1.
