@@ -72,4 +72,20 @@ int32_t receiveExactly(const std::function<int()>& currentFd, uint8_t* data, int
     return -1;
 }
 
+std::vector<uint8_t> utf16leBytes(std::u16string_view text) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return bytes;
+}
+
+std::u16string utf16leText(const uint8_t* bytes, ptrdiff_t size) {
+    std::u16string text;
+    for (ptrdiff_t i = 0; i + 1 < size; i += 2) text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return text;
+}
+
 }  // namespace common::net

@@ -3,8 +3,12 @@
 // Both sockets are non-blocking; each call takes the socket's descriptor
 // through currentFd, which gives -1 once the socket is no longer active, so a
 // Close from another thread ends a loop at its next turn.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace common::net {
 
@@ -26,5 +30,10 @@ enum class ReadUntil { AllBytes, FirstChunk };
 // bytes read, or -1. size must be positive.
 int32_t receiveExactly(const std::function<int()>& currentFd, uint8_t* data, int32_t size, uint32_t timeoutMs,
                        ReadUntil until);
+
+// The text forms (SendString, ReceiveString) carry UTF-16LE without a
+// terminator; an odd byte at the end is dropped.
+std::vector<uint8_t> utf16leBytes(std::u16string_view text);
+std::u16string utf16leText(const uint8_t* bytes, ptrdiff_t size);
 
 }  // namespace common::net

@@ -285,12 +285,7 @@ int32_t TClientSocket_TCP::SendString(std::u16string_view Str_s16i) {
 }
 
 int32_t TClientSocket_TCP::SendString_NOCS(std::u16string_view Str_s16i) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(Str_s16i.size() * 2);
-    for (char16_t c : Str_s16i) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    const auto bytes = common::net::utf16leBytes(Str_s16i);
     return sendOnce(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
@@ -314,10 +309,7 @@ std::u16string TClientSocket_TCP::ReceiveString() {
     const int waiting = common::net::bytesWaiting(Handle_u32m);
     if (waiting <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(waiting));
-    const int32_t n = ReceiveBuf_NOCS(bytes.data(), waiting);
-    std::u16string text;
-    for (int32_t i = 0; i + 1 < n; i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    return text;
+    return common::net::utf16leText(bytes.data(), ReceiveBuf_NOCS(bytes.data(), waiting));
 }
 
 bool TClientSocket_TCP::Receive_AppointSizeData(uint8_t* Data_pu8o, int32_t Size_n32i, uint32_t Timeout_u32i) {

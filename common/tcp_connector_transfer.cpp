@@ -12,20 +12,6 @@
 
 using common::net::connectionOver;
 
-namespace {
-
-std::vector<uint8_t> utf16le(std::u16string_view text) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
-}  // namespace
-
 int TConnector_TCP::liveFd() const { return Active_b8m ? Handle_u32m.load() : -1; }
 
 int TConnector_TCP::SendBuf(const void* buf, int size) {
@@ -53,7 +39,7 @@ bool TConnector_TCP::SendBuf_AppointSize_NOCS(const void* buf, int size, uint32_
 int TConnector_TCP::SendString(std::u16string_view text) {
     std::lock_guard lock(CS_tm);
     if (!Active_b8m || Handle_u32m < 0) return -1;
-    const auto bytes = utf16le(text);
+    const auto bytes = common::net::utf16leBytes(text);
     if (bytes.empty()) return 0;
     return SendBuf_NOCS(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -80,10 +66,7 @@ std::u16string TConnector_TCP::ReceiveString() {
     if (waiting <= 0) return {};
     std::vector<uint8_t> bytes(waiting);
     const ssize_t got = ::recv(Handle_u32m, bytes.data(), bytes.size(), 0);
-    std::u16string text;
-    for (ssize_t i = 0; i + 1 < got; i += 2)
-        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    return text;
+    return common::net::utf16leText(bytes.data(), got);
 }
 
 bool TConnector_TCP::Receive_AppointSizeData(uint8_t* data, int size, uint32_t timeoutMs) {
