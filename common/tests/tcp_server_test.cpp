@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
 using testsupport::PlainStream;
@@ -129,7 +130,7 @@ TEST_P(Echo, AnswersEveryPeerWithoutOverlappingHandlers) {
 INSTANTIATE_TEST_SUITE_P(Crowds, Echo,
                          ::testing::Values(Crowd{"two_hundred_peers", 200, 4, 3},
                                            Crowd{"more_threads_than_peers", 3, 8, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST_F(TcpServerTest, SilentPeerClosedAtSweepUnlessHeartCancelled) {
     server->OnConnect = [this](TConnector_TCP& c) {
@@ -347,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExactSizeReceive,
                                            ExactRead{"zero_size", 8, 0, false, false},
                                            ExactRead{"negative_size", 8, -4, false, false},
                                            ExactRead{"no_buffer", 8, 8, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST_F(TcpServerTest, MonopolizeMakesOneThreadAndNoneForAClosedConnector) {
     std::mutex mutex;
@@ -527,6 +528,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, RecBufReset,
                                            BufferReset{"shrinks_to_fit_unread", 2, 10, 8, true},
                                            BufferReset{"smaller_than_unread_refused", 0, 10, 8, false},
                                            BufferReset{"zero_refused", 0, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/message.h"
 #include "common/tests/udp_test_support.h"
 #include "common/udp_client.h"
+#include "testsupport/row_name.h"
 
 using namespace udptest;
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"TotalOverBuffer", {kOverBuffer}, false, &UdpReassemblyStats::oversize},
         Sequence{
             "PastTheRoomLeftThenGoodMessage", {kPastRoom, 0, 1, 2, 3}, true, &UdpReassemblyStats::overrun}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 // Datagrams that begin with the fragment magic but are no fragments.
 struct NotAFragment {
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainDatagram,
                                            NotAFragment{"TotalBelowPayload", magicDatagram(10, 0, 500)},
                                            NotAFragment{"TotalZero", magicDatagram(0, 0, 64)},
                                            NotAFragment{"LaterIndexSmallTotal", magicDatagram(40, 3, 64)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST(UdpServer, LargeMessageSurvivesAHeartbeatFromAnotherSenderBetweenFragments) {
     ListeningServer s;
