@@ -13,5 +13,6 @@ function(wall_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE WALL_STAGE_DIR="${WALL_STAGE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+  # NO_PRETTY_VALUES: keep the case names; a row struct would be printed as its bytes.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)
 endfunction()

@@ -12,8 +12,37 @@
 
 namespace common::net {
 
+// The owner's side of the link, which does not need to know the owner's type.
+class ListenerLinkControl {
+public:
+    // Runs body with no pass in flight (to replace what a pass uses).
+    template <class Body>
+    void hold(Body&& body) {
+        std::lock_guard lock(mutex_);
+        body();
+    }
+
+    // With the descriptor still open: after the return no pass is in flight and
+    // none will start. wakeUp (shutting the socket down) ends a wait in
+    // progress; the descriptor must stay open until that wait is over, or the
+    // poll would keep the socket (and its port) alive past Close.
+    template <class WakeUp>
+    void detach(WakeUp&& wakeUp) {
+        std::unique_lock lock(mutex_);
+        attached_ = false;
+        wakeUp();
+        idle_.wait_for(lock, std::chrono::seconds(1), [this] { return !waiting_; });
+    }
+
+protected:
+    std::recursive_mutex mutex_;  // guards attached_ and waiting_
+    std::condition_variable_any idle_;
+    bool attached_ = true;
+    bool waiting_ = false;
+};
+
 template <class Owner>
-class ListenerLink {
+class ListenerLink : public ListenerLinkControl {
 public:
     explicit ListenerLink(Owner* owner) : owner_(owner) {}
 
@@ -23,7 +52,7 @@ public:
     template <class Pass>
     bool visit(Pass&& pass) {
         std::lock_guard lock(mutex_);
-        if (!owner_) return false;
+        if (!attached_) return false;
         pass(*owner_);
         return true;
     }
@@ -35,7 +64,7 @@ public:
         int fd;
         {
             std::lock_guard lock(mutex_);
-            if (!owner_) return std::nullopt;
+            if (!attached_) return std::nullopt;
             fd = owner_->listenDescriptor();
             waiting_ = true;
         }
@@ -46,30 +75,8 @@ public:
         return r;
     }
 
-    // Owner side: runs body with no pass in flight (to replace what a pass uses).
-    template <class Body>
-    void hold(Body&& body) {
-        std::lock_guard lock(mutex_);
-        body();
-    }
-
-    // Owner side, with the descriptor still open: after the return no pass is in
-    // flight and none will start. wakeUp (shutting the socket down) ends a wait
-    // in progress; the descriptor must stay open until that wait is over, or the
-    // poll would keep the socket (and its port) alive past Close.
-    template <class WakeUp>
-    void detach(WakeUp&& wakeUp) {
-        std::unique_lock lock(mutex_);
-        owner_ = nullptr;
-        wakeUp();
-        idle_.wait_for(lock, std::chrono::seconds(1), [this] { return !waiting_; });
-    }
-
 private:
-    std::recursive_mutex mutex_;  // guards owner_ and waiting_
-    std::condition_variable_any idle_;
-    Owner* owner_;
-    bool waiting_ = false;
+    Owner* const owner_;  // valid while attached_
 };
 
 }  // namespace common::net

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/listener_link.h"
 #include "common/udp_io.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -59,18 +58,17 @@ void TThread_MulticastUDPSocket_Listener::Execute() {
     }
 }
 
+TMulticastSocket_UDP::TMulticastSocket_UDP() : BoundDatagramSocket(gLog) {}
+
 TMulticastSocket_UDP::~TMulticastSocket_UDP() { Close(); }
 
+// Under CS_tm or the link (the group changes only while closed).
+std::string TMulticastSocket_UDP::logName() const {
+    return MulticastIP_s8m + ":" + std::to_string(MulticastPort_u16m);
+}
+
 bool TMulticastSocket_UDP::Open(std::string_view BindIP_s8i) {
-    std::lock_guard lock(CS_tm);
-    if (!Enable_b8m || Active_b8m || MulticastPort_u16m == 0) return Active_b8m;
-    try {
-        if (!openLocked(BindIP_s8i)) closeLocked();
-    } catch (const std::exception& e) {
-        gLog.error("%s:%u: open failed: %s", MulticastIP_s8m.c_str(), MulticastPort_u16m, e.what());
-        closeLocked();
-    }
-    return Active_b8m;
+    return openOnce(MulticastPort_u16m, [&] { return openLocked(BindIP_s8i); });
 }
 
 bool TMulticastSocket_UDP::openLocked(std::string_view bindIp) {
@@ -100,29 +98,11 @@ bool TMulticastSocket_UDP::openLocked(std::string_view bindIp) {
     SocketAddr_rm = *group;
     SocketHandle_u32m = std::move(fd);
     Active_b8m = true;
-    return startListenerLocked();
-}
-
-bool TMulticastSocket_UDP::startListenerLocked() {
-    link_ = std::make_shared<MulticastLink>(this);
-    bool started = false;
-    auto* listener = new TThread_MulticastUDPSocket_Listener(link_, started);
-    if (!started) {
-        TThread::DiscardUnstarted(listener);
-        gLog.error("%s:%u: no listener thread", MulticastIP_s8m.c_str(), MulticastPort_u16m);
-    }
-    return started;
+    return startListenerLocked<TThread_MulticastUDPSocket_Listener>(this);
 }
 
 void TMulticastSocket_UDP::Close() {
-    std::shared_ptr<MulticastLink> link;
-    int fd = -1;
-    {
-        std::lock_guard lock(CS_tm);
-        link = std::move(link_);
-        fd = SocketHandle_u32m.get();
-    }
-    if (link) link->detach([fd] { common::net::wakeDatagramPollers(fd); });
+    detachListener();
     std::lock_guard lock(CS_tm);
     if (Active_b8m) {
         Receive_Timeout_u32m = kTimeoutAfterClose;
@@ -132,42 +112,33 @@ void TMulticastSocket_UDP::Close() {
 }
 
 void TMulticastSocket_UDP::closeLocked() {
-    link_.reset();  // only set here when the open failed before a listener started
     if (Active_b8m) {
         ip_mreq leave = membership_;
         leave.imr_interface.s_addr = htonl(INADDR_ANY);
         ::setsockopt(SocketHandle_u32m.get(), IPPROTO_IP, IP_DROP_MEMBERSHIP, &leave,
                      sizeof leave);  // failure ignored
     }
-    common::net::closeDatagramSocket(SocketHandle_u32m);
-    Active_b8m = false;
-    std::vector<uint8_t>().swap(ReceiveBuffer_pu8m);
+    BoundDatagramSocket::closeLocked();
 }
 
 void TMulticastSocket_UDP::readPass() {
-    try {
+    guardPass([&] {
         sockaddr_in peer{};
         const int32_t got =
             ReceiveBuffer(ReceiveBuffer_pu8m.data(), static_cast<int32_t>(ReceiveBuffer_pu8m.size()), peer);
         if (got > 0 && OnClientRead_fm)
             OnClientRead_fm(static_cast<uint32_t>(SocketHandle_u32m.get()), ReceiveBuffer_pu8m.data(),
                             static_cast<uint32_t>(got), peer);
-    } catch (const std::exception& e) {
-        gLog.warnEvery(std::chrono::seconds(30), "handler failed: %s", e.what());
-    } catch (...) {
-        gLog.warnEvery(std::chrono::seconds(30), "handler failed");
-    }
+    });
 }
 
 void TMulticastSocket_UDP::wakeUpPass() {
     if (!WakeUp_AtTimeout_b8m || !OnClientRead_fm) return;
-    try {
+    guardPass([&] {
         sockaddr_in nobody{};
         OnClientRead_fm(static_cast<uint32_t>(SocketHandle_u32m.get()), nullptr, kMulticastWakeUpSize,
                         nobody);
-    } catch (...) {
-        gLog.warnEvery(std::chrono::seconds(30), "wake-up handler failed");
-    }
+    });
 }
 
 void TMulticastSocket_UDP::SetLoopBack_b8p(bool loopBack) {
@@ -237,46 +208,5 @@ int32_t TMulticastSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSi
     std::lock_guard lock(CS_tm);
     if (!Active_b8m) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
-    const int32_t got =
-        common::net::receiveDatagram(SocketHandle_u32m.get(), Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
-    return got < 0 ? -1 : std::min(got, BufferSize_n32i);
-}
-
-int32_t TMulticastSocket_UDP::ReceiveBufferSize_n32p() const {
-    std::lock_guard lock(CS_tm);
-    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF) : -1;
-}
-
-int32_t TMulticastSocket_UDP::SendBufferSize_n32p() const {
-    std::lock_guard lock(CS_tm);
-    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF) : -1;
-}
-
-void TMulticastSocket_UDP::SetSendBufferSize_n32p(int32_t bytes) {
-    std::lock_guard lock(CS_tm);
-    if (Active_b8m && bytes > 0)
-        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF, bytes);
-}
-
-void TMulticastSocket_UDP::SetReceiveBufferSize_n32p(int32_t bytes) {
-    std::shared_ptr<MulticastLink> link;
-    {
-        std::lock_guard lock(CS_tm);
-        if (!Active_b8m || bytes <= 0) return;
-        link = link_;
-    }
-    // The listener reads into the buffer: replace it only between two passes.
-    const auto replace = [&] {
-        std::lock_guard lock(CS_tm);
-        if (!Active_b8m) return;
-        if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, static_cast<size_t>(bytes))) {
-            gLog.warn("no memory for a read buffer of %d bytes", bytes);
-            return;
-        }
-        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF, bytes);
-    };
-    if (link)
-        link->hold(replace);
-    else
-        replace();
+    return common::net::receiveDatagramCut(SocketHandle_u32m.get(), Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
 }

@@ -13,13 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/socket_util.h"
+#include "common/bound_datagram_socket.h"
 #include "common/tthread.h"
-
-namespace common::net {
-template <class Owner>
-class ListenerLink;
-}
 
 class TMulticastSocket_UDP;
 using MulticastLink = common::net::ListenerLink<TMulticastSocket_UDP>;
@@ -44,12 +39,10 @@ private:
     std::atomic<bool> Exit_b8m{false};
 };
 
-class TMulticastSocket_UDP {
+class TMulticastSocket_UDP : public common::net::BoundDatagramSocket {
 public:
-    TMulticastSocket_UDP() = default;
-    ~TMulticastSocket_UDP();
-    TMulticastSocket_UDP(const TMulticastSocket_UDP&) = delete;
-    TMulticastSocket_UDP& operator=(const TMulticastSocket_UDP&) = delete;
+    TMulticastSocket_UDP();
+    ~TMulticastSocket_UDP() override;
 
     // Binds the port on BindIP_s8i (the local interface, every one when empty),
     // joins the group there and starts the listener. Result: Active_b8p.
@@ -59,7 +52,6 @@ public:
     // 1000 ms and the wake-up to off.
     void Close();
 
-    bool Active_b8p() const { return Active_b8m.load(); }
     bool LoopBack_b8p() const { return LoopBack_b8m; }
     void SetLoopBack_b8p(bool loopBack);  // only while active
     uint16_t MulticastPort_u16p() const { return MulticastPort_u16m; }
@@ -71,12 +63,8 @@ public:
     bool WakeUp_AtTimeout_b8p() const { return WakeUp_AtTimeout_b8m.load(); }
     void SetWakeUp_AtTimeout_b8p(bool wakeUp) { WakeUp_AtTimeout_b8m = wakeUp; }
 
-    // SO_RCVBUF / SO_SNDBUF; -1 while closed; writes only while active with a
-    // positive size (the receive size also replaces the read buffer).
-    int32_t ReceiveBufferSize_n32p() const;
-    void SetReceiveBufferSize_n32p(int32_t bytes);
-    int32_t SendBufferSize_n32p() const;
-    void SetSendBufferSize_n32p(int32_t bytes);
+    // The buffer size properties (ReceiveBufferSize_n32p ...) and Active_b8p
+    // come from BoundDatagramSocket.
 
     // To the group, or to an address. Up to 65000 bytes go as one datagram;
     // more go as 65000-byte pieces without any head, a remainder below 500
@@ -95,26 +83,20 @@ private:
     friend class common::net::ListenerLink<TMulticastSocket_UDP>;
 
     // Listener side, under the link.
-    int listenDescriptor() const { return SocketHandle_u32m.get(); }
     void readPass();
     void wakeUpPass();
 
+    std::string logName() const override;
     bool openLocked(std::string_view bindIp);
-    bool startListenerLocked();
-    void closeLocked();
+    void closeLocked() override;
     int32_t sendPieceLocked(const sockaddr_in& to, const uint8_t* data, int32_t size);
 
-    const bool Enable_b8m = true;  // no start-up of a socket library on this platform
-    common::net::UniqueFd SocketHandle_u32m;
-    std::atomic<bool> Active_b8m{false};
+    // Under CS_tm, like the socket itself.
     bool LoopBack_b8m = false;
     uint16_t MulticastPort_u16m = 3698;
     std::string MulticastIP_s8m = "239.218.218.218";
     sockaddr_in SocketAddr_rm{};  // the group and port while open
     ip_mreq membership_{};
-    mutable std::mutex CS_tm;  // guards the socket, its options and the read buffer
-    std::shared_ptr<MulticastLink> link_;
-    std::vector<uint8_t> ReceiveBuffer_pu8m;
     std::atomic<uint32_t> Receive_Timeout_u32m{2000};
     std::atomic<bool> WakeUp_AtTimeout_b8m{false};
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/socket_util.h"
+#include "common/stream_transfer.h"
 #include "common/tcp_client_threads.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -243,25 +244,18 @@ bool TClientSocket_TCP::serveTurn(uint64_t generation, int waitMs) {
     return !Freed_b8m;
 }
 
-bool TClientSocket_TCP::closePendingOrUnreadable() {
-    if (Handle_u32m < 0) return true;
-    const auto seen = common::net::waitReadable(Handle_u32m, 0);
-    return seen.failed || seen.closed;
-}
-
 bool TClientSocket_TCP::CheckActive() {
     std::lock_guard lock(CS_tm);
-    return Active_b8m && !closePendingOrUnreadable();
+    return Active_b8m && !common::net::connectionOver(Handle_u32m);
 }
 
+int TClientSocket_TCP::liveFd() const { return Active_b8m && Handle_u32m >= 0 ? Handle_u32m : -1; }
+
+// Unlike a connector's, a send of nothing (or from no buffer) gives 0, not -1.
 int32_t TClientSocket_TCP::sendOnce(const void* data, int32_t size) {
     if (Handle_u32m < 0) return -1;
     if (size <= 0 || !data) return 0;
-    const ssize_t n = ::send(Handle_u32m, data, static_cast<size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n >= 0) return static_cast<int32_t>(n);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
-    if (errno == EPIPE || errno == ECONNRESET || closePendingOrUnreadable()) return -1;
-    return 0;
+    return common::net::sendOnce(Handle_u32m, data, size);
 }
 
 int32_t TClientSocket_TCP::SendBuf(const void* SendBuf_i, int32_t SendSize_n32i) {
@@ -281,22 +275,8 @@ bool TClientSocket_TCP::SendBuf_AppointSize(const void* SendBuf_i, int32_t SendS
 bool TClientSocket_TCP::SendBuf_AppointSize_NOCS(const void* SendBuf_i, int32_t SendSize_n32i,
                                                  uint32_t Timeout_u32i) {
     if (!SendBuf_i || SendSize_n32i <= 0) return false;
-    const auto* bytes = static_cast<const uint8_t*>(SendBuf_i);
-    int32_t sent = 0;
-    uint64_t lastProgress = platform::GetTickCount64();
-    while (Active_b8m && Handle_u32m >= 0) {
-        const int32_t n = sendOnce(bytes + sent, SendSize_n32i - sent);
-        if (n < 0) return false;
-        if (n > 0) {
-            sent += n;
-            if (sent == SendSize_n32i) return true;
-            lastProgress = platform::GetTickCount64();
-            continue;
-        }
-        if (platform::GetTickCount64() - lastProgress > Timeout_u32i) return false;
-        common::net::waitWritable(Handle_u32m, 1);
-    }
-    return false;
+    return common::net::sendExactly([this] { return liveFd(); }, static_cast<const uint8_t*>(SendBuf_i),
+                                    SendSize_n32i, Timeout_u32i);
 }
 
 int32_t TClientSocket_TCP::SendString(std::u16string_view Str_s16i) {
@@ -305,12 +285,7 @@ int32_t TClientSocket_TCP::SendString(std::u16string_view Str_s16i) {
 }
 
 int32_t TClientSocket_TCP::SendString_NOCS(std::u16string_view Str_s16i) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(Str_s16i.size() * 2);
-    for (char16_t c : Str_s16i) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
+    const auto bytes = common::net::utf16leBytes(Str_s16i);
     return sendOnce(bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
@@ -334,10 +309,7 @@ std::u16string TClientSocket_TCP::ReceiveString() {
     const int waiting = common::net::bytesWaiting(Handle_u32m);
     if (waiting <= 0) return {};
     std::vector<uint8_t> bytes(static_cast<size_t>(waiting));
-    const int32_t n = ReceiveBuf_NOCS(bytes.data(), waiting);
-    std::u16string text;
-    for (int32_t i = 0; i + 1 < n; i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    return text;
+    return common::net::utf16leText(bytes.data(), ReceiveBuf_NOCS(bytes.data(), waiting));
 }
 
 bool TClientSocket_TCP::Receive_AppointSizeData(uint8_t* Data_pu8o, int32_t Size_n32i, uint32_t Timeout_u32i) {
@@ -347,33 +319,14 @@ bool TClientSocket_TCP::Receive_AppointSizeData(uint8_t* Data_pu8o, int32_t Size
 
 bool TClientSocket_TCP::Receive_AppointSizeData_NOCS(uint8_t* Data_pu8o, int32_t& Size_n32io, uint32_t Timeout_u32i) {
     if (!Data_pu8o || Size_n32io == 0) return false;
+    // Only the client has the negative size: the first waiting chunk, its size returned.
     const bool firstChunk = Size_n32io < 0;
-    const int32_t wanted = firstChunk ? -Size_n32io : Size_n32io;
-    int32_t got = 0;
-    uint64_t lastProgress = platform::GetTickCount64();
-    while (Handle_u32m >= 0 && Active_b8m) {
-        const int waiting = common::net::bytesWaiting(Handle_u32m);
-        if (waiting < 0) return false;
-        if (waiting > 0) {
-            const ssize_t n = ::recv(Handle_u32m, Data_pu8o + got, static_cast<size_t>(std::min(wanted - got, waiting)),
-                                     MSG_DONTWAIT);
-            if (n > 0) {
-                got += static_cast<int32_t>(n);
-                lastProgress = platform::GetTickCount64();
-                if (firstChunk) {
-                    Size_n32io = got;
-                    return true;
-                }
-                if (got == wanted) return true;
-                continue;
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
-        }
-        if (platform::GetTickCount64() - lastProgress > Timeout_u32i) return false;
-        const auto seen = common::net::waitReadable(Handle_u32m, 1);
-        if (seen.failed || (seen.closed && common::net::bytesWaiting(Handle_u32m) <= 0)) return false;
-    }
-    return false;
+    const int32_t got = common::net::receiveExactly(
+        [this] { return liveFd(); }, Data_pu8o, firstChunk ? -Size_n32io : Size_n32io, Timeout_u32i,
+        firstChunk ? common::net::ReadUntil::FirstChunk : common::net::ReadUntil::AllBytes);
+    if (got < 0) return false;
+    if (firstChunk) Size_n32io = got;
+    return true;
 }
 
 bool TClientSocket_TCP::Send_Receive_AppointSizeData(const void* SendData_i, int32_t SendSize_n32i, void* ReceiveData_o,

@@ -104,7 +104,7 @@ private:
     void reportCloseOnce();
     int acquirePollFd();
     void releasePollFd();
-    bool closePendingOrUnreadable();  // the peer closed, or the socket cannot be read
+    int liveFd() const;  // the descriptor while open, else -1
     int32_t sendOnce(const void* data, int32_t size);
     void waitUntilUnheld();
 

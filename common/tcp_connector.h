@@ -138,7 +138,7 @@ private:
     void finishClose(bool tookClaim);
     void reportDisconnect();
     void clearMsgLink();
-    int peerGone(int fd);
+    int liveFd() const;  // the descriptor while active, else -1
 
     common::detail::ServerCore& server_;
     std::mutex CS_tm;  // guards everything below that is not atomic

@@ -3,37 +3,16 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "common/socket_util.h"
+#include "common/stream_transfer.h"
 #include "common/tcp_connector.h"
-#include "platform/clock.h"
 
-namespace {
+using common::net::connectionOver;
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
-
-// A close pending or events that cannot be read mean the connection is over.
-bool connectionOver(int fd) {
-    const auto seen = common::net::waitReadable(fd, 0);
-    return seen.failed || seen.closed;
-}
-
-std::vector<uint8_t> utf16le(std::u16string_view text) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return bytes;
-}
-
-}  // namespace
-
-int TConnector_TCP::peerGone(int fd) { return connectionOver(fd) ? -1 : 0; }
+int TConnector_TCP::liveFd() const { return Active_b8m ? Handle_u32m.load() : -1; }
 
 int TConnector_TCP::SendBuf(const void* buf, int size) {
     std::lock_guard lock(CS_tm);
@@ -41,12 +20,10 @@ int TConnector_TCP::SendBuf(const void* buf, int size) {
 }
 
 int TConnector_TCP::SendBuf_NOCS(const void* buf, int size) {
-    const int fd = Handle_u32m;
-    if (!Active_b8m || fd < 0 || !buf) return -1;
+    const int fd = liveFd();
+    if (fd < 0 || !buf) return -1;  // unlike the client's, -1 also for no buffer
     if (size <= 0) return 0;
-    const ssize_t sent = ::send(fd, buf, size, MSG_NOSIGNAL);
-    if (sent >= 0) return static_cast<int>(sent);
-    return peerGone(fd);  // a full send buffer gives 0
+    return common::net::sendOnce(fd, buf, size);
 }
 
 bool TConnector_TCP::SendBuf_AppointSize(const void* buf, int size, uint32_t timeoutMs) {
@@ -56,31 +33,13 @@ bool TConnector_TCP::SendBuf_AppointSize(const void* buf, int size, uint32_t tim
 
 bool TConnector_TCP::SendBuf_AppointSize_NOCS(const void* buf, int size, uint32_t timeoutMs) {
     if (!buf || size <= 0) return false;
-    const auto* next = static_cast<const uint8_t*>(buf);
-    int left = size;
-    uint64_t progressAt = platform::GetTickCount64();
-    while (Active_b8m && Handle_u32m >= 0) {
-        const int fd = Handle_u32m;
-        const ssize_t sent = ::send(fd, next, left, MSG_NOSIGNAL);
-        if (sent > 0) {
-            next += sent;
-            left -= static_cast<int>(sent);
-            if (left == 0) return true;
-            progressAt = platform::GetTickCount64();
-            continue;
-        }
-        if (sent < 0 && !wouldBlock(errno)) return false;
-        if (connectionOver(fd)) return false;
-        if (platform::GetTickCount64() - progressAt >= timeoutMs) return false;
-        common::net::waitWritable(fd, 1);
-    }
-    return false;
+    return common::net::sendExactly([this] { return liveFd(); }, static_cast<const uint8_t*>(buf), size, timeoutMs);
 }
 
 int TConnector_TCP::SendString(std::u16string_view text) {
     std::lock_guard lock(CS_tm);
     if (!Active_b8m || Handle_u32m < 0) return -1;
-    const auto bytes = utf16le(text);
+    const auto bytes = common::net::utf16leBytes(text);
     if (bytes.empty()) return 0;
     return SendBuf_NOCS(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -107,10 +66,7 @@ std::u16string TConnector_TCP::ReceiveString() {
     if (waiting <= 0) return {};
     std::vector<uint8_t> bytes(waiting);
     const ssize_t got = ::recv(Handle_u32m, bytes.data(), bytes.size(), 0);
-    std::u16string text;
-    for (ssize_t i = 0; i + 1 < got; i += 2)
-        text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    return text;
+    return common::net::utf16leText(bytes.data(), got);
 }
 
 bool TConnector_TCP::Receive_AppointSizeData(uint8_t* data, int size, uint32_t timeoutMs) {
@@ -119,28 +75,9 @@ bool TConnector_TCP::Receive_AppointSizeData(uint8_t* data, int size, uint32_t t
 }
 
 bool TConnector_TCP::Receive_AppointSizeData_NOCS(uint8_t* data, int size, uint32_t timeoutMs) {
-    if (!data || size <= 0) return false;
-    int got = 0;
-    uint64_t progressAt = platform::GetTickCount64();
-    while (Active_b8m && Handle_u32m >= 0) {
-        const int fd = Handle_u32m;
-        const int waiting = common::net::bytesWaiting(fd);
-        if (waiting < 0) return false;
-        if (waiting > 0) {
-            const ssize_t n = ::recv(fd, data + got, std::min(waiting, size - got), 0);
-            if (n > 0) {
-                got += static_cast<int>(n);
-                if (got == size) return true;
-                progressAt = platform::GetTickCount64();
-                continue;
-            }
-            if (n < 0 && !wouldBlock(errno)) return false;
-        }
-        if (connectionOver(fd)) return false;
-        if (platform::GetTickCount64() - progressAt >= timeoutMs) return false;
-        common::net::waitReadable(fd, 1);
-    }
-    return false;
+    if (!data || size <= 0) return false;  // no negative-size mode here
+    return common::net::receiveExactly([this] { return liveFd(); }, data, size, timeoutMs,
+                                       common::net::ReadUntil::AllBytes) == size;
 }
 
 bool TConnector_TCP::CheckActive() {

@@ -37,24 +37,12 @@ int32_t TClientSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_
     return sendFragments(AddrIn_ri, Buffer_pu8i, Size_n32i);
 }
 
-int32_t TClientSocket_UDP::SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Buffer_pu8i,
-                                      int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer(*to, Buffer_pu8i, Size_n32i) : -1;
-}
-
 int32_t TClientSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Buffer_pu8i,
                                            int32_t Size_n32i) {
     if (!SocketHandle_u32m) return -1;
     if (Size_n32i <= 0) return Size_n32i;
     if (!Buffer_pu8i) return -1;
     return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Buffer_pu8i, Size_n32i);
-}
-
-int32_t TClientSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i,
-                                           const uint8_t* Buffer_pu8i, int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer_NOCS(*to, Buffer_pu8i, Size_n32i) : -1;
 }
 
 // Called with the lock held. Fragments already sent stay sent when one fails;
@@ -96,8 +84,7 @@ int32_t TClientSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t Buffer
     const int waitMs =
         TimerOut_u32i == 0 ? -1 : static_cast<int>(std::min<uint32_t>(TimerOut_u32i, INT32_MAX));
     if (!common::net::waitReadable(fd, waitMs).ready) return -1;
-    const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
-    return got < 0 ? -1 : std::min(got, BufferSize_n32i);  // a longer datagram was cut to the buffer
+    return common::net::receiveDatagramCut(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
 }
 
 int32_t TClientSocket_UDP::ReceiveBufferSize_n32p() const {

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "common/socket_util.h"
+#include "common/udp_text_address.h"
 
-class TClientSocket_UDP {
+class TClientSocket_UDP : public common::net::TextAddressSends<TClientSocket_UDP> {
 public:
     TClientSocket_UDP();
     ~TClientSocket_UDP() = default;
@@ -23,15 +24,14 @@ public:
     // Sends a whole message under the lock, fragmenting above 61440 bytes so that
     // the fragments of two messages never interleave. Result: the size of the
     // last datagram sent (the message size when it went whole), -1 when a
-    // datagram did not go out whole, a size of 0 or less unchanged.
+    // datagram did not go out whole, a size of 0 or less unchanged. The
+    // (IP, port) forms come from TextAddressSends.
+    using TextAddressSends::SendBuffer;
+    using TextAddressSends::SendBuffer_NOCS;
     int32_t SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Buffer_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Buffer_pu8i,
-                       int32_t Size_n32i);
     // Exactly one datagram, never fragmented, without the lock: for callers that
     // serialise their own use and send small datagrams.
     int32_t SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Buffer_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Buffer_pu8i,
-                            int32_t Size_n32i);
 
     // One datagram as it came (fragments are not joined), waiting up to
     // TimerOut_u32i ms; 0 waits until one comes. Bytes received, or -1 on

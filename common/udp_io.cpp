@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -29,6 +30,11 @@ int32_t receiveDatagram(int fd, uint8_t* buffer, size_t size, sockaddr_in& from)
     const ssize_t got =
         ::recvfrom(fd, buffer, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &length);
     return got < 0 ? -1 : static_cast<int32_t>(got);
+}
+
+int32_t receiveDatagramCut(int fd, uint8_t* buffer, int32_t size, sockaddr_in& from) {
+    const int32_t got = receiveDatagram(fd, buffer, static_cast<size_t>(size), from);
+    return got < 0 ? -1 : std::min(got, size);  // a longer datagram lost its rest
 }
 
 bool resizeReadBuffer(std::vector<uint8_t>& buffer, size_t bytes) {

@@ -21,6 +21,8 @@ int32_t sendDatagram(int fd, const sockaddr_in& to, const uint8_t* data, size_t 
 // which exceeds size when the datagram did not fit (the rest is lost); -1 when
 // nothing was queued or the read failed.
 int32_t receiveDatagram(int fd, uint8_t* buffer, size_t size, sockaddr_in& from);
+// The same, cut to the buffer: bytes stored, or -1 (size must be positive).
+int32_t receiveDatagramCut(int fd, uint8_t* buffer, int32_t size, sockaddr_in& from);
 // Gives a read buffer the size asked for; false (the old buffer kept) when
 // there is no memory for it.
 bool resizeReadBuffer(std::vector<uint8_t>& buffer, size_t bytes);

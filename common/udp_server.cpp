@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/listener_link.h"
 #include "common/udp_io.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -43,18 +42,14 @@ void TThread_UDPServerSocket_Listener::Execute() {
     }
 }
 
+TServerSocket_UDP::TServerSocket_UDP() : BoundDatagramSocket(gLog) {}
+
 TServerSocket_UDP::~TServerSocket_UDP() { Close(); }
 
+std::string TServerSocket_UDP::logName() const { return "server: port " + std::to_string(Port_u16m); }
+
 bool TServerSocket_UDP::Open(bool Listen_b8i, std::string_view BindIP_s8i) {
-    std::lock_guard lock(CS_tm);
-    if (!Enable_b8m || Active_b8m || Port_u16m == 0) return Active_b8m;
-    try {
-        if (!openLocked(Listen_b8i, BindIP_s8i)) closeLocked();
-    } catch (const std::exception& e) {
-        gLog.error("server: port %u: open failed: %s", Port_u16m, e.what());
-        closeLocked();
-    }
-    return Active_b8m;
+    return openOnce(Port_u16m, [&] { return openLocked(Listen_b8i, BindIP_s8i); });
 }
 
 bool TServerSocket_UDP::openLocked(bool listen, std::string_view bindIp) {
@@ -78,39 +73,18 @@ bool TServerSocket_UDP::openLocked(bool listen, std::string_view bindIp) {
     SocketHandle_u32m = std::move(fd);
     Active_b8m = true;
     Listen_b8m = listen;
-    return !listen || startListenerLocked();
-}
-
-bool TServerSocket_UDP::startListenerLocked() {
-    link_ = std::make_shared<UdpServerLink>(this);
-    bool started = false;
-    auto* listener = new TThread_UDPServerSocket_Listener(link_, started);
-    if (!started) {
-        TThread::DiscardUnstarted(listener);
-        gLog.error("server: port %u: no listener thread", Port_u16m);
-    }
-    return started;
+    return !listen || startListenerLocked<TThread_UDPServerSocket_Listener>(this);
 }
 
 void TServerSocket_UDP::Close() {
-    std::shared_ptr<UdpServerLink> link;
-    int fd = -1;
-    {
-        std::lock_guard lock(CS_tm);
-        link = std::move(link_);
-        fd = SocketHandle_u32m.get();
-    }
-    if (link) link->detach([fd] { common::net::wakeDatagramPollers(fd); });
+    detachListener();
     std::lock_guard lock(CS_tm);
     closeLocked();
 }
 
 void TServerSocket_UDP::closeLocked() {
-    link_.reset();  // only set here when the open failed before a listener started
-    common::net::closeDatagramSocket(SocketHandle_u32m);
-    Active_b8m = false;
+    BoundDatagramSocket::closeLocked();
     Listen_b8m = false;
-    std::vector<uint8_t>().swap(ReceiveBuffer_pu8m);
     reassembler_.clear();
 }
 
@@ -120,7 +94,7 @@ void TServerSocket_UDP::SetPort_u16p(uint16_t port) {
 }
 
 void TServerSocket_UDP::listenPass(bool readable) {
-    try {
+    guardPass([&] {
         if (!readable) {
             std::lock_guard lock(CS_tm);
             reassembler_.expire(platform::GetTickCount64());
@@ -132,11 +106,7 @@ void TServerSocket_UDP::listenPass(bool readable) {
         if (got > 0 && OnRead_fm)
             OnRead_fm(static_cast<uint32_t>(SocketHandle_u32m.get()), ReceiveBuffer_pu8m.data(),
                       static_cast<uint32_t>(got), peer);
-    } catch (const std::exception& e) {
-        gLog.warnEvery(std::chrono::seconds(30), "server: port %u: handler failed: %s", Port_u16m, e.what());
-    } catch (...) {
-        gLog.warnEvery(std::chrono::seconds(30), "server: port %u: handler failed", Port_u16m);
-    }
+    });
 }
 
 int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
@@ -145,23 +115,11 @@ int32_t TServerSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_
     return SendBuffer_NOCS(AddrIn_ri, Data_pu8i, Size_n32i);
 }
 
-int32_t TServerSocket_UDP::SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                                      int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer(*to, Data_pu8i, Size_n32i) : -1;
-}
-
 int32_t TServerSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i,
                                            int32_t Size_n32i) {
     if (!Active_b8m) return -1;
     if (!Data_pu8i || Size_n32i <= 0) return Size_n32i;
     return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Data_pu8i, Size_n32i);
-}
-
-int32_t TServerSocket_UDP::SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i,
-                                           const uint8_t* Data_pu8i, int32_t Size_n32i) {
-    const auto to = common::net::makeAddress(IP_s8i, Port_u16i);
-    return to ? SendBuffer_NOCS(*to, Data_pu8i, Size_n32i) : -1;
 }
 
 int32_t TServerSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
@@ -212,47 +170,7 @@ int32_t TServerSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t Buffer
     const int fd = SocketHandle_u32m.get();
     if (TimerOut_u32i != 0 && !common::net::waitReadable(fd, static_cast<int>(TimerOut_u32i)).ready)
         return -1;
-    const int32_t got = common::net::receiveDatagram(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
-    return got < 0 ? -1 : std::min(got, BufferSize_n32i);
-}
-
-int32_t TServerSocket_UDP::ReceiveBufferSize_n32p() const {
-    std::lock_guard lock(CS_tm);
-    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF) : -1;
-}
-
-int32_t TServerSocket_UDP::SendBufferSize_n32p() const {
-    std::lock_guard lock(CS_tm);
-    return Active_b8m ? common::net::getIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF) : -1;
-}
-
-void TServerSocket_UDP::SetSendBufferSize_n32p(int32_t bytes) {
-    std::lock_guard lock(CS_tm);
-    if (Active_b8m && bytes > 0)
-        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_SNDBUF, bytes);
-}
-
-void TServerSocket_UDP::SetReceiveBufferSize_n32p(int32_t bytes) {
-    std::shared_ptr<UdpServerLink> link;
-    {
-        std::lock_guard lock(CS_tm);
-        if (!Active_b8m || bytes <= 0) return;
-        link = link_;
-    }
-    // The listener reads into the buffer: replace it only between two passes.
-    const auto replace = [&] {
-        std::lock_guard lock(CS_tm);
-        if (!Active_b8m) return;
-        if (!common::net::resizeReadBuffer(ReceiveBuffer_pu8m, static_cast<size_t>(bytes))) {
-            gLog.warn("server: port %u: no memory for a receive buffer of %d bytes", Port_u16m, bytes);
-            return;
-        }
-        common::net::setIntOption(SocketHandle_u32m.get(), SOL_SOCKET, SO_RCVBUF, bytes);
-    };
-    if (link)
-        link->hold(replace);
-    else
-        replace();
+    return common::net::receiveDatagramCut(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
 }
 
 UdpReassemblyStats TServerSocket_UDP::ReassemblyStats() const {

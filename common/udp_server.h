@@ -15,14 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/socket_util.h"
+#include "common/bound_datagram_socket.h"
 #include "common/tthread.h"
 #include "common/udp_fragment.h"
-
-namespace common::net {
-template <class Owner>
-class ListenerLink;
-}
+#include "common/udp_text_address.h"
 
 class TServerSocket_UDP;
 using UdpServerLink = common::net::ListenerLink<TServerSocket_UDP>;
@@ -48,12 +44,11 @@ private:
     std::atomic<bool> Exit_b8m{false};
 };
 
-class TServerSocket_UDP {
+class TServerSocket_UDP : public common::net::BoundDatagramSocket,
+                          public common::net::TextAddressSends<TServerSocket_UDP> {
 public:
-    TServerSocket_UDP() = default;
-    ~TServerSocket_UDP();
-    TServerSocket_UDP(const TServerSocket_UDP&) = delete;
-    TServerSocket_UDP& operator=(const TServerSocket_UDP&) = delete;
+    TServerSocket_UDP();
+    ~TServerSocket_UDP() override;
 
     // Binds to Port_u16p on BindIP_s8i (every address when empty), sets both
     // buffers to 4 MiB and, with Listen_b8i, starts the listener. Result: Active_b8p.
@@ -63,19 +58,17 @@ public:
     // takes. A handler that closes its own socket must not touch its data after.
     void Close();
 
-    bool Active_b8p() const { return Active_b8m.load(); }
     bool Listen_b8p() const { return Listen_b8m.load(); }
     uint16_t Port_u16p() const { return Port_u16m; }
     void SetPort_u16p(uint16_t port);  // ignored while active
 
     // One datagram from the bound port, never fragmented. -1 when not active; a
     // null buffer or a size of 0 or less gives the size; else the sendto result.
+    // The (IP, port) forms come from TextAddressSends.
+    using TextAddressSends::SendBuffer;
+    using TextAddressSends::SendBuffer_NOCS;
     int32_t SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                       int32_t Size_n32i);
     int32_t SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Data_pu8i, int32_t Size_n32i);
-    int32_t SendBuffer_NOCS(std::string_view IP_s8i, uint16_t Port_u16i, const uint8_t* Data_pu8i,
-                            int32_t Size_n32i);
 
     // One whole message (a fragmented one put together) into Data_pu8o, waiting
     // up to TimerOut_u32i ms (0: only what is queued). Result: its size, or -1.
@@ -86,12 +79,8 @@ public:
     int32_t ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i, sockaddr_in& PeerAddrIn_ro,
                                uint32_t TimerOut_u32i);
 
-    // SO_RCVBUF / SO_SNDBUF; -1 while closed. Writes act only while active, with
-    // a positive size; a new receive size also replaces the receive buffer.
-    int32_t ReceiveBufferSize_n32p() const;
-    void SetReceiveBufferSize_n32p(int32_t bytes);
-    int32_t SendBufferSize_n32p() const;
-    void SetSendBufferSize_n32p(int32_t bytes);
+    // The buffer size properties (ReceiveBufferSize_n32p ...) and Active_b8p
+    // come from BoundDatagramSocket.
 
     // What the reassembly dropped so far (kept across Close).
     UdpReassemblyStats ReassemblyStats() const;
@@ -103,22 +92,15 @@ private:
     friend class common::net::ListenerLink<TServerSocket_UDP>;
 
     // Listener side, under the link.
-    int listenDescriptor() const { return SocketHandle_u32m.get(); }
     void listenPass(bool readable);
 
+    std::string logName() const override;
     bool openLocked(bool listen, std::string_view bindIp);
-    bool startListenerLocked();
-    void closeLocked();
+    void closeLocked() override;
     int32_t receiveMessageLocked(uint8_t* data, int32_t size, sockaddr_in& peer);
 
-    const bool Enable_b8m = true;  // no start-up of a socket library on this platform
-    common::net::UniqueFd SocketHandle_u32m;
-    std::atomic<bool> Active_b8m{false};
     std::atomic<bool> Listen_b8m{false};
     uint16_t Port_u16m = 0;
     sockaddr_in SocketAddr_rm{};
-    mutable std::mutex CS_tm;              // guards the socket, the buffer and the reassembly
-    std::shared_ptr<UdpServerLink> link_;  // to the listener, while there is one
-    std::vector<uint8_t> ReceiveBuffer_pu8m;
-    UdpReassembler reassembler_;
+    UdpReassembler reassembler_;  // under CS_tm
 };

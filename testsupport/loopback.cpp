@@ -25,15 +25,22 @@ bool waitFd(int fd, short events, Clock::time_point deadline) {
     return ::poll(&p, 1, remainingMs(deadline)) > 0;
 }
 
-sockaddr_in loopback(uint16_t port) {
+sockaddr_in boundAddress(int fd) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    return bound;
+}
+
+}  // namespace
+
+sockaddr_in loopbackAddress(uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return a;
 }
-
-}  // namespace
 
 PlainStream::~PlainStream() { close(); }
 
@@ -100,9 +107,14 @@ bool PlainStream::seesClose(std::chrono::milliseconds timeout) {
     }
 }
 
+bool PlainStream::seesEndOfStream(std::chrono::milliseconds timeout) {
+    const auto rest = readToEnd(timeout);
+    return rest && rest->empty();
+}
+
 PlainStream PlainStream::connectTo(uint16_t port, std::chrono::milliseconds timeout) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    const auto a = loopback(port);
+    const auto a = loopbackAddress(port);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
         ::close(fd);
         return PlainStream();
@@ -123,13 +135,10 @@ PlainStream PlainStream::connectTo(uint16_t port, std::chrono::milliseconds time
 
 PlainListener::PlainListener(int backlog) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto a = loopback(0);
+    const auto a = loopbackAddress(0);
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, backlog) != 0)
         throw std::runtime_error("loopback listener failed");
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    port_ = ntohs(bound.sin_port);
+    port_ = ntohs(boundAddress(fd_).sin_port);
 }
 
 PlainListener::~PlainListener() {
@@ -142,16 +151,60 @@ PlainStream PlainListener::accept(std::chrono::milliseconds timeout) {
     return PlainStream(fd);
 }
 
+PlainDatagramSocket::PlainDatagramSocket(const char* bindIp) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in a = loopbackAddress(0);
+    if (fd_ < 0 || ::inet_pton(AF_INET, bindIp, &a.sin_addr) != 1 ||
+        ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error("datagram socket failed");
+    const int bytes = 4 * 1024 * 1024;  // room for a whole fragmented message
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+PlainDatagramSocket::~PlainDatagramSocket() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+uint16_t PlainDatagramSocket::port() const { return ntohs(boundAddress(fd_).sin_port); }
+
+bool PlainDatagramSocket::sendTo(const sockaddr_in& to, std::span<const uint8_t> datagram) const {
+    return ::sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+           static_cast<ssize_t>(datagram.size());
+}
+
+std::optional<std::vector<uint8_t>> PlainDatagramSocket::receive(std::chrono::milliseconds timeout,
+                                                           sockaddr_in* from) const {
+    if (!waitFd(fd_, POLLIN, Clock::now() + timeout)) return std::nullopt;
+    std::vector<uint8_t> d(70000);
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const ssize_t got =
+        ::recvfrom(fd_, d.data(), d.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &length);
+    if (got < 0) return std::nullopt;
+    d.resize(static_cast<size_t>(got));
+    if (from) *from = peer;
+    return d;
+}
+
+std::vector<std::vector<uint8_t>> PlainDatagramSocket::receiveMany(size_t count, std::chrono::milliseconds timeout) const {
+    std::vector<std::vector<uint8_t>> out;
+    while (out.size() < count) {
+        auto d = receive(timeout);
+        if (!d) break;
+        out.push_back(std::move(*d));
+    }
+    return out;
+}
+
 namespace {
+// Probed on every address, so the port is free for a socket bound to any of them.
 uint16_t freePort(int type) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    const auto a = loopback(0);
+    sockaddr_in a = loopbackAddress(0);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
     ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    const uint16_t port = ntohs(boundAddress(fd).sin_port);
     ::close(fd);
-    return ntohs(bound.sin_port);
+    return port;
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
 using testsupport::waitFor;
@@ -117,6 +118,7 @@ TEST(FreeObjectManager, RegisteredKindsReleaseEachElementEvenAfterAFailure) {
 }
 
 struct ItemCase {
+    const char* name;
     uint8_t kind;
     bool freeItem;
     bool posted;
@@ -142,10 +144,10 @@ TEST_P(ItemKinds, PostsControlsToTheMainFormOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ItemKinds, ::testing::Values(
-    ItemCase{TThread_FreeObject_Manager::kFreeTileItem, true, true, 0},
-    ItemCase{TThread_FreeObject_Manager::kFreeCaseListItem, true, true, 1},
-    ItemCase{TThread_FreeObject_Manager::kFreeTileItem, false, false, 0},
-    ItemCase{7, true, false, 0}));
+    ItemCase{"TileFreed", TThread_FreeObject_Manager::kFreeTileItem, true, true, 0},
+    ItemCase{"CaseListFreed", TThread_FreeObject_Manager::kFreeCaseListItem, true, true, 1},
+    ItemCase{"TileKept", TThread_FreeObject_Manager::kFreeTileItem, false, false, 0},
+    ItemCase{"UnknownKind", 7, true, false, 0}), testsupport::RowName());
 
 // Answers every login with a 24-byte refusal, as the control server does.
 class FakeControlServer {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/row_name.h"
+
 namespace {
 
 std::vector<uint8_t> hex(std::initializer_list<int> bytes) {
@@ -49,6 +51,7 @@ TEST(MessageHead, ReplyCopiesTheRequestAndTurnsItAround) {
 }
 
 struct CountedCase {
+    const char* name;
     std::u16string text;
     std::vector<uint8_t> bytes;
 };
@@ -68,9 +71,9 @@ TEST_P(CountedString, EncodesAndDecodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CountedString, ::testing::Values(
-    CountedCase{u"abc", hex({8, 0, 0x61, 0, 0x62, 0, 0x63, 0, 0, 0})},
-    CountedCase{u"", hex({2, 0, 0, 0})},
-    CountedCase{u"\u4E2D", hex({4, 0, 0x2D, 0x4E, 0, 0})}));
+    CountedCase{"Ascii", u"abc", hex({8, 0, 0x61, 0, 0x62, 0, 0x63, 0, 0, 0})},
+    CountedCase{"Empty", u"", hex({2, 0, 0, 0})},
+    CountedCase{"Cjk", u"\u4E2D", hex({4, 0, 0x2D, 0x4E, 0, 0})}), testsupport::RowName());
 
 TEST(CountedString, RefusesBadLengths) {
     for (const auto& bad : {hex({1, 0, 0}), hex({0, 0}), hex({9, 0, 1, 2}), hex({10, 0, 0x61, 0}), hex({3})}) {

@@ -17,7 +17,7 @@ constexpr const char* kGroup = "228.228.228.218";
 std::string whyNoMulticast() {
     if (!std::getenv("WALL_IN_NETNS"))
         return "not inside the test namespace (run under scripts/netns-run.sh)";
-    RawUdp probe("0.0.0.0");
+    PlainDatagramSocket probe("0.0.0.0");
     const auto group = common::net::makeAddress(kGroup, 9);
     if (::connect(probe.fd(), reinterpret_cast<const sockaddr*>(&*group), sizeof *group) != 0)
         return std::string("no route for ") + kGroup;
@@ -44,8 +44,8 @@ public:
 };
 
 // The test's own sender: multicast loop-back on, so the group's local members see it.
-RawUdp groupSender() {
-    RawUdp s("0.0.0.0");
+PlainDatagramSocket groupSender() {
+    PlainDatagramSocket s("0.0.0.0");
     common::net::setIntOption(s.fd(), IPPROTO_IP, IP_MULTICAST_LOOP, 1);
     return s;
 }
@@ -62,7 +62,7 @@ TEST(MulticastSocket, ReceivesFromTheGroupAndAnswersTheSender) {
     self = &m.socket;  // no datagram reaches the handler before the beacon below
     ASSERT_TRUE(m.socket.Active_b8p());
     EXPECT_FALSE(m.socket.LoopBack_b8p());
-    const RawUdp console = groupSender();
+    const PlainDatagramSocket console = groupSender();
     const Bytes beacon = makeHead(kMainQuery, 0, kComponentTouchConsole, kComponentHost).bytes();
     ASSERT_TRUE(console.sendTo(*common::net::makeAddress(kGroup, m.socket.MulticastPort_u16p()), beacon));
     ASSERT_TRUE(inbox.waitCount(1));
@@ -88,7 +88,7 @@ TEST_P(MulticastSplit, LargeSendGoesInHeadlessPieces) {
     const auto& [bytes, sizes] = GetParam();
     JoinedSocket m;
     ASSERT_TRUE(m.socket.Active_b8p());
-    RawUdp receiver;
+    PlainDatagramSocket receiver;
     const Bytes sent = patternBytes(bytes, 6);
     EXPECT_EQ(m.socket.SendBuffer(receiver.address(), sent.data(), bytes), bytes);
     const auto got = receiver.receiveMany(sizes.size());

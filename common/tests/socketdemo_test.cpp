@@ -26,7 +26,9 @@ protected:
         serverPid_ = server.pid;
     }
     void TearDown() override {
-        if (serverPid_ > 0) EXPECT_TRUE(platform::endProcess(serverPid_, 5s));
+        if (serverPid_ > 0) {
+            EXPECT_TRUE(platform::endProcess(serverPid_, 5s));
+        }
     }
 
     testsupport::ScratchTree tree_;
@@ -36,7 +38,8 @@ protected:
 
 TEST_P(SocketDemo, SecondProcessExchangesMessagesOverEveryLink) {
     const auto caller = platform::spawnProcess(
-        program_, {"call", "--group-port", group_, "--reply", std::to_string(testsupport::freeUdpPort()), "--bytes", std::to_string(GetParam()), "--timeout", "5000"});
+        program_, {"call", "--group-port", group_, "--reply", std::to_string(testsupport::freeUdpPort()),
+                   "--bytes", std::to_string(GetParam()), "--timeout", "5000"});
     ASSERT_TRUE(caller);
     EXPECT_EQ(platform::waitForChildExit(caller.pid, 30s), 0);
 }

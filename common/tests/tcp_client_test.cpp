@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
 using testsupport::PlainListener;
@@ -28,6 +29,7 @@ std::unique_ptr<TClientSocket_TCP> clientTo(uint16_t port, uint32_t freeDelayMs 
 }
 
 struct AddressCase {
+    const char* name;
     const char* ip;
     const char* host;
 };
@@ -45,7 +47,9 @@ TEST_P(RefusedOpen, NeverTouchesTheNetwork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, RefusedOpen,
-    ::testing::Values(AddressCase{"0.0.0.0", ""}, AddressCase{"", ""}, AddressCase{"", "0.0.0.0"}));
+    ::testing::Values(AddressCase{"AnyIp", "0.0.0.0", ""}, AddressCase{"Nothing", "", ""},
+                      AddressCase{"AnyHost", "", "0.0.0.0"}),
+    testsupport::RowName());
 
 TEST(TcpClientOpen, RefusedPortFailsAtOnce) {
     auto s = clientTo(testsupport::freeTcpPort());
@@ -80,6 +84,7 @@ TEST(TcpClientOpen, SendsTheFirstBytesBeforeAnythingElse) {
 enum class Service { Shared, Dedicated };
 enum class Closer { Peer, Owner };
 struct CloseCase {
+    const char* name;
     Service service;
     Closer closer;
 };
@@ -108,8 +113,11 @@ TEST_P(OnCloseOnce, FiresExactlyOncePerConnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OnCloseOnce,
-    ::testing::Values(CloseCase{Service::Shared, Closer::Peer}, CloseCase{Service::Shared, Closer::Owner},
-                      CloseCase{Service::Dedicated, Closer::Peer}, CloseCase{Service::Dedicated, Closer::Owner}));
+    ::testing::Values(CloseCase{"SharedPeerCloses", Service::Shared, Closer::Peer},
+                      CloseCase{"SharedOwnerCloses", Service::Shared, Closer::Owner},
+                      CloseCase{"DedicatedPeerCloses", Service::Dedicated, Closer::Peer},
+                      CloseCase{"DedicatedOwnerCloses", Service::Dedicated, Closer::Owner}),
+    testsupport::RowName());
 
 TEST(TcpClientEvents, OnReadDeliversEveryByteInOrder) {
     PlainListener listener;

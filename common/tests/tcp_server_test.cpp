@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "common/tests/loopback_peer.h"
 #include "common/tthread.h"
 #include "platform/clock.h"
+#include "testsupport/loopback.h"
 #include "testsupport/wait.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
-using testpeer::Peer;
+using testsupport::PlainStream;
 using testsupport::waitFor;
 
 namespace {
@@ -71,7 +72,7 @@ protected:
         state->inHandler.fetch_sub(1);
     }
 
-    uint16_t port = testpeer::freePort();
+    uint16_t port = testsupport::freeTcpPort();
     std::unique_ptr<TServerSocket_TCP> server = std::make_unique<TServerSocket_TCP>();
     std::atomic<int> disconnects{0};
     std::atomic<bool> overlap{false};
@@ -104,17 +105,20 @@ TEST_P(Echo, AnswersEveryPeerWithoutOverlappingHandlers) {
         state->inHandler.fetch_sub(1);
     };
     ASSERT_TRUE(server->Open(crowd.eventThreads));
-    std::vector<Peer> peers(crowd.peers);
-    for (auto& peer : peers) ASSERT_TRUE(peer.connect(port));
+    std::vector<PlainStream> peers;
+    for (int i = 0; i < crowd.peers; ++i) {
+        peers.push_back(PlainStream::connectTo(port));
+        ASSERT_TRUE(peers.back());
+    }
     ASSERT_TRUE(waitFor([&] { return acceptedCount() == size_t(crowd.peers); }, 10s));
 
     for (int round = 0; round < crowd.rounds; ++round) {
         for (int i = 0; i < crowd.peers; ++i)
-            ASSERT_TRUE(peers[i].send(testpeer::pattern(16, i * crowd.rounds + round)));
+            ASSERT_TRUE(peers[i].sendAll(testsupport::patternBytes(16, i * crowd.rounds + round)));
         for (int i = 0; i < crowd.peers; ++i) {
-            const auto echo = peers[i].read(16, 20s);
+            const auto echo = peers[i].readExactly(16, 20s);
             ASSERT_TRUE(echo) << "peer " << i << " round " << round;
-            EXPECT_EQ(*echo, testpeer::pattern(16, i * crowd.rounds + round));
+            EXPECT_EQ(*echo, testsupport::patternBytes(16, i * crowd.rounds + round));
         }
     }
     for (auto& peer : peers) peer.close();
@@ -126,7 +130,7 @@ TEST_P(Echo, AnswersEveryPeerWithoutOverlappingHandlers) {
 INSTANTIATE_TEST_SUITE_P(Crowds, Echo,
                          ::testing::Values(Crowd{"two_hundred_peers", 200, 4, 3},
                                            Crowd{"more_threads_than_peers", 3, 8, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST_F(TcpServerTest, SilentPeerClosedAtSweepUnlessHeartCancelled) {
     server->OnConnect = [this](TConnector_TCP& c) {
@@ -135,10 +139,11 @@ TEST_F(TcpServerTest, SilentPeerClosedAtSweepUnlessHeartCancelled) {
         remember(c);
     };
     ASSERT_TRUE(server->Open(1));
-    Peer silent, cancelled;
-    ASSERT_TRUE(silent.connect(port));
+    auto silent = PlainStream::connectTo(port);
+    ASSERT_TRUE(silent);
     ASSERT_TRUE(accepted(0));
-    ASSERT_TRUE(cancelled.connect(port));
+    auto cancelled = PlainStream::connectTo(port);
+    ASSERT_TRUE(cancelled);
     TConnector_TCP* kept = accepted(1);
     ASSERT_TRUE(kept);
 
@@ -183,15 +188,15 @@ TEST_P(DisconnectReport, ComesExactlyOncePerConnection) {
         remember(c);  // last: the test closes as soon as it sees the connector
     };
     ASSERT_TRUE(server->Open(2));
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
 
     switch (closer) {
         case Closer::Peer: peer.close(); break;
         case Closer::Owner: connector->Close(); break;
-        case Closer::OwnerInHandler: ASSERT_TRUE(peer.send({1, 2, 3})); break;
+        case Closer::OwnerInHandler: ASSERT_TRUE(peer.sendAll({1, 2, 3})); break;
         case Closer::Sweep: break;
         case Closer::Server: server->Close(); break;
     }
@@ -225,14 +230,14 @@ class SendThenClose : public TcpServerTest, public ::testing::WithParamInterface
 TEST_P(SendThenClose, DeliversEveryByteThenEndOfStream) {
     const auto [bytes, shutDown] = GetParam();
     ASSERT_TRUE(server->Open(1));
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
 
     std::optional<std::vector<uint8_t>> received;
     std::thread reader([&] { received = peer.readToEnd(20s); });
-    const auto sent = testpeer::pattern(bytes, 7);
+    const auto sent = testsupport::patternBytes(bytes, 7);
     EXPECT_TRUE(connector->SendBuf_AppointSize(sent.data(), static_cast<int>(sent.size()), 10000));
     connector->Close(shutDown);
     reader.join();
@@ -248,23 +253,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SendThenClose,
 TEST_F(TcpServerTest, ClosedSlotIsReusedOnlyAfterTwoSweeps) {
     server->setSweepPeriod(1000ms);  // long enough to connect the second peer within one sweep
     ASSERT_TRUE(server->Open(1));
-    Peer first;
-    ASSERT_TRUE(first.connect(port));
+    auto first = PlainStream::connectTo(port);
+    ASSERT_TRUE(first);
     TConnector_TCP* slot0 = accepted(0);
     ASSERT_TRUE(slot0);
     first.close();
     ASSERT_TRUE(waitFor([&] { return disconnects == 1; }, 3s));
 
-    Peer second;
-    ASSERT_TRUE(second.connect(port));
+    auto second = PlainStream::connectTo(port);
+    ASSERT_TRUE(second);
     ASSERT_TRUE(accepted(1));
     EXPECT_NE(accepted(1), slot0);
     EXPECT_EQ(server->ConnectorCounts_n32p(), 2);
 
     EXPECT_TRUE(waitFor([&] { return slot0->CanIdle_b8p() && !slot0->Idle_b8p(); }, 3s)) << "no first sweep seen";
     EXPECT_TRUE(waitFor([&] { return slot0->Idle_b8p(); }, 3s));
-    Peer third;
-    ASSERT_TRUE(third.connect(port));
+    auto third = PlainStream::connectTo(port);
+    ASSERT_TRUE(third);
     EXPECT_EQ(accepted(2), slot0);
     EXPECT_EQ(server->ConnectorCounts_n32p(), 2);
 }
@@ -282,8 +287,8 @@ TEST_F(TcpServerTest, StoredMessageIsReadableOnlyAfterTheClose) {
         ++disconnects;
     };
     ASSERT_TRUE(server->Open(1));
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
     char who[sizeof kWho] = {};
@@ -314,13 +319,13 @@ class ExactSizeReceive : public TcpServerTest, public ::testing::WithParamInterf
 TEST_P(ExactSizeReceive, ReadsExactlyOrFails) {
     const ExactRead row = GetParam();
     ASSERT_TRUE(server->Open(0));  // nobody else reads the connector
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
-    const auto sent = testpeer::pattern(row.peerSends, 3);
+    const auto sent = testsupport::patternBytes(row.peerSends, 3);
     if (row.peerSends > 0) {
-        ASSERT_TRUE(peer.send(sent));
+        ASSERT_TRUE(peer.sendAll(sent));
     }
 
     std::vector<uint8_t> buffer(std::max(row.asked, 1));
@@ -343,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExactSizeReceive,
                                            ExactRead{"zero_size", 8, 0, false, false},
                                            ExactRead{"negative_size", 8, -4, false, false},
                                            ExactRead{"no_buffer", 8, 8, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST_F(TcpServerTest, MonopolizeMakesOneThreadAndNoneForAClosedConnector) {
     std::mutex mutex;
@@ -355,8 +360,8 @@ TEST_F(TcpServerTest, MonopolizeMakesOneThreadAndNoneForAClosedConnector) {
         if (got > 0) seen.insert(seen.end(), chunk, chunk + got);
     };
     ASSERT_TRUE(server->Open(0));  // only a dedicated thread can deliver
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
 
@@ -366,8 +371,8 @@ TEST_F(TcpServerTest, MonopolizeMakesOneThreadAndNoneForAClosedConnector) {
     EXPECT_EQ(TThread::LiveCount(), before + 1);
     EXPECT_TRUE(connector->MonopolizeThread_b8p());
 
-    const auto sent = testpeer::pattern(300, 9);
-    ASSERT_TRUE(peer.send(sent));
+    const auto sent = testsupport::patternBytes(300, 9);
+    ASSERT_TRUE(peer.sendAll(sent));
     EXPECT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return seen.size() == sent.size(); }, 3s));
     EXPECT_TRUE(seen == sent);
 
@@ -382,8 +387,8 @@ TEST_F(TcpServerTest, PortChangeIgnoredWhileActive) {
     ASSERT_TRUE(server->Open(1));
     server->SetPort_u16p(port + 1);
     EXPECT_EQ(server->Port_u16p(), port);
-    Peer peer;
-    EXPECT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    EXPECT_TRUE(peer);
     server->Close();
     EXPECT_FALSE(server->Active_b8p());
     server->SetPort_u16p(port + 1);
@@ -396,10 +401,10 @@ TEST_F(TcpServerTest, OpensClosesAndOpensAgain) {
         ASSERT_TRUE(server->Open(2)) << "pass " << pass;
         EXPECT_TRUE(server->Active_b8p());
         EXPECT_TRUE(server->Open(2));  // already open
-        Peer peer;
-        ASSERT_TRUE(peer.connect(port));
-        ASSERT_TRUE(peer.send({1, 2, 3, 4}));
-        const auto echo = peer.read(4, 3s);
+        auto peer = PlainStream::connectTo(port);
+        ASSERT_TRUE(peer);
+        ASSERT_TRUE(peer.sendAll({1, 2, 3, 4}));
+        const auto echo = peer.readExactly(4, 3s);
         ASSERT_TRUE(echo);
         EXPECT_EQ(*echo, (std::vector<uint8_t>{1, 2, 3, 4}));
         server->Close();
@@ -425,7 +430,7 @@ TEST_F(TcpServerTest, DestroyedWhileServingRunsNoHandlerAfterwards) {
         std::atomic<int> readsStarted{0};
         std::atomic<int> connects{0};
         auto busy = std::make_unique<TServerSocket_TCP>();
-        const uint16_t busyPort = testpeer::freePort();
+        const uint16_t busyPort = testsupport::freeTcpPort();
         busy->SetPort_u16p(busyPort);
         busy->setSweepPeriod(50ms);
         busy->OnConnect = [&](TConnector_TCP& c) {
@@ -443,10 +448,11 @@ TEST_F(TcpServerTest, DestroyedWhileServingRunsNoHandlerAfterwards) {
         };
         busy->OnDisconnect = [&](TConnector_TCP&) { ++calls; };
         ASSERT_TRUE(busy->Open(3));
-        std::vector<Peer> peers(4);
-        for (auto& peer : peers) {
-            ASSERT_TRUE(peer.connect(busyPort));
-            peer.send(testpeer::pattern(2000, pass));
+        std::vector<PlainStream> peers;
+        for (int i = 0; i < 4; ++i) {
+            auto& peer = peers.emplace_back(PlainStream::connectTo(busyPort));
+            ASSERT_TRUE(peer);
+            peer.sendAll(testsupport::patternBytes(2000, pass));
         }
         // Peers still in the backlog would be reset when the listener goes.
         ASSERT_TRUE(waitFor([&] { return connects == 4 && readsStarted >= 2; }, 3s));
@@ -464,17 +470,17 @@ namespace {
 TEST_F(TcpServerTest, RefreshedListenerAcceptsAndKeepsServingOldPeers) {
     server->OnRead = [this](TConnector_TCP& c) { echoWithOverlapCheck(c); };
     ASSERT_TRUE(server->Open(2));
-    Peer old;
-    ASSERT_TRUE(old.connect(port));
+    auto old = PlainStream::connectTo(port);
+    ASSERT_TRUE(old);
     ASSERT_TRUE(accepted(0));
     ASSERT_TRUE(server->RefreshListion());
     EXPECT_TRUE(server->Active_b8p());
 
-    Peer fresh;
-    ASSERT_TRUE(fresh.connect(port));
-    for (Peer* peer : {&old, &fresh}) {
-        ASSERT_TRUE(peer->send({5, 6, 7}));
-        const auto echo = peer->read(3, 3s);
+    auto fresh = PlainStream::connectTo(port);
+    ASSERT_TRUE(fresh);
+    for (PlainStream* peer : {&old, &fresh}) {
+        ASSERT_TRUE(peer->sendAll({5, 6, 7}));
+        const auto echo = peer->readExactly(3, 3s);
         ASSERT_TRUE(echo);
         EXPECT_EQ(*echo, (std::vector<uint8_t>{5, 6, 7}));
     }
@@ -494,8 +500,8 @@ class RecBufReset : public TcpServerTest, public ::testing::WithParamInterface<B
 TEST_P(RecBufReset, KeepsUnreadBytesOrRefuses) {
     const BufferReset row = GetParam();
     ASSERT_TRUE(server->Open(0));
-    Peer peer;
-    ASSERT_TRUE(peer.connect(port));
+    auto peer = PlainStream::connectTo(port);
+    ASSERT_TRUE(peer);
     TConnector_TCP* connector = accepted(0);
     ASSERT_TRUE(connector);
     ASSERT_TRUE(connector->ResetRecBuf(16));
@@ -522,6 +528,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, RecBufReset,
                                            BufferReset{"shrinks_to_fit_unread", 2, 10, 8, true},
                                            BufferReset{"smaller_than_unread_refused", 0, 10, 8, false},
                                            BufferReset{"zero_refused", 0, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 }  // namespace

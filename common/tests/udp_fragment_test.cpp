@@ -23,7 +23,7 @@ class Fragmenting : public ::testing::TestWithParam<Split> {};
 
 TEST_P(Fragmenting, DatagramsOnTheWireFollowTheTable) {
     const auto& [bytes, sizes] = GetParam();
-    RawUdp receiver;
+    PlainDatagramSocket receiver;
     TClientSocket_UDP client;
     const Bytes sent = patternBytes(bytes);
     EXPECT_EQ(client.SendBuffer(receiver.address(), sent.data(), static_cast<int32_t>(sent.size())),
@@ -84,7 +84,7 @@ TEST(FragmentPlan, EveryDatagramStaysBelowTheLimitAndTheLastKeepsAKilobyte) {
 }
 
 // Reassembly rules that need a clock or many senders, without sockets.
-sockaddr_in sender(uint16_t port) { return loopback(port); }
+sockaddr_in sender(uint16_t port) { return loopbackAddress(port); }
 
 TEST(UdpReassembler, IncompleteMessageExpiresAfterTwoSeconds) {
     UdpReassembler r;

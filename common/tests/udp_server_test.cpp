@@ -7,6 +7,7 @@
 #include "common/message.h"
 #include "common/tests/udp_test_support.h"
 #include "common/udp_client.h"
+#include "testsupport/row_name.h"
 
 using namespace udptest;
 
@@ -22,7 +23,7 @@ public:
             server.Open(listen, "127.0.0.1");
         }
     }
-    sockaddr_in address() const { return loopback(server.Port_u16p()); }
+    sockaddr_in address() const { return loopbackAddress(server.Port_u16p()); }
 
     Inbox inbox;
     TServerSocket_UDP server;  // declared last: closed before the inbox goes
@@ -76,7 +77,7 @@ TEST_P(FragmentSequence, OnlyAnUnbrokenSequenceArrives) {
     ASSERT_TRUE(s.server.Active_b8p());
     const Bytes message = patternBytes(150000, 5);
     const auto parts = fragmentsOf(message);
-    RawUdp sender;
+    PlainDatagramSocket sender;
     for (int step : c.steps)
         for (const auto& d : datagramsFor(step, parts)) ASSERT_TRUE(sender.sendTo(s.address(), d));
     const Bytes marker = makeHead(kMainForward, 77, kComponentTicker, kComponentHost).bytes();
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"TotalOverBuffer", {kOverBuffer}, false, &UdpReassemblyStats::oversize},
         Sequence{
             "PastTheRoomLeftThenGoodMessage", {kPastRoom, 0, 1, 2, 3}, true, &UdpReassemblyStats::overrun}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 // Datagrams that begin with the fragment magic but are no fragments.
 struct NotAFragment {
@@ -138,7 +139,7 @@ Bytes magicDatagram(uint32_t total, uint32_t index, size_t payload) {
 TEST_P(PlainDatagram, ArrivesUnchanged) {
     ListeningServer s;
     ASSERT_TRUE(s.server.Active_b8p());
-    RawUdp sender;
+    PlainDatagramSocket sender;
     ASSERT_TRUE(sender.sendTo(s.address(), GetParam().datagram));
     ASSERT_TRUE(s.inbox.waitCount(1));
     s.server.Close();
@@ -151,14 +152,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlainDatagram,
                                            NotAFragment{"TotalBelowPayload", magicDatagram(10, 0, 500)},
                                            NotAFragment{"TotalZero", magicDatagram(0, 0, 64)},
                                            NotAFragment{"LaterIndexSmallTotal", magicDatagram(40, 3, 64)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::RowName());
 
 TEST(UdpServer, LargeMessageSurvivesAHeartbeatFromAnotherSenderBetweenFragments) {
     ListeningServer s;
     ASSERT_TRUE(s.server.Active_b8p());
     const Bytes message = patternBytes(200000, 9);
     const auto parts = fragmentsOf(message);
-    RawUdp large, small;
+    PlainDatagramSocket large, small;
     ASSERT_TRUE(large.sendTo(s.address(), parts[0]));
     ASSERT_TRUE(small.sendTo(s.address(), heartbeat()));
     for (size_t i = 1; i < parts.size(); ++i) ASSERT_TRUE(large.sendTo(s.address(), parts[i]));
@@ -215,8 +216,8 @@ TEST(UdpServer, NoReadAfterClose) {
     server.SetPort_u16p(freeUdpPort());
     ASSERT_TRUE(server.Open(true, "127.0.0.1"));
     std::atomic<bool> stop{false};
-    std::thread sender([&, to = loopback(server.Port_u16p())] {
-        RawUdp raw;
+    std::thread sender([&, to = loopbackAddress(server.Port_u16p())] {
+        PlainDatagramSocket raw;
         while (!stop) {
             raw.sendTo(to, heartbeat());
             std::this_thread::sleep_for(1ms);
@@ -248,7 +249,7 @@ TEST(UdpServer, OpenRulesPortAndBufferSizes) {
     EXPECT_EQ(server.ReceiveBuffer(nullptr, 0, peer, 0), 0);
     // The port is free again as soon as Close returns, listener or not.
     server.Close();
-    EXPECT_EQ(server.SendBuffer(loopback(port), heartbeat().data(), 24), -1);
+    EXPECT_EQ(server.SendBuffer(loopbackAddress(port), heartbeat().data(), 24), -1);
     EXPECT_TRUE(server.Open(true, "127.0.0.1"));
 }
 

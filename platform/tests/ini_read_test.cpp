@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ini_fixture.h"
+#include "testsupport/row_name.h"
 
 using inifixture::IniScratch;
 
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Sample, ReadingRules, ::testing::Values(
     ReadCase{"MissingKey", "OTHER", "TESTSIGN", "<default>"},
     ReadCase{"MissingSection", "COM", "SCREEN", "<default>"},
     ReadCase{"EmptySection", "WEB", "URL1", "<default>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 struct IntegerCase {
     const char* name;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadingIntegers, ::testing::Values(
     IntegerCase{"TwoSigns", "+-1", 5},
     IntegerCase{"Empty", "", 5},
     IntegerCase{"Missing", nullptr, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 struct BoolCase {
     const char* name;
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadingBools, ::testing::Values(
     BoolCase{"WordTrueGivesDefaultTrue", "true", true, true},
     BoolCase{"EmptyGivesDefault", "", true, true},
     BoolCase{"MissingGivesDefault", nullptr, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 struct FloatCase {
     const char* name;
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ReadingFloats, ::testing::Values(
     FloatCase{"Infinity", "inf", 7.5},
     FloatCase{"NotANumber", "nan", 7.5},
     FloatCase{"Empty", "", 7.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 struct EncodingCase {
     const char* name;
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ReadingEncodings, ::testing::Values(
     EncodingCase{"Utf8Crlf", "[CONTROLVALUE]\r\nHDC=2\r\n[WEB]\r\nURL1=\xE4\xB8\xAD\xE6\x96\x87\r\n"},
     EncodingCase{"Utf8Bom", "\xEF\xBB\xBF[CONTROLVALUE]\r\nHDC=2\r\n[WEB]\r\nURL1=\xE4\xB8\xAD\xE6\x96\x87"},
     EncodingCase{"Utf16LeBom", inifixture::utf16le(u"[CONTROLVALUE]\r\nHDC=2\r\n[WEB]\r\nURL1=\u4E2D\u6587\r\n")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 TEST(IniReading, MissingFileGivesDefaultsEverywhere) {
     IniScratch s;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ini_fixture.h"
+#include "testsupport/row_name.h"
 
 using inifixture::IniScratch;
 using platform::IniFile;
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Edits, Writing, ::testing::Values(
         std::nullopt,
         [](IniFile& f) { return f.EraseSection("A"); },
         std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 struct RefusedCase {
     const char* name;
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(BadNames, RefusedWriting, ::testing::Values(
     RefusedCase{"CommentKey", "A", ";k", "v"},
     RefusedCase{"LineBreakInKey", "A", "a\nb", "v"},
     RefusedCase{"LineBreakInValue", "A", "k", "one\r\ntwo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 

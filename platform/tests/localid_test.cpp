@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "testsupport/row_name.h"
+
 namespace {
 
 struct MacCase {
+    const char* name;
     platform::MacAddress mac;
     const char* text;
     uint64_t id;
@@ -27,12 +30,12 @@ TEST_P(MacConversions, GiveTextAndLocalId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, MacConversions, ::testing::Values(
-    MacCase{{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, "00-11-22-33-44-55", 0x554433221100ull},
-    MacCase{{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, "AA-BB-CC-DD-EE-FF", 0xFFEEDDCCBBAAull},
-    MacCase{{0x02, 0x00, 0x00, 0x00, 0x00, 0x01}, "02-00-00-00-00-01", 0x010000000002ull},
-    MacCase{{0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}, "0A-1B-2C-3D-4E-5F", 0x5F4E3D2C1B0Aull},
-    MacCase{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "FF-FF-FF-FF-FF-FF", 0xFFFFFFFFFFFFull},
-    MacCase{{0, 0, 0, 0, 0, 0}, "00-00-00-00-00-00", 0}));
+    MacCase{"Ascending", {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}, "00-11-22-33-44-55", 0x554433221100ull},
+    MacCase{"HighDigits", {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, "AA-BB-CC-DD-EE-FF", 0xFFEEDDCCBBAAull},
+    MacCase{"LocallyAdministered", {0x02, 0x00, 0x00, 0x00, 0x00, 0x01}, "02-00-00-00-00-01", 0x010000000002ull},
+    MacCase{"MixedDigits", {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}, "0A-1B-2C-3D-4E-5F", 0x5F4E3D2C1B0Aull},
+    MacCase{"AllOnes", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "FF-FF-FF-FF-FF-FF", 0xFFFFFFFFFFFFull},
+    MacCase{"AllZeros", {0, 0, 0, 0, 0, 0}, "00-00-00-00-00-00", 0}), testsupport::RowName());
 
 // What iproute2 reports as the interface's address, as the system writes it.
 std::string addressFromIp(const char* interface) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/tests/test_app.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
 
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PostCase{"BelowUserRange", platform::kFirstMessage - 1, Handling::Refused},
                       PostCase{"AboveUserRange", platform::kLastMessage + 1, Handling::Refused},
                       PostCase{"OwnCopyDataNumber", platform::kCopyDataMessage, Handling::Refused}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 TEST(MessagePosting, ToNoTargetIsRefusedAndFreesThePayload) {
     freedPayloads = 0;

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/presence_datagram.h"
 #include "platform/tests/test_app.h"
+#include "testsupport/row_name.h"
 
 extern char** environ;
 
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"PostOwnCopyDataNumber", Send::Post, platform::kCopyDataMessage, 0, 0, 0, false},
         EchoCase{"PostAboveUserRange", Send::Post, platform::kLastMessage + 1, 0, 0, 0, false},
         EchoCase{"CopyDataOverTheBound", Send::CopyData, 0, 9, 0, wire::kMaxPayloadBytes + 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 // Malformed datagrams come from the test itself, straight to the socket name.
 socklen_t abstractAddress(const std::string& address, sockaddr_un& addr) {
@@ -337,6 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
             putU32(d, 12, static_cast<uint32_t>(wire::kMaxPayloadBytes + 1));
             return d;
         }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 }  // namespace

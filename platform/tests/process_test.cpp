@@ -17,6 +17,7 @@
 
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
+#include "testsupport/row_name.h"
 
 using namespace std::chrono_literals;
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, SpawnRefused, ::testing::Values(
     SpawnFailure{"EmptyName", "", ""},
     SpawnFailure{"NotExecutable", "/etc/passwd", ""},
     SpawnFailure{"NoSuchWorkingFolder", PLATFORM_CHILD, "/nonexistent/folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::RowName());
 
 TEST(Spawn, FindsProgramNameInPath) {
     Child child(platform::spawnProcess("true", {}));

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/row_name.h"
+
 namespace {
 
 struct TextCase {
+    const char* name;
     const char* utf8;
     std::u16string utf16;
 };
@@ -18,9 +21,10 @@ TEST_P(Utf16Round, ConvertsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Utf16Round,
-    ::testing::Values(TextCase{"", u""}, TextCase{"abc", u"abc"},
-                      TextCase{"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
-                      TextCase{"\xF0\x9F\x98\x80", u"\xD83D\xDE00"}));
+    ::testing::Values(TextCase{"Empty", "", u""}, TextCase{"Ascii", "abc", u"abc"},
+                      TextCase{"Cjk", "\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
+                      TextCase{"SurrogatePair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"}),
+    testsupport::RowName());
 
 TEST(Utf16, MalformedInputBecomesReplacementCharacter) {
     EXPECT_EQ(platform::toUtf16("a\xC3"), u"a\uFFFD");
