@@ -35,6 +35,10 @@ bool isProcessRunning(int pid);
 // (128 + the signal when a signal ended it), or nullopt while it still runs.
 std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout);
 
+// Reaps every child of ours that has ended, so that programs a long-running
+// process starts and that end on their own leave no zombies. Returns how many.
+int reapEndedChildren();
+
 // Asks the process to end (SIGTERM), waits up to timeout, then kills it
 // (SIGKILL) and waits a little longer. True when it is gone.
 bool endProcess(int pid, std::chrono::milliseconds timeout);

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
+#include "platform/process.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -17,6 +21,20 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+int endProcessesRunningFrom(const std::filesystem::path& dir) {
+    const std::string root = std::filesystem::weakly_canonical(dir).string() + "/";
+    int ended = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
+        if (ec || exe.string().rfind(root, 0) != 0) continue;
+        if (platform::endProcess(std::stoi(name), std::chrono::seconds(5))) ++ended;
+    }
+    return ended;
 }
 
 std::filesystem::path stagedTree() { return WALL_STAGE_DIR; }

@@ -23,6 +23,11 @@ public:
     ScratchTree();  // copies the staged tree into path()
 };
 
+// Ends every process whose program lies under dir: what a test's programs
+// started from its scratch tree (a host's control server, players) dies with the
+// test instead of outliving it. Returns how many were ended.
+int endProcessesRunningFrom(const std::filesystem::path& dir);
+
 // The staged tree the build produced (read-only for tests: copy it first).
 std::filesystem::path stagedTree();
 

@@ -36,6 +36,8 @@ TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager*
     Timer2_.setInterval(5000);  // the first tick comes late, then every half second
     connect(&Timer2_, &QTimer::timeout, this, [this] { onRestartTick(); });
     Timer4_.setInterval(settings_.deferredFreeMs);
+    // Players and helpers that end on their own must not stay behind as zombies.
+    connect(&Timer4_, &QTimer::timeout, this, [] { platform::reapEndedChildren(); });
 }
 
 TMainForm::~TMainForm() = default;

@@ -174,6 +174,19 @@ std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout) 
     }
 }
 
+int reapEndedChildren() {
+    int reaped = 0;
+    for (;;) {
+        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        if (pid > 0) {
+            ++reaped;
+            continue;
+        }
+        if (pid < 0 && errno == EINTR) continue;
+        return reaped;
+    }
+}
+
 bool endProcess(int pid, std::chrono::milliseconds timeout) {
     if (pid <= 0) return false;  // 0 and -1 would signal whole groups
     if (!isProcessRunning(pid)) return true;

@@ -166,6 +166,16 @@ TEST(ProcessStartTime, NamesOneProcess) {
     EXPECT_FALSE(platform::processStartTime(later.pid()));
 }
 
+TEST(ReapEndedChildren, LeavesNoZombieAndSparesTheLiving) {
+    Child ended(platform::spawnProcess(kChild, {"exit", "0"}));
+    Child living(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    ASSERT_TRUE(ended.started && living.started);
+    ASSERT_TRUE(testsupport::waitFor([&] { return platform::reapEndedChildren() >= 1; }, 10s));
+    EXPECT_NE(::kill(ended.pid(), 0), 0) << "the ended child is still a zombie";
+    EXPECT_TRUE(platform::isProcessRunning(living.pid()));
+    EXPECT_TRUE(platform::endProcess(living.pid(), 5s));
+}
+
 TEST(ProcessRunning, OwnProcessRunsAndNonPidsDoNot) {
     EXPECT_TRUE(platform::isProcessRunning(::getpid()));
     EXPECT_TRUE(platform::isProcessRunning(1));  // not our child

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "common/message.h"
-#include "common/tests/udp_test_support.h"
+#include "testsupport/loopback.h"
 #include "host/core/qfw_message_manager.h"
 #include "testsupport/loopback.h"
 
 namespace cmdtest {
 
 using namespace std::chrono_literals;
-using udptest::Bytes;
-using udptest::RawUdp;
+using Bytes = std::vector<uint8_t>;
+using RawUdp = testsupport::PlainDatagramSocket;
 
 constexpr uint64_t kHostId = 0x0000554433221100ULL;
 constexpr common::TRect kDesktop{0, 0, 3840, 2160};
@@ -116,7 +116,7 @@ struct Rig {
         }
     }
 
-    sockaddr_in commandPort() const { return udptest::loopback(manager->Settings().commandPort); }
+    sockaddr_in commandPort() const { return testsupport::loopbackAddress(manager->Settings().commandPort); }
     bool send(const RawUdp& from, const Bytes& m) const { return from.sendTo(commandPort(), m); }
 
     // Logs a peer in and takes both reply datagrams off its socket.

@@ -229,7 +229,7 @@ TEST(Lifetime, DestroyingTheManagerEndsItsThreadAndPortAndClearsTheInstance) {
     EXPECT_EQ(TQFW_MessageManager::Instance(), nullptr);
     EXPECT_TRUE(testsupport::waitFor([&] { return TThread::LiveCount() <= before; }, 3s));
     const RawUdp probe;
-    EXPECT_TRUE(probe.sendTo(udptest::loopback(port), peerMessage(kMainSession, 0, kComponentControlServer)));
+    EXPECT_TRUE(probe.sendTo(testsupport::loopbackAddress(port), peerMessage(kMainSession, 0, kComponentControlServer)));
     EXPECT_FALSE(probe.receive(300ms));
 }
 

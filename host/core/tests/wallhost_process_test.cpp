@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         for (int pid : started_) platform::endProcess(pid, 5s);
-        if (const auto pid = controlServerPid()) platform::endProcess(*pid, 5s);
+        testsupport::endProcessesRunningFrom(tree_.path());  // what the hosts started
     }
     int startHost() {
         const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});
