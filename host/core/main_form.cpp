@@ -9,6 +9,7 @@
 #include "host/core/host_names.h"
 #include "host/core/restart_plan.h"
 #include "host/core/screen_power.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/process.h"
 
@@ -22,6 +23,7 @@ enum : int {
     kMsgWatchdogAlive = 1112,
     kMsgShutdown = 2024,
     kMsgViewerCommand = 2124,
+    kMsgRetireSharer = 3030,
     kMsgIgnored44030 = 44030,
 };
 constexpr int64_t kRebootMark = -10000;
@@ -37,7 +39,10 @@ TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager*
     connect(&Timer2_, &QTimer::timeout, this, [this] { onRestartTick(); });
     Timer4_.setInterval(settings_.deferredFreeMs);
     // Players and helpers that end on their own must not stay behind as zombies.
-    connect(&Timer4_, &QTimer::timeout, this, [] { platform::reapEndedChildren(); });
+    connect(&Timer4_, &QTimer::timeout, this, [this] {
+        freeRetired();
+        platform::reapEndedChildren();
+    });
 }
 
 TMainForm::~TMainForm() = default;
@@ -89,7 +94,19 @@ void TMainForm::routeMessages() {
         if (m.lParam() != 0 && m.lParam() != 1) return;
         delete reinterpret_cast<QObject*>(m.wParam());  // controls die on the main thread
     });
+    table_.route(kMsgRetireSharer, [this](platform::MessageEvent& m) {
+        if (auto* object = reinterpret_cast<QObject*>(m.wParam()))
+            retired_.push_back({std::unique_ptr<QObject>(object), platform::GetTickCount64()});
+    });
     table_.route(kMsgRestartControlServer, [this](platform::MessageEvent&) { onRestartControlServer(); });
+}
+
+void TMainForm::freeRetired() {
+    const uint64_t now = platform::GetTickCount64();
+    std::erase_if(retired_, [&](Retired& r) {
+        if (r.sinceMs > now) r.sinceMs = now;
+        return now - r.sinceMs > static_cast<uint64_t>(settings_.sharerFreeDelayMs);
+    });
 }
 
 void TMainForm::onWatchdogTick() {
@@ -127,5 +144,5 @@ void TMainForm::onShutdown(int64_t wParam, int64_t lParam) {
     std::fflush(nullptr);
     // No manager's destructor runs: the other programs see the caption and the
     // mutex disappear with the process.
-    std::_Exit(0);
+    hooks_.endProcess(0);
 }

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include "common/local_basic_info.h"
@@ -32,12 +35,15 @@ public:
         std::function<common::RAutoRestartInfo()> restartPlan;  // read on every Timer2 tick
         std::chrono::system_clock::time_point startedAt = std::chrono::system_clock::now();
         int32_t comScreen = -1;         // [COM] SCREEN: the serial port of screen power, -1 none
+        int sharerFreeDelayMs = 10000;  // retired shared-desktop objects live this long after 3030
     };
     // What the main window asks of the rest of the host; each later part wires its own.
     struct Hooks {
         std::function<void(platform::MessageEvent&)> viewerCommand;  // 2124
         std::function<void()> beforeShutdown;   // stops what must stop before the process ends
         std::function<void(bool closing)> applicationClosing;
+        // Ends the process at the end of shut-down (tests record it instead).
+        std::function<void(int code)> endProcess = [](int code) { std::_Exit(code); };
     };
 
     TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com);
@@ -52,6 +58,7 @@ public:
     void SetFreeManager(TThread_FreeObject_Manager* manager) { freeManager_ = manager; }
     platform::MessageTable& messages() { return table_; }
     int controlServerStarts() const { return controlServerStarts_; }
+    size_t retiredCount() const { return retired_.size(); }
 
 protected:
     bool event(QEvent* e) override;
@@ -62,6 +69,7 @@ private:
     void onRestartTick();
     void onShutdown(int64_t wParam, int64_t lParam);
     void onRestartControlServer();
+    void freeRetired();
 
     const Settings settings_;
     Hooks hooks_;
@@ -73,4 +81,10 @@ private:
     QTimer Timer2_;
     QTimer Timer4_;
     int controlServerStarts_ = 0;
+    // Shared-desktop objects that a worker may still hold (3030), with the tick of their retirement.
+    struct Retired {
+        std::unique_ptr<QObject> object;
+        uint64_t sinceMs;
+    };
+    std::vector<Retired> retired_;
 };
