@@ -21,14 +21,14 @@ public:
     void error(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
     // For hot paths: at most one line per period; the lines held back are counted.
     void warnEvery(std::chrono::milliseconds period, const char* fmt, ...)
-        __attribute__((format(printf, 3, 4)));
+        const __attribute__((format(printf, 3, 4)));
 
     static bool enabled(LogLevel level);
 
 private:
     std::string category_;
-    std::atomic<uint64_t> lastRateLimitedMs_{0};
-    std::atomic<uint32_t> heldBack_{0};
+    mutable std::atomic<uint64_t> lastRateLimitedMs_{0};
+    mutable std::atomic<uint32_t> heldBack_{0};
 };
 
 }  // namespace platform

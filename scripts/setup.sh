@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev
   libx11-dev libxrandr-dev
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  libsdl2-dev espeak-ng
   iproute2 util-linux
 )
 

@@ -9,9 +9,11 @@
 #include "common/message.h"
 #include "common/system_basic_info.h"
 #include "common/user_set.h"
+#include "common/wave_audio.h"
 #include "host/core/host_names.h"
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
+#include "host/core/sp_voice_controler.h"
 #include "host/core/main_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
@@ -138,6 +140,10 @@ bool WallHost::Start() {
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
+
+    waveIn_ = std::make_unique<TWaveIn>();
+    waveOut_ = std::make_unique<TWaveOut>();
+    voice_ = std::make_unique<TSpVoiceControler>();
 
     mainForm_->ExecuteControlServer();
     mainForm_->EnableTimers();

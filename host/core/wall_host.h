@@ -12,6 +12,9 @@ class TThread_FreeObject_Manager;
 class TCOMControler;
 class TLanguageManager;
 class TQFW_MessageManager;
+class TSpVoiceControler;
+class TWaveIn;
+class TWaveOut;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -41,6 +44,7 @@ public:
     common::TUserSet& users() { return *users_; }
     TCOMControler& com() { return *com_; }
     TQFW_MessageManager& commandPort() { return *commandPort_; }
+    TSpVoiceControler& voice() { return *voice_; }
 
 private:
     void createSettingsAndGeometry();
@@ -57,6 +61,9 @@ private:
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
     std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<TWaveIn> waveIn_;
+    std::unique_ptr<TWaveOut> waveOut_;
+    std::unique_ptr<TSpVoiceControler> voice_;
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

@@ -58,7 +58,7 @@ void Log::info(const char* fmt, ...) const { WALL_LOG_AT(LogLevel::Info); }
 void Log::warn(const char* fmt, ...) const { WALL_LOG_AT(LogLevel::Warning); }
 void Log::error(const char* fmt, ...) const { WALL_LOG_AT(LogLevel::Error); }
 
-void Log::warnEvery(std::chrono::milliseconds period, const char* fmt, ...) {
+void Log::warnEvery(std::chrono::milliseconds period, const char* fmt, ...) const {
     if (!enabled(LogLevel::Warning)) return;
     const uint64_t now = GetTickCount64();
     uint64_t last = lastRateLimitedMs_.load();

@@ -1,0 +1,55 @@
+#include "host/core/sp_voice_controler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "testsupport/wait.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::vector<std::string>> calls;
+    std::atomic<bool> hold{false};
+    TSpVoiceControler::Speaker speaker() {
+        return [this](const std::vector<std::string>& a) {
+            testsupport::waitFor([&] { return !hold.load(); }, 5s);
+            std::lock_guard lock(mutex);
+            calls.push_back(a);
+            return true;
+        };
+    }
+};
+
+TEST(Speech, SpeaksEachTextWholeAsOneArgumentInOrder) {
+    Recorder recorder;
+    TSpVoiceControler voice({}, recorder.speaker());
+    EXPECT_TRUE(voice.Speak(u"Camera 3: door open"));
+    EXPECT_TRUE(voice.Speak(u"-rf ; $(reboot) \u8B66\u62A5"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return voice.Spoken() == 2; }, 5s));
+    std::lock_guard lock(recorder.mutex);
+    ASSERT_EQ(recorder.calls.size(), 2u);
+    EXPECT_EQ(recorder.calls[0], (std::vector<std::string>{"--", "Camera 3: door open"}));
+    EXPECT_EQ(recorder.calls[1], (std::vector<std::string>{"--", "-rf ; $(reboot) \xE8\xAD\xA6\xE6\x8A\xA5"}));
+}
+
+TEST(Speech, RefusesEmptyTextsAndAFullQueue) {
+    Recorder recorder;
+    recorder.hold = true;
+    TSpVoiceControler::Settings settings;
+    settings.maxQueued = 2;
+    TSpVoiceControler voice(settings, recorder.speaker());
+    EXPECT_FALSE(voice.Speak(u""));
+    EXPECT_TRUE(voice.Speak(u"one"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return voice.Speak(u"two"); }, 2s));  // "one" is being spoken
+    EXPECT_TRUE(voice.Speak(u"three"));
+    EXPECT_FALSE(voice.Speak(u"four")) << "the queue holds two";
+    recorder.hold = false;
+    EXPECT_TRUE(testsupport::waitFor([&] { return voice.Spoken() == 3; }, 5s));
+}
+
+}  // namespace
