@@ -4,6 +4,10 @@
 // pointer is kept inside by warping it back whenever a caller finds it outside
 // (the host's clip thread asks every round). Without a display (headless runs,
 // tests) every call does nothing, says so once in the log and returns false.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 namespace platform {
 
 // Desktop pixels; right and bottom exclusive.
@@ -19,5 +23,10 @@ bool setCursorPos(int x, int y);
 // Moves the pointer to the nearest point inside bounds when it lies outside.
 // False when there is no display or bounds is empty.
 bool keepCursorInside(const CursorBounds& bounds);
+
+// The X atom of a cursor's name: X clients share no cursor handles, so a
+// program that must show another's cursor shapes is told their names this way.
+// nullopt without a display.
+std::optional<uint32_t> cursorNameAtom(std::string_view name);
 
 }  // namespace platform

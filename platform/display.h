@@ -9,5 +9,7 @@ enum class DisplayKind { X11, Offscreen };
 // Call before the Qt application object is made: picks the platform (an
 // explicit QT_QPA_PLATFORM wins), logs the choice once and returns it.
 DisplayKind chooseDisplay();
+// What chooseDisplay chose (Offscreen before it ran).
+DisplayKind chosenDisplay();
 
 }  // namespace platform

@@ -6,10 +6,12 @@
 #include "common/arithmetic_function.h"
 #include "common/free_object_manager.h"
 #include "common/window_messages.h"
+#include "host/core/cursor_teaching.h"
 #include "host/core/host_names.h"
 #include "host/core/restart_plan.h"
 #include "host/core/screen_power.h"
 #include "platform/clock.h"
+#include "platform/cursor.h"
 #include "platform/log.h"
 #include "platform/process.h"
 
@@ -67,6 +69,29 @@ void TMainForm::onRestartTick() {
     Timer2_.stop();
     gLog.info("the scheduled restart is due: ending the host and rebooting");
     platform::postMessage(this, kMsgShutdown, kRebootMark, kRebootMark);
+}
+
+bool TMainForm::InitCursor(uint8_t cursorSize) {
+    auto overlay = platform::findWindow(kPointerOverlayWindowCaption);
+    if (!overlay) {
+        const auto program = settings_.hostDir / kPointerOverlayProgram;
+        if (!platform::spawnProcess(program, {}, program.parent_path())) {
+            gLog.warn("the pointer overlay %s cannot be started: cursors are not taught", program.c_str());
+            return false;
+        }
+        const uint64_t start = platform::GetTickCount64();
+        while (!(overlay = platform::findWindow(kPointerOverlayWindowCaption)) &&
+               platform::GetTickCount64() - start < 2000)
+            platform::Sleep(20);
+        if (!overlay) {
+            gLog.warn("the pointer overlay did not show its window: cursors are not taught");
+            return false;
+        }
+    }
+    const CursorTeacher teacher{platform::cursorNameAtom, [&](int message, int64_t w, int64_t l) {
+                                    return platform::postMessage(*overlay, message, w, l);
+                                }};
+    return teachCursors(teacher, cursorSize);
 }
 
 bool TMainForm::Startup_Screen() {

@@ -53,6 +53,9 @@ public:
     bool ShowObjectCaption();
     void EnableTimers();
     bool ExecuteControlServer();
+    // Teaches the pointer overlay the cursor shapes (starting it when it is not
+    // running); false when it could not be told.
+    bool InitCursor(uint8_t cursorSize);
     bool Startup_Screen();
     bool Shutdown_Screen();
     void SetFreeManager(TThread_FreeObject_Manager* manager) { freeManager_ = manager; }

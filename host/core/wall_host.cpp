@@ -14,9 +14,11 @@
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
 #include "host/core/sp_voice_controler.h"
+#include "host/core/tray_menu.h"
 #include "host/core/main_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
+#include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/screens.h"
@@ -140,10 +142,18 @@ bool WallHost::Start() {
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
+    // X clients share no cursors: only on a display, and not on a test bench.
+    if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
+        mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);
 
     waveIn_ = std::make_unique<TWaveIn>();
     waveOut_ = std::make_unique<TWaveOut>();
     voice_ = std::make_unique<TSpVoiceControler>();
+
+    TTrayMenu::Actions tray;
+    tray.exit = [] { platform::postMessage(gMainFormTarget.load(), 2024, 0, 0); };
+    tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
+    tray_->Show();
 
     mainForm_->ExecuteControlServer();
     mainForm_->EnableTimers();

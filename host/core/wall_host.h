@@ -15,6 +15,7 @@ class TQFW_MessageManager;
 class TSpVoiceControler;
 class TWaveIn;
 class TWaveOut;
+class TTrayMenu;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;
     std::unique_ptr<TSpVoiceControler> voice_;
+    std::unique_ptr<TTrayMenu> tray_;
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

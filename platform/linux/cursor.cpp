@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/log.h"
 
@@ -79,6 +80,16 @@ bool keepCursorInside(const CursorBounds& b) {
         }
         return true;
     });
+}
+
+std::optional<uint32_t> cursorNameAtom(std::string_view name) {
+    std::optional<uint32_t> atom;
+    const std::string text(name);
+    pointerDisplay().with([&](Display* d, Window) {
+        atom = static_cast<uint32_t>(XInternAtom(d, text.c_str(), False));
+        return true;
+    });
+    return atom;
 }
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 #include "platform/log.h"
 
 namespace platform {
+namespace {
+DisplayKind gChosen = DisplayKind::Offscreen;
 
-DisplayKind chooseDisplay() {
+DisplayKind decide() {
     const Log log("display");
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const char* display = std::getenv("DISPLAY");
@@ -25,5 +27,13 @@ DisplayKind chooseDisplay() {
     log.info("no DISPLAY: running headless on the offscreen platform");
     return DisplayKind::Offscreen;
 }
+}  // namespace
+
+DisplayKind chooseDisplay() {
+    gChosen = decide();
+    return gChosen;
+}
+
+DisplayKind chosenDisplay() { return gChosen; }
 
 }  // namespace platform
