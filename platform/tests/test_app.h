@@ -1,32 +1,8 @@
 #pragma once
-// The Qt application of the platform tests: one per process, made on first use,
-// and a wait that keeps its event loop turning.
-#include <QCoreApplication>
-
-#include <chrono>
-#include <functional>
-
-#include "testsupport/wait.h"
+// The platform tests' names for the shared test application.
+#include "testsupport/qt_app.h"
 
 namespace platformtest {
-
-inline QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-// Delivers posted events while waiting, as the programs' main loops do.
-inline bool waitDelivering(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    app();
-    return testsupport::waitFor(
-        [&] {
-            QCoreApplication::processEvents();
-            return condition();
-        },
-        timeout);
-}
-
+inline QCoreApplication& app() { return testsupport::coreApp(); }
+using testsupport::waitDelivering;
 }  // namespace platformtest

@@ -6,25 +6,16 @@
 #include <QCoreApplication>
 
 #include "platform/power.h"
-#include "testsupport/wait.h"
+#include "testsupport/qt_app.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "main_form_test";
-    static char* argv[] = {name, nullptr};
-    static auto* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
+QCoreApplication& app() { return testsupport::coreApp(); }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return testsupport::waitFor([&] {
-        QCoreApplication::processEvents();
-        return done();
-    }, timeout);
+    return testsupport::waitDelivering(done, timeout);
 }
 
 class PowerRecorder : public platform::PowerControl {

@@ -5,15 +5,11 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "testsupport/qt_app.h"
+
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "tray_menu_test";
-    static char* argv[] = {name, nullptr};
-    static auto* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return testsupport::guiApp(); }
 
 TEST(TrayMenu, ItemsRunTheirActionsInMenuOrder) {
     app();
