@@ -2,6 +2,9 @@
 // The widget application of the widget tests (one per process, made on first
 // use, on Qt's offscreen platform unless one is chosen) and mouse input sent
 // to a widget as the window system would deliver it.
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -20,6 +23,15 @@ inline QApplication& widgetApp() {
     }();
     return *instance;
 }
+
+// Made before the first case of any binary that includes this header, so that
+// no plain QCoreApplication of a non-widget case gets there first when the
+// whole binary runs in one process.
+class WidgetAppFirst : public ::testing::Environment {
+public:
+    void SetUp() override { widgetApp(); }
+};
+inline const bool kWidgetAppFirst = (::testing::AddGlobalTestEnvironment(new WidgetAppFirst), true);
 
 // `at` is in the widget's own coordinates; the global position follows from
 // where the widget is on screen.

@@ -11,6 +11,9 @@
 namespace platformtest {
 
 inline QCoreApplication& app() {
+    // A binary that also tests widgets has made its QApplication already.
+    if (QCoreApplication* made = QCoreApplication::instance())
+        return *made;
     static int argc = 1;
     static char name[] = "platform_tests";
     static char* argv[] = {name, nullptr};
