@@ -1,11 +1,13 @@
 #pragma once
-// The Qt application of a test process: one per process, made on first use,
-// and a wait that keeps its event loop turning. guiApp is for tests of widgets
-// (their binary links Qt Widgets); coreApp for everything else.
+// The Qt application of a test process: one per process, made on first use (a
+// widget application, on Qt's offscreen platform unless one is chosen, so that
+// widget and non-widget cases can share one process), and a wait that keeps
+// its event loop turning.
 #include <QApplication>
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "testsupport/wait.h"
@@ -19,17 +21,16 @@ inline char** qtArguments(int& argc) {
     return argv;
 }
 
-inline QCoreApplication& coreApp() {
-    static int argc = 1;
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, qtArguments(argc));
-    return *QCoreApplication::instance();
-}
-
 inline QApplication& guiApp() {
     static int argc = 1;
-    if (!QCoreApplication::instance()) new QApplication(argc, qtArguments(argc));
+    if (!QCoreApplication::instance()) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        new QApplication(argc, qtArguments(argc));
+    }
     return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
+
+inline QCoreApplication& coreApp() { return guiApp(); }
 
 // Delivers posted events while waiting, as the programs' main loops do.
 inline bool waitDelivering(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
