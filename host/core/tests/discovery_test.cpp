@@ -105,7 +105,8 @@ TEST_P(DiscoveryOverTheGroup, AnswersTheConsoleDirectlyOrNotAtAll) {
     }
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, discoveryAnswer(c.datagram, {s.consoleTcpPort, s.commandPort, kHostId, kDesktop, kWallBounds}));
-    EXPECT_EQ(rig.manager->Stats().DiscoveryAnswered, 1u);
+    // The answer can arrive before the listener counts it.
+    EXPECT_TRUE(testsupport::waitFor([&] { return rig.manager->Stats().DiscoveryAnswered == 1; }, 2s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Beacons, DiscoveryOverTheGroup,

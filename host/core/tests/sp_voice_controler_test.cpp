@@ -15,8 +15,10 @@ struct Recorder {
     std::mutex mutex;
     std::vector<std::vector<std::string>> calls;
     std::atomic<bool> hold{false};
+    std::atomic<int> entered{0};
     TSpVoiceControler::Speaker speaker() {
         return [this](const std::vector<std::string>& a) {
+            ++entered;
             testsupport::waitFor([&] { return !hold.load(); }, 5s);
             std::lock_guard lock(mutex);
             calls.push_back(a);
@@ -45,7 +47,8 @@ TEST(Speech, RefusesEmptyTextsAndAFullQueue) {
     TSpVoiceControler voice(settings, recorder.speaker());
     EXPECT_FALSE(voice.Speak(u""));
     EXPECT_TRUE(voice.Speak(u"one"));
-    ASSERT_TRUE(testsupport::waitFor([&] { return voice.Speak(u"two"); }, 2s));  // "one" is being spoken
+    ASSERT_TRUE(testsupport::waitFor([&] { return recorder.entered == 1; }, 2s));  // "one" is being spoken
+    EXPECT_TRUE(voice.Speak(u"two"));
     EXPECT_TRUE(voice.Speak(u"three"));
     EXPECT_FALSE(voice.Speak(u"four")) << "the queue holds two";
     recorder.hold = false;
