@@ -111,6 +111,7 @@ void TBackground::InitWorkArea(bool move) {
     if (move) {
         const TRect& r = MaxBoundsRect_rm;
         setGeometry(r.Left, r.Top, r.Width(), r.Height());
+        panel_->setGeometry(0, 0, r.Width(), r.Height());
     }
 }
 
@@ -198,7 +199,8 @@ void TBackground::onDoubleClick() {
     DownButton_e8m = Qt::NoButton;
 }
 
-TRect TBackground::clientRect() const { return {0, 0, panel_->width(), panel_->height()}; }
+// The panel fills the form; the form's size holds before the layout first ran.
+TRect TBackground::clientRect() const { return {0, 0, width(), height()}; }
 
 TPoint TBackground::ClientToScreen(TPoint p) const { return {p.X + x(), p.Y + y()}; }
 
