@@ -129,6 +129,10 @@ bool TBackground::Show_Image(const std::filesystem::path& file) {
         kLog.warn("background picture %s is no regular file: ignored", file.c_str());
         return false;
     }
+    if (!encodeBackgroundPicture(file)) {
+        kLog.warn("background picture path %s is too long to keep: refused", file.c_str());
+        return false;
+    }
     QImageReader reader(QString::fromStdString(file.string()));
     QImage image = reader.read();
     if (image.isNull()) {
