@@ -1,0 +1,39 @@
+#pragma once
+// Joins the viewer engine to the host's command port: the viewer set goes to
+// the two local peers through it, and it pushes the set once after each
+// control-server login. Header only: the command port lives in the host's
+// core, which links the viewers, not the other way round.
+#include <span>
+
+#include "common/message.h"
+#include "host/core/qfw_message_manager.h"
+#include "host/viewers/viewer_engine.h"
+
+namespace viewers {
+
+// The links to fill into ViewerLinks before the engine is made.
+inline void linkPeers(ViewerLinks& links, TQFW_MessageManager& port) {
+    links.sendToQFW = [&port](std::span<const uint8_t> m) {
+        return port.SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    links.sendToBXOG = [&port](std::span<const uint8_t> m) {
+        return port.SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+}
+
+// The login push runs on the command port's own thread, which must not touch
+// the viewers: it sends the set as last pushed from the main thread.
+inline void registerAllViewerInfoPush(TWindowViewerFace& face, TQFW_MessageManager& port) {
+    port.RegisterLoginPush(ELoginPush::AllViewerInfo, [&face, &port] {
+        const auto m = face.lastAllViewerInfo(kComponentControlServer);
+        port.SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    });
+}
+
+// Query 473 answered with the same message, for whoever asked. The command
+// port has no hook for it yet; its table calls this once it has one.
+inline std::vector<uint8_t> allViewerInfoAnswer(const TWindowViewerFace& face, uint16_t requester) {
+    return face.lastAllViewerInfo(requester);
+}
+
+}  // namespace viewers

@@ -1,0 +1,28 @@
+#include "host/viewers/viewer_environment.h"
+
+#include "common/kind_config_set.h"
+
+namespace viewers {
+
+ViewerConfig configOf(const common::TKindConfigSet& config) {
+    const auto* c = &config;  // lives as long as the process
+    ViewerConfig out;
+    out.hideSplitLine = [c] { return c->HideSplitLine_b8p(); };
+    out.jointMonitor = [c] { return c->JointMonitor_b8p(); };
+    out.autoAlign = [c] { return c->AutoAlign_b8p(); };
+    out.maxSplitCount = [c] { return c->MaxSplitCount_n32p(); };
+    out.maxMonitorCount = [c] { return c->MaxMonitorCount_n32p(); };
+    out.hdCount = [c] { return c->HDCount_u32p(); };
+    return out;
+}
+
+void UnwiredLinks::note(std::string_view link, std::string_view neededFor) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!noted_.emplace(link).second) return;
+    }
+    log_.warn("%.*s is not wired: %.*s does not happen", static_cast<int>(link.size()), link.data(),
+              static_cast<int>(neededFor.size()), neededFor.data());
+}
+
+}  // namespace viewers

@@ -1,0 +1,177 @@
+#pragma once
+// The one collection of all viewers on the background: it creates them by
+// splitting rectangles into grids, manually and inside other viewers, finds
+// them by position, id and point, frees them through the deferred-free
+// thread, keeps their stacking order and reports the whole set to the local
+// peers (the all-viewer information) after every change.
+//
+// Everything here runs on the main thread; other threads read only the last
+// all-viewer information (lastAllViewerInfo).
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "host/viewers/split_joint.h"
+#include "host/viewers/thread_free_viewer.h"
+#include "host/viewers/viewer_info.h"
+#include "host/viewers/window_viewer.h"
+
+namespace viewers {
+
+class TBackground;
+
+class TWindowViewerFace : public QObject {
+public:
+    struct Settings {
+        FreeViewerTiming freeTiming;
+    };
+
+    // Starts with one split viewer per monitor.
+    TWindowViewerFace(TBackground& background, ViewerConfig config, ViewerLinks links, Settings settings);
+    TWindowViewerFace(TBackground& background, ViewerConfig config, ViewerLinks links)
+        : TWindowViewerFace(background, std::move(config), std::move(links), Settings{}) {}
+    ~TWindowViewerFace() override;
+
+    ViewerContext& context() { return context_; }
+    const std::vector<TWindowViewer*>& WindowViewerList_tp() const { return List_WindowViewer_tm; }
+    const std::vector<TRect>& MonitorList_tp() const { return List_Monitor_tm; }
+    int32_t ActiveWindowViewerCounts_n32p() const { return ActiveWindowViewerCounts_n32m; }
+    bool Enable_b8p() const { return Enable_b8m; }
+    void SetEnable_b8p(bool Value);
+    bool StopAlling_b8p() const { return StopAlling_b8m; }
+    bool BeginSplitJoin_b8p() const { return BeginSplitJoin_b8m; }
+
+    // Creating.
+    void SplitViewer(const TRect& Rect_ri, int32_t Row_n32i, int32_t Column_n32i, TWindowViewer* WindowViewer_ti);
+    void SplitViewer(TWindowViewer* WindowViewer_ti, int32_t Row_n32i, int32_t Column_n32i);
+    void SplitViewerByIndex(int32_t LT_ViewerIndex_n32i, int32_t RB_ViewerIndex_n32i, int32_t Row_n32i,
+                            int32_t Column_n32i);
+    void SplitViewerByID(uint64_t LT_ViewerID_u64i, uint64_t RB_ViewerID_u64i, int32_t Row_n32i,
+                         int32_t Column_n32i);
+    void Do_SplitWindow(bool InDesktop_b8i, int32_t RowCount_n32i, int32_t ColumnCount_n32i);
+    // CanJoin_b8i: the splitter tool allows joining the viewers under the rectangle.
+    void Do_SplitOrJoinWindow(bool InDesktop_b8i, TWindowViewer* WindowViewer_ti, const TRect& DrawRect_ri,
+                              int32_t RowCount_n32i, int32_t ColumnCount_n32i, bool CanJoin_b8i);
+    void Create_ManualViewer(const TRect& Rect_ri, int32_t Row_n32i, int32_t Column_n32i, bool SetActive_b8i);
+    TWindowViewer* Create_ManualViewer(uint64_t ViewerID_u64i, const TRect& Rect_ri, bool SetActive_b8i);
+    TWindowViewer* Create_ViewerInViewer(TWindowViewer* ParentViewer_ti, const TRect& Rect_ri, bool SetActive_b8i);
+
+    // Finding.
+    TWindowViewer* Get_WindowViewer(TPoint Point_ri, bool Idle_b8i);  // desktop pixels
+    TWindowViewer* WindowViewerFromPoint(TPoint Point_ri);            // background client
+    void GetViewerInViewers(TWindowViewer* BottomViewer_ti, std::vector<TWindowViewer*>& List_Viewers_to);
+    int32_t GetViewerCountInRect_NoParent(const TRect& Rect_ri, bool AndManualViewer_b8m);
+    TWindowViewer* GetWindowViewer(int32_t Index_n32i);
+    TWindowViewer* GetWindowViewerByID(uint64_t ID_u64i);
+    TWindowViewer* CurrentWindowViewer_tp();
+    int32_t GetVideoWindowFullState(int32_t Index_n32i);
+    // A viewer's bounds in the background's client coordinates (sub-viewers too).
+    TRect clientBoundsOf(const TWindowViewer* viewer) const;
+
+    // Display states.
+    void FullToSplit(TWindowViewer* v) { setState(v, kStateSplit); }
+    void FullToMonitor(TWindowViewer* v) { setState(v, kStateFullMonitor); }
+    void FullToWall(TWindowViewer* v) { setState(v, kStateFullWall); }
+    void FullToSplit(int32_t index) { setState(GetWindowViewer(index), kStateSplit); }
+    void FullToMonitor(int32_t index) { setState(GetWindowViewer(index), kStateFullMonitor); }
+    void FullToWall(int32_t index) { setState(GetWindowViewer(index), kStateFullWall); }
+    void Show();
+    void Hide();
+
+    // Play, as far as the collection does it.
+    void StopPreview(int32_t ViewerIndex_n32i);
+    void StopPreviewByID(uint64_t ViewerID_u64i);
+    void StopAllPreview();
+    void OpenAllSound();
+    void CloseAllSound();
+
+    // Freeing: the viewers leave the list at once and are destroyed later.
+    void FreeViewer(TWindowViewer* WindowViewer_ti);
+    void FreeViewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m);
+    void FreeAllViewers();
+    size_t queuedForFreeing() const { return freeQueue_->size(); }
+    uint64_t destroyedViewers() const { return destroyed_.load(); }
+    uint64_t destroyedOffMainThread() const { return destroyedOffMain_.load(); }
+
+    // Order: split viewers by top, then left; free viewers after them.
+    void Sort_AllViewer();
+    static void Sort_ViewerList(std::vector<TWindowViewer*>& list);
+
+    // The active viewer (the interaction moves it; here only what the
+    // collection's own operations need).
+    void ActiveViewer(TWindowViewer* viewer, bool ShowSign_b8i, int8_t ControlerKind_n8i);
+    void ActiveViewer(int32_t index, bool ShowSign_b8i, int8_t ControlerKind_n8i);
+    TWindowViewer* ActivingViewer_tp();
+
+    // Stacking and the split-join band.
+    void RefreshAllViewerZOrder();
+    static void SortViewerZOrder(std::vector<TWindowViewer*>& List_Viewers_ti);
+    static std::vector<TWindowViewer*> GetSubViewers(const std::vector<TWindowViewer*>& List_Viewers_ti,
+                                                     uint64_t ParentID_u64i);
+    void ShowSubViewrsByZOrder(TWindowViewer* Viewer_ti);
+    void ShowAllViewerByZOrder();
+    void Begin_SplitJoint();
+    void End_SplitJoint();
+    ESplitJoin Update_SplitJoint_Rect(TRect& DrawRect_rio);
+    // Moves one viewer to a rectangle of desktop pixels (command 540).
+    void MoveWindowViewer(TWindowViewer* viewer, const TRect& wallRect);
+    // After the work area changed: every viewer again from its fractions.
+    void ResetAllWindowViewer();
+    // One step of one viewer: -2 down, -1 bottom, 0 top, 1 up.
+    void ResetWindowZOrder(TWindowViewer* Viewer_ti, int16_t ZOrder_n16i);
+
+    // State for the local peers.
+    AllViewerInfo allViewerInfo();
+    std::vector<uint8_t> GetAllViewerInfo_QFW(bool IncludeMsgHead_b8i);
+    void Do_AllViewerInfo_ToQFW();
+    void Do_AllViewerInfo_ToBXOG();
+    // The set as last pushed, with a head for receiver; safe on any thread.
+    std::vector<uint8_t> lastAllViewerInfo(uint16_t receiver) const;
+
+    // Housekeeping.
+    bool AddHDCount();
+    void DecHDCount();
+    void RefreshViewerColor();
+    TWindowViewer* FindScreencasterVeiwer(const std::u16string& Screencaster_ID_s16i);
+
+private:
+    void Init_WindowViewers();
+    TWindowViewer* newSplitViewer();
+    TWindowViewer* Create_ManualViewerUnlocked(uint64_t id, const TRect& r);
+    void adopt(TWindowViewer* v);
+    bool overSplitLimit(size_t added) const;
+    void finishCreating();
+    void pushAllViewerInfo();
+    void setState(TWindowViewer* v, int32_t state);
+    std::vector<TWindowViewer*> visited() const;
+    int32_t viewerColor();
+    void renumber();
+    void replaceList(std::vector<TWindowViewer*> kept, TWindowViewer* current);
+    void queueForFreeing(TWindowViewer* v);
+    void destroyDue();
+    void onRightButtonReleased(TWindowViewer& v, TPoint screen);
+
+    TBackground& background_;
+    ViewerContext context_;
+    std::vector<TRect> List_Monitor_tm;  // desktop pixels, in screen order
+    std::vector<TWindowViewer*> List_WindowViewer_tm;
+    bool ViewerListChanging_b8m = false;
+    int32_t ActiveWindowViewerCounts_n32m = 0;
+    int32_t CurrentViewerNum_n32m = -1;
+    bool Enable_b8m = true;
+    bool StopAlling_b8m = false;
+    bool BeginSplitJoin_b8m = false;
+    std::mutex ManualCreate_CS_tm;
+    std::mutex HDCS_tm;  // guards HDCounts_u8m: play threads take and return slots
+    uint8_t HDCounts_u8m = 0;
+    std::shared_ptr<FreeViewerQueue> freeQueue_;
+    std::atomic<uint64_t> destroyed_{0}, destroyedOffMain_{0};
+    mutable std::mutex infoMutex_;  // guards lastInfo_
+    AllViewerInfo lastInfo_;
+};
+
+}  // namespace viewers
