@@ -2,7 +2,11 @@
 // sanitizer runtime asks every binary for this list at exit.
 //
 // fontconfig keeps its configuration until FcFini, which Qt never calls; any
-// widget test that lays out text reports it.
+// widget test that lays out text reports it. The tests' application object
+// lives until the process ends, so what Qt allocates in its set-up and frees
+// only in its destructor is reported too.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:QColormap::initialize\n"
+           "leak:QApplicationPrivate::initialize\n";
 }

@@ -23,11 +23,12 @@ inline char** qtArguments(int& argc) {
 
 inline QApplication& guiApp() {
     static int argc = 1;
-    if (!QCoreApplication::instance()) {
+    // Held for the whole process: the application lives until the end.
+    static QApplication* instance = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        new QApplication(argc, qtArguments(argc));
-    }
-    return *qobject_cast<QApplication*>(QCoreApplication::instance());
+        return new QApplication(argc, qtArguments(argc));
+    }();
+    return *instance;
 }
 
 inline QCoreApplication& coreApp() { return guiApp(); }
