@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/rect.h"
 #include "platform/localid.h"
@@ -53,6 +54,8 @@ struct TQFW_Environment {
     std::function<common::TRect()> limitRect;
     // Query 475.
     std::function<RDepotFolders()> depotFolders;
+    // Query 473: the all-viewer information as last pushed, addressed to the asker.
+    std::function<std::vector<uint8_t>(uint16_t requester)> allViewerInfo;
 
     // The rectangle the pointer is kept in while clipping, and the primary
     // monitor's bounds (taken once at creation).

@@ -16,6 +16,7 @@ constexpr uint16_t kSubLogin = 0;
 constexpr uint16_t kSubHeartbeat = 5;
 constexpr uint16_t kSubWallLimit = 471;
 constexpr uint16_t kSubDepotFolders = 475;
+constexpr uint16_t kSubAllViewerInfo = 473;
 constexpr uint16_t kSubPlayerHeartbeat = 6004;
 constexpr uint16_t kSubVideoDeviceHello = 6000;
 constexpr uint16_t kFirstPlayer = kComponentSharingSender;  // 30004
@@ -29,6 +30,7 @@ const TQFW_MessageManager::Route TQFW_MessageManager::kRoutes[] = {
     {kMainSession, kSubHeartbeat, &TQFW_MessageManager::handleHeartbeat},
     {kMainQuery, kSubWallLimit, &TQFW_MessageManager::answerWallLimit},
     {kMainQuery, kSubDepotFolders, &TQFW_MessageManager::answerDepotFolders},
+    {kMainQuery, kSubAllViewerInfo, &TQFW_MessageManager::answerAllViewerInfo},
     {kMainForward, kSubPlayerHeartbeat, &TQFW_MessageManager::handlePlayerHeartbeat},
     {kMainForward, kSubVideoDeviceHello, &TQFW_MessageManager::answerVideoDevice},
 };
@@ -191,6 +193,27 @@ void TQFW_MessageManager::answerDepotFolders(const RMessageHead_Head& head, std:
                                              const sockaddr_in& peer) {
     const auto folders = missing_.ask(env_.depotFolders, "depot folders", "the depot-folder answer");
     if (!folders || !sendTwoParts(peer, depotFoldersReply(head, *folders))) ++counters_.Refused;
+}
+
+void TQFW_MessageManager::answerAllViewerInfo(const RMessageHead_Head& head, std::span<const uint8_t>,
+                                              const sockaddr_in& peer) {
+    std::function<std::vector<uint8_t>(uint16_t)> allViewerInfo;
+    {
+        std::lock_guard lock(lateHooksMutex_);
+        allViewerInfo = allViewerInfo_ ? allViewerInfo_ : env_.allViewerInfo;
+    }
+    if (!allViewerInfo) {
+        missing_.note("all-viewer information", "the all-viewer answer");
+        ++counters_.Refused;
+        return;
+    }
+    const auto info = allViewerInfo(head.Sender_e16);
+    if (info.empty() || !sendWhole(peer, info)) ++counters_.Refused;
+}
+
+void TQFW_MessageManager::SetAllViewerInfo(std::function<std::vector<uint8_t>(uint16_t requester)> info) {
+    std::lock_guard lock(lateHooksMutex_);
+    allViewerInfo_ = std::move(info);
 }
 
 void TQFW_MessageManager::handlePlayerHeartbeat(const RMessageHead_Head& head, std::span<const uint8_t> message,

@@ -85,6 +85,8 @@ public:
     ConditionSet& PushConditions() { return pushConditions_; }
     // The step a list's owner runs in the push after each control-server login.
     void RegisterLoginPush(ELoginPush step, std::function<void()> push);
+    // The answer to query 473, once the viewer engine exists (it starts after this port).
+    void SetAllViewerInfo(std::function<std::vector<uint8_t>(uint16_t requester)> info);
 
     bool CommandPortActive_b8p() const { return UDPServer_tm.Active_b8p(); }
     bool DiscoveryActive_b8p() const { return MulticastSocket_UDP_tm.Active_b8p(); }
@@ -119,6 +121,7 @@ private:
     void handleLogin(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
     void handleHeartbeat(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
     void answerWallLimit(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
+    void answerAllViewerInfo(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
     void answerDepotFolders(const RMessageHead_Head& head, std::span<const uint8_t> message,
                             const sockaddr_in& peer);
     void handlePlayerHeartbeat(const RMessageHead_Head& head, std::span<const uint8_t> message,
@@ -142,6 +145,9 @@ private:
     void keepCursorOnWall();
 
     const TQFW_Environment env_;
+    // Hooks whose owners come after the command port at start-up.
+    std::mutex lateHooksMutex_;  // guards allViewerInfo_
+    std::function<std::vector<uint8_t>(uint16_t requester)> allViewerInfo_;
     const CommandPortSettings settings_;
     platform::Log log_{"cmdport"};
     MissingHooks missing_{"cmdport"};

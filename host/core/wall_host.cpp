@@ -18,6 +18,8 @@
 #include "host/core/main_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
+#include "host/viewers/command_port_link.h"
+#include "host/viewers/viewer_engine.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -125,6 +127,22 @@ void WallHost::createMainForm() {
     mainForm_ = std::make_unique<TMainForm>(form, std::move(hooks), freeManager_, com_.get());
 }
 
+void WallHost::createViewerEngine() {
+    viewers::ViewerLinks links;
+    viewers::linkPeers(links, *commandPort_);
+    links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
+    viewers::ViewerEngine::Settings s;
+    s.background.systemDir = basicInfo_->SystemSetPath_s16p();
+    s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
+    s.config = viewers::configOf(*config_);
+    viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
+    auto& face = viewerEngine_->face();
+    viewers::registerAllViewerInfoPush(face, *commandPort_);
+    // The command port's thread reads only the set as last pushed from the main thread.
+    commandPort_->SetAllViewerInfo([&face](uint16_t requester) { return face.lastAllViewerInfo(requester); });
+    face.Show();
+}
+
 bool WallHost::Start() {
     freeManager_ = new TThread_FreeObject_Manager(postToMainForm);
     createSettingsAndGeometry();
@@ -142,6 +160,7 @@ bool WallHost::Start() {
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
+    createViewerEngine();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);
@@ -151,6 +170,8 @@ bool WallHost::Start() {
     voice_ = std::make_unique<TSpVoiceControler>();
 
     TTrayMenu::Actions tray;
+    tray.maximise = [this] { viewerEngine_->face().Show(); };
+    tray.minimise = [this] { viewerEngine_->face().Hide(); };
     tray.exit = [] { platform::postMessage(gMainFormTarget.load(), 2024, 0, 0); };
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
     tray_->Show();

@@ -23,6 +23,7 @@ class TUserSet;
 }  // namespace common
 namespace viewers {
 class TAutoAlignSplicing;
+class ViewerEngine;
 }
 
 class WallHost {
@@ -46,11 +47,13 @@ public:
     TCOMControler& com() { return *com_; }
     TQFW_MessageManager& commandPort() { return *commandPort_; }
     TSpVoiceControler& voice() { return *voice_; }
+    viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
 
 private:
     void createSettingsAndGeometry();
     void createCommandPort();
     void createMainForm();
+    void createViewerEngine();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
     std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;
     std::unique_ptr<TSpVoiceControler> voice_;

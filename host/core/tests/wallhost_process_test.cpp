@@ -114,4 +114,26 @@ TEST_F(WallHostProcess, ControlServerLoginGetsBothReplyDatagrams) {
     EXPECT_EQ(n, static_cast<int32_t>(announced));
 }
 
+TEST_F(WallHostProcess, AllViewerQueryAnswersOneViewerPerMonitor) {
+    startHost();
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+    TServerSocket_UDP controlServer;
+    controlServer.SetPort_u16p(12421);
+    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
+    auto query = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
+    query.ACK_b8 = 1;
+    const auto bytes = query.bytes();
+    std::vector<uint8_t> got(65536);
+    sockaddr_in from{};
+    std::optional<RMessageHead_Head> head;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        controlServer.SendBuffer("127.0.0.1", 36963, bytes.data(), static_cast<int32_t>(bytes.size()));
+        const int32_t n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 200);
+        if (n >= 24) head = RMessageHead_Head::read(std::span(got).first(static_cast<size_t>(n)));
+        return head && head->SubType_e16 == 212;
+    }, 10s));
+    EXPECT_EQ(head->MainType_e8, kMainQuery);
+    EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
+}
+
 }  // namespace
