@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev
-  libx11-dev libxrandr-dev
+  libx11-dev libxrandr-dev libxext-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libsdl2-dev espeak-ng
   iproute2 util-linux

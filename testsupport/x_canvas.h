@@ -1,0 +1,42 @@
+#pragma once
+// Drawing on and reading back a real X display (a TestWall's), for tests of
+// what reaches the screen. Pixels are 0x00RRGGBB; reads come back with the pad
+// byte cleared so they compare with what was drawn.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct CanvasRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class XCanvas {
+public:
+    explicit XCanvas(const std::string& display);
+    ~XCanvas();
+    XCanvas(const XCanvas&) = delete;
+    XCanvas& operator=(const XCanvas&) = delete;
+
+    bool opened() const;
+    // Puts colour(x, y) (desktop coordinates) into r of the root window.
+    void paintRoot(const CanvasRect& r, const std::function<uint32_t(int x, int y)>& colour);
+    // A mapped window without decoration, filled black; 0 when it could not be
+    // made or shown within a few seconds.
+    uint64_t showWindow(const CanvasRect& r);
+    void destroyWindow(uint64_t window);
+    // width x height pixels of the window (0 at 0), row by row; empty on failure.
+    std::vector<uint32_t> readWindow(uint64_t window, int width, int height);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
