@@ -10,6 +10,7 @@
 #include "common/system_basic_info.h"
 #include "common/user_set.h"
 #include "common/wave_audio.h"
+#include "host/core/capture_services.h"
 #include "host/core/host_names.h"
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
@@ -156,6 +157,8 @@ bool WallHost::Start() {
     geometry_->Align(true);
     users_ = std::make_unique<common::TUserSet>(basicInfo_->SystemSetPath_s16p(), config_->BuiltInAccount_rp());
     createCommandPort();
+    renderer_ = CreateDirect3D();
+    capture_ = CreateDesktopCapture();
 
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;

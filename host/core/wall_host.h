@@ -16,6 +16,8 @@ class TSpVoiceControler;
 class TWaveIn;
 class TWaveOut;
 class TTrayMenu;
+class TDirect3D;
+class TDXGICaptureRect;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -47,6 +49,8 @@ public:
     TCOMControler& com() { return *com_; }
     TQFW_MessageManager& commandPort() { return *commandPort_; }
     TSpVoiceControler& voice() { return *voice_; }
+    TDirect3D& renderer() { return *renderer_; }
+    TDXGICaptureRect& desktopCapture() { return *capture_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
 
 private:
@@ -64,6 +68,8 @@ private:
     std::unique_ptr<TCOMControler> com_;
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
+    std::unique_ptr<TDirect3D> renderer_;
+    std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<TWaveIn> waveIn_;
