@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/tthread.h"
+#include "host/core/depot_wire.h"
 #include "host/core/material_depot_manager.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
@@ -76,6 +78,30 @@ TEST_F(DepotTransfer, WholeDepotArrivesByteForByteInGroupOrder) {
         expected(3, office / "d.docx"),           expected(4, office / "t.xlsx"),
     };
     EXPECT_EQ(*files, want);
+}
+
+TEST_F(DepotTransfer, EndingTheDepotStopsASendInProgress) {
+    const int threadsBefore = TThread::LiveCount();
+    writeFile(video / "big.mp4", patternBytes(32 * 1024 * 1024, 4));  // more than the socket buffers hold
+    startDepot();
+    ASSERT_TRUE(waitFor([&] { return listed(0) == 1; }, 15s));
+    depot->SendMaterialDepot(connector());
+    ASSERT_TRUE(pair.client.readExactly(8, 5s));  // the sender runs and now waits for room
+    depot.reset();
+    EXPECT_TRUE(pair.client.seesClose(10s));
+    EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() == threadsBefore; }, 5s));
+}
+
+// Sizes past 4 GiB travel whole in the file head.
+TEST(DepotWire, FileHeadCarriesSixtyFourBitSizes) {
+    const uint64_t size = (5ull << 30) + 3;
+    const auto head = depot::fileHead(size, 6, u"a.b");
+    ASSERT_EQ(head.size(), 16u + 8u);
+    EXPECT_EQ(u64At(head, 0), size);
+    EXPECT_EQ(head[12], 0);
+    EXPECT_EQ(head[13], 6);
+    EXPECT_EQ(head[14], 8);
+    EXPECT_EQ(head[15], 0);
 }
 
 TEST_F(DepotTransfer, EmptyDepotClosesTheConnectionWithNothingSent) {
