@@ -18,8 +18,10 @@ constexpr uint32_t kBlockLengthTimeoutMs = 1000;
 constexpr int64_t kIdleAfterCopySeconds = 10;
 
 bool samePath(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec) && !ec;
+    std::error_code ecA, ecB;
+    const auto canonicalA = fs::weakly_canonical(a, ecA);
+    const auto canonicalB = fs::weakly_canonical(b, ecB);
+    return !ecA && !ecB && canonicalA == canonicalB;
 }
 }  // namespace
 

@@ -145,8 +145,12 @@ std::vector<depot::FileGroup> TMaterialDepotManager::depotGroups(
 }
 
 void TMaterialDepotManager::SendMaterialFiles(TConnector_TCP& Connector_ti, std::span<const uint8_t> MsgHead_pr) {
+    if (!Connector_ti.CheckActive()) {
+        Connector_ti.Close(true);
+        return;
+    }
     const auto request = depot::parseFileRequest(MsgHead_pr);
-    if (request.outcome != depot::FileRequest::Outcome::Entries || !Connector_ti.CheckActive()) {
+    if (request.outcome != depot::FileRequest::Outcome::Entries) {
         ++refusedRequests_;
         gLog.warnEvery(std::chrono::seconds(30), "depot file request from %s refused (%zu bytes)",
                        Connector_ti.IP_s8p().c_str(), MsgHead_pr.size());
