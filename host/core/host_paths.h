@@ -7,6 +7,11 @@ namespace hostpaths {
 
 inline std::filesystem::path systemDir(const std::filesystem::path& hostDir) { return hostDir / "System"; }
 inline std::filesystem::path depotDir(const std::filesystem::path& hostDir) { return hostDir / "MaterialFiles"; }
+inline std::filesystem::path videoDepotDir(const std::filesystem::path& hostDir) { return depotDir(hostDir) / "Video"; }
+inline std::filesystem::path imageDepotDir(const std::filesystem::path& hostDir) { return depotDir(hostDir) / "Image"; }
+inline std::filesystem::path officeDepotDir(const std::filesystem::path& hostDir) { return depotDir(hostDir) / "Office"; }
+// Thumbnails and information files of the video and image folders.
+inline std::filesystem::path companionDir(const std::filesystem::path& kindDir) { return kindDir / "Ext"; }
 inline std::filesystem::path caseFile(const std::filesystem::path& hostDir) {
     return systemDir(hostDir) / "VPCase" / "CaseInfo.ifm";
 }
