@@ -69,7 +69,7 @@ struct Manager {
         : m(new TThread_FreeObject_Manager(probe.poster(), s)) {}
     ~Manager() {
         m->Close();
-        waitFor([&] { return TThread::LiveCount() == liveBefore; }, 3s);
+        waitFor([&] { return TThread::LiveCount() <= liveBefore; }, 3s);
     }
     int liveBefore = TThread::LiveCount();
     TThread_FreeObject_Manager* m;

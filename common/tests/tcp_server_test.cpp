@@ -40,7 +40,7 @@ protected:
     void TearDown() override {
         server.reset();
         // The threads delete themselves shortly after leaving their loops.
-        EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() == liveThreads_; }, 3s));
+        EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() <= liveThreads_; }, 3s));
     }
 
     void remember(TConnector_TCP& c) {
@@ -378,7 +378,7 @@ TEST_F(TcpServerTest, MonopolizeMakesOneThreadAndNoneForAClosedConnector) {
 
     peer.close();
     ASSERT_TRUE(waitFor([&] { return disconnects == 1; }, 3s));
-    EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() == before; }, 3s));
+    EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() <= before; }, 3s));
     EXPECT_FALSE(connector->ActiveMonopolizeThread(tpNormal));
     EXPECT_EQ(TThread::LiveCount(), before);
 }

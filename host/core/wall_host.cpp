@@ -11,6 +11,8 @@
 #include "common/user_set.h"
 #include "common/wave_audio.h"
 #include "host/core/capture_services.h"
+#include "host/core/local_dir_tree_server.h"
+#include "host/core/material_depot_manager.h"
 #include "host/core/host_names.h"
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
@@ -157,6 +159,7 @@ bool WallHost::Start() {
     geometry_->Align(true);
     users_ = std::make_unique<common::TUserSet>(basicInfo_->SystemSetPath_s16p(), config_->BuiltInAccount_rp());
     createCommandPort();
+    depot_ = std::make_unique<TMaterialDepotManager>(TMaterialDepotManager::Settings{settings_.hostDir});
     renderer_ = CreateDirect3D();
     capture_ = CreateDesktopCapture();
 
@@ -171,6 +174,7 @@ bool WallHost::Start() {
     waveIn_ = std::make_unique<TWaveIn>();
     waveOut_ = std::make_unique<TWaveOut>();
     voice_ = std::make_unique<TSpVoiceControler>();
+    dirTree_ = std::make_unique<TLocalDirTreeServer>();
 
     TTrayMenu::Actions tray;
     tray.maximise = [this] { viewerEngine_->face().Show(); };

@@ -18,6 +18,8 @@ class TWaveOut;
 class TTrayMenu;
 class TDirect3D;
 class TDXGICaptureRect;
+class TMaterialDepotManager;
+class TLocalDirTreeServer;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -50,6 +52,8 @@ public:
     TQFW_MessageManager& commandPort() { return *commandPort_; }
     TSpVoiceControler& voice() { return *voice_; }
     TDirect3D& renderer() { return *renderer_; }
+    TMaterialDepotManager& depot() { return *depot_; }
+    TLocalDirTreeServer& dirTree() { return *dirTree_; }
     TDXGICaptureRect& desktopCapture() { return *capture_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
 
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<TCOMControler> com_;
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
+    std::unique_ptr<TMaterialDepotManager> depot_;
     std::unique_ptr<TDirect3D> renderer_;
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<TWaveOut> waveOut_;
     std::unique_ptr<TSpVoiceControler> voice_;
     std::unique_ptr<TTrayMenu> tray_;
+    std::unique_ptr<TLocalDirTreeServer> dirTree_;
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

@@ -12,8 +12,10 @@
 
 #include "common/message.h"
 #include "testsupport/loopback.h"
+#include "testsupport/wait.h"
 #include "host/core/qfw_message_manager.h"
 #include "testsupport/loopback.h"
+#include "testsupport/wait.h"
 
 namespace cmdtest {
 
@@ -119,10 +121,15 @@ struct Rig {
     sockaddr_in commandPort() const { return testsupport::loopbackAddress(manager->Settings().commandPort); }
     bool send(const RawUdp& from, const Bytes& m) const { return from.sendTo(commandPort(), m); }
 
-    // Logs a peer in and takes both reply datagrams off its socket.
+    // Logs a peer in and takes both reply datagrams off its socket. The peer
+    // counts as logged in only once the manager has marked it, which may come
+    // a moment after the second datagram arrived.
     bool logIn(const RawUdp& peer, uint16_t component) {
         if (!send(peer, peerMessage(kMainSession, 0, component))) return false;
-        return peer.receiveMany(2).size() == 2;
+        if (peer.receiveMany(2).size() != 2) return false;
+        return testsupport::waitFor([&] {
+            return component == kComponentControlServer ? manager->Logined_BXOG_b8p() : manager->Logined_QFW_b8p();
+        }, std::chrono::seconds(2));
     }
 
     RawUdp server;         // plays the control server on its port

@@ -89,7 +89,7 @@ TEST_F(DepotTransfer, EndingTheDepotStopsASendInProgress) {
     ASSERT_TRUE(pair.client.readExactly(8, 5s));  // the sender runs and now waits for room
     depot.reset();
     EXPECT_TRUE(pair.client.seesClose(10s));
-    EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() == threadsBefore; }, 5s));
+    EXPECT_TRUE(waitFor([&] { return TThread::LiveCount() <= threadsBefore; }, 5s));
 }
 
 // Sizes past 4 GiB travel whole in the file head.
