@@ -140,7 +140,10 @@ start_server() {  # start_server <cols> <rows> <width> <height>
     echo "$pid" >"$dir/xorg.pid"
     rc=0
     wait_until_ready "$n" "$pid" || rc=$?
-    [ "$rc" -eq 1 ] && continue
+    if [ "$rc" -eq 1 ]; then
+      kill -KILL "$pid" 2>/dev/null || true  # never leave a server behind for the next display
+      continue
+    fi
     if [ "$rc" -ne 0 ]; then
       echo "test-wall: Xorg did not answer within ${start_timeout_s}s (see $dir/xorg.log)" >&2
       stop_server

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "platform/process.h"
 
@@ -32,6 +34,20 @@ int endProcessesRunningFrom(const std::filesystem::path& dir) {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
         if (ec || exe.string().rfind(root, 0) != 0) continue;
+        if (platform::endProcess(std::stoi(name), std::chrono::seconds(5))) ++ended;
+    }
+    return ended;
+}
+
+int endProcessesNaming(const std::string& text) {
+    int ended = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+        if (cmdline.find(text) == std::string::npos) continue;
         if (platform::endProcess(std::stoi(name), std::chrono::seconds(5))) ++ended;
     }
     return ended;

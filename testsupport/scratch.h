@@ -3,6 +3,7 @@
 // (programs build their paths from their own executable's folder, so a test runs
 // them from a copy it may change freely). Removed when the object goes.
 #include <filesystem>
+#include <string>
 
 namespace testsupport {
 
@@ -27,6 +28,10 @@ public:
 // started from its scratch tree (a host's control server, players) dies with the
 // test instead of outliving it. Returns how many were ended.
 int endProcessesRunningFrom(const std::filesystem::path& dir);
+
+// Ends every process one of whose arguments contains text (a server started
+// with a file of the test's scratch folder). Returns how many were ended.
+int endProcessesNaming(const std::string& text);
 
 // The staged tree the build produced (read-only for tests: copy it first).
 std::filesystem::path stagedTree();

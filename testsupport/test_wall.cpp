@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
 namespace testsupport {
@@ -36,7 +37,11 @@ TestWall::TestWall(int columns, int rows, int width, int height) {
                    "xserver-xorg-core, xserver-xorg-video-dummy and x11-xserver-utils";
 }
 
-TestWall::~TestWall() { runScript({"stop", "-d", dir_.path().string()}); }
+TestWall::~TestWall() {
+    runScript({"stop", "-d", dir_.path().string()});
+    // Whatever server the start left behind with our config (a lost race for a display).
+    endProcessesNaming((dir_.path() / "xorg.conf").string());
+}
 
 bool TestWall::runScript(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{WALL_TEST_WALL_SCRIPT};
