@@ -45,8 +45,13 @@ int endProcessesNaming(const std::string& text) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
-        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+        std::string cmdline;
+        try {  // a process that ends while it is read makes the read fail
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            cmdline.assign(std::istreambuf_iterator<char>(in), {});
+        } catch (const std::exception&) {
+            continue;
+        }
         if (cmdline.find(text) == std::string::npos) continue;
         if (platform::endProcess(std::stoi(name), std::chrono::seconds(5))) ++ended;
     }
