@@ -29,6 +29,9 @@ TWindowViewerFace::TWindowViewerFace(TBackground& background, ViewerConfig confi
     context_.config = std::move(config);
     context_.links = std::move(links);
     context_.rightButtonReleased = [this](TWindowViewer& v, TPoint screen) { onRightButtonReleased(v, screen); };
+    context_.takeHdSlot = [this] { return AddHDCount(); };
+    context_.hdSlotReturned = [this] { DecHDCount(); };
+    context_.documentPlaying = [this](const std::u16string& file) { return FindWORDFilePlaying(file); };
     ViewerListChanging_b8m = true;
     Init_WindowViewers();
     ViewerListChanging_b8m = false;

@@ -96,4 +96,12 @@ TWindowViewer* TWindowViewerFace::FindScreencasterVeiwer(const std::u16string& i
     return nullptr;
 }
 
+bool TWindowViewerFace::FindWORDFilePlaying(const std::u16string& file) {
+    for (TWindowViewer* v : visited()) {
+        const RPlayContext& pc = v->PlayContext_prp();
+        if (pc.Head_r.PlayKind_r.MainKind_u8 == kMainKindOffice && pc.Host_pc16 == file) return true;
+    }
+    return false;
+}
+
 }  // namespace viewers

@@ -9,6 +9,7 @@ ViewerConfig configOf(const common::TKindConfigSet& config) {
     ViewerConfig out;
     out.hideSplitLine = [c] { return c->HideSplitLine_b8p(); };
     out.jointMonitor = [c] { return c->JointMonitor_b8p(); };
+    out.zoomKind = [c] { return c->ZoomKind_n32p(); };
     out.autoAlign = [c] { return c->AutoAlign_b8p(); };
     out.maxSplitCount = [c] { return c->MaxSplitCount_n32p(); };
     out.maxMonitorCount = [c] { return c->MaxMonitorCount_n32p(); };

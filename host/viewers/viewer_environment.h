@@ -26,6 +26,7 @@ class TWindowViewer;
 struct ViewerConfig {
     std::function<bool()> hideSplitLine = [] { return false; };
     std::function<bool()> jointMonitor = [] { return false; };
+    std::function<int32_t()> zoomKind = [] { return 0; };  // 0: a double-click steps through full monitor
     std::function<bool()> autoAlign = [] { return false; };
     std::function<int32_t()> maxSplitCount = [] { return -1; };    // MSC; 0 or less: no limit
     std::function<int32_t()> maxMonitorCount = [] { return -1; };  // MC

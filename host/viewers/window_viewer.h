@@ -6,11 +6,13 @@
 // content operations that fill the play context live with the contents.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "host/viewers/coordinate_rect.h"
 #include "host/viewers/play_context.h"
+#include "host/viewers/viewer_content.h"
 #include "host/viewers/viewer_environment.h"
 #include "host/viewers/viewer_panel.h"
 
@@ -29,6 +31,10 @@ struct ViewerContext {
     std::vector<TRect> monitors;  // desktop pixels, taken when the collection starts
     // A right-button release on a viewer that may open the operator panel.
     std::function<void(TWindowViewer&, TPoint screen)> rightButtonReleased;
+    ContentMakers contents;                 // the objects that show each kind
+    std::function<bool()> takeHdSlot;       // AddHDCount
+    std::function<void()> hdSlotReturned;   // a stopped media file gives its decoding slot back
+    std::function<bool(const std::u16string&)> documentPlaying;  // FindWORDFilePlaying
 };
 
 enum EViewerState : int32_t { kStateSplit = 0, kStateFullMonitor = 2, kStateFullWall = 3 };
@@ -120,11 +126,32 @@ public:
     void StoragePoint(TPoint p);
     TPoint GetStoragePoint();
 
-    // Content operations; the contents define them (window_viewer_content.cpp).
+    // Content operations (window_viewer_content.cpp). Each start stops what
+    // the viewer showed and reports the play state to the local peers.
     bool Playing_b8p() const;
     void StopPlay(bool StopCycle_b8i);
     bool OpenSound();
     void CloseSound(bool ToQfw_b8i);
+    PlayResult StartPlay_MediaFile(const std::u16string& MediaFile_s16i, bool HD_b8i, bool Sound_b8i,
+                                   uint8_t Volume_u8i, bool CasePlay_b8i);
+    void SetVolume_MediaFile(bool Sound_b8i, uint8_t Volume_u8i);
+    PlayResult ShowPicture(const std::u16string& PictureFile_s16i, bool CasePlay_b8i);
+    PlayResult Start_WebViewer(const std::u16string& URL_s16i, uint8_t Kernel_u8i, bool Update_b8i,
+                               uint32_t UpdateTime_u32i, bool CasePlay_b8i);
+    PlayResult StartPlay_OfficeFile(uint8_t OfficeFileType_u8i, const std::u16string& OfficeFile_s16i,
+                                    bool CasePlay_b8i, bool ReadOnly_b8i);
+    PlayResult StartPlayScreencaster(const std::u16string& ID_s16i, uint8_t Volume_u8i, bool CasePlay_b8i);
+    PlayResult StartPlay_Camera(uint64_t DeviceID_u64i, uint16_t Channel_u16i, bool CasePlay_b8i);
+    PlayResult DockWindow(uint32_t WindowHandle_u32i);
+    PlayResult DockApp(uint64_t AppID_u64i, const std::u16string& AppFile_s16i, const std::u16string& CmdLine_s16i,
+                       const std::u16string& AlarmContent_s16i);
+    // A viewer's content as a case or a console names it: kind, sub-kind, text.
+    PlayResult StartPlay_ByContent(const std::u16string& Content_s16i, uint8_t Kind_u8i, uint8_t SubKind_u8i);
+    PlayResult Start_CasePlay();
+    // 41 bytes while nothing is shown, else 47; receiver the sub-controller.
+    std::vector<uint8_t> playStateMessage() const;
+    void SendPlayState();
+    const ViewerContent* content() const { return content_.get(); }
 
     ViewerEvents& events() { return events_; }
     ViewerContext& context() { return context_; }
@@ -156,8 +183,14 @@ private:
     uint64_t ID_u64m = 0;
     TWindowViewer* ParentViewer_tm = nullptr;
     std::u16string Caption_s16m;
+    PlayResult startContent(const ContentRequest& request, bool CasePlay_b8i);
+    PlayResult refuse(const ContentRequest& request, PlayResult why);
+    void stopContent();
+
     bool ForceDoResize_b8m = false;
+    std::mutex CS_tm;  // guards Busy_b8m: case and cycle threads ask for starts too
     bool Busy_b8m = false;
+    std::unique_ptr<ViewerContent> content_;
     RCoordinateRect FRect_Bounds_rm, FRect_Split_rm;
     bool ManualCreate_b8m = false;
     int32_t ResizeSign_n32m = -1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/viewers/split_joint.h"
@@ -124,6 +125,16 @@ public:
     // One step of one viewer: -2 down, -1 bottom, 0 top, 1 up.
     void ResetWindowZOrder(TWindowViewer* Viewer_ti, int16_t ZOrder_n16i);
 
+    // The operator's gestures, as the wall PC's mouse and the consoles ask for them.
+    // Split size -> full monitor (-> full wall) -> split size; a moved split
+    // viewer goes back to its cell. ToRCC_b8i: tell the sub-controller too.
+    void Do_ViewerDblClick(TWindowViewer* Sender, bool ToRCC_b8i);
+    // Two split viewers exchange their cells (and list places); command 527 tells the peers.
+    void SwitchWindowViewer(TWindowViewer* A, TWindowViewer* B);
+    void SwitchWindowViewer(uint64_t A_ID_u64i, uint64_t B_ID_u64i);
+    // The record of one viewer as the all-viewer information has it.
+    std::optional<RWindowViwerInfo> viewerInfoOf(const TWindowViewer* viewer);
+
     // State for the local peers.
     AllViewerInfo allViewerInfo();
     std::vector<uint8_t> GetAllViewerInfo_QFW(bool IncludeMsgHead_b8i);
@@ -137,6 +148,10 @@ public:
     void DecHDCount();
     void RefreshViewerColor();
     TWindowViewer* FindScreencasterVeiwer(const std::u16string& Screencaster_ID_s16i);
+    // A viewer shows that document already (a second one opens it read-only).
+    bool FindWORDFilePlaying(const std::u16string& file);
+    // Content objects by kind; the host's contents add theirs at start-up.
+    ContentMakers& contentMakers() { return context_.contents; }
 
 private:
     void Init_WindowViewers();

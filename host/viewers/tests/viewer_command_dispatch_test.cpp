@@ -1,0 +1,294 @@
+// Wall commands over real UDP to a real command port, posted as 2124 to the
+// test's event loop and carried out on a real 4 x 2 wall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/core/tests/command_port_rig.h"
+#include "host/core/viewer_command_dispatch.h"
+#include "host/core/wall_command.h"
+#include "host/viewers/command_port_link.h"
+#include "host/viewers/tests/viewer_rig.h"
+#include "host/viewers/window_zorder.h"
+#include "testsupport/row_name.h"
+
+namespace viewers {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+constexpr int kMsgWallCommand = 2124;
+constexpr uint64_t kLoginId = 0xC0C0C0C0C0C0C0C0ULL;
+const TRect kWall{0, 0, 7680, 2160};
+
+Bytes drainAll(const testsupport::PlainDatagramSocket& s, std::vector<Bytes>& into, std::chrono::milliseconds quiet) {
+    while (auto d = s.receive(quiet)) into.push_back(std::move(*d));
+    return {};
+}
+
+struct Body {
+    common::ByteWriter w;
+    Body& u64(uint64_t v) { w.u64(v); return *this; }
+    Body& i32(int32_t v) { w.i32(v); return *this; }
+    Body& f64(double v) { w.f64(v); return *this; }
+    Body& rect(const RCoordinateRect& r) { writeCoordinateRect(w, r); return *this; }
+    Body& text(std::u16string_view t) { writeCountedString(w, t); return *this; }
+    Bytes take() { return w.take(); }
+};
+
+// A command as a sender puts it on the wire: consoles carry their login id first.
+Bytes command(uint16_t subType, uint16_t sender, Bytes body, uint8_t kind = 0, int16_t v16 = 0) {
+    if (sender == kComponentTouchConsole || sender == kComponentMultiConsole) {
+        common::ByteWriter w;
+        w.u64(kLoginId);
+        w.bytes(body);
+        body = w.take();
+    }
+    Bytes m = cmdtest::peerMessage(kMainCommand, subType, sender, std::move(body));
+    m[3] = kind;
+    m[18] = static_cast<uint8_t>(v16 & 0xFF);
+    m[19] = static_cast<uint8_t>((v16 >> 8) & 0xFF);
+    return m;
+}
+
+struct DispatchRig {
+    explicit DispatchRig(ViewerConfig config = {}) {
+        testing::app();
+        receiver = std::make_unique<platform::MessageReceiver>("test");
+        CommandPortSettings s;
+        s.pushAfterRounds = 255;
+        port = std::make_unique<cmdtest::Rig>(s, [this](TQFW_Environment& e) {
+            e.postToMainWindow = [target = receiver.get()](int m, int64_t w, int64_t l, auto payload) {
+                return platform::postMessage(target, m, w, l, std::move(payload));
+            };
+        });
+        EXPECT_TRUE(port->manager->CommandPortActive_b8p());
+        EXPECT_TRUE(port->logIn(port->server, kComponentControlServer));
+        ViewerLinks links;
+        linkPeers(links, *port->manager);
+        wall = std::make_unique<testing::WallRig>(testing::gridLayout(4, 2), links, std::move(config));
+        dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(),
+                                                           ViewerCommandDispatch::Links{});
+        receiver->table().route(kMsgWallCommand, [this](platform::MessageEvent& m) {
+            dispatch->handle(m);
+            ++delivered;
+        });
+        std::vector<Bytes> ignored;
+        drainAll(port->server, ignored, 200ms);
+    }
+    // Sends and waits until the command was carried out (or dropped).
+    bool send(const Bytes& m) {
+        const int before = delivered;
+        if (!port->send(port->server, m)) return false;
+        return testing::waitDelivering([&] { return delivered > before; }, 3s);
+    }
+    TWindowViewerFace& face() { return wall->face(); }
+    const std::vector<TWindowViewer*>& viewers() { return wall->viewers(); }
+    std::vector<TRect> cells() {
+        std::vector<TRect> out;
+        for (TWindowViewer* v : viewers()) out.push_back(face().clientBoundsOf(v));
+        return out;
+    }
+
+    std::unique_ptr<platform::MessageReceiver> receiver;
+    std::unique_ptr<cmdtest::Rig> port;
+    std::unique_ptr<testing::WallRig> wall;
+    std::unique_ptr<ViewerCommandDispatch> dispatch;
+    int delivered = 0;
+};
+
+std::optional<AllViewerInfo> lastAllViewerInfo(const std::vector<Bytes>& datagrams) {
+    std::optional<AllViewerInfo> last;
+    for (const auto& d : datagrams) {
+        const auto head = RMessageHead_Head::read(d);
+        if (head && head->MainType_e8 == kMainQuery && head->SubType_e16 == kSubAllViewerInfo)
+            last = readAllViewerInfoMessage(d);
+    }
+    return last;
+}
+
+TEST(ViewerCommands, SplitTwoByTwoGivesFourViewersAndTheirPush) {
+    DispatchRig rig;
+    ASSERT_EQ(rig.viewers().size(), 8u);
+    ASSERT_TRUE(rig.send(command(504, kComponentControlServer, Body().u64(0).i32(2).i32(2).take())));
+    ASSERT_EQ(rig.viewers().size(), 4u);
+    std::vector<Bytes> got;
+    drainAll(rig.port->server, got, 300ms);
+    const auto all = lastAllViewerInfo(got);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->viewers.size(), 4u);
+    const TRect quarters[] = {{0, 0, 3840, 1080}, {3840, 0, 7680, 1080}, {0, 1080, 3840, 2160}, {3840, 1080, 7680, 2160}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TRect cell = rig.viewers()[i]->WindowRect_Split_rp();
+        EXPECT_EQ(cell.Width(), quarters[i].Width() - (cell.Left > 0 ? 1 : 0));
+        EXPECT_EQ(all->viewers[i].info.FRect_Split_r, fractionsOf(cell, kWall));
+        EXPECT_EQ(pixelsRounded(all->viewers[i].info.FRect_Split_r, kWall), cell);
+        EXPECT_LE(std::abs(cell.Left - quarters[i].Left), 1);
+        EXPECT_LE(std::abs(cell.Top - quarters[i].Top), 1);
+        EXPECT_EQ(cell.Right, quarters[i].Right);
+        EXPECT_EQ(cell.Bottom, quarters[i].Bottom);
+    }
+}
+
+class FromEverySender : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(FromEverySender, AddressesTheSameViewer) {
+    DispatchRig rig;
+    TWindowViewer* target = rig.viewers()[5];
+    const uint64_t id = target->ID_u64p();
+    const TRect wallRect{100, 200, 900, 800};
+    ASSERT_TRUE(rig.send(command(540, GetParam(), Body().u64(id).i32(100).i32(200).i32(900).i32(800).take())));
+    EXPECT_EQ(rig.face().clientBoundsOf(target), wallRect);
+    ASSERT_TRUE(rig.send(command(507, GetParam(), Body().u64(id).take())));
+    EXPECT_EQ(rig.viewers().size(), 7u);
+    EXPECT_FALSE(rig.face().GetWindowViewerByID(id));
+    EXPECT_EQ(rig.dispatch->stats().Malformed, 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Senders, FromEverySender,
+                         ::testing::Values(kComponentControlServer, kComponentSubController, kComponentTouchConsole,
+                                           kComponentMultiConsole));
+
+class FreeAll : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(FreeAll, FreesEveryViewer) {
+    DispatchRig rig;
+    ASSERT_TRUE(rig.send(command(507, kComponentControlServer, Body().u64(GetParam()).take())));
+    EXPECT_TRUE(rig.viewers().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Ids, FreeAll, ::testing::Values(0ULL, ~0ULL));
+
+TEST(ViewerCommands, MoveTakesFractionsOfTheWall) {
+    DispatchRig rig;
+    TWindowViewer* v = rig.viewers()[0];
+    const TRect before = v->BoundsRect();
+    ASSERT_TRUE(rig.send(command(509, kComponentTouchConsole, Body().u64(v->ID_u64p()).f64(0.25).f64(0.5).take())));
+    EXPECT_EQ(v->BoundsRect(), (TRect{1920, 1080, 1920 + before.Width(), 1080 + before.Height()}));
+    EXPECT_TRUE(v->Floating_b8p());
+}
+
+TEST(ViewerCommands, ZOrderStepsOneViewer) {
+    DispatchRig rig;
+    TWindowViewer* v = rig.viewers()[0];
+    ASSERT_TRUE(rig.send(command(546, kComponentControlServer, Body().u64(v->ID_u64p()).take(), 0, 0)));
+    EXPECT_EQ(siblingAbove(v), nullptr);
+    ASSERT_TRUE(rig.send(command(546, kComponentControlServer, Body().u64(v->ID_u64p()).take(), 0, -1)));
+    EXPECT_EQ(siblingBelow(v) == nullptr || GetWindowZOrder(v) == 0, true);
+}
+
+TEST(ViewerCommands, DoubleClicksCycleFullMonitorFullWallAndBackInPlace) {
+    ViewerConfig config;
+    config.jointMonitor = [] { return true; };
+    DispatchRig rig(config);
+    ASSERT_TRUE(rig.send(command(504, kComponentControlServer, Body().u64(0).i32(4).i32(8).take())));
+    TWindowViewer* v = rig.viewers()[9];
+    const uint64_t id = v->ID_u64p();
+    const int32_t zBefore = GetWindowZOrder(v);
+    const TRect split = v->BoundsRect();
+    const Bytes dbl = command(503, kComponentControlServer, Body().u64(id).take());
+    ASSERT_TRUE(rig.send(dbl));
+    EXPECT_EQ(v->ViewerState_n32p(), kStateFullMonitor);
+    EXPECT_EQ(v->BoundsRect(), v->WindowRect_Monitor_rp());
+    ASSERT_TRUE(rig.send(dbl));
+    EXPECT_EQ(v->ViewerState_n32p(), kStateFullWall);
+    EXPECT_EQ(v->BoundsRect(), (TRect{1, 1, 7679, 2159}));
+    EXPECT_EQ(siblingAbove(v), nullptr);
+    ASSERT_TRUE(rig.send(dbl));
+    EXPECT_EQ(v->ViewerState_n32p(), kStateSplit);
+    EXPECT_EQ(v->BoundsRect(), split);
+    EXPECT_EQ(GetWindowZOrder(v), zBefore);
+}
+
+TEST(ViewerCommands, ABandOverTwoCellsJoinsThemAndABandInOneSplitsIt) {
+    DispatchRig rig;
+    // From the middle of the first monitor to the middle of the last of the
+    // top row: the band grows to the whole row, which becomes one viewer.
+    const RCoordinateRect join{0.125, 0.25, 0.875, 0.35};
+    ASSERT_TRUE(rig.send(command(504, kComponentControlServer, Body().u64(~0ULL).i32(1).i32(1).rect(join).take())));
+    ASSERT_EQ(rig.viewers().size(), 5u);
+    const TRect joined = rig.viewers()[0]->WindowRect_Split_rp();
+    EXPECT_EQ(joined.Left, 0);
+    EXPECT_GE(joined.Right, 7680);
+    EXPECT_EQ(joined.Bottom, 1080);
+    // Inside the last monitor: that one becomes a 2 x 2 grid.
+    const RCoordinateRect inOne{0.80, 0.6, 0.9, 0.9};
+    ASSERT_TRUE(rig.send(command(504, kComponentControlServer, Body().u64(~0ULL).i32(2).i32(2).rect(inOne).take())));
+    EXPECT_EQ(rig.viewers().size(), 8u);
+}
+
+TEST(ViewerCommands, ActivateAndSwapAddressViewersById) {
+    DispatchRig rig;
+    TWindowViewer* a = rig.viewers()[0];
+    TWindowViewer* b = rig.viewers()[7];
+    const TRect ca = a->WindowRect_Split_rp(), cb = b->WindowRect_Split_rp();
+    ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(b->ID_u64p()).take())));
+    EXPECT_EQ(rig.face().ActivingViewer_tp(), b);
+    ASSERT_TRUE(rig.send(command(527, kComponentControlServer, Body().u64(a->ID_u64p()).u64(b->ID_u64p()).take())));
+    EXPECT_EQ(a->WindowRect_Split_rp(), cb);
+    EXPECT_EQ(b->WindowRect_Split_rp(), ca);
+    EXPECT_EQ(rig.viewers()[0], b);
+    EXPECT_EQ(rig.viewers()[7], a);
+}
+
+struct Truncation {
+    const char* name;
+    Bytes message;
+};
+
+Bytes cut(Bytes m, size_t size) {
+    m.resize(size);
+    m[4] = static_cast<uint8_t>(size);
+    m[5] = static_cast<uint8_t>(size >> 8);
+    return m;
+}
+
+class Truncated : public ::testing::TestWithParam<Truncation> {};
+
+TEST_P(Truncated, ChangesNothing) {
+    DispatchRig rig;
+    const auto before = rig.cells();
+    const uint64_t first = rig.viewers()[0]->ID_u64p();
+    Bytes m = GetParam().message;
+    // Viewer ids are the wall's own: patch the first viewer's id in where a row names one.
+    if (m.size() >= 32 && m[24] == 0xAA) for (int i = 0; i < 8; ++i) m[24 + i] = static_cast<uint8_t>(first >> (8 * i));
+    ASSERT_TRUE(rig.send(m));
+    EXPECT_EQ(rig.cells(), before);
+    EXPECT_EQ(rig.dispatch->stats().Malformed, 1u);
+    EXPECT_EQ(rig.dispatch->stats().Handled, 0u);
+}
+
+const uint64_t kPatched = 0xAAAAAAAAAAAAAAAAULL;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Truncated,
+    ::testing::Values(
+        Truncation{"SplitWithoutColumns", cut(command(504, kComponentControlServer, Body().u64(0).i32(2).i32(2).take()), 36)},
+        Truncation{"BandWithoutBottom", cut(command(504, kComponentControlServer,
+                                                    Body().u64(~0ULL).i32(1).i32(1).rect({0, 0, 1, 1}).take()), 64)},
+        Truncation{"FreeWithHalfAnId", cut(command(507, kComponentControlServer, Body().u64(0).take()), 28)},
+        Truncation{"ConsoleFreeWithoutItsId", cut(command(507, kComponentTouchConsole, Body().u64(0).take()), 36)},
+        Truncation{"ConsoleWithoutItsLoginId", cut(command(507, kComponentMultiConsole, Body().u64(0).take()), 28)},
+        Truncation{"MoveWithoutY", cut(command(509, kComponentControlServer, Body().u64(kPatched).f64(0.5).f64(0.5).take()), 44)},
+        Truncation{"MoveToRectWithoutBottom", cut(command(540, kComponentControlServer,
+                                                          Body().u64(kPatched).i32(0).i32(0).i32(10).i32(10).take()), 44)},
+        Truncation{"ManualViewerCut", cut(command(505, kComponentControlServer, Body().rect({0, 0, 0.5, 0.5}).take()), 50)},
+        Truncation{"PlayFileLongerThanTheMessage",
+                   cut(command(519, kComponentControlServer, Body().u64(kPatched).text(u"/no/such/file.mp4").take()), 40)},
+        Truncation{"BackgroundPictureCut", cut(command(537, kComponentControlServer, Body().text(u"/x.png").take()), 30)}),
+    testsupport::RowName{});
+
+TEST(ViewerCommands, OtherSubTypesAndMainTypesAreIgnored) {
+    DispatchRig rig;
+    const auto before = rig.cells();
+    ASSERT_TRUE(rig.send(command(502, kComponentControlServer, Body().u64(0).take())));
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, 1, 1)));
+    EXPECT_EQ(rig.cells(), before);
+    EXPECT_EQ(rig.dispatch->stats().Ignored, 2u);
+    // A query posted as 2124 by mistake is freed without effect.
+    auto query = cmdtest::peerMessage(kMainQuery, 507, kComponentControlServer, Body().u64(0).take());
+    EXPECT_FALSE(rig.dispatch->dispatch(query));
+    EXPECT_EQ(rig.cells(), before);
+}
+
+}  // namespace
+}  // namespace viewers

@@ -1,0 +1,85 @@
+#pragma once
+// What a viewer shows is one content object of one kind: a player program,
+// a docked window, a camera channel ... Each kind is one row of the content
+// table, with the object that shows it; a kind whose object is not part of
+// the host yet has no maker, and a start of it is refused (and logged), so
+// the viewer keeps showing nothing instead of pretending to play.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace viewers {
+
+class TWindowViewer;
+
+// The outcome of a start; only Started and Prepared count as "true".
+enum class PlayResult : int32_t {
+    Started = 1,
+    Prepared = 2,        // a case start filled the play context; the case starts it later
+    CasePending = 0,     // a case start is pending and this start is not part of it
+    Busy = -1,           // another start of this viewer runs
+    FileMissing = -2,    // media, picture and office files must be regular files
+    NoContentObject = -3,  // the host has no object for this kind yet
+    BadArgument = -4,    // an empty text, id 0 ...
+    ContentFailed = -5,  // the object was made but did not start
+};
+constexpr bool isStarted(PlayResult r) { return r == PlayResult::Started || r == PlayResult::Prepared; }
+std::string_view playResultName(PlayResult r);
+
+// Everything one start passes to the content object; which fields a kind
+// reads is the kind's own business.
+struct ContentRequest {
+    uint8_t kind = 255;            // RPlayKind.MainKind_u8
+    uint16_t subKind = 0;          // kernel, office file type, channel ...
+    std::u16string text;           // file, URL, sharer id, window handle ...
+    bool hd = false, sound = false, readOnly = false;
+    uint8_t volume = 0;
+    bool timedReload = false;      // web pages
+    uint32_t reloadSeconds = 0;
+    uint64_t deviceId = 0;         // cameras: looked up as (device, channel)
+    uint64_t appId = 0;            // docked applications
+    std::u16string program;        // docked applications: started with an argument list
+    std::u16string parameters;
+    std::u16string alarm;
+    uint32_t windowHandle = 0;     // docked windows
+};
+
+// One content shown in one viewer. Made for the viewer, freed on the stop.
+class ViewerContent {
+public:
+    virtual ~ViewerContent() = default;
+    virtual bool start(TWindowViewer& viewer, const ContentRequest& request) = 0;
+    // In place, without a stop (a new picture in a picture viewer); false: not supported.
+    virtual bool replace(const ContentRequest&) { return false; }
+    virtual void stop() = 0;
+    virtual bool setSound(bool /*on*/, uint8_t /*volume*/) { return false; }
+};
+
+using ContentMaker = std::function<std::unique_ptr<ViewerContent>(TWindowViewer&)>;
+
+struct ContentKind {
+    uint8_t kind;               // stored in record files: never renumber
+    std::string_view name;
+    bool needsFile;             // the text names a file that must exist
+    bool soundful;              // OpenSound and the volume apply
+};
+// The kinds a viewer can show (255, nothing, is no row).
+std::span<const ContentKind> contentKinds();
+const ContentKind* contentKind(uint8_t kind);
+
+// The makers the host's contents register, by kind; empty for a kind that
+// has no object yet. Owned by the viewers' context.
+class ContentMakers {
+public:
+    void add(uint8_t kind, ContentMaker maker);
+    const ContentMaker* find(uint8_t kind) const;
+
+private:
+    std::array<ContentMaker, 256> makers_;
+};
+
+}  // namespace viewers
