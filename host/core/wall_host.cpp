@@ -17,6 +17,7 @@
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
 #include "host/core/sp_voice_controler.h"
+#include "host/core/viewer_command_dispatch.h"
 #include "host/core/tray_menu.h"
 #include "host/core/main_form.h"
 #include "host/core/tcom_controler.h"
@@ -127,6 +128,9 @@ void WallHost::createMainForm() {
     TMainForm::Hooks hooks;
     hooks.applicationClosing = [this](bool closing) { basicInfo_->SetApplicationClosing_b8p(closing); };
     hooks.beforeShutdown = [this] { commandPort_.reset(); };  // the command port closes first
+    hooks.viewerCommand = [this](platform::MessageEvent& m) {
+        if (dispatch_) dispatch_->handle(m);
+    };
     mainForm_ = std::make_unique<TMainForm>(form, std::move(hooks), freeManager_, com_.get());
 }
 
@@ -144,6 +148,28 @@ void WallHost::createViewerEngine() {
     // The command port's thread reads only the set as last pushed from the main thread.
     commandPort_->SetAllViewerInfo([&face](uint16_t requester) { return face.lastAllViewerInfo(requester); });
     face.Show();
+}
+
+void WallHost::createCommandDispatch() {
+    ViewerCommandDispatch::Links links;
+    links.screensOn = [this] { return mainForm_->Startup_Screen(); };
+    links.screensOff = [this] { return mainForm_->Shutdown_Screen(); };
+    links.postToMainWindow = [this](int m, int64_t w, int64_t l) { return platform::postMessage(mainForm_.get(), m, w, l); };
+    links.powerOff = [] { return TArithmeticFunction::Shutdown(); };
+    links.caseCycling = [] { return false; };  // no case cycler runs until the case set is built
+    links.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
+    links.setHideSplitLine = [this](bool hide) { config_->SetHideSplitLine_b8p(hide); };
+    links.setViewerColor = [this](int32_t color) {
+        auto info = basicInfo_->LocalBasicInfo_rp();
+        info.ViewerColor_n32 = color;
+        basicInfo_->Save_LocalBasicInfo(info, true);
+    };
+    links.setWallColor = [this](int32_t color) {
+        auto info = basicInfo_->LocalBasicInfo_rp();
+        info.WallColor_n32 = color;
+        basicInfo_->Save_LocalBasicInfo(info, true);
+    };
+    dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
 bool WallHost::Start() {
@@ -167,6 +193,7 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     createViewerEngine();
+    createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

@@ -17,6 +17,7 @@ class TWaveIn;
 class TWaveOut;
 class TTrayMenu;
 class TDirect3D;
+class ViewerCommandDispatch;
 class TDXGICaptureRect;
 class TMaterialDepotManager;
 class TLocalDirTreeServer;
@@ -62,6 +63,7 @@ private:
     void createCommandPort();
     void createMainForm();
     void createViewerEngine();
+    void createCommandDispatch();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
+    std::unique_ptr<ViewerCommandDispatch> dispatch_;  // wall commands (2124) on the viewers
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;
     std::unique_ptr<TSpVoiceControler> voice_;

@@ -136,4 +136,37 @@ TEST_F(WallHostProcess, AllViewerQueryAnswersOneViewerPerMonitor) {
     EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
 }
 
+// A wall command reaches the viewers of the real host: a 2 x 2 split of the
+// (headless, one-monitor) wall, then the viewer set asked with 473.
+TEST_F(WallHostProcess, SplitCommandGivesFourViewers) {
+    startHost();
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+    TServerSocket_UDP controlServer;
+    controlServer.SetPort_u16p(12421);
+    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
+    common::ByteWriter split;
+    makeHead(kMainCommand, 504, kComponentControlServer, kComponentHost, 24 + 16, kVersionServerAndPlayers)
+        .writeTo(split);
+    split.u64(0);
+    split.i32(2);
+    split.i32(2);
+    auto query = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
+    const auto ask = query.bytes();
+    std::vector<uint8_t> got(65536);
+    sockaddr_in from{};
+    uint32_t viewers = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        controlServer.SendBuffer("127.0.0.1", 36963, split.data().data(), static_cast<int32_t>(split.size()));
+        controlServer.SendBuffer("127.0.0.1", 36963, ask.data(), static_cast<int32_t>(ask.size()));
+        for (;;) {
+            const int32_t n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 300);
+            if (n < 28) return false;
+            const auto head = RMessageHead_Head::read(std::span(got).first(static_cast<size_t>(n)));
+            if (!head || head->SubType_e16 != 212) continue;
+            viewers = static_cast<uint32_t>(head->Value_n32);  // the count of viewer records
+            if (viewers == 4) return true;
+        }
+    }, 15s)) << "last viewer count " << viewers;
+}
+
 }  // namespace
