@@ -6,6 +6,7 @@
 #include "common/free_object_manager.h"
 #include "common/kind_config_set.h"
 #include "common/language_manager.h"
+#include "common/logo_container.h"
 #include "common/message.h"
 #include "common/system_basic_info.h"
 #include "common/user_set.h"
@@ -20,6 +21,7 @@
 #include "host/core/viewer_command_dispatch.h"
 #include "host/core/tray_menu.h"
 #include "host/core/main_form.h"
+#include "host/core/minimised_sign_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
 #include "host/viewers/command_port_link.h"
@@ -202,10 +204,21 @@ bool WallHost::Start() {
     waveOut_ = std::make_unique<TWaveOut>();
     voice_ = std::make_unique<TSpVoiceControler>();
     dirTree_ = std::make_unique<TLocalDirTreeServer>();
+    TMinisizeSystemSingForm::Hooks sign;
+    sign.wallRect = [this] { return geometry_->LimitRect_rp(); };
+    sign.restoreWall = [this] { viewerEngine_->face().Show(); };
+    minimisedSign_ = std::make_unique<TMinisizeSystemSingForm>(
+        basicInfo_->Logo_VW_tp().value_or(common::builtInLogo()), std::move(sign));
 
     TTrayMenu::Actions tray;
-    tray.maximise = [this] { viewerEngine_->face().Show(); };
-    tray.minimise = [this] { viewerEngine_->face().Hide(); };
+    tray.maximise = [this] {
+        viewerEngine_->face().Show();
+        minimisedSign_->CloseSign();
+    };
+    tray.minimise = [this] {
+        viewerEngine_->face().Hide();
+        minimisedSign_->ShowSign();
+    };
     tray.exit = [] { platform::postMessage(gMainFormTarget.load(), 2024, 0, 0); };
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
     tray_->Show();

@@ -18,6 +18,7 @@ class TWaveOut;
 class TTrayMenu;
 class TDirect3D;
 class ViewerCommandDispatch;
+class TMinisizeSystemSingForm;
 class TDXGICaptureRect;
 class TMaterialDepotManager;
 class TLocalDirTreeServer;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<TSpVoiceControler> voice_;
     std::unique_ptr<TTrayMenu> tray_;
     std::unique_ptr<TLocalDirTreeServer> dirTree_;
+    std::unique_ptr<TMinisizeSystemSingForm> minimisedSign_;
 };
 
 // Single instance: the mark that a running host holds. Taken before anything
