@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "common/message.h"
@@ -86,87 +87,101 @@ TEST_F(WallHostProcess, KilledControlServerIsStartedAgain) {
     }, 20s));
 }
 
-// The control server's side of the command port, as the real one speaks it.
-TEST_F(WallHostProcess, ControlServerLoginGetsBothReplyDatagrams) {
-    startHost();
-    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
-    TServerSocket_UDP controlServer;
-    controlServer.SetPort_u16p(12421);
-    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
-    auto login = makeHead(kMainSession, 0, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
-    login.ACK_b8 = 1;
-    const auto bytes = login.bytes();
-    std::vector<uint8_t> got(65536);
-    sockaddr_in from{};
-    int32_t n = -1;
-    ASSERT_TRUE(testsupport::waitFor([&] {  // the host answers once its port is open
-        controlServer.SendBuffer("127.0.0.1", 36963, bytes.data(), static_cast<int32_t>(bytes.size()));
-        n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 200);
-        return n == 28;
-    }, 10s));
-    const auto head = RMessageHead_Head::read(std::span(got).first(28));
+// The control server's side of the command port, as the real one speaks it:
+// sends requests to the host until an answer that the case accepts arrives.
+class WallHostAsControlServer : public WallHostProcess {
+protected:
+    void SetUp() override {
+        WallHostProcess::SetUp();
+        if (IsSkipped()) return;
+        startHost();
+        ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+        socket_.SetPort_u16p(12421);
+        ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
+    }
+    static std::vector<uint8_t> request(uint8_t mainType, uint16_t subType, std::vector<uint8_t> body = {}) {
+        common::ByteWriter w;
+        auto head = makeHead(mainType, subType, kComponentControlServer, kComponentHost,
+                             static_cast<uint32_t>(24 + body.size()), kVersionServerAndPlayers);
+        head.ACK_b8 = mainType != kMainCommand;
+        head.writeTo(w);
+        w.bytes(body);
+        return w.take();
+    }
+    // The first datagram that satisfies accept, sending the requests again while none does.
+    std::optional<std::vector<uint8_t>> exchange(const std::vector<std::vector<uint8_t>>& requests,
+                                                 const std::function<bool(const std::vector<uint8_t>&)>& accept) {
+        std::optional<std::vector<uint8_t>> answer;
+        testsupport::waitFor([&] {
+            for (const auto& r : requests) socket_.SendBuffer("127.0.0.1", 36963, r.data(), static_cast<int32_t>(r.size()));
+            std::vector<uint8_t> got(65536);
+            sockaddr_in from{};
+            for (;;) {
+                const int32_t n = socket_.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 300);
+                if (n <= 0) return false;
+                got.resize(static_cast<size_t>(n));
+                if (accept(got)) {
+                    answer = got;
+                    return true;
+                }
+                got.resize(65536);
+            }
+        }, 15s);
+        return answer;
+    }
+    std::optional<std::vector<uint8_t>> nextDatagram(std::chrono::milliseconds timeout) {
+        std::vector<uint8_t> got(65536);
+        sockaddr_in from{};
+        const int32_t n = socket_.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from,
+                                                static_cast<uint32_t>(timeout.count()));
+        if (n <= 0) return std::nullopt;
+        got.resize(static_cast<size_t>(n));
+        return got;
+    }
+    static std::optional<RMessageHead_Head> headOf(const std::vector<uint8_t>& d) { return RMessageHead_Head::read(d); }
+
+    TServerSocket_UDP socket_;
+};
+
+TEST_F(WallHostAsControlServer, LoginGetsBothReplyDatagrams) {
+    const auto first = exchange({request(kMainSession, 0)}, [](const auto& d) { return d.size() == 28; });
+    ASSERT_TRUE(first);
+    const auto head = headOf(*first);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->SubType_e16, 1);
     EXPECT_EQ(head->Sender_e16, kComponentHost);
-    common::ByteReader r(got.data() + 24, 4);
+    common::ByteReader r(first->data() + 24, 4);
     const uint32_t announced = r.u32();
-    n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 2000);
-    EXPECT_EQ(n, static_cast<int32_t>(announced));
+    const auto second = nextDatagram(2s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), announced);
 }
 
-TEST_F(WallHostProcess, AllViewerQueryAnswersOneViewerPerMonitor) {
-    startHost();
-    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
-    TServerSocket_UDP controlServer;
-    controlServer.SetPort_u16p(12421);
-    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
-    auto query = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
-    query.ACK_b8 = 1;
-    const auto bytes = query.bytes();
-    std::vector<uint8_t> got(65536);
-    sockaddr_in from{};
-    std::optional<RMessageHead_Head> head;
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        controlServer.SendBuffer("127.0.0.1", 36963, bytes.data(), static_cast<int32_t>(bytes.size()));
-        const int32_t n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 200);
-        if (n >= 24) head = RMessageHead_Head::read(std::span(got).first(static_cast<size_t>(n)));
-        return head && head->SubType_e16 == 212;
-    }, 10s));
+TEST_F(WallHostAsControlServer, AllViewerQueryAnswersOneViewerPerMonitor) {
+    const auto answer = exchange({request(kMainQuery, 473)}, [](const auto& d) {
+        const auto h = headOf(d);
+        return h && h->SubType_e16 == 212;
+    });
+    ASSERT_TRUE(answer);
+    const auto head = headOf(*answer);
     EXPECT_EQ(head->MainType_e8, kMainQuery);
     EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
+    EXPECT_EQ(head->Value_n32, 1) << "one viewer on the one headless monitor";
 }
 
 // A wall command reaches the viewers of the real host: a 2 x 2 split of the
 // (headless, one-monitor) wall, then the viewer set asked with 473.
-TEST_F(WallHostProcess, SplitCommandGivesFourViewers) {
-    startHost();
-    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
-    TServerSocket_UDP controlServer;
-    controlServer.SetPort_u16p(12421);
-    ASSERT_TRUE(controlServer.Open(false, "127.0.0.1"));
-    common::ByteWriter split;
-    makeHead(kMainCommand, 504, kComponentControlServer, kComponentHost, 24 + 16, kVersionServerAndPlayers)
-        .writeTo(split);
-    split.u64(0);
-    split.i32(2);
-    split.i32(2);
-    auto query = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
-    const auto ask = query.bytes();
-    std::vector<uint8_t> got(65536);
-    sockaddr_in from{};
-    uint32_t viewers = 0;
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        controlServer.SendBuffer("127.0.0.1", 36963, split.data().data(), static_cast<int32_t>(split.size()));
-        controlServer.SendBuffer("127.0.0.1", 36963, ask.data(), static_cast<int32_t>(ask.size()));
-        for (;;) {
-            const int32_t n = controlServer.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 300);
-            if (n < 28) return false;
-            const auto head = RMessageHead_Head::read(std::span(got).first(static_cast<size_t>(n)));
-            if (!head || head->SubType_e16 != 212) continue;
-            viewers = static_cast<uint32_t>(head->Value_n32);  // the count of viewer records
-            if (viewers == 4) return true;
-        }
-    }, 15s)) << "last viewer count " << viewers;
+TEST_F(WallHostAsControlServer, SplitCommandGivesFourViewers) {
+    common::ByteWriter body;
+    body.u64(0);
+    body.i32(2);
+    body.i32(2);
+    const auto answer = exchange({request(kMainCommand, 504, body.take()), request(kMainQuery, 473)},
+                                 [](const auto& d) {
+                                     const auto h = headOf(d);
+                                     return h && h->SubType_e16 == 212 && h->Value_n32 == 4;
+                                 });
+    EXPECT_TRUE(answer);
 }
 
 }  // namespace
