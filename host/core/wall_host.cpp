@@ -26,6 +26,7 @@
 #include "host/viewers/auto_align_splicing.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
+#include "host/viewers/viewer_interaction.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -149,6 +150,7 @@ void WallHost::createViewerEngine() {
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread reads only the set as last pushed from the main thread.
     commandPort_->SetAllViewerInfo([&face](uint16_t requester) { return face.lastAllViewerInfo(requester); });
+    interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
     face.Show();
 }
 

@@ -30,6 +30,7 @@ class TUserSet;
 namespace viewers {
 class TAutoAlignSplicing;
 class ViewerEngine;
+class TViewerInteraction;
 }
 
 class WallHost {
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
+    std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
     std::unique_ptr<ViewerCommandDispatch> dispatch_;  // wall commands (2124) on the viewers
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;
