@@ -27,6 +27,7 @@
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
 #include "host/viewers/viewer_interaction.h"
+#include "host/viewers/window_viewer.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -141,6 +142,8 @@ void WallHost::createViewerEngine() {
     viewers::ViewerLinks links;
     viewers::linkPeers(links, *commandPort_);
     links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
+    // The interaction, made right after the engine, binds every viewer that exists by then.
+    links.bindViewerEvents = [](viewers::TWindowViewer&) {};
     viewers::ViewerEngine::Settings s;
     s.background.systemDir = basicInfo_->SystemSetPath_s16p();
     s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
