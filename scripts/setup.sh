@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev
+  qt6-base-dev qt6-qpa-plugins
   libx11-dev libxrandr-dev libxext-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
