@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./dev.sh start   install, build optimised, start the system's main job
+# ./dev.sh start   install, build optimised, start the display host (which starts its control server)
 # ./dev.sh test    install, build with sanitizers, run every test
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +16,7 @@ case "${1:-}" in
   start)
     scripts/setup.sh
     build build/release -DCMAKE_BUILD_TYPE=Release -DWALL_TESTS=OFF
-    exec build/release/stage/Bin/Tools/socketdemo serve
+    exec build/release/stage/wallhost
     ;;
   test)
     scripts/setup.sh
