@@ -40,6 +40,8 @@ public:
     bool DeleteCaseInfo(int32_t caseIndex, bool toRCC);
     bool SaveCases();
 
+    // nullptr when no case has that ID. A case is changed only on the main
+    // thread, which then calls SaveCases.
     PRPreviewCaseInfo GetCaseInfo(uint64_t caseId) const;
     std::vector<PRPreviewCaseInfo> CaseInfoList() const;
 
