@@ -15,6 +15,9 @@ inline std::filesystem::path companionDir(const std::filesystem::path& kindDir) 
 inline std::filesystem::path caseFile(const std::filesystem::path& hostDir) {
     return systemDir(hostDir) / "VPCase" / "CaseInfo.ifm";
 }
+inline std::filesystem::path splitTemplateFile(const std::filesystem::path& hostDir) {
+    return hostDir / "Bin" / "HApp" / "STI.ifm";
+}
 inline std::filesystem::path cycleTeamDir(const std::filesystem::path& hostDir) { return systemDir(hostDir) / "VCI"; }
 
 }  // namespace hostpaths
