@@ -26,6 +26,7 @@
 #include "host/viewers/auto_align_splicing.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
+#include "host/viewers/video_preview_case_set.h"
 #include "host/viewers/viewer_interaction.h"
 #include "host/viewers/window_viewer.h"
 #include "platform/display.h"
@@ -200,6 +201,8 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     createViewerEngine();
+    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
+    cases_->Refresh();
     createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)

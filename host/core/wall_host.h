@@ -31,6 +31,7 @@ namespace viewers {
 class TAutoAlignSplicing;
 class ViewerEngine;
 class TViewerInteraction;
+class TVideoPreviewCaseSet;
 }
 
 class WallHost {
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
+    std::unique_ptr<viewers::TVideoPreviewCaseSet> cases_;
     std::unique_ptr<ViewerCommandDispatch> dispatch_;  // wall commands (2124) on the viewers
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;
