@@ -1,9 +1,18 @@
 #pragma once
 // Numbers of the window messages that the system's parts post to the host's
 // main form and to each other (kept as Qt event types, all in Qt's user range).
+// One table, so a number is never defined twice.
 
 enum EWindowMessage : int {
-    kMsgWallCommand = 2124,          // payload RWallCommand: a copy of a command-port message and its sender
-    kMsgFreeObject = 3029,           // wParam: the object to free on the main thread; lParam 0 tile, 1 case item
-    kMsgRestartControlServer = 4024, // the control server stopped answering
+    kMsgWatchdogAlive = 1112,         // to the watchdog: lParam 0 alive, -1 the host ends
+    kMsgTeachCursor = 1124,           // to the pointer overlay: a cursor name atom and its index
+    kMsgContentClosed = 1126,         // a content closed (ignored by the main form)
+    kMsgShutdown = 2024,              // end the host; wParam = lParam = -10000 also reboots
+    kMsgWallCommand = 2124,           // payload RWallCommand: a copy of a command-port message and its sender
+    kMsgWorkAreaChanged = 3026,       // reset viewers and work area
+    kMsgFreeObject = 3029,            // wParam: the object to free on the main thread; lParam 0 tile, 1 case item
+    kMsgRetireSharer = 3030,          // wParam: a shared-desktop object to free 10 s later
+    kMsgRestartControlServer = 4024,  // the control server stopped answering
+    kMsgIgnored44030 = 44030,
+    kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
 };

@@ -9,7 +9,8 @@
 #include <optional>
 #include <string_view>
 
-constexpr int kMsgTeachCursor = 1124;
+#include "common/window_messages.h"
+
 constexpr int64_t kTeachCursorSize = -100;
 constexpr int64_t kTeachCursorEnd = -1;
 

@@ -19,15 +19,6 @@ namespace {
 
 platform::Log gLog("main-form");
 
-// Window messages that the host's own parts and the other programs send.
-enum : int {
-    kMsgContentClosed = 1126,
-    kMsgWatchdogAlive = 1112,
-    kMsgShutdown = 2024,
-    kMsgViewerCommand = 2124,
-    kMsgRetireSharer = 3030,
-    kMsgIgnored44030 = 44030,
-};
 constexpr int64_t kRebootMark = -10000;
 
 }  // namespace
@@ -108,7 +99,7 @@ void TMainForm::routeMessages() {
     table_.route(kMsgContentClosed, [](platform::MessageEvent&) {});
     table_.route(kMsgIgnored44030, [](platform::MessageEvent&) {});
     table_.route(kMsgShutdown, [this](platform::MessageEvent& m) { onShutdown(m.wParam(), m.lParam()); });
-    table_.route(kMsgViewerCommand, [this](platform::MessageEvent& m) {
+    table_.route(kMsgWallCommand, [this](platform::MessageEvent& m) {
         if (hooks_.viewerCommand) {
             hooks_.viewerCommand(m);
             return;

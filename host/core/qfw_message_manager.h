@@ -24,7 +24,7 @@
 #include "host/core/command_port_replies.h"
 #include "host/core/command_port_settings.h"
 #include "host/core/condition_set.h"
-#include "host/core/missing_hooks.h"
+#include "common/missing_hooks.h"
 #include "host/core/peer_login.h"
 #include "platform/log.h"
 

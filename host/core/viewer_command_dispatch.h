@@ -109,5 +109,5 @@ private:
     Links links_;
     ViewerCommandStats stats_;
     platform::Log log_{"viewer-commands"};
-    viewers::UnwiredLinks unwired_{"viewer-commands"};
+    MissingHooks unwired_{"viewer-commands"};
 };

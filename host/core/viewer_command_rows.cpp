@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "host/core/viewer_command_dispatch.h"
+
+#include "common/window_messages.h"
 #include "host/viewers/window_viewer.h"
 #include "platform/text.h"
 
@@ -11,9 +13,6 @@ using namespace viewers;
 
 namespace {
 
-constexpr int kMsgShutdown = 2024;
-constexpr int kMsgWorkAreaChanged = 3026;
-constexpr int kMsgSharedDesktopEnded = 44047;
 constexpr uint64_t kAll = ~0ULL;
 
 uint8_t kindOf(const TWindowViewer& v) { return v.PlayContext_prp().Head_r.PlayKind_r.MainKind_u8; }

@@ -11,6 +11,7 @@
 #include "common/system_basic_info.h"
 #include "common/user_set.h"
 #include "common/wave_audio.h"
+#include "common/window_messages.h"
 #include "host/core/capture_services.h"
 #include "host/core/local_dir_tree_server.h"
 #include "host/core/material_depot_manager.h"
@@ -227,7 +228,7 @@ bool WallHost::Start() {
         viewerEngine_->face().Hide();
         minimisedSign_->ShowSign();
     };
-    tray.exit = [] { platform::postMessage(gMainFormTarget.load(), 2024, 0, 0); };
+    tray.exit = [] { platform::postMessage(gMainFormTarget.load(), kMsgShutdown, 0, 0); };
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
     tray_->Show();
 

@@ -17,13 +17,4 @@ ViewerConfig configOf(const common::TKindConfigSet& config) {
     return out;
 }
 
-void UnwiredLinks::note(std::string_view link, std::string_view neededFor) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!noted_.emplace(link).second) return;
-    }
-    log_.warn("%.*s is not wired: %.*s does not happen", static_cast<int>(link.size()), link.data(),
-              static_cast<int>(neededFor.size()), neededFor.data());
-}
-
 }  // namespace viewers

@@ -5,13 +5,12 @@
 // in the log, so nothing pretends that an absent part did its work.
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "common/missing_hooks.h"
 #include "platform/log.h"
 
 namespace common {
@@ -50,20 +49,9 @@ struct ViewerLinks {
 };
 
 // Logs, once per link, that a part the viewers call is not there.
-class UnwiredLinks {
-public:
-    explicit UnwiredLinks(std::string_view area) : log_(area) {}
-    void note(std::string_view link, std::string_view neededFor);
-
-private:
-    platform::Log log_;
-    std::mutex mutex_;  // guards noted_
-    std::set<std::string, std::less<>> noted_;
-};
-
 // Calls the link when wired; else notes it and gives the fallback.
 template <class R, class... A>
-R callLink(UnwiredLinks& unwired, const std::function<R(A...)>& link, std::string_view name,
+R callLink(MissingHooks& unwired, const std::function<R(A...)>& link, std::string_view name,
            std::string_view neededFor, R fallback, std::type_identity_t<A>... args) {
     if (!link) {
         unwired.note(name, neededFor);
@@ -73,7 +61,7 @@ R callLink(UnwiredLinks& unwired, const std::function<R(A...)>& link, std::strin
 }
 
 template <class... A>
-void callLink(UnwiredLinks& unwired, const std::function<void(A...)>& link, std::string_view name,
+void callLink(MissingHooks& unwired, const std::function<void(A...)>& link, std::string_view name,
               std::string_view neededFor, std::type_identity_t<A>... args) {
     if (!link) return unwired.note(name, neededFor);
     link(args...);

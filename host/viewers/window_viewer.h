@@ -27,7 +27,7 @@ struct ViewerContext {
     TBackground& background;
     ViewerConfig config;
     ViewerLinks links;
-    UnwiredLinks unwired{"viewers"};
+    MissingHooks unwired{"viewers"};
     std::vector<TRect> monitors;  // desktop pixels, taken when the collection starts
     // A right-button release on a viewer that may open the operator panel.
     std::function<void(TWindowViewer&, TPoint screen)> rightButtonReleased;

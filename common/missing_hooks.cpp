@@ -1,11 +1,11 @@
-#include "host/core/missing_hooks.h"
+#include "common/missing_hooks.h"
 
 void MissingHooks::note(std::string_view hook, std::string_view neededFor) {
     {
         std::lock_guard lock(mutex_);
         if (!noted_.emplace(hook).second) return;
     }
-    log_.warn("%.*s is not wired: %.*s fails until it is", static_cast<int>(hook.size()), hook.data(),
+    log_.warn("%.*s is not wired: %.*s does not happen until it is", static_cast<int>(hook.size()), hook.data(),
               static_cast<int>(neededFor.size()), neededFor.data());
 }
 
