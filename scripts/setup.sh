@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
-  libx11-dev libxrandr-dev libxext-dev
+  libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
+  libswresample-dev ffmpeg
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libsdl2-dev espeak-ng
   iproute2 util-linux
