@@ -4,9 +4,11 @@
 // fontconfig keeps its configuration until FcFini, which Qt never calls; any
 // widget test that lays out text reports it. The tests' application object
 // lives until the process ends, so what Qt allocates in its set-up and frees
-// only in its destructor is reported too.
+// only in its destructor is reported too. x265 3.5 loses part of its frame
+// filter at every encoder close.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:QColormap::initialize\n"
-           "leak:QApplicationPrivate::initialize\n";
+           "leak:QApplicationPrivate::initialize\n"
+           "leak:libx265.so\n";
 }

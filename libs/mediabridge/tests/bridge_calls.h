@@ -1,0 +1,111 @@
+#pragma once
+// The tests' side of the encoder and decoder exports: open, feed, collect.
+#include "libs/mediabridge/mediabridge.h"
+#include "libs/mediabridge/tests/media_fixtures.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <optional>
+#include <vector>
+
+namespace mediatest {
+
+constexpr int kH264 = 0;
+constexpr int kHevc = 1;
+
+struct EncoderSetup {
+    int format = kH264;
+    int width = 320;
+    int height = 240;
+    int outWidth = -1;
+    int outHeight = -1;
+    int quality = 10;
+    int keyFrameInterval = 50;
+    int codeRateUpKbits = 2048;
+    bool zeroLatency = true;
+};
+
+// An open BGRA encoder, or 0.
+inline int64_t openBgraEncoder(const EncoderSetup& s) {
+    const int64_t h = Encoder_Create();
+    if (s.outWidth != -1 || s.outHeight != -1) Encoder_SetOutSize(s.outWidth, s.outHeight, h);
+    Encoder_SetIFrameInterval(s.keyFrameInterval, h);
+    Encoder_SetEncodeFormat(s.format, h);
+    Encoder_SetCodeRateUp(s.codeRateUpKbits, h);
+    Encoder_SetQuality(s.quality, h);
+    if (!Encoder_OpenVideo(s.width, s.height, AV_PIX_FMT_BGRA, s.zeroLatency, 0, h)) {
+        Encoder_Close(h);
+        return 0;
+    }
+    return h;
+}
+
+struct EncodedFrame {
+    int status = 0;
+    int32_t frameType = -1;
+    std::vector<uint8_t> bytes;
+};
+
+inline EncodedFrame encodeBgra(int64_t h, const std::vector<uint8_t>& bgra, bool forceKeyFrame = false) {
+    uint8_t* out = nullptr;
+    int32_t length = -1;
+    EncodedFrame e;
+    e.status = Encoder_EncodeVideo(bgra.data(), int32_t(bgra.size()), nullptr, 0, nullptr, 0, &out, &length,
+                                   &e.frameType, forceKeyFrame, h);
+    if (e.status == 0 && out && length > 0) e.bytes.assign(out, out + length);
+    return e;
+}
+
+// count pictures of the moving test sequence, one packet each (zero latency).
+inline std::vector<EncodedFrame> encodeSequence(const EncoderSetup& s, int count) {
+    std::vector<EncodedFrame> frames;
+    const int64_t h = openBgraEncoder(s);
+    if (!h) return frames;
+    for (int i = 0; i < count; ++i) frames.push_back(encodeBgra(h, bgraPicture(s.width, s.height, i)));
+    Encoder_Close(h);
+    return frames;
+}
+
+struct Decoded {
+    int status = 0;
+    int32_t pixelFormat = -1;
+    std::optional<Yuv> picture;  // set when the width output was above 0
+};
+
+class VideoDecoder {
+public:
+    explicit VideoDecoder(int format, bool useHardware = false) : handle_(Decoder_Create()) {
+        opened_ = Decoder_OpenVideo(useHardware, format, handle_);
+    }
+    ~VideoDecoder() { Decoder_Close(handle_); }
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    bool opened() const { return opened_; }
+    int64_t handle() const { return handle_; }
+
+    Decoded decode(const std::vector<uint8_t>& bytes) {
+        uint8_t* planes[3] = {};
+        int32_t lines[3] = {};
+        int32_t width = 0, height = 0;
+        Decoded d;
+        d.status = Decoder_DecodeVideo(bytes.data(), int32_t(bytes.size()), &planes[0], &lines[0], &planes[1],
+                                       &lines[1], &planes[2], &lines[2], &d.pixelFormat, &width, &height, handle_);
+        if (width > 0) d.picture = copyYuv(planes, lines, width, height);
+        return d;
+    }
+
+private:
+    int64_t handle_;
+    bool opened_ = false;
+};
+
+inline std::vector<uint8_t> joined(const std::vector<EncodedFrame>& frames) {
+    std::vector<uint8_t> all;
+    for (const auto& f : frames) all.insert(all.end(), f.bytes.begin(), f.bytes.end());
+    return all;
+}
+
+}  // namespace mediatest
