@@ -27,7 +27,9 @@ struct LibraryRun {
 };
 
 LibraryRun decodeThroughLibrary(const std::vector<uint8_t>& stream) {
-    constexpr size_t kPiece = 64 * 1024;  // about what the preview link hands over per read
+    // Smaller than any access unit, so each call finishes at most one picture
+    // and every picture is handed out (a call hands out only its last one).
+    constexpr size_t kPiece = 4096;
     const int64_t h = Decoder_Create();
     LibraryRun run;
     if (!Decoder_OpenVideo(0, 0, h)) return run;
@@ -81,8 +83,9 @@ int main(int argc, char** argv) {
         if (ff > 0) bestFfmpeg = std::min(bestFfmpeg, ff);
     }
     fs::remove_all(folder);
-    std::printf("fixture: %d s of 1920x1080 H.264, %zu bytes, %d pictures decoded by the library\n", videoSeconds,
-                stream.size(), pictures);
+    std::printf("fixture: %d s of 1920x1080 H.264 at 25 fps, %zu bytes, %d pictures handed out by the library\n",
+                videoSeconds, stream.size(), pictures);
+    std::printf("(the last access unit stays in the parser: a live stream ends it with the next one)\n");
     std::printf("threads: 1; best of %d runs\n", runs);
     std::printf("mediabridge: %.3f s\nffmpeg:      %.3f s (process start included)\n", bestLibrary, bestFfmpeg);
     std::printf("ratio mediabridge / ffmpeg: %.3f\n", bestLibrary / bestFfmpeg);
