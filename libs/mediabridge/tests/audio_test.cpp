@@ -76,3 +76,44 @@ TEST(Mp3, NothingComesOutBeforeTheOpenOrForEmptyInput) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<uint8_t>> monoPackets(int sampleRate, int frames) {
+    std::vector<std::vector<uint8_t>> packets;
+    const int64_t encoder = Encoder_Create();
+    if (!Encoder_OpenAudio(sampleRate, 1, encoder)) return packets;
+    const std::vector<uint8_t> pcm(size_t(kFrameSamples) * 2, 0x10);
+    for (int i = 0; i < frames; ++i) {
+        uint8_t* out = nullptr;
+        int32_t length = 0;
+        Encoder_EncodeAudio(pcm.data(), int32_t(pcm.size()), &out, &length, encoder);
+        if (length > 0) packets.emplace_back(out, out + length);
+    }
+    Encoder_Close(encoder);
+    return packets;
+}
+
+// 22050 Hz MP3 frames hold 576 samples, 44100 Hz frames 1152: the buffer
+// made for the first grows for the second, and each comes out whole.
+TEST(Mp3, LargerFramesAfterSmallerOnesComeOutWhole) {
+    auto packets = monoPackets(22050, 12);
+    const auto later = monoPackets(kRate, 12);
+    ASSERT_FALSE(packets.empty());
+    ASSERT_FALSE(later.empty());
+    packets.insert(packets.end(), later.begin(), later.end());
+    const int64_t decoder = Decoder_Create();
+    ASSERT_TRUE(Decoder_OpenAudio(decoder));
+    std::vector<int32_t> lengths;
+    for (const auto& p : packets) {
+        uint8_t* out = nullptr;
+        int32_t length = 0;
+        Decoder_DecodeAudio(p.data(), int32_t(p.size()), &out, &length, decoder);
+        if (length > 0 && (lengths.empty() || lengths.back() != length)) lengths.push_back(length);
+    }
+    Decoder_Close(decoder);
+    // 4-byte float samples, one channel.
+    EXPECT_EQ(lengths, (std::vector<int32_t>{576 * 4, 1152 * 4}));
+}
+
+}  // namespace

@@ -93,7 +93,10 @@ public:
         Decoded d;
         d.status = Decoder_DecodeVideo(bytes.data(), int32_t(bytes.size()), &planes[0], &lines[0], &planes[1],
                                        &lines[1], &planes[2], &lines[2], &d.pixelFormat, &width, &height, handle_);
-        if (width > 0) d.picture = copyYuv(planes, lines, width, height);
+        // Other formats (NV12 from a hardware decoder) keep only their size.
+        if (width > 0)
+            d.picture = d.pixelFormat == AV_PIX_FMT_YUV420P ? copyYuv(planes, lines, width, height)
+                                                           : Yuv{width, height, {}};
         return d;
     }
 

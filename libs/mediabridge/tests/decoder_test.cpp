@@ -75,6 +75,24 @@ TEST(DecoderOpen, KnowsH264AndHevcOnly) {
     EXPECT_TRUE(VideoDecoder(kHevc).opened());
 }
 
+// Without a hardware device the open fails (callers then have no decoder);
+// with one, pictures come out in system memory.
+TEST(DecoderOpen, HardwareDecodesOrRefuses) {
+    EncoderSetup setup;
+    for (const int format : {kH264, kHevc}) {
+        setup.format = format;
+        VideoDecoder decoder(format, true);
+        if (!decoder.opened()) continue;
+        const auto frames = encodeSequence(setup, 1);
+        ASSERT_EQ(frames.size(), 1u);
+        auto bytes = frames[0].bytes;
+        const auto end = accessUnitDelimiter(format == kHevc);
+        bytes.insert(bytes.end(), end.begin(), end.end());
+        const auto got = decoder.decode(bytes);
+        EXPECT_TRUE(got.picture) << format;
+    }
+}
+
 TEST(DecoderOpen, DecodeBeforeAnOpenClearsTheOutputs) {
     const int64_t h = Decoder_Create();
     const std::vector<uint8_t> in(64, 0);

@@ -115,3 +115,26 @@ TEST(EncoderPlanes, Yuv420InputNeedsNoScaler) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace mediatest;
+
+// Only hardware candidates are tried: on a machine without them the open
+// fails; where one opens, it encodes.
+TEST(HardwareEncoder, OpensOnlyWithAHardwareCandidateAndThenEncodes) {
+    for (const int format : {kH264, kHevc}) {
+        const int64_t h = Encoder_Create();
+        Encoder_SetEncodeFormat(format, h);
+        if (Encoder_OpenVideo(320, 240, AV_PIX_FMT_BGRA, 1, 1, h)) {
+            const auto e = encodeBgra(h, bgraPicture(320, 240, 0), true);
+            EXPECT_TRUE(e.status == 0 || e.status == AVERROR(EAGAIN)) << format;
+        } else {
+            const auto e = encodeBgra(h, bgraPicture(320, 240, 0));
+            EXPECT_EQ(e.status, -1) << format;
+        }
+        Encoder_Close(h);
+    }
+}
+
+}  // namespace
