@@ -3,14 +3,10 @@
 #include "libs/mediabridge/plane_copy.h"
 
 extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
 
 namespace mediabridge {
 namespace {
