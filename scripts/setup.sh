@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
+  libavfilter-dev libpostproc-dev
   libswresample-dev ffmpeg
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libsdl2-dev espeak-ng

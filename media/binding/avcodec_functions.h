@@ -1,0 +1,164 @@
+#pragma once
+// The FFmpeg avcodec functions the 64-bit programs reach, in the order their binder
+// looks them up. BIND rows take their type from the declaration in the
+// headers below; UNDECLARED rows name exports that these headers do not
+// declare (later releases, or a header that builds only on Windows), so
+// their field is an untyped address that is looked up all the same.
+#include "media/binding/ffmpeg_headers.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavcodec/ac3_parser.h>
+#include <libavcodec/adts_parser.h>
+#include <libavcodec/avdct.h>
+#include <libavcodec/avfft.h>
+#include <libavcodec/bsf.h>
+#include <libavcodec/dirac.h>
+#include <libavcodec/dv_profile.h>
+#include <libavcodec/jni.h>
+#include <libavcodec/mediacodec.h>
+#include <libavcodec/vorbis_parser.h>
+}
+
+#define WALL_AVCODEC_FUNCTIONS(BIND, UNDECLARED) \
+    BIND(av_ac3_parse_header) \
+    BIND(av_adts_header_parse) \
+    BIND(avcodec_version) \
+    BIND(avcodec_configuration) \
+    BIND(avcodec_license) \
+    BIND(avcodec_alloc_context3) \
+    BIND(avcodec_free_context) \
+    BIND(avcodec_get_class) \
+    BIND(avcodec_get_subtitle_rect_class) \
+    BIND(avcodec_parameters_from_context) \
+    BIND(avcodec_parameters_to_context) \
+    BIND(avcodec_open2) \
+    BIND(avcodec_close) \
+    BIND(avsubtitle_free) \
+    BIND(avcodec_default_get_buffer2) \
+    BIND(avcodec_default_get_encode_buffer) \
+    BIND(avcodec_align_dimensions) \
+    BIND(avcodec_align_dimensions2) \
+    BIND(avcodec_enum_to_chroma_pos) \
+    BIND(avcodec_chroma_pos_to_enum) \
+    BIND(avcodec_decode_subtitle2) \
+    BIND(avcodec_send_packet) \
+    BIND(avcodec_receive_frame) \
+    BIND(avcodec_send_frame) \
+    BIND(avcodec_receive_packet) \
+    BIND(avcodec_get_hw_frames_parameters) \
+    BIND(av_parser_iterate) \
+    BIND(av_parser_init) \
+    BIND(av_parser_parse2) \
+    BIND(av_parser_close) \
+    BIND(avcodec_encode_subtitle) \
+    BIND(avcodec_pix_fmt_to_codec_tag) \
+    BIND(avcodec_find_best_pix_fmt_of_list) \
+    BIND(avcodec_default_get_format) \
+    BIND(avcodec_string) \
+    BIND(avcodec_default_execute) \
+    BIND(avcodec_default_execute2) \
+    BIND(avcodec_fill_audio_frame) \
+    BIND(avcodec_flush_buffers) \
+    BIND(av_get_audio_frame_duration) \
+    BIND(av_fast_padded_malloc) \
+    BIND(av_fast_padded_mallocz) \
+    BIND(avcodec_is_open) \
+    BIND(avcodec_dct_alloc) \
+    BIND(avcodec_dct_init) \
+    BIND(avcodec_dct_get_class) \
+    BIND(av_fft_init) \
+    BIND(av_fft_permute) \
+    BIND(av_fft_calc) \
+    BIND(av_fft_end) \
+    BIND(av_mdct_init) \
+    BIND(av_imdct_calc) \
+    BIND(av_imdct_half) \
+    BIND(av_mdct_calc) \
+    BIND(av_mdct_end) \
+    BIND(av_rdft_init) \
+    BIND(av_rdft_calc) \
+    BIND(av_rdft_end) \
+    BIND(av_dct_init) \
+    BIND(av_dct_calc) \
+    BIND(av_dct_end) \
+    BIND(av_bsf_get_by_name) \
+    BIND(av_bsf_iterate) \
+    BIND(av_bsf_alloc) \
+    BIND(av_bsf_init) \
+    BIND(av_bsf_send_packet) \
+    BIND(av_bsf_receive_packet) \
+    BIND(av_bsf_flush) \
+    BIND(av_bsf_free) \
+    BIND(av_bsf_get_class) \
+    BIND(av_bsf_list_alloc) \
+    BIND(av_bsf_list_free) \
+    BIND(av_bsf_list_append) \
+    BIND(av_bsf_list_append2) \
+    BIND(av_bsf_list_finalize) \
+    BIND(av_bsf_list_parse_str) \
+    BIND(av_bsf_get_null_filter) \
+    BIND(av_codec_iterate) \
+    BIND(avcodec_find_decoder) \
+    BIND(avcodec_find_decoder_by_name) \
+    BIND(avcodec_find_encoder) \
+    BIND(avcodec_find_encoder_by_name) \
+    BIND(av_codec_is_encoder) \
+    BIND(av_codec_is_decoder) \
+    BIND(av_get_profile_name) \
+    BIND(avcodec_get_hw_config) \
+    BIND(avcodec_descriptor_get) \
+    BIND(avcodec_descriptor_next) \
+    BIND(avcodec_descriptor_get_by_name) \
+    BIND(avcodec_parameters_alloc) \
+    BIND(avcodec_parameters_free) \
+    BIND(avcodec_parameters_copy) \
+    BIND(av_get_audio_frame_duration2) \
+    UNDECLARED(av_d3d11va_alloc_context) \
+    BIND(av_cpb_properties_alloc) \
+    BIND(av_xiphlacing) \
+    BIND(av_dirac_parse_sequence_header) \
+    BIND(avcodec_get_type) \
+    BIND(avcodec_get_name) \
+    BIND(av_get_bits_per_sample) \
+    BIND(av_get_exact_bits_per_sample) \
+    BIND(avcodec_profile_name) \
+    BIND(av_get_pcm_codec) \
+    BIND(av_dv_frame_profile) \
+    BIND(av_dv_codec_profile) \
+    BIND(av_dv_codec_profile2) \
+    BIND(av_jni_set_java_vm) \
+    BIND(av_jni_get_java_vm) \
+    BIND(av_mediacodec_alloc_context) \
+    BIND(av_mediacodec_default_init) \
+    BIND(av_mediacodec_default_free) \
+    BIND(av_mediacodec_release_buffer) \
+    BIND(av_mediacodec_render_buffer_at_time) \
+    BIND(av_packet_alloc) \
+    BIND(av_packet_clone) \
+    BIND(av_packet_free) \
+    BIND(av_init_packet) \
+    BIND(av_new_packet) \
+    BIND(av_shrink_packet) \
+    BIND(av_grow_packet) \
+    BIND(av_packet_from_data) \
+    BIND(av_packet_new_side_data) \
+    BIND(av_packet_add_side_data) \
+    BIND(av_packet_shrink_side_data) \
+    BIND(av_packet_get_side_data) \
+    BIND(av_packet_side_data_name) \
+    BIND(av_packet_pack_dictionary) \
+    BIND(av_packet_unpack_dictionary) \
+    BIND(av_packet_free_side_data) \
+    BIND(av_packet_ref) \
+    BIND(av_packet_unref) \
+    BIND(av_packet_move_ref) \
+    BIND(av_packet_copy_props) \
+    BIND(av_packet_make_refcounted) \
+    BIND(av_packet_make_writable) \
+    BIND(av_packet_rescale_ts) \
+    BIND(av_vorbis_parse_init) \
+    BIND(av_vorbis_parse_free) \
+    BIND(av_vorbis_parse_frame_flags) \
+    BIND(av_vorbis_parse_frame) \
+    BIND(av_vorbis_parse_reset)

@@ -1,0 +1,153 @@
+#pragma once
+// The FFmpeg avformat functions the 64-bit programs reach, in the order their binder
+// looks them up. BIND rows take their type from the declaration in the
+// headers below; UNDECLARED rows name exports that these headers do not
+// declare (later releases, or a header that builds only on Windows), so
+// their field is an untyped address that is looked up all the same.
+#include "media/binding/ffmpeg_headers.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+}
+
+#define WALL_AVFORMAT_FUNCTIONS(BIND, UNDECLARED) \
+    BIND(av_get_packet) \
+    BIND(av_append_packet) \
+    BIND(av_disposition_from_string) \
+    BIND(av_disposition_to_string) \
+    BIND(av_stream_get_end_pts) \
+    BIND(av_format_inject_global_side_data) \
+    BIND(av_fmt_ctx_get_duration_estimation_method) \
+    BIND(avformat_version) \
+    BIND(avformat_configuration) \
+    BIND(avformat_license) \
+    BIND(avformat_network_init) \
+    BIND(avformat_network_deinit) \
+    BIND(av_muxer_iterate) \
+    BIND(av_demuxer_iterate) \
+    BIND(avformat_alloc_context) \
+    BIND(avformat_free_context) \
+    BIND(avformat_get_class) \
+    BIND(av_stream_get_class) \
+    BIND(avformat_new_stream) \
+    BIND(av_stream_add_side_data) \
+    BIND(av_stream_new_side_data) \
+    BIND(av_stream_get_side_data) \
+    BIND(av_new_program) \
+    BIND(avformat_alloc_output_context2) \
+    BIND(av_find_input_format) \
+    BIND(av_probe_input_format) \
+    BIND(av_probe_input_format2) \
+    BIND(av_probe_input_format3) \
+    BIND(av_probe_input_buffer2) \
+    BIND(av_probe_input_buffer) \
+    BIND(avformat_open_input) \
+    BIND(avformat_find_stream_info) \
+    BIND(av_find_program_from_stream) \
+    BIND(av_program_add_stream_index) \
+    BIND(av_find_best_stream) \
+    BIND(av_read_frame) \
+    BIND(av_seek_frame) \
+    BIND(avformat_seek_file) \
+    BIND(avformat_flush) \
+    BIND(av_read_play) \
+    BIND(av_read_pause) \
+    BIND(avformat_close_input) \
+    BIND(avformat_write_header) \
+    BIND(avformat_init_output) \
+    BIND(av_write_frame) \
+    BIND(av_interleaved_write_frame) \
+    BIND(av_write_uncoded_frame) \
+    BIND(av_interleaved_write_uncoded_frame) \
+    BIND(av_write_uncoded_frame_query) \
+    BIND(av_write_trailer) \
+    BIND(av_guess_format) \
+    BIND(av_guess_codec) \
+    BIND(av_get_output_timestamp) \
+    BIND(av_hex_dump) \
+    BIND(av_hex_dump_log) \
+    BIND(av_pkt_dump2) \
+    BIND(av_pkt_dump_log2) \
+    BIND(av_codec_get_id) \
+    BIND(av_codec_get_tag) \
+    BIND(av_codec_get_tag2) \
+    BIND(av_find_default_stream_index) \
+    BIND(av_index_search_timestamp) \
+    BIND(avformat_index_get_entries_count) \
+    BIND(avformat_index_get_entry) \
+    BIND(avformat_index_get_entry_from_timestamp) \
+    BIND(av_add_index_entry) \
+    BIND(av_url_split) \
+    BIND(av_dump_format) \
+    BIND(av_get_frame_filename2) \
+    BIND(av_get_frame_filename) \
+    BIND(av_filename_number_test) \
+    BIND(av_sdp_create) \
+    BIND(av_match_ext) \
+    BIND(avformat_query_codec) \
+    BIND(avformat_get_riff_video_tags) \
+    BIND(avformat_get_riff_audio_tags) \
+    BIND(avformat_get_mov_video_tags) \
+    BIND(avformat_get_mov_audio_tags) \
+    BIND(av_guess_sample_aspect_ratio) \
+    BIND(av_guess_frame_rate) \
+    BIND(avformat_match_stream_specifier) \
+    BIND(avformat_queue_attached_pictures) \
+    BIND(avformat_transfer_internal_stream_timing_info) \
+    BIND(av_stream_get_codec_timebase) \
+    BIND(avio_find_protocol_name) \
+    BIND(avio_check) \
+    BIND(avio_open_dir) \
+    BIND(avio_read_dir) \
+    BIND(avio_close_dir) \
+    BIND(avio_free_directory_entry) \
+    BIND(avio_alloc_context) \
+    BIND(avio_context_free) \
+    BIND(avio_w8) \
+    BIND(avio_write) \
+    BIND(avio_wl64) \
+    BIND(avio_wb64) \
+    BIND(avio_wl32) \
+    BIND(avio_wb32) \
+    BIND(avio_wl24) \
+    BIND(avio_wb24) \
+    BIND(avio_wl16) \
+    BIND(avio_wb16) \
+    BIND(avio_put_str) \
+    BIND(avio_put_str16le) \
+    BIND(avio_put_str16be) \
+    BIND(avio_write_marker) \
+    BIND(avio_seek) \
+    BIND(avio_skip) \
+    BIND(avio_size) \
+    BIND(avio_feof) \
+    BIND(avio_flush) \
+    BIND(avio_read) \
+    BIND(avio_read_partial) \
+    BIND(avio_r8) \
+    BIND(avio_rl16) \
+    BIND(avio_rl24) \
+    BIND(avio_rl32) \
+    BIND(avio_rl64) \
+    BIND(avio_rb16) \
+    BIND(avio_rb24) \
+    BIND(avio_rb32) \
+    BIND(avio_rb64) \
+    BIND(avio_get_str) \
+    BIND(avio_get_str16le) \
+    BIND(avio_get_str16be) \
+    BIND(avio_open) \
+    BIND(avio_open2) \
+    BIND(avio_close) \
+    BIND(avio_closep) \
+    BIND(avio_open_dyn_buf) \
+    BIND(avio_get_dyn_buf) \
+    BIND(avio_close_dyn_buf) \
+    BIND(avio_enum_protocols) \
+    BIND(avio_protocol_get_class) \
+    BIND(avio_pause) \
+    BIND(avio_seek_time) \
+    BIND(avio_read_to_bprint) \
+    BIND(avio_accept) \
+    BIND(avio_handshake)

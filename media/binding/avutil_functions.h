@@ -1,0 +1,619 @@
+#pragma once
+// The FFmpeg avutil functions the 64-bit programs reach, in the order their binder
+// looks them up. BIND rows take their type from the declaration in the
+// headers below; UNDECLARED rows name exports that these headers do not
+// declare (later releases, or a header that builds only on Windows), so
+// their field is an untyped address that is looked up all the same.
+#include "media/binding/ffmpeg_headers.h"
+
+extern "C" {
+#include <libavutil/adler32.h>
+#include <libavutil/aes.h>
+#include <libavutil/aes_ctr.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/avassert.h>
+#include <libavutil/avstring.h>
+#include <libavutil/avutil.h>
+#include <libavutil/base64.h>
+#include <libavutil/blowfish.h>
+#include <libavutil/bprint.h>
+#include <libavutil/buffer.h>
+#include <libavutil/camellia.h>
+#include <libavutil/cast5.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/common.h>
+#include <libavutil/cpu.h>
+#include <libavutil/crc.h>
+#include <libavutil/csp.h>
+#include <libavutil/des.h>
+#include <libavutil/detection_bbox.h>
+#include <libavutil/dict.h>
+#include <libavutil/display.h>
+#include <libavutil/dovi_meta.h>
+#include <libavutil/downmix_info.h>
+#include <libavutil/encryption_info.h>
+#include <libavutil/error.h>
+#include <libavutil/eval.h>
+#include <libavutil/fifo.h>
+#include <libavutil/file.h>
+#include <libavutil/film_grain_params.h>
+#include <libavutil/frame.h>
+#include <libavutil/hash.h>
+#include <libavutil/hdr_dynamic_metadata.h>
+#include <libavutil/hdr_dynamic_vivid_metadata.h>
+#include <libavutil/hmac.h>
+#include <libavutil/hwcontext.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/lfg.h>
+#include <libavutil/log.h>
+#include <libavutil/lzo.h>
+#include <libavutil/mastering_display_metadata.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/md5.h>
+#include <libavutil/mem.h>
+#include <libavutil/murmur3.h>
+#include <libavutil/opt.h>
+#include <libavutil/parseutils.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/pixelutils.h>
+#include <libavutil/pixfmt.h>
+#include <libavutil/random_seed.h>
+#include <libavutil/rational.h>
+#include <libavutil/rc4.h>
+#include <libavutil/ripemd.h>
+#include <libavutil/samplefmt.h>
+#include <libavutil/sha.h>
+#include <libavutil/sha512.h>
+#include <libavutil/spherical.h>
+#include <libavutil/stereo3d.h>
+#include <libavutil/tea.h>
+#include <libavutil/threadmessage.h>
+#include <libavutil/time.h>
+#include <libavutil/timecode.h>
+#include <libavutil/tree.h>
+#include <libavutil/twofish.h>
+#include <libavutil/tx.h>
+#include <libavutil/uuid.h>
+#include <libavutil/video_enc_params.h>
+#include <libavutil/xtea.h>
+}
+
+#define WALL_AVUTIL_FUNCTIONS(BIND, UNDECLARED) \
+    BIND(av_adler32_update) \
+    BIND(av_aes_alloc) \
+    BIND(av_aes_init) \
+    BIND(av_aes_crypt) \
+    BIND(av_aes_ctr_alloc) \
+    BIND(av_aes_ctr_init) \
+    BIND(av_aes_ctr_free) \
+    BIND(av_aes_ctr_crypt) \
+    BIND(av_aes_ctr_get_iv) \
+    BIND(av_aes_ctr_set_random_iv) \
+    BIND(av_aes_ctr_set_iv) \
+    BIND(av_aes_ctr_set_full_iv) \
+    BIND(av_aes_ctr_increment_iv) \
+    UNDECLARED(av_ambient_viewing_environment_alloc) \
+    UNDECLARED(av_ambient_viewing_environment_create_side_data) \
+    BIND(av_audio_fifo_free) \
+    BIND(av_audio_fifo_alloc) \
+    BIND(av_audio_fifo_realloc) \
+    BIND(av_audio_fifo_write) \
+    BIND(av_audio_fifo_peek) \
+    BIND(av_audio_fifo_peek_at) \
+    BIND(av_audio_fifo_read) \
+    BIND(av_audio_fifo_drain) \
+    BIND(av_audio_fifo_reset) \
+    BIND(av_audio_fifo_size) \
+    BIND(av_audio_fifo_space) \
+    BIND(av_assert0_fpu) \
+    BIND(av_strstart) \
+    BIND(av_stristart) \
+    BIND(av_stristr) \
+    BIND(av_strnstr) \
+    BIND(av_strlcpy) \
+    BIND(av_strlcat) \
+    BIND(av_get_token) \
+    BIND(av_strtok) \
+    BIND(av_strcasecmp) \
+    BIND(av_strncasecmp) \
+    BIND(av_strireplace) \
+    BIND(av_basename) \
+    BIND(av_dirname) \
+    BIND(av_match_name) \
+    BIND(av_append_path_component) \
+    BIND(av_escape) \
+    BIND(av_utf8_decode) \
+    BIND(av_match_list) \
+    BIND(avutil_version) \
+    BIND(av_version_info) \
+    BIND(avutil_configuration) \
+    BIND(avutil_license) \
+    BIND(av_get_media_type_string) \
+    BIND(av_get_picture_type_char) \
+    BIND(av_int_list_length_for_size) \
+    BIND(av_fopen_utf8) \
+    BIND(av_get_time_base_q) \
+    BIND(av_fourcc_make_string) \
+    BIND(av_base64_decode) \
+    BIND(av_base64_encode) \
+    BIND(av_blowfish_alloc) \
+    BIND(av_blowfish_init) \
+    BIND(av_blowfish_crypt_ecb) \
+    BIND(av_blowfish_crypt) \
+    BIND(av_bprint_init) \
+    BIND(av_bprint_init_for_buffer) \
+    BIND(av_vbprintf) \
+    BIND(av_bprint_chars) \
+    BIND(av_bprint_append_data) \
+    BIND(av_bprint_strftime) \
+    BIND(av_bprint_get_buffer) \
+    BIND(av_bprint_clear) \
+    BIND(av_bprint_finalize) \
+    BIND(av_bprint_escape) \
+    BIND(av_buffer_alloc) \
+    BIND(av_buffer_allocz) \
+    BIND(av_buffer_create) \
+    BIND(av_buffer_default_free) \
+    BIND(av_buffer_ref) \
+    BIND(av_buffer_unref) \
+    BIND(av_buffer_is_writable) \
+    BIND(av_buffer_get_opaque) \
+    BIND(av_buffer_get_ref_count) \
+    BIND(av_buffer_make_writable) \
+    BIND(av_buffer_realloc) \
+    BIND(av_buffer_replace) \
+    BIND(av_buffer_pool_init) \
+    BIND(av_buffer_pool_init2) \
+    BIND(av_buffer_pool_uninit) \
+    BIND(av_buffer_pool_get) \
+    BIND(av_buffer_pool_buffer_get_opaque) \
+    BIND(av_camellia_alloc) \
+    BIND(av_camellia_init) \
+    BIND(av_camellia_crypt) \
+    BIND(av_cast5_alloc) \
+    BIND(av_cast5_init) \
+    BIND(av_cast5_crypt) \
+    BIND(av_cast5_crypt2) \
+    BIND(av_get_channel_layout) \
+    BIND(av_get_extended_channel_layout) \
+    BIND(av_get_channel_layout_string) \
+    BIND(av_bprint_channel_layout) \
+    BIND(av_get_channel_layout_nb_channels) \
+    BIND(av_get_default_channel_layout) \
+    BIND(av_get_channel_layout_channel_index) \
+    BIND(av_channel_layout_extract_channel) \
+    BIND(av_get_channel_name) \
+    BIND(av_get_channel_description) \
+    BIND(av_get_standard_channel_layout) \
+    BIND(av_channel_name) \
+    BIND(av_channel_name_bprint) \
+    BIND(av_channel_description) \
+    BIND(av_channel_description_bprint) \
+    BIND(av_channel_from_string) \
+    BIND(av_channel_layout_from_mask) \
+    BIND(av_channel_layout_from_string) \
+    BIND(av_channel_layout_default) \
+    BIND(av_channel_layout_standard) \
+    BIND(av_channel_layout_uninit) \
+    BIND(av_channel_layout_copy) \
+    BIND(av_channel_layout_describe) \
+    BIND(av_channel_layout_describe_bprint) \
+    BIND(av_channel_layout_channel_from_index) \
+    BIND(av_channel_layout_index_from_channel) \
+    BIND(av_channel_layout_index_from_string) \
+    BIND(av_channel_layout_channel_from_string) \
+    BIND(av_channel_layout_subset) \
+    BIND(av_channel_layout_check) \
+    BIND(av_channel_layout_compare) \
+    BIND(av_get_cpu_flags) \
+    BIND(av_force_cpu_flags) \
+    BIND(av_parse_cpu_caps) \
+    BIND(av_cpu_count) \
+    BIND(av_cpu_force_count) \
+    BIND(av_cpu_max_align) \
+    BIND(av_crc_init) \
+    BIND(av_crc_get_table) \
+    BIND(av_crc) \
+    BIND(av_csp_luma_coeffs_from_avcsp) \
+    BIND(av_csp_primaries_desc_from_id) \
+    BIND(av_csp_primaries_id_from_desc) \
+    UNDECLARED(av_csp_approximate_trc_gamma) \
+    UNDECLARED(av_csp_trc_func_from_id) \
+    BIND(av_dynamic_hdr_vivid_alloc) \
+    BIND(av_dynamic_hdr_vivid_create_side_data) \
+    BIND(av_des_alloc) \
+    BIND(av_des_init) \
+    BIND(av_des_crypt) \
+    BIND(av_des_mac) \
+    BIND(av_detection_bbox_alloc) \
+    BIND(av_detection_bbox_create_side_data) \
+    BIND(av_dict_get) \
+    UNDECLARED(av_dict_iterate) \
+    BIND(av_dict_count) \
+    BIND(av_dict_set) \
+    BIND(av_dict_set_int) \
+    BIND(av_dict_parse_string) \
+    BIND(av_dict_copy) \
+    BIND(av_dict_free) \
+    BIND(av_dict_get_string) \
+    BIND(av_display_rotation_get) \
+    BIND(av_display_rotation_set) \
+    BIND(av_display_matrix_flip) \
+    BIND(av_dovi_alloc) \
+    BIND(av_dovi_metadata_alloc) \
+    BIND(av_downmix_info_update_side_data) \
+    BIND(av_encryption_info_alloc) \
+    BIND(av_encryption_info_clone) \
+    BIND(av_encryption_info_free) \
+    BIND(av_encryption_info_get_side_data) \
+    BIND(av_encryption_info_add_side_data) \
+    BIND(av_encryption_init_info_alloc) \
+    BIND(av_encryption_init_info_free) \
+    BIND(av_encryption_init_info_get_side_data) \
+    BIND(av_encryption_init_info_add_side_data) \
+    BIND(av_fifo_alloc2) \
+    BIND(av_fifo_elem_size) \
+    BIND(av_fifo_auto_grow_limit) \
+    BIND(av_fifo_can_read) \
+    BIND(av_fifo_can_write) \
+    BIND(av_fifo_grow2) \
+    BIND(av_fifo_write) \
+    BIND(av_fifo_write_from_cb) \
+    BIND(av_fifo_read) \
+    BIND(av_fifo_read_to_cb) \
+    BIND(av_fifo_peek) \
+    BIND(av_fifo_peek_to_cb) \
+    BIND(av_fifo_drain2) \
+    BIND(av_fifo_reset2) \
+    BIND(av_fifo_freep2) \
+    BIND(av_fifo_alloc) \
+    BIND(av_fifo_alloc_array) \
+    BIND(av_fifo_free) \
+    BIND(av_fifo_freep) \
+    BIND(av_fifo_reset) \
+    BIND(av_fifo_size) \
+    BIND(av_fifo_space) \
+    BIND(av_fifo_generic_peek_at) \
+    BIND(av_fifo_generic_peek) \
+    BIND(av_fifo_generic_read) \
+    BIND(av_fifo_generic_write) \
+    BIND(av_fifo_realloc2) \
+    BIND(av_fifo_grow) \
+    BIND(av_fifo_drain) \
+    BIND(av_file_map) \
+    BIND(av_file_unmap) \
+    BIND(av_tempfile) \
+    BIND(av_film_grain_params_alloc) \
+    BIND(av_film_grain_params_create_side_data) \
+    BIND(av_frame_alloc) \
+    BIND(av_frame_free) \
+    BIND(av_frame_ref) \
+    BIND(av_frame_clone) \
+    BIND(av_frame_unref) \
+    BIND(av_frame_move_ref) \
+    BIND(av_frame_get_buffer) \
+    BIND(av_frame_is_writable) \
+    BIND(av_frame_make_writable) \
+    BIND(av_frame_copy) \
+    BIND(av_frame_copy_props) \
+    BIND(av_frame_get_plane_buffer) \
+    BIND(av_frame_new_side_data) \
+    BIND(av_frame_new_side_data_from_buf) \
+    BIND(av_frame_get_side_data) \
+    BIND(av_frame_remove_side_data) \
+    BIND(av_frame_apply_cropping) \
+    BIND(av_frame_side_data_name) \
+    BIND(av_hash_alloc) \
+    BIND(av_hash_names) \
+    BIND(av_hash_get_name) \
+    BIND(av_hash_get_size) \
+    BIND(av_hash_init) \
+    BIND(av_hash_update) \
+    BIND(av_hash_final) \
+    BIND(av_hash_final_bin) \
+    BIND(av_hash_final_hex) \
+    BIND(av_hash_final_b64) \
+    BIND(av_hash_freep) \
+    BIND(av_dynamic_hdr_plus_alloc) \
+    BIND(av_dynamic_hdr_plus_create_side_data) \
+    BIND(av_hmac_alloc) \
+    BIND(av_hmac_free) \
+    BIND(av_hmac_init) \
+    BIND(av_hmac_update) \
+    BIND(av_hmac_final) \
+    BIND(av_hmac_calc) \
+    BIND(av_hwdevice_find_type_by_name) \
+    BIND(av_hwdevice_get_type_name) \
+    BIND(av_hwdevice_iterate_types) \
+    BIND(av_hwdevice_ctx_alloc) \
+    BIND(av_hwdevice_ctx_init) \
+    BIND(av_hwdevice_ctx_create) \
+    BIND(av_hwdevice_ctx_create_derived) \
+    BIND(av_hwdevice_ctx_create_derived_opts) \
+    BIND(av_hwframe_ctx_alloc) \
+    BIND(av_hwframe_ctx_init) \
+    BIND(av_hwframe_get_buffer) \
+    BIND(av_hwframe_transfer_data) \
+    BIND(av_hwframe_transfer_get_formats) \
+    BIND(av_hwdevice_hwconfig_alloc) \
+    BIND(av_hwdevice_get_hwframe_constraints) \
+    BIND(av_hwframe_constraints_free) \
+    BIND(av_hwframe_map) \
+    BIND(av_hwframe_ctx_create_derived) \
+    BIND(av_image_fill_max_pixsteps) \
+    BIND(av_image_get_linesize) \
+    BIND(av_image_fill_linesizes) \
+    BIND(av_image_fill_plane_sizes) \
+    BIND(av_image_fill_pointers) \
+    BIND(av_image_alloc) \
+    BIND(av_image_copy_plane) \
+    BIND(av_image_copy_plane_uc_from) \
+    BIND(av_image_copy) \
+    BIND(av_image_copy_uc_from) \
+    BIND(av_image_fill_arrays) \
+    BIND(av_image_get_buffer_size) \
+    BIND(av_image_copy_to_buffer) \
+    BIND(av_image_check_size) \
+    BIND(av_image_check_size2) \
+    BIND(av_image_check_sar) \
+    BIND(av_image_fill_black) \
+    BIND(av_lfg_init) \
+    BIND(av_lfg_init_from_data) \
+    BIND(av_bmg_get) \
+    BIND(av_log) \
+    BIND(av_log_once) \
+    BIND(av_vlog) \
+    BIND(av_log_get_level) \
+    BIND(av_log_set_level) \
+    BIND(av_log_set_callback) \
+    BIND(av_log_default_callback) \
+    BIND(av_default_item_name) \
+    BIND(av_default_get_category) \
+    BIND(av_log_format_line) \
+    BIND(av_log_format_line2) \
+    BIND(av_log_set_flags) \
+    BIND(av_log_get_flags) \
+    BIND(av_lzo1x_decode) \
+    BIND(av_mastering_display_metadata_alloc) \
+    BIND(av_mastering_display_metadata_create_side_data) \
+    BIND(av_content_light_metadata_alloc) \
+    BIND(av_content_light_metadata_create_side_data) \
+    BIND(av_gcd) \
+    BIND(av_rescale) \
+    BIND(av_rescale_rnd) \
+    BIND(av_rescale_q) \
+    BIND(av_rescale_q_rnd) \
+    BIND(av_compare_ts) \
+    BIND(av_compare_mod) \
+    BIND(av_rescale_delta) \
+    BIND(av_add_stable) \
+    BIND(av_md5_alloc) \
+    BIND(av_md5_init) \
+    BIND(av_md5_update) \
+    BIND(av_md5_final) \
+    BIND(av_md5_sum) \
+    BIND(av_malloc) \
+    BIND(av_mallocz) \
+    BIND(av_malloc_array) \
+    BIND(av_calloc) \
+    BIND(av_realloc) \
+    BIND(av_reallocp) \
+    BIND(av_realloc_f) \
+    BIND(av_realloc_array) \
+    BIND(av_reallocp_array) \
+    BIND(av_fast_realloc) \
+    BIND(av_fast_malloc) \
+    BIND(av_fast_mallocz) \
+    BIND(av_free) \
+    BIND(av_freep) \
+    BIND(av_strdup) \
+    BIND(av_strndup) \
+    BIND(av_memdup) \
+    BIND(av_memcpy_backptr) \
+    BIND(av_dynarray_add) \
+    BIND(av_dynarray_add_nofree) \
+    BIND(av_dynarray2_add) \
+    BIND(av_size_mult) \
+    BIND(av_max_alloc) \
+    BIND(av_murmur3_alloc) \
+    BIND(av_murmur3_init_seeded) \
+    BIND(av_murmur3_init) \
+    BIND(av_murmur3_update) \
+    BIND(av_murmur3_final) \
+    BIND(av_opt_show2) \
+    BIND(av_opt_set_defaults) \
+    BIND(av_opt_set_defaults2) \
+    BIND(av_set_options_string) \
+    BIND(av_opt_set_from_string) \
+    BIND(av_opt_free) \
+    BIND(av_opt_flag_is_set) \
+    BIND(av_opt_set_dict) \
+    BIND(av_opt_set_dict2) \
+    BIND(av_opt_get_key_value) \
+    BIND(av_opt_eval_flags) \
+    BIND(av_opt_eval_int) \
+    BIND(av_opt_eval_int64) \
+    BIND(av_opt_eval_float) \
+    BIND(av_opt_eval_double) \
+    BIND(av_opt_eval_q) \
+    BIND(av_opt_find) \
+    BIND(av_opt_find2) \
+    BIND(av_opt_next) \
+    BIND(av_opt_child_next) \
+    BIND(av_opt_child_class_iterate) \
+    BIND(av_opt_set) \
+    BIND(av_opt_set_int) \
+    BIND(av_opt_set_double) \
+    BIND(av_opt_set_q) \
+    BIND(av_opt_set_bin) \
+    BIND(av_opt_set_image_size) \
+    BIND(av_opt_set_pixel_fmt) \
+    BIND(av_opt_set_sample_fmt) \
+    BIND(av_opt_set_video_rate) \
+    BIND(av_opt_set_channel_layout) \
+    BIND(av_opt_set_chlayout) \
+    BIND(av_opt_set_dict_val) \
+    BIND(av_opt_get) \
+    BIND(av_opt_get_int) \
+    BIND(av_opt_get_double) \
+    BIND(av_opt_get_q) \
+    BIND(av_opt_get_image_size) \
+    BIND(av_opt_get_pixel_fmt) \
+    BIND(av_opt_get_sample_fmt) \
+    BIND(av_opt_get_video_rate) \
+    BIND(av_opt_get_channel_layout) \
+    BIND(av_opt_get_chlayout) \
+    BIND(av_opt_get_dict_val) \
+    BIND(av_opt_ptr) \
+    BIND(av_opt_freep_ranges) \
+    BIND(av_opt_query_ranges) \
+    BIND(av_opt_copy) \
+    BIND(av_opt_query_ranges_default) \
+    BIND(av_opt_is_set_to_default) \
+    BIND(av_opt_is_set_to_default_by_name) \
+    BIND(av_opt_serialize) \
+    BIND(av_strerror) \
+    BIND(av_expr_parse_and_eval) \
+    BIND(av_expr_parse) \
+    BIND(av_expr_eval) \
+    BIND(av_expr_count_vars) \
+    BIND(av_expr_count_func) \
+    BIND(av_expr_free) \
+    BIND(av_strtod) \
+    BIND(av_parse_ratio) \
+    BIND(av_parse_video_size) \
+    BIND(av_parse_video_rate) \
+    BIND(av_parse_color) \
+    BIND(av_get_known_color_name) \
+    BIND(av_parse_time) \
+    BIND(av_find_info_tag) \
+    BIND(av_small_strptime) \
+    BIND(av_timegm) \
+    BIND(av_get_bits_per_pixel) \
+    BIND(av_get_padded_bits_per_pixel) \
+    BIND(av_pix_fmt_desc_get) \
+    BIND(av_pix_fmt_desc_next) \
+    BIND(av_pix_fmt_desc_get_id) \
+    BIND(av_pix_fmt_get_chroma_sub_sample) \
+    BIND(av_pix_fmt_count_planes) \
+    BIND(av_color_range_name) \
+    BIND(av_color_range_from_name) \
+    BIND(av_color_primaries_name) \
+    BIND(av_color_primaries_from_name) \
+    BIND(av_color_transfer_name) \
+    BIND(av_color_transfer_from_name) \
+    BIND(av_color_space_name) \
+    BIND(av_color_space_from_name) \
+    BIND(av_chroma_location_name) \
+    BIND(av_chroma_location_from_name) \
+    UNDECLARED(av_chroma_location_enum_to_pos) \
+    UNDECLARED(av_chroma_location_pos_to_enum) \
+    BIND(av_get_pix_fmt) \
+    BIND(av_get_pix_fmt_name) \
+    BIND(av_get_pix_fmt_string) \
+    BIND(av_read_image_line2) \
+    BIND(av_read_image_line) \
+    BIND(av_write_image_line2) \
+    BIND(av_write_image_line) \
+    BIND(av_pix_fmt_swap_endianness) \
+    BIND(av_get_pix_fmt_loss) \
+    BIND(av_find_best_pix_fmt_of_2) \
+    BIND(av_pixelutils_get_sad_fn) \
+    BIND(av_get_random_seed) \
+    BIND(av_reduce) \
+    BIND(av_mul_q) \
+    BIND(av_div_q) \
+    BIND(av_add_q) \
+    BIND(av_sub_q) \
+    BIND(av_d2q) \
+    BIND(av_nearer_q) \
+    BIND(av_find_nearest_q_idx) \
+    BIND(av_q2intfloat) \
+    BIND(av_gcd_q) \
+    BIND(av_rc4_alloc) \
+    BIND(av_rc4_init) \
+    BIND(av_rc4_crypt) \
+    BIND(av_ripemd_alloc) \
+    BIND(av_ripemd_init) \
+    BIND(av_ripemd_update) \
+    BIND(av_ripemd_final) \
+    BIND(av_get_sample_fmt_name) \
+    BIND(av_get_sample_fmt) \
+    BIND(av_get_alt_sample_fmt) \
+    BIND(av_get_packed_sample_fmt) \
+    BIND(av_get_planar_sample_fmt) \
+    BIND(av_get_sample_fmt_string) \
+    BIND(av_get_bytes_per_sample) \
+    BIND(av_sample_fmt_is_planar) \
+    BIND(av_samples_get_buffer_size) \
+    BIND(av_samples_fill_arrays) \
+    BIND(av_samples_alloc) \
+    BIND(av_samples_alloc_array_and_samples) \
+    BIND(av_samples_copy) \
+    BIND(av_samples_set_silence) \
+    BIND(av_sha_alloc) \
+    BIND(av_sha_init) \
+    BIND(av_sha_update) \
+    BIND(av_sha_final) \
+    BIND(av_sha512_alloc) \
+    BIND(av_sha512_init) \
+    BIND(av_sha512_update) \
+    BIND(av_sha512_final) \
+    BIND(av_spherical_alloc) \
+    BIND(av_spherical_tile_bounds) \
+    BIND(av_spherical_projection_name) \
+    BIND(av_spherical_from_name) \
+    BIND(av_stereo3d_alloc) \
+    BIND(av_stereo3d_create_side_data) \
+    BIND(av_stereo3d_type_name) \
+    BIND(av_stereo3d_from_name) \
+    BIND(av_tea_alloc) \
+    BIND(av_tea_init) \
+    BIND(av_tea_crypt) \
+    BIND(av_thread_message_queue_alloc) \
+    BIND(av_thread_message_queue_free) \
+    BIND(av_thread_message_queue_send) \
+    BIND(av_thread_message_queue_recv) \
+    BIND(av_thread_message_queue_set_err_send) \
+    BIND(av_thread_message_queue_set_err_recv) \
+    BIND(av_thread_message_queue_set_free_func) \
+    BIND(av_thread_message_queue_nb_elems) \
+    BIND(av_thread_message_flush) \
+    BIND(av_gettime) \
+    BIND(av_gettime_relative) \
+    BIND(av_gettime_relative_is_monotonic) \
+    BIND(av_usleep) \
+    BIND(av_timecode_adjust_ntsc_framenum2) \
+    BIND(av_timecode_get_smpte_from_framenum) \
+    BIND(av_timecode_get_smpte) \
+    BIND(av_timecode_make_string) \
+    BIND(av_timecode_make_smpte_tc_string2) \
+    BIND(av_timecode_make_smpte_tc_string) \
+    BIND(av_timecode_make_mpeg_tc_string) \
+    BIND(av_timecode_init) \
+    BIND(av_timecode_init_from_components) \
+    BIND(av_timecode_init_from_string) \
+    BIND(av_timecode_check_frame_rate) \
+    BIND(av_tree_node_alloc) \
+    BIND(av_tree_find) \
+    BIND(av_tree_insert) \
+    BIND(av_tree_destroy) \
+    BIND(av_tree_enumerate) \
+    BIND(av_twofish_alloc) \
+    BIND(av_twofish_init) \
+    BIND(av_twofish_crypt) \
+    BIND(av_tx_init) \
+    BIND(av_tx_uninit) \
+    BIND(av_uuid_parse) \
+    BIND(av_uuid_urn_parse) \
+    BIND(av_uuid_parse_range) \
+    BIND(av_uuid_unparse) \
+    BIND(av_video_enc_params_alloc) \
+    BIND(av_video_enc_params_create_side_data) \
+    BIND(av_xtea_alloc) \
+    BIND(av_xtea_init) \
+    BIND(av_xtea_le_init) \
+    BIND(av_xtea_crypt) \
+    BIND(av_xtea_le_crypt) \
+    BIND(av_log2) \
+    BIND(av_log2_16bit)
