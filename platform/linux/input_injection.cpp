@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/log.h"
 
@@ -40,21 +41,24 @@ constexpr KeyRow kKeyRows[] = {
     {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
 };
 
-// One connection of our own, opened on first use; the console server's
-// threads share it under the mutex.
+// One connection of our own, opened on first use and again when DISPLAY
+// names another server; the console server's threads share it under the mutex.
 class InjectionDisplay {
 public:
-    ~InjectionDisplay() {
-        if (display_) XCloseDisplay(display_);
-    }
+    ~InjectionDisplay() { close(); }
 
     template <class Body>
     bool with(Body&& body) {
         std::lock_guard lock(mutex_);
-        if (!opened_) open();
+        const char* name = std::getenv("DISPLAY");
+        const std::string now = name ? name : "";
+        if (!opened_ || now != name_) {
+            close();
+            open(now);
+        }
         if (!display_) return false;
         const bool ok = body(display_);
-        XFlush(display_);
+        XSync(display_, False);  // done when it returns: the next call sees its effect
         return ok;
     }
 
@@ -62,14 +66,21 @@ public:
     KeyCode spareKeycode() const { return spare_; }
 
 private:
-    void open() {
+    void close() {
+        if (display_) XCloseDisplay(display_);
+        display_ = nullptr;
+        spare_ = 0;
+    }
+
+    void open(const std::string& nameText) {
         opened_ = true;
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) {
+        name_ = nameText;
+        const char* name = nameText.c_str();
+        if (nameText.empty()) {
             gLog.info("no DISPLAY: remote mouse and key input is dropped");
             return;
         }
-        display_ = XOpenDisplay(nullptr);
+        display_ = XOpenDisplay(name);
         if (!display_) {
             gLog.warn("display %s does not open: remote mouse and key input is dropped", name);
             return;
@@ -102,9 +113,10 @@ private:
         return found;
     }
 
-    std::mutex mutex_;  // guards display_, opened_ and spare_
+    std::mutex mutex_;  // guards display_, opened_, name_ and spare_
     Display* display_ = nullptr;
     bool opened_ = false;
+    std::string name_;
     KeyCode spare_ = 0;
 };
 
