@@ -127,7 +127,11 @@ bool TNetServer::fillBuffer(TConnector_TCP& c, RSockRecBuffer& buffer) {
         if (unread == 0) c.Close();
         return unread != 0;
     }
-    if (buffer.Offset_u32 > 0 && !c.ResetRecBuf(std::max(buffer.PoolLen_u32, 1u))) return false;
+    if (buffer.Offset_u32 > 0) {
+        std::memmove(buffer.Data_pu8.get(), buffer.Data_pu8.get() + buffer.Offset_u32, unread);
+        buffer.Size_u32 = unread;
+        buffer.Offset_u32 = 0;
+    }
     const uint32_t want = std::min<uint32_t>(buffer.Size_u32 + static_cast<uint32_t>(waiting),
                                              settings_.maxMessageSize + kReadSlack);
     if (want > buffer.PoolLen_u32 && !c.ResetRecBuf(want)) return false;

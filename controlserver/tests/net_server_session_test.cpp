@@ -115,6 +115,15 @@ TEST_F(Session, FramesWholeCutAndJoinedMessages) {
     EXPECT_EQ(fakes.hostMessages()[2], cut);
 }
 
+TEST_F(Session, AMessageOfExactlyTheCapIsHandled) {
+    auto s = connect();
+    const uint64_t id = login(s);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(s.sendAll(withLogin(kMainCommand, 501, 4u << 20, id), 10s));
+    ASSERT_TRUE(waitFor([&] { return fakes.hostMessages().size() == 1; }, 10s));
+    EXPECT_EQ(fakes.hostMessages()[0].size(), 4u << 20);
+}
+
 struct Broken {
     const char* name;
     Bytes message;
