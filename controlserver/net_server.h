@@ -59,6 +59,8 @@ struct NetServerStats {
 
 class TNetServer {
 public:
+    using Links = netserver::Links;
+
     TNetServer(NetServerSettings settings, netserver::Links links);
     ~TNetServer();
     TNetServer(const TNetServer&) = delete;
@@ -157,6 +159,8 @@ private:
     NetServerSettings settings_;
     netserver::Links links_;
     platform::Log log_{"netserver"};
+    // Refused logins come every few seconds from the host's liveness probe.
+    platform::Log refusals_{"netserver"};
 
     mutable std::mutex mutex_;  // guards states_, ranges_ and stats_
     std::map<TConnector_TCP*, ConnectionState> states_;

@@ -57,7 +57,7 @@ TNetServer::Step TNetServer::login(TConnector_TCP& c, const Msg& m) {
         acceptLogin(c, m, request->userName))
         return Step::Next;
     changeStats([](NetServerStats& s) { ++s.loginsRefused; });
-    log_.info("console %s: login refused", c.IP_s8p().c_str());
+    refusals_.warnEvery(60s, "console %s: login refused", c.IP_s8p().c_str());
     sendWhole(c, netserver::loginRefusal(m.head), kReplyTimeoutMs);
     c.ResetTimeOut(kRefusedTimeOutSeconds);
     return Step::StopReading;
