@@ -24,8 +24,10 @@ std::filesystem::path hostFolder(const netserver::HostLoginInfo& host) {
 
 TNetServer::Step TNetServer::fileRequest(TConnector_TCP& c, const Msg& m) {
     const uint16_t sub = m.head.SubType_e16;
+    // Every file request carries the login id at 24: the consoles send them
+    // on connections of their own.
     if (sub == 2209) {
-        if (!authorised(c, m, LoginIdAt::Connection)) return Step::Close;
+        if (!authorised(c, m, LoginIdAt::Byte24)) return Step::Close;
         c.CancelHeart();
         if (links_.sendMaterialDepot) links_.sendMaterialDepot(c);
         else noteUnwired("sendMaterialDepot");

@@ -99,6 +99,18 @@ TEST_F(Files, HostFilesComeFromTheirFixedPlaces) {
                                                           hostDir() / "System" / "tmp.g"}));
 }
 
+// The depot requests come on connections of their own, with the login id.
+TEST_F(Files, DepotRequestsOnSideConnectionsReachTheDepot) {
+    loginNow();
+    const std::pair<uint16_t, uint32_t> requests[] = {{2209, 32}, {2210, 40}, {2211, 32}, {2300, 40}};
+    std::vector<testsupport::PlainStream> sides;
+    for (const auto& [sub, size] : requests) {
+        sides.push_back(connect());
+        ASSERT_TRUE(sides.back().sendAll(withLogin(kMainFile, sub, size, id)));
+    }
+    EXPECT_TRUE(waitFor([&] { return fakes.calls() == 4; }, 3s));
+}
+
 TEST_F(Files, DeleteTakesTheFileNamePartInsideTheDepotFolder) {
     loginNow();
     auto m = withLogin(kMainFile, 2001, 40, id);
