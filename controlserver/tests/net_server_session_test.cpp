@@ -115,6 +115,18 @@ TEST_F(Session, FramesWholeCutAndJoinedMessages) {
     EXPECT_EQ(fakes.hostMessages()[2], cut);
 }
 
+// Key-frame acknowledgements and unknown main types are skipped, not fatal.
+TEST_F(Session, AcknowledgementsAndOtherMainTypesAreSkipped) {
+    auto s = connect();
+    const uint64_t id = login(s);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(s.sendAll(head(kMainForward, 6001, 24)));
+    ASSERT_TRUE(s.sendAll(withLogin(7, 504, 40, id)));
+    ASSERT_TRUE(s.sendAll(withLogin(kMainCommand, 501, 40, id)));
+    ASSERT_TRUE(waitFor([&] { return fakes.hostMessages().size() == 1; }, 3s));
+    EXPECT_EQ(u16At(fakes.hostMessages()[0], 10), 501);
+}
+
 TEST_F(Session, AMessageOfExactlyTheCapIsHandled) {
     auto s = connect();
     const uint64_t id = login(s);
