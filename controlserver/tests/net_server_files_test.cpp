@@ -1,0 +1,180 @@
+// File requests: the folders the file service is confined to, deletes and uploads.
+#include <fstream>
+
+#include "common/bytes.h"
+#include "controlserver/tests/net_server_rig.h"
+#include "testsupport/row_name.h"
+#include "testsupport/wait.h"
+
+using namespace csrvtest;
+using testsupport::waitFor;
+
+namespace {
+
+Bytes utf16(std::u16string_view text) {
+    Bytes out;
+    for (const char16_t c : text) {
+        out.push_back(static_cast<uint8_t>(c));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+
+class Files : public NetServerRig {
+protected:
+    void loginNow() {
+        stream = connect();
+        id = login(stream);
+        ASSERT_NE(id, 0u);
+    }
+    Bytes casePictureRequest(const std::filesystem::path& file) {
+        auto m = withLogin(kMainFile, 2212, 34, id);
+        const auto text = utf16(platform::toUtf16(file.string()));
+        m.insert(m.end(), text.begin(), text.end());
+        putI32(m, 4, static_cast<int32_t>(m.size()));
+        return m;
+    }
+    // The 2301 request, the 16-byte file head and the name.
+    Bytes uploadStart(uint8_t fileType, std::u16string_view name, int64_t size) {
+        auto m = withLogin(kMainFile, 2301, 32, id);
+        common::ByteWriter w(m);
+        const auto text = utf16(name);
+        w.i64(size);
+        w.u32(0);
+        w.u8(0);
+        w.u8(fileType);
+        w.u16(static_cast<uint16_t>(text.size()));
+        w.bytes(text);
+        return m;
+    }
+    testsupport::PlainStream stream;
+    uint64_t id = 0;
+};
+
+struct Served {
+    const char* name;
+    const char* relative;  // below the host folder
+    bool served;
+};
+
+class CasePicture : public Files, public ::testing::WithParamInterface<Served> {};
+
+TEST_P(CasePicture, IsServedOnlyFromTheServedFolders) {
+    const auto row = GetParam();
+    std::ofstream(hostDir() / "System" / "VPCase" / "1.jpg") << "picture";
+    std::ofstream(hostDir() / "Config" / "secret.txt") << "not for consoles";
+    loginNow();
+    auto side = connect();
+    ASSERT_TRUE(side.sendAll(casePictureRequest(hostDir() / row.relative)));
+    if (row.served) {
+        ASSERT_TRUE(waitFor([&] { return fakes.sentFiles().size() == 1; }, 3s));
+    } else {
+        EXPECT_TRUE(side.seesClose(3s));
+        EXPECT_TRUE(fakes.sentFiles().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CasePicture,
+                         ::testing::Values(Served{"CasePicture", "System/VPCase/1.jpg", true},
+                                           Served{"DepotVideo", "MaterialFiles/Video/a.mp4", true},
+                                           Served{"DotDotOut", "System/VPCase/../../Config/secret.txt", false},
+                                           Served{"Config", "Config/SysCfg.ini", false},
+                                           Served{"TheFolderItself", "System/VPCase", false},
+                                           Served{"SiblingWithCommonPrefix", "System/VPCaseX/1.jpg", false}),
+                         testsupport::RowName{});
+
+TEST_F(Files, HostFilesComeFromTheirFixedPlaces) {
+    loginNow();
+    for (const uint16_t sub : {2202, 2207, 2213}) {
+        auto side = connect();
+        ASSERT_TRUE(side.sendAll(withLogin(kMainFile, sub, 32, id)));
+    }
+    ASSERT_TRUE(waitFor([&] { return fakes.sentFiles().size() == 3; }, 3s));
+    auto files = fakes.sentFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::filesystem::path>{hostDir() / "Bin" / "HApp" / "STI.ifm",
+                                                          hostDir() / "Bin" / "Lgg" / "LGG.llb",
+                                                          hostDir() / "System" / "tmp.g"}));
+}
+
+// The depot requests come on connections of their own, with the login id.
+TEST_F(Files, DepotRequestsOnSideConnectionsReachTheDepot) {
+    loginNow();
+    const std::pair<uint16_t, uint32_t> requests[] = {{2209, 32}, {2210, 40}, {2211, 32}, {2300, 40}};
+    std::vector<testsupport::PlainStream> sides;
+    for (const auto& [sub, size] : requests) {
+        sides.push_back(connect());
+        ASSERT_TRUE(sides.back().sendAll(withLogin(kMainFile, sub, size, id)));
+    }
+    EXPECT_TRUE(waitFor([&] { return fakes.calls() == 4; }, 3s));
+}
+
+TEST_F(Files, DeleteTakesTheFileNamePartInsideTheDepotFolder) {
+    loginNow();
+    auto m = withLogin(kMainFile, 2001, 40, id);
+    m[32] = 0;  // video
+    const auto name = utf16(u"..\\..\\Config/../clip.mp4");
+    m.insert(m.end(), name.begin(), name.end());
+    putI32(m, 4, static_cast<int32_t>(m.size()));
+    ASSERT_TRUE(stream.sendAll(m));
+    const auto answer = readMessage(stream, 3s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->size(), 24u);
+    EXPECT_EQ(fakes.deletedFiles(), std::vector<std::filesystem::path>{hostDir() / "MaterialFiles" / "Video" / "clip.mp4"});
+}
+
+TEST_F(Files, UploadLandsInTheDepotUnderItsFileName) {
+    loginNow();
+    auto upload = connect();
+    const std::string content = "0123456789abcdef";
+    auto m = uploadStart(1, u"../../escape.png", static_cast<int64_t>(content.size()));
+    // Cut inside the name, then the content and bytes beyond the file.
+    ASSERT_TRUE(upload.sendAll(Bytes(m.begin(), m.begin() + 50)));
+    ASSERT_TRUE(upload.sendAll(Bytes(m.begin() + 50, m.end())));
+    ASSERT_TRUE(upload.sendAll(Bytes(content.begin(), content.end())));
+    ASSERT_TRUE(upload.sendAll(Bytes(8, 'x')));
+    const auto target = hostDir() / "MaterialFiles" / "Image" / "escape.png";
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target); }, 3s));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    EXPECT_FALSE(std::filesystem::exists(hostDir() / "escape.png"));
+}
+
+struct BadUpload {
+    const char* name;
+    uint8_t fileType;
+    int64_t size;
+};
+
+class RefusedUpload : public Files, public ::testing::WithParamInterface<BadUpload> {};
+
+TEST_P(RefusedUpload, ClosesWithoutAFile) {
+    const auto row = GetParam();
+    settings.maxUploadSize = 1 << 20;
+    loginNow();
+    auto upload = connect();
+    ASSERT_TRUE(upload.sendAll(uploadStart(row.fileType, u"a.mp4", row.size)));
+    EXPECT_TRUE(upload.seesClose(3s));
+    EXPECT_TRUE(std::filesystem::is_empty(hostDir() / "MaterialFiles" / "Video"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, RefusedUpload,
+                         ::testing::Values(BadUpload{"UnknownFileType", 9, 10},
+                                           BadUpload{"NegativeSize", 0, -1},
+                                           BadUpload{"BeyondTheBound", 0, (1 << 20) + 1}),
+                         testsupport::RowName{});
+
+TEST_F(Files, AnUnfinishedUploadLeavesNoPart) {
+    loginNow();
+    auto upload = connect();
+    ASSERT_TRUE(upload.sendAll(uploadStart(0, u"cut.mp4", 1000)));
+    ASSERT_TRUE(upload.sendAll(Bytes(10, 'a')));
+    const auto temp = hostDir() / "MaterialFiles" / "Video" / "cut.mp4.temp";
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(temp); }, 3s));
+    upload.close();
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(temp); }, 3s));
+}
+
+}  // namespace
