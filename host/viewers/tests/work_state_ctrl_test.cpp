@@ -53,11 +53,13 @@ struct StateRig {
     TWindowViewerFace& face() { return rig.face(); }
     std::vector<testing::ViewerSummary> wall() { return testing::wallOf(face()); }
     // A wall that differs from every other of the tests: a 2 x 2 split, a
-    // web page in the first cell and a free viewer over the middle.
+    // web page in the first cell, a free viewer over the middle and a viewer
+    // inside that one.
     void editWall() {
         face().Do_SplitWindow(true, 2, 2);
         face().GetWindowViewer(0)->Start_WebViewer(u"http://127.0.0.1/a", 1, true, 30, false);
-        face().Create_ManualViewer(0, {1000, 200, 2000, 800}, false);
+        TWindowViewer* free = face().Create_ManualViewer(0, {1000, 200, 2000, 800}, false);
+        face().Create_ViewerInViewer(free, {100, 100, 400, 300}, false);
     }
     Bytes image() { return encodeWorkStateFile({-1, captureWallState(*rig.engine, true)}); }
     bool restore() {
@@ -103,7 +105,7 @@ TEST(WorkStateSave, FirstAfterStartThenOnlyWhenTheWallChanged) {
 
     s.editWall();
     ASSERT_TRUE(testing::waitDelivering([&] { return s.ctrl->writes() == 2; }, 5s));
-    EXPECT_EQ(stored(s.ctrl->files().mainFile())->Case_r.ViewerList_t.size(), 5u);
+    EXPECT_EQ(stored(s.ctrl->files().mainFile())->Case_r.ViewerList_t.size(), 6u);
     EXPECT_EQ(stored(s.ctrl->files().oldFile())->Case_r.ViewerList_t.size(), 2u) << "the previous save";
     EXPECT_EQ(bytesOf(s.ctrl->files().bakFile()), bytesOf(s.ctrl->files().mainFile()));
 }
@@ -143,6 +145,21 @@ TEST(WorkStateRestore, ManualFlagsFollowTheViewerIdsNotPositions) {
     ASSERT_TRUE(s.restore());
     EXPECT_EQ(s.wall(), saved);
     EXPECT_EQ(s.face().GetWindowViewerByID(77), nullptr);
+}
+
+TEST(WorkStateRestore, TheFirstFullWallRecordFillsTheWallAgain) {
+    StateRig s(kNever);
+    s.face().Do_SplitWindow(true, 1, 3);
+    auto record = captureWallState(*s.rig.engine, true);
+    record.ViewerList_t[1].State_u8 = kStateFullWall;
+    record.ViewerList_t[2].State_u8 = kStateFullWall;
+    ASSERT_TRUE(s.ctrl->files().save(encodeWorkStateFile({-1, record})));
+    s.face().Do_SplitWindow(true, 1, 1);
+
+    ASSERT_TRUE(s.restore());
+    EXPECT_EQ(s.face().GetWindowViewerByID(record.ViewerList_t[0].ID_u64)->ViewerState_n32p(), kStateSplit);
+    EXPECT_EQ(s.face().GetWindowViewerByID(record.ViewerList_t[1].ID_u64)->ViewerState_n32p(), kStateFullWall);
+    EXPECT_EQ(s.face().GetWindowViewerByID(record.ViewerList_t[2].ID_u64)->ViewerState_n32p(), kStateSplit);
 }
 
 struct CycleRow {
