@@ -126,6 +126,21 @@ TEST(WorkStateRestore, LaysTheSavedViewersPlacesAndContents) {
     EXPECT_FALSE(s.cycleStarted);
 }
 
+TEST(WorkStateRestore, ADeletedMainFileIsTakenFromBak) {
+    StateRig s(kNever);
+    ASSERT_TRUE(s.ctrl->WriteDown_WorkState());
+    s.editWall();
+    ASSERT_TRUE(s.ctrl->WriteDown_WorkState());
+    const auto saved = s.wall();
+    ASSERT_TRUE(fs::remove(s.ctrl->files().mainFile()));
+    s.face().Do_SplitWindow(true, 3, 3);
+
+    ASSERT_TRUE(s.restore());
+    EXPECT_EQ(s.ctrl->restoredFrom(), EWorkStateCopy::Bak);
+    EXPECT_EQ(s.wall(), saved);
+    EXPECT_TRUE(fs::exists(s.ctrl->files().mainFile())) << "the main file is whole again";
+}
+
 // Manual flags go by id: a record that gives no viewer on this wall (zero
 // width) and the sorting of free viewers after split ones shift positions.
 TEST(WorkStateRestore, ManualFlagsFollowTheViewerIdsNotPositions) {
