@@ -151,6 +151,7 @@ void TMainForm::onRestartControlServer() {
 
 void TMainForm::onShutdown(int64_t wParam, int64_t lParam) {
     Timer1_.stop();
+    if (hooks_.saveWorkState) hooks_.saveWorkState();
     if (hooks_.beforeShutdown) hooks_.beforeShutdown();
     if (const auto watchdog = platform::findWindow(settings_.watchdogCaption))
         platform::postMessage(*watchdog, kMsgWatchdogAlive, 0, -1);

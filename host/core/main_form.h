@@ -40,6 +40,8 @@ public:
     // What the main window asks of the rest of the host; each later part wires its own.
     struct Hooks {
         std::function<void(platform::MessageEvent&)> viewerCommand;  // 2124
+        // The last changes of the wall go to disk before anything is stopped.
+        std::function<void()> saveWorkState;
         std::function<void()> beforeShutdown;   // stops what must stop before the process ends
         std::function<void(bool closing)> applicationClosing;
         // Ends the process at the end of shut-down (tests record it instead).

@@ -24,6 +24,9 @@
 #include "host/core/main_form.h"
 #include "host/core/minimised_sign_form.h"
 #include "host/core/tcom_controler.h"
+#include "host/core/operation_steps.h"
+#include "host/core/work_state_capture.h"
+#include "host/core/work_state_ctrl.h"
 #include "host/viewers/auto_align_splicing.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
@@ -133,6 +136,9 @@ void WallHost::createMainForm() {
     form.comScreen = config_->COM_Screen_n32p();
     TMainForm::Hooks hooks;
     hooks.applicationClosing = [this](bool closing) { basicInfo_->SetApplicationClosing_b8p(closing); };
+    hooks.saveWorkState = [this] {
+        if (workState_) workState_->SaveBeforeExit();
+    };
     hooks.beforeShutdown = [this] { commandPort_.reset(); };  // the command port closes first
     hooks.viewerCommand = [this](platform::MessageEvent& m) {
         if (dispatch_) dispatch_->handle(m);
@@ -146,6 +152,9 @@ void WallHost::createViewerEngine() {
     links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     // The interaction, made right after the engine, binds every viewer that exists by then.
     links.bindViewerEvents = [](viewers::TWindowViewer&) {};
+    links.writeDownUndo = [this] {
+        if (steps_) steps_->WriteDown_LastBackWorkState();
+    };
     viewers::ViewerEngine::Settings s;
     s.background.systemDir = basicInfo_->SystemSetPath_s16p();
     s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
@@ -179,6 +188,23 @@ void WallHost::createCommandDispatch() {
         basicInfo_->Save_LocalBasicInfo(info, true);
     };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
+}
+
+void WallHost::createWorkState() {
+    auto& engine = *viewerEngine_;
+    // No case cycler runs until the case show is built.
+    TWorkStateCtrl::Links links;
+    links.capture = [&engine] { return captureWallState(engine, true); };
+    links.show = [&engine](const viewers::RPreviewCaseInfo& r) { layWallState(engine, r); };
+    links.cycleKind = [] { return EWorkStateCycle::None; };
+    workState_ = std::make_unique<TWorkStateCtrl>(workStateDir(basicInfo_->SystemSetPath_s16p()), engine,
+                                                  std::move(links));
+    TOperationStepCtrlManager::Links steps;
+    steps.capture = [&engine] { return captureWallState(engine, false); };
+    steps.show = [&engine](const viewers::RPreviewCaseInfo& r) { layWallState(engine, r); };
+    steps.restack = [&engine] { engine.face().ShowAllViewerByZOrder(); };
+    steps.caseCycling = [] { return false; };
+    steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
 }
 
 bool WallHost::Start() {
@@ -232,6 +258,8 @@ bool WallHost::Start() {
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
     tray_->Show();
 
+    createWorkState();
+    workState_->Restore();
     mainForm_->ExecuteControlServer();
     mainForm_->EnableTimers();
     gLog.info("host started in %s", settings_.hostDir.c_str());

@@ -22,6 +22,8 @@ class TMinisizeSystemSingForm;
 class TDXGICaptureRect;
 class TMaterialDepotManager;
 class TLocalDirTreeServer;
+class TWorkStateCtrl;
+class TOperationStepCtrlManager;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -67,6 +69,7 @@ private:
     void createMainForm();
     void createViewerEngine();
     void createCommandDispatch();
+    void createWorkState();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -91,6 +94,8 @@ private:
     std::unique_ptr<TTrayMenu> tray_;
     std::unique_ptr<TLocalDirTreeServer> dirTree_;
     std::unique_ptr<TMinisizeSystemSingForm> minimisedSign_;
+    std::unique_ptr<TWorkStateCtrl> workState_;
+    std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

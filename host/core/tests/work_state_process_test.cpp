@@ -1,0 +1,194 @@
+// The work state of the real host program: started from a scratch copy of
+// the stage inside a network namespace of the test's own, given its wall by
+// commands on its command port (as the control server sends them), then
+// killed or ended by message 2024.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/message.h"
+#include "common/udp_server.h"
+#include "host/core/host_names.h"
+#include "host/core/work_state_file.h"
+#include "host/viewers/viewer_info.h"
+#include "platform/files.h"
+#include "platform/presence.h"
+#include "platform/process.h"
+#include "testsupport/private_network.h"
+#include "testsupport/scratch.h"
+#include "testsupport/wait.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// What of a viewer must come back after a restart.
+struct Placed {
+    uint64_t id, parent;
+    bool manual;
+    viewers::RCoordinateRect bounds;
+    bool operator==(const Placed&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Placed& p) {
+    return os << "viewer " << p.id << (p.manual ? " manual" : "") << " {" << p.bounds.Left_f64 << ","
+              << p.bounds.Top_f64 << "," << p.bounds.Right_f64 << "," << p.bounds.Bottom_f64 << "}";
+}
+
+std::vector<Placed> placedOf(const viewers::AllViewerInfo& all) {
+    std::vector<Placed> out;
+    for (const auto& e : all.viewers)
+        out.push_back({e.info.ID_u64, (e.info.ParentID_u64 != 0 && e.info.ParentID_u64 != ~0ULL) ? e.info.ParentID_u64 : 0,
+                       e.info.ManualCreate_b8, e.info.FRect_Bounds_r});
+    std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.id < b.id; });
+    return out;
+}
+
+std::optional<RWorkState> stored(const fs::path& file) {
+    auto read = platform::readFile(file, 1u << 24);
+    if (read.status != platform::FileRead::Status::Read) return std::nullopt;
+    return decodeWorkStateFile(read.bytes);
+}
+
+class WorkStateProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+        fs::copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram,
+                      fs::copy_options::overwrite_existing);
+        socket_.SetPort_u16p(12421);
+        ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
+    }
+    void TearDown() override {
+        for (int pid : started_) platform::endProcess(pid, 5s);
+        testsupport::endProcessesRunningFrom(tree_.path());
+    }
+    int startHost() {
+        const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});
+        EXPECT_TRUE(host);
+        started_.push_back(host.pid);
+        EXPECT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+        return host.pid;
+    }
+    fs::path folder() const { return workStateDir(tree_.path() / "System"); }
+
+    void send(uint16_t subType, Bytes body) {
+        common::ByteWriter w;
+        makeHead(kMainCommand, subType, kComponentControlServer, kComponentHost,
+                 static_cast<uint32_t>(kMessageHeadSize + body.size()), kVersionServerAndPlayers)
+            .writeTo(w);
+        w.bytes(body);
+        const auto m = w.take();
+        socket_.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size()));
+    }
+    // The viewer set (query 473), asked again until it satisfies accept.
+    std::optional<viewers::AllViewerInfo> wallWhen(const std::function<bool(const viewers::AllViewerInfo&)>& accept,
+                                                   std::chrono::milliseconds timeout) {
+        std::optional<viewers::AllViewerInfo> seen;
+        testsupport::waitFor([&] {
+            common::ByteWriter w;
+            auto head = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, kMessageHeadSize,
+                                 kVersionServerAndPlayers);
+            head.ACK_b8 = 1;
+            head.writeTo(w);
+            const auto q = w.take();
+            socket_.SendBuffer("127.0.0.1", 36963, q.data(), static_cast<int32_t>(q.size()));
+            Bytes got(65536);
+            sockaddr_in from{};
+            for (;;) {
+                const int32_t n = socket_.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from, 300);
+                if (n <= 0) return false;
+                auto all = viewers::readAllViewerInfoMessage(std::span<const uint8_t>(got.data(), size_t(n)));
+                if (all && accept(*all)) {
+                    seen = std::move(all);
+                    return true;
+                }
+            }
+        }, timeout);
+        return seen;
+    }
+    static auto viewerCount(size_t n) {
+        return [n](const viewers::AllViewerInfo& a) { return a.viewers.size() == n; };
+    }
+    // A 2 x 2 split, then a free viewer over the middle.
+    std::optional<viewers::AllViewerInfo> giveWall() {
+        if (!wallWhen([](const auto&) { return true; }, 10s)) return std::nullopt;
+        common::ByteWriter split;
+        split.u64(0);
+        split.i32(2);
+        split.i32(2);
+        send(504, split.take());
+        if (!wallWhen(viewerCount(4), 10s)) return std::nullopt;
+        common::ByteWriter manual;
+        viewers::writeCoordinateRect(manual, {0.25, 0.25, 0.75, 0.75});
+        send(505, manual.take());
+        return wallWhen(viewerCount(5), 10s);
+    }
+
+    testsupport::ScratchTree tree_;
+    std::vector<int> started_;
+    TServerSocket_UDP socket_;
+};
+
+TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
+    const int first = startHost();
+    const auto given = giveWall();
+    ASSERT_TRUE(given);
+    // 3 s to the restore, 10 s to the first save.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const auto s = stored(folder() / "WorkState.ifm");
+        return s && s->Case_r.ViewerList_t.size() == 5;
+    }, 30s));
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(platform::waitForChildExit(first, 10s));
+    ASSERT_TRUE(testsupport::waitFor([] { return !platform::isWindowPresent(kHostWindowCaption); }, 10s));
+
+    startHost();
+    const auto again = wallWhen([&](const auto& a) { return placedOf(a) == placedOf(*given); }, 20s);
+    ASSERT_TRUE(again) << "the restarted host did not lay the saved wall";
+    EXPECT_EQ(placedOf(*again), placedOf(*given));
+}
+
+// A stored wall of three columns, as a restore lays it.
+RWorkState threeColumns() {
+    RWorkState state;
+    for (uint64_t i = 0; i < 3; ++i) {
+        viewers::RPreviewCaseViewer v;
+        v.ID_u64 = 101 + i;
+        v.FRect_Split_r = {i / 3.0, 0, (i + 1) / 3.0, 1};
+        v.FRect_Bounds_r = v.FRect_Split_r;
+        state.Case_r.ViewerList_t.push_back(v);
+    }
+    return state;
+}
+
+TEST_F(WorkStateProcess, Message2024SavesTheChangeNoTickHasSeen) {
+    fs::create_directories(folder());
+    ASSERT_EQ(platform::replaceFile(folder() / "WorkState.ifm", encodeWorkStateFile(threeColumns())), 0);
+    const int host = startHost();
+    const auto restored = wallWhen([](const auto& a) {
+        return a.viewers.size() == 3 && a.viewers[0].info.ID_u64 == 101 && a.viewers[2].info.ID_u64 == 103;
+    }, 15s);
+    ASSERT_TRUE(restored) << "the stored wall was not restored";
+    const auto given = giveWall();
+    ASSERT_TRUE(given);
+
+    const auto window = platform::findWindow(kHostWindowCaption);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(platform::postMessage(*window, 2024, 0, 0));
+    ASSERT_TRUE(platform::waitForChildExit(host, 10s));
+
+    const auto saved = stored(folder() / "WorkState.ifm");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Case_r.ViewerList_t.size(), 5u);
+    const auto old = stored(folder() / "WorkStateOld.ifm");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->Case_r.ViewerList_t.size(), 3u) << "one save since the start: the exit's";
+}
+
+}  // namespace
