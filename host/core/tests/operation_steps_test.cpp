@@ -5,7 +5,7 @@
 #include "host/core/operation_steps.h"
 #include "host/core/work_state_capture.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/tests/wall_summary.h"
+#include "host/core/tests/wall_summary.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {

@@ -12,7 +12,7 @@
 #include "host/core/work_state_capture.h"
 #include "host/core/work_state_ctrl.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/tests/wall_summary.h"
+#include "host/core/tests/wall_summary.h"
 #include "platform/files.h"
 #include "testsupport/row_name.h"
 
@@ -183,9 +183,9 @@ struct CycleRow {
     bool wallRestored;
     std::optional<bool> cycleStarted;  // weekly plan or not
 };
-class WorkStateCycleKind : public ::testing::TestWithParam<CycleRow> {};
+class WorkStateRestoreByCycleKind : public ::testing::TestWithParam<CycleRow> {};
 
-TEST_P(WorkStateCycleKind, DecidesBetweenTheWallAndTheCycle) {
+TEST_P(WorkStateRestoreByCycleKind, DecidesBetweenTheWallAndTheCycle) {
     const CycleRow row = GetParam();
     StateRig s(kNever);
     s.editWall();
@@ -200,7 +200,7 @@ TEST_P(WorkStateCycleKind, DecidesBetweenTheWallAndTheCycle) {
     EXPECT_TRUE(s.ctrl->Started_b8p());
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadWord12, WorkStateCycleKind,
+INSTANTIATE_TEST_SUITE_P(HeadWord12, WorkStateRestoreByCycleKind,
                          ::testing::Values(CycleRow{"NoCycle", -1, true, std::nullopt},
                                            CycleRow{"PlainCycle", 0, false, false},
                                            CycleRow{"WeeklyPlan", 1, true, true},
