@@ -88,7 +88,7 @@ int32_t Player::play(const char* url) {
     paused_ = false;
     startThreads();
     opened_ = true;
-    playerLog().info("playing %s: %dx%d, %d fps, %lld ms, %s", url, videoWidth_, videoHeight_, fps_.load(),
+    playerLog().info("playing %s: %dx%d, %d fps, %lld ms, %s", url, videoWidth_.load(), videoHeight_.load(), fps_.load(),
                      static_cast<long long>(durationMs_.load()), audioDevice_ ? "with sound" : "without sound");
     return kPlayStarted;
 }
@@ -240,13 +240,15 @@ void Player::enableToYuv420() {
     if (videoFormat_ == AV_PIX_FMT_YUV420P || videoFormat_ == AV_PIX_FMT_NONE) return;
     std::lock_guard lock(converterMutex_);
     if (converter_) return;
-    converter_ = sws_getContext(videoWidth_, videoHeight_, videoFormat_, videoWidth_, videoHeight_,
-                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const int width = videoWidth_;
+    const int height = videoHeight_;
+    converter_ = sws_getContext(width, height, videoFormat_, width, height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                nullptr, nullptr, nullptr);
     converted_ = av_frame_alloc();
     if (converted_) {
         converted_->format = AV_PIX_FMT_YUV420P;
-        converted_->width = videoWidth_;
-        converted_->height = videoHeight_;
+        converted_->width = width;
+        converted_->height = height;
     }
     if (!converter_ || !converted_ || av_frame_get_buffer(converted_, 32) < 0) {
         playerLog().error("no converter from %s to yuv420p", av_get_pix_fmt_name(videoFormat_));
@@ -293,7 +295,8 @@ void Player::freeMedia() {
     avformat_close_input(&format_);
     videoStream_ = audioStream_ = -1;
     videoFormat_ = AV_PIX_FMT_NONE;
-    videoWidth_ = videoHeight_ = 0;
+    videoWidth_ = 0;
+    videoHeight_ = 0;
     durationMs_ = 0;
     std::lock_guard lock(seekMutex_);
     seekRequestMs_ = -1;

@@ -162,8 +162,8 @@ private:
     int videoStream_ = -1;
     int audioStream_ = -1;
     AVPixelFormat videoFormat_ = AV_PIX_FMT_NONE;
-    int videoWidth_ = 0;
-    int videoHeight_ = 0;
+    std::atomic<int> videoWidth_{0};
+    std::atomic<int> videoHeight_{0};
 
     PlayerPacketQueue videoQueue_;
     PlayerPacketQueue audioQueue_;

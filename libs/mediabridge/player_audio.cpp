@@ -100,10 +100,10 @@ bool Player::decodeAudioPacket() {
     std::lock_guard lock(audioCodecMutex_);
     AVPacket* packet = audioQueue_.pop();
     if (!packet) {
-        if (endOfStream_ && !seeking_) {
-            audioDrained_ = true;
-            SDL_PauseAudioDevice(audioDevice_, 1);  // SDL's device lock is recursive
-        }
+        // A stalled clock would hold every later picture back; the pictures
+        // keep their interval until sound comes again.
+        audioDrained_ = true;
+        if (endOfStream_ && !seeking_) SDL_PauseAudioDevice(audioDevice_, 1);  // SDL's device lock is recursive
         return false;
     }
     const int rc = avcodec_send_packet(audioCodec_, packet);
@@ -127,6 +127,7 @@ bool Player::decodeAudioPacket() {
         int frames = 0;
         if (convertAudioFrame(&data, &frames)) appendSamples(data, frames);
         audioClockMs_ = timeMs;
+        audioDrained_ = false;
     }
     return true;
 }

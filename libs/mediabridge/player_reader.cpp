@@ -13,10 +13,18 @@ extern "C" {
 
 namespace mediabridge {
 
+namespace {
+// A few packets a pass keep up with high frame rates at high speeds.
+constexpr int kPacketsPerPass = 8;
+// Sound that stops long before the pictures would otherwise pull the rest of
+// the file into memory.
+constexpr size_t kMaxQueuedVideoPackets = 256;
+}  // namespace
+
 void Player::readerLoop() {
     while (!quit_) {
         startSeek();
-        if (wantsPacket()) readOnePacket();
+        for (int i = 0; i < kPacketsPerPass && !quit_ && wantsPacket(); ++i) readOnePacket();
         finishSeekWhenSeen();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -28,8 +36,9 @@ bool Player::wantsPacket() const {
     const bool seeking = seeking_;
     if (endOfStream_ && !seeking) return false;
     if (seeking) return true;
-    if (videoQueue_.size() < queueDepth_) return true;
-    return audioDevice_ != 0 && audioQueue_.size() <= 2;
+    const size_t video = videoQueue_.size();
+    if (video < queueDepth_) return true;
+    return audioDevice_ != 0 && audioQueue_.size() <= 2 && video < kMaxQueuedVideoPackets;
 }
 
 void Player::readOnePacket() {

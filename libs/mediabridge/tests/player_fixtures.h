@@ -25,6 +25,7 @@ enum class Fixture {
     AudioOnly,    // a tone, no pictures
     VideoAudio,   // 320x240 test picture at 25 fps for 2 s with a 440 Hz tone
     VideoOnly,    // the same picture without sound
+    ShortSound,   // the same picture with a tone that stops after 0.5 s
     H264,         // 1 s of H.264 (the codec hardware decoding is for)
     Red444,       // solid red, planar YUV 4:4:4
     RedRgb,       // solid red, packed RGB
@@ -41,6 +42,9 @@ inline std::string ffmpegArgs(Fixture fixture) {
         case Fixture::AudioOnly: return tone + "-t 1 -c:a pcm_s16le";
         case Fixture::VideoAudio: return picture + tone + mpeg4 + "-t 2 -c:a aac";
         case Fixture::VideoOnly: return picture + mpeg4 + "-t 2";
+        case Fixture::ShortSound:
+            return picture + "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.5 " + mpeg4 +
+                   "-t 2 -c:a aac";
         case Fixture::H264: return picture + "-t 1 -c:v libx264 -preset ultrafast";
         case Fixture::Red444: return red + "-c:v ffv1 -pix_fmt yuv444p";
         case Fixture::RedRgb: return red + "-c:v rawvideo -pix_fmt rgb24 -f nut";
@@ -57,6 +61,7 @@ inline const char* fileName(Fixture fixture) {
         case Fixture::AudioOnly: return "tone.wav";
         case Fixture::VideoAudio: return "picture_tone.mp4";
         case Fixture::VideoOnly: return "picture.mp4";
+        case Fixture::ShortSound: return "picture_short_tone.mp4";
         case Fixture::H264: return "picture_h264.mp4";
         case Fixture::Red444: return "red444.mkv";
         case Fixture::RedRgb: return "red_rgb.nut";

@@ -60,7 +60,8 @@ TEST_P(PlaysToTheEnd, PacedFramesAndOneEndReport) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PlaysToTheEnd,
                          ::testing::Values(PlayRow{"VideoAndSound", Fixture::VideoAudio},
-                                           PlayRow{"VideoOnly", Fixture::VideoOnly}),
+                                           PlayRow{"VideoOnly", Fixture::VideoOnly},
+                                           PlayRow{"SoundEndsEarly", Fixture::ShortSound}),
                          testsupport::RowName{});
 
 struct SpeedRow {
