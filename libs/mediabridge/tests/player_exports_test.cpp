@@ -64,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayResultRow{"HardwareH264NoFallBack", Fixture::H264, 1, kAnyWindow, 0, -3}),
     testsupport::RowName{});
 
+TEST(PlayerCreate, GivesZeroWhenSoundCannotStart) {
+    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const int64_t handle = Player_Create(nullptr);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(handle, 0);
+    Player_Close(handle);
+    Recorder recorder;
+    TestPlayer player(recorder);  // and the next one starts again
+    EXPECT_NE(player.handle, 0);
+}
+
 TEST(PlayResults, NullNameCannotOpen) {
     Recorder recorder;
     TestPlayer player(recorder);
