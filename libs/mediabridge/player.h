@@ -77,7 +77,6 @@ public:
     int64_t positionMs() const { return positionMs_; }
     int32_t frameRate() const { return fps_; }
     void picSize(int32_t* width, int32_t* height) const;
-    int64_t frameIntervalMs() const { return frameIntervalMs_; }
     // True on the player's own threads, where a close would wait for itself.
     bool onPlayerThread() const;
 

@@ -155,11 +155,12 @@ private:
 };
 
 // A player with the recorder's callbacks, closed when the test ends. SDL's
-// dummy driver stands in for a sound card.
+// dummy driver stands in for a sound card (its disk driver when the test
+// reads what was played).
 class TestPlayer {
 public:
-    explicit TestPlayer(Recorder& recorder) {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    explicit TestPlayer(Recorder& recorder, const char* audioDriver = "dummy") {
+        ::setenv("SDL_AUDIODRIVER", audioDriver, 1);
         handle = Player_Create(&recorder);
         EXPECT_NE(handle, 0);
         Player_SetDataCallback(handle, &Recorder::onFrame);
