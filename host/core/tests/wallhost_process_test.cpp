@@ -1,5 +1,5 @@
-// The host as a process: started from a scratch copy of the staged tree, inside
-// a network namespace of the test's own, with a stand-in control server.
+// The host as a process: a second instance, the control server's restart and
+// the command port as the control server speaks it.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -10,11 +10,10 @@
 
 #include "common/message.h"
 #include "common/udp_server.h"
+#include "host/core/tests/host_process_rig.h"
 #include "host/core/host_names.h"
 #include "platform/presence.h"
 #include "platform/process.h"
-#include "testsupport/private_network.h"
-#include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -29,37 +28,14 @@ std::map<std::string, fs::file_time_type> listing(const fs::path& root) {
     return files;
 }
 
-class WallHostProcess : public ::testing::Test {
+class WallHostProcess : public HostProcessTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
-        fs::copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram,
-                      fs::copy_options::overwrite_existing);
-    }
-    void writeConfig(const std::string& text) {
-        fs::create_directories(tree_.path() / "Config");
-        std::ofstream(tree_.path() / "Config/SysCfg.ini") << text;
-    }
-    void TearDown() override {
-        for (int pid : started_) platform::endProcess(pid, 5s);
-        testsupport::endProcessesRunningFrom(tree_.path());  // what the hosts started
-    }
-    int startHost() {
-        const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});
-        EXPECT_TRUE(host);
-        started_.push_back(host.pid);
-        return host.pid;
-    }
     std::optional<int> controlServerPid() {
         std::ifstream in(tree_.path() / "Bin/KWX/controlserver.pid");
         int pid = 0;
         if (in >> pid && pid > 0) return pid;
         return std::nullopt;
     }
-
-    testsupport::ScratchTree tree_;
-    std::vector<int> started_;
 };
 
 TEST_F(WallHostProcess, SecondHostEndsBeforeTouchingTheRunningWall) {

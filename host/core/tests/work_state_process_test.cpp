@@ -12,13 +12,12 @@
 #include "common/message.h"
 #include "common/udp_server.h"
 #include "host/core/host_names.h"
+#include "host/core/tests/host_process_rig.h"
 #include "host/core/work_state_file.h"
 #include "host/viewers/viewer_info.h"
 #include "platform/files.h"
 #include "platform/presence.h"
 #include "platform/process.h"
-#include "testsupport/private_network.h"
-#include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -54,26 +53,18 @@ std::optional<RWorkState> stored(const fs::path& file) {
     return decodeWorkStateFile(read.bytes);
 }
 
-class WorkStateProcess : public ::testing::Test {
+class WorkStateProcess : public HostProcessTest {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
-        fs::copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram,
-                      fs::copy_options::overwrite_existing);
+        HostProcessTest::SetUp();
+        if (IsSkipped()) return;
         socket_.SetPort_u16p(12421);
         ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
     }
-    void TearDown() override {
-        for (int pid : started_) platform::endProcess(pid, 5s);
-        testsupport::endProcessesRunningFrom(tree_.path());
-    }
     int startHost() {
-        const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});
-        EXPECT_TRUE(host);
-        started_.push_back(host.pid);
+        const int pid = HostProcessTest::startHost();
         EXPECT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
-        return host.pid;
+        return pid;
     }
     fs::path folder() const { return workStateDir(tree_.path() / "System"); }
 
@@ -130,8 +121,6 @@ protected:
         return wallWhen(viewerCount(5), 10s);
     }
 
-    testsupport::ScratchTree tree_;
-    std::vector<int> started_;
     TServerSocket_UDP socket_;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+// The host as a process: started from a scratch copy of the staged tree,
+// inside a network namespace of the test's own, with a stand-in control server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/core/host_names.h"
+#include "platform/process.h"
+#include "testsupport/private_network.h"
+#include "testsupport/scratch.h"
+
+class HostProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        using namespace std::filesystem;
+        std::string why;
+        if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+        copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram, copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        using namespace std::chrono_literals;
+        for (int pid : started_) platform::endProcess(pid, 5s);
+        testsupport::endProcessesRunningFrom(tree_.path());  // what the hosts started
+    }
+    void writeConfig(const std::string& text) {
+        std::filesystem::create_directories(tree_.path() / "Config");
+        std::ofstream(tree_.path() / "Config/SysCfg.ini") << text;
+    }
+    int startHost() {
+        const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});
+        EXPECT_TRUE(host);
+        started_.push_back(host.pid);
+        return host.pid;
+    }
+
+    testsupport::ScratchTree tree_;
+    std::vector<int> started_;
+};
