@@ -25,9 +25,12 @@ bool hasRestartMarker(const std::vector<std::string>& arguments) {
 std::optional<platform::NamedMutex> claimInstance(bool restart) {
     if (!restart) return platform::NamedMutex::claim(kControlServerWindowCaption);
     TArithmeticFunction::TerminateApplication(kControlServerWindowCaption);
+    // A process counts as ended once its main thread is, but its names go
+    // only with its last thread: wait until the caption is free as well.
     const uint64_t until = platform::GetTickCount64() + kInstanceWaitMs;
     for (;;) {
-        auto mark = platform::NamedMutex::claim(kControlServerWindowCaption);
+        const bool captionFree = !platform::isWindowPresent(kControlServerWindowCaption);
+        auto mark = captionFree ? platform::NamedMutex::claim(kControlServerWindowCaption) : std::nullopt;
         if (mark || platform::GetTickCount64() >= until) return mark;
         platform::Sleep(kInstanceRetryMs);
     }
