@@ -56,12 +56,20 @@ void TQDMX_MessageManager::HandleRead(uint8_t* Data_pu8i, uint32_t DataSize_u32i
         log_.warnEvery(30s, "datagram from %s (not this PC) dropped", text);
         return;
     }
-    const std::span<const uint8_t> m(Data_pu8i, Data_pu8i ? DataSize_u32i : 0);
+    std::span<const uint8_t> m(Data_pu8i, Data_pu8i ? DataSize_u32i : 0);
     const auto head = RMessageHead_Head::read(m);
     if (!head) {
         ++counters_.NoMessage;
         return;
     }
+    // What is kept or relayed is the message its head announces, never more.
+    if (head->Head_r.Size_u32 < kMessageHeadSize || head->Head_r.Size_u32 > m.size()) {
+        ++counters_.Malformed;
+        log_.warnEvery(30s, "%u/%u announces %u bytes but has %zu, dropped", head->MainType_e8, head->SubType_e16,
+                       head->Head_r.Size_u32, m.size());
+        return;
+    }
+    m = m.first(head->Head_r.Size_u32);
     try {
         dispatch(*head, m, PeerAddrIn_ri);
     } catch (const std::exception& e) {

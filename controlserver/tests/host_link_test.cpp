@@ -128,13 +128,19 @@ TEST(HostLink, HostPushesAreKeptOrRelayedAsTheirSubTypeSays) {
         rig.toLink(hostSide, message(kMainCommand, sub, kComponentHost));
     rig.toLink(hostSide, message(kMainQuery, 215, kComponentHost));    // no row: ignored
     rig.toLink(hostSide, message(kMainCommand, 502, kComponentHost));  // no row: ignored
+    Bytes cut = message(kMainQuery, 212, kComponentHost, Bytes(8, 1));
+    cut.resize(28);  // announces 32 bytes
+    rig.toLink(hostSide, cut);
     ASSERT_TRUE(rig.waitRelayed(11));
     ASSERT_TRUE(testsupport::waitFor([&] {
         std::lock_guard lock(rig.mutex);
         return rig.kept.size() == 11;
     }, 3s));
     ASSERT_TRUE(testsupport::waitFor([&] { return link->Stats().Ignored == 2; }, 3s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return link->Stats().Malformed == 1; }, 3s));
     EXPECT_EQ(rig.relayedNow().size(), 11u);
+    std::lock_guard lock(rig.mutex);
+    EXPECT_EQ(rig.kept[212].size(), 32u);
 }
 
 TEST(HostLink, HostStateChangesAreTakenAndRelayed) {
