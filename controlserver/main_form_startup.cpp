@@ -45,7 +45,9 @@ bool playerWindowExists(uint64_t window) {
 ControlServer::ControlServer() = default;
 
 // The process normally ends by termination; this order serves the tests: the
-// host link (whose threads call the loginers) goes before the loginers.
+// host link (whose threads call the loginers) goes before the loginers. The
+// console server's TCP server must be closed before the loginers go and
+// destroyed after them: logins and previews hold its connector slots.
 ControlServer::~ControlServer() {
     hostLink_.reset();
     loginers_.reset();
@@ -58,7 +60,7 @@ void ControlServer::createMainForm() {
     links.hostLoggedIn = [this] { return hostLink_ && hostLink_->Logined_b8p(); };
     links.heartToHost = [this] { hostLink_->Heart_QDMX(); };
     links.releaseInstance = [this] { instance_.reset(); };
-    // ==== developer C: the wall encoder's three re-maps ====
+    // ==== TO WIRE: the wall encoder's three re-maps ====
     // links.stretchMain = [this] { encoder_->StretchDesktopMap_Main(); };
     // links.stretchSub = [this] { encoder_->StretchDesktopMap_Sub(); };
     // links.stretchRanges = [this] { encoder_->StretchRangeMap(); };
@@ -71,7 +73,7 @@ void ControlServer::createLoginers() {
         if (!hostLink_ || !hostLink_->CaseCycling_b8p()) return std::nullopt;
         return hostLink_->CaseCycleKind_u8p();
     };
-    // ==== developer C: capture, encoder and depot lists ====
+    // ==== TO WIRE: the wall capture, the encoder and the depot lists ====
     // links.startCapture = [this](uint8_t fps) { return capturer_->StartCapture(fps); };
     // links.requestKeyFrame = [this] { encoder_->ForceOutKeyFrame(); };
     // links.depotUpdateTime = [this](uint8_t type) { return depot_->GetUpdateTime(type); };
@@ -94,9 +96,12 @@ void ControlServer::createHostLink() {
 
 bool ControlServer::Start(std::optional<platform::NamedMutex> instance) {
     instance_ = std::move(instance);
-    // ==== developer C: wall bounds, depot manager, media binding, capturer, encoder ====
-    // (created here, before the main form; the encoder's frame events go to
-    // loginers_->HandleFrameEncoded_Main / _Sub once the loginers exist)
+    // ==== TO WIRE: wall bounds, depot manager, media binding, wall capturer, wall encoder ====
+    // (created here, before the main form). The encoder's frame events go to
+    // loginers_->HandleFrameEncoded_Main / _Sub, it asks
+    // loginers_->CanSendVideo_Main / _Sub before it encodes, arms the re-maps
+    // with mainForm_->ArmStretchDesktopTimer() and waits while StretchPending();
+    // a failed capture restarts through mainForm_->Restart().
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) {
         gLog.error("the caption %s is held by another program", kControlServerWindowCaption);
@@ -106,8 +111,8 @@ bool ControlServer::Start(std::optional<platform::NamedMutex> instance) {
     createHostLink();
     if (!hostLink_->Start()) return false;
     users_ = std::make_unique<TQDMX_HostUsers>([this] { return hostLink_->HostFacts(); });
-    // ==== developer C: TCOMControler and TThread_COM_Trans_Processer ====
-    // ==== developer B: TNetServer (TCP 32123, external control 12521, serial case calls) ====
+    // ==== TO WIRE: TCOMControler and TThread_COM_Trans_Processer ====
+    // ==== TO WIRE: TNetServer (TCP 32123, external control 12521, serial case calls) ====
     // It takes: loginers_ (Add_Loginer, Remove_Loginer, Find_Loginer,
     // Find_LoginerByConnection, SetReady, StartDesktopRemoteView_Main/_Sub,
     // PreviewCasesMessage, KeptList, SendDataToTouchconsole), hostLink_
