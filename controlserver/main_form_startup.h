@@ -1,0 +1,56 @@
+#pragma once
+// The control server's start-up: the single-instance rule with its restart,
+// and the program's objects created once, in their order, and wired to each
+// other. main() only runs this.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controlserver/loginer_manager.h"
+#include "controlserver/main_form.h"
+#include "controlserver/qdmx_host_users.h"
+#include "controlserver/qdmx_message_manager.h"
+#include "platform/presence.h"
+
+namespace csrv {
+
+// ";Restart;" anywhere in the command line.
+bool hasRestartMarker(const std::vector<std::string>& arguments);
+
+// The single-instance mark "KWX_QDMX_BXOG". With restart the older instance
+// (the holder of the caption) is ended first and the mark waited for;
+// without it a held mark gives nullopt at once.
+std::optional<platform::NamedMutex> claimInstance(bool restart);
+
+// Whether a player's window still exists (headless: every window counts as there).
+bool playerWindowExists(uint64_t window);
+
+class ControlServer {
+public:
+    ControlServer();
+    ~ControlServer();
+    // Creates and wires the objects; false when the server cannot run.
+    bool Start(std::optional<platform::NamedMutex> instance);
+
+    TMainForm& Form() { return *mainForm_; }
+    TThread_LoginerManager& Loginers() { return *loginers_; }
+    TQDMX_MessageManager& HostLink() { return *hostLink_; }
+    TQDMX_HostUsers& Users() { return *users_; }
+
+private:
+    void createMainForm();
+    void createLoginers();
+    void createHostLink();
+
+    std::optional<platform::NamedMutex> instance_;
+    std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<TThread_LoginerManager> loginers_;
+    std::unique_ptr<TQDMX_MessageManager> hostLink_;
+    std::unique_ptr<TQDMX_HostUsers> users_;
+};
+
+// The whole program: true exit code.
+int runControlServer(int argc, char** argv);
+
+}  // namespace csrv
