@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "common/message.h"
+#include "controlserver/login_id.h"
 #include "controlserver/qdmx_wire.h"
 #include "platform/clock.h"
-#include "platform/random.h"
 #include "platform/thread.h"
 
 using namespace std::chrono_literals;
@@ -62,9 +62,9 @@ void TThread_LoginerManager::trimmer() {
 // ended login never names a new one.
 uint64_t TThread_LoginerManager::newLoginIdLocked() const {
     for (int tries = 0; tries < 64; ++tries) {
-        const auto random = platform::randomU64();
+        const auto random = randomLoginId();
         if (!random) return 0;
-        const uint64_t id = *random & 0xFFFFFFFFu;
+        const uint64_t id = *random;
         auto same = [id](const auto& l) { return l->LoginID_u64 == id; };
         if (id != 0 && std::none_of(List_Loginer_tm.begin(), List_Loginer_tm.end(), same) &&
             std::none_of(List_Loginer_ToFree_tm.begin(), List_Loginer_ToFree_tm.end(), same))

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,7 +54,6 @@ struct HostLoginInfo {
 
 // A login the console server accepted, for the loginer manager's list.
 struct LoginerEntry {
-    uint64_t LoginID_u64 = 0;
     uint16_t DeviceKind_e16 = 0;       // 30015 touch console, 30019 multi-host console
     TConnector_TCP* Connector = nullptr;  // the login connection
     std::u16string UserName;
@@ -80,8 +80,9 @@ struct Links {
     std::function<bool(uint16_t kind, uint64_t viewerId, std::span<const uint8_t>)> sendToPlayer;
     std::function<void()> sendPlayerListToConsoles;             // SendPlayerInfoListToTouchconsole
 
-    // Logged-in consoles. addLoginer is false when the id is already in use.
-    std::function<bool(const LoginerEntry&)> addLoginer;
+    // Logged-in consoles. addLoginer gives the new login's id, unique among
+    // the current logins; nullopt when none could be had.
+    std::function<std::optional<uint64_t>(const LoginerEntry&)> addLoginer;
     std::function<void(uint64_t loginId)> removeLoginer;
     std::function<bool(uint64_t loginId)> findLoginer;
     std::function<void(uint64_t loginId)> markLoginerReady;

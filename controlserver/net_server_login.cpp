@@ -18,7 +18,6 @@ constexpr int64_t kReadyTimeOutSeconds = 12;
 constexpr int kLoginBufferBytes = 2 << 20;
 constexpr uint32_t kReplyTimeoutMs = 4000;
 constexpr uint32_t kKeptMessageTimeoutMs = 2000;
-constexpr int kLoginIdAttempts = 8;
 
 std::filesystem::path hostFolder(const netserver::HostLoginInfo& host) {
     return std::filesystem::path(platform::toUtf8(host.EXEFile)).parent_path();
@@ -72,12 +71,8 @@ bool TNetServer::acceptLogin(TConnector_TCP& c, const Msg& m, std::u16string_vie
     }
     c.SetSendBufSize(kLoginBufferBytes);
     c.SetRecvBufSize(kLoginBufferBytes);
-    uint64_t id = 0;
-    for (int attempt = 0; attempt < kLoginIdAttempts && id == 0; ++attempt) {
-        const auto candidate = netserver::randomLoginId();
-        if (!candidate) break;
-        if (links_.addLoginer({*candidate, m.head.Sender_e16, &c, std::u16string(user)})) id = *candidate;
-    }
+    const auto added = links_.addLoginer({m.head.Sender_e16, &c, std::u16string(user)});
+    const uint64_t id = added.value_or(0);
     if (id == 0) {
         log_.error("console %s: no free login id", c.IP_s8p().c_str());
         return false;

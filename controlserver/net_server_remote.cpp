@@ -86,7 +86,7 @@ TNetServer::Step TNetServer::remoteView(TConnector_TCP& c, const Msg& m) {
 uint64_t TNetServer::registerRange(TConnector_TCP& c, uint64_t handle, uint64_t loginId) {
     std::lock_guard lock(mutex_);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const auto id = netserver::randomLoginId();
+        const auto id = csrv::randomLoginId();
         if (!id) break;
         if (ranges_.count(*id)) continue;
         ranges_[*id] = RangeEntry{handle, loginId, &c};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/random.h"
 
 namespace netserver {
 namespace {
@@ -81,16 +80,6 @@ std::vector<uint8_t> loginAcceptance(const RMessageHead_Head& request, const Hos
     if (full) writeCountedString(w, mac);
     w.patchU32(kAtSize, static_cast<uint32_t>(w.size()));
     return w.take();
-}
-
-std::optional<uint64_t> randomLoginId() {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const auto value = platform::randomU64();
-        if (!value) return std::nullopt;
-        const uint64_t id = *value & 0xFFFFFFFFull;
-        if (id != 0) return id;
-    }
-    return std::nullopt;
 }
 
 std::vector<uint8_t> languageReply(const RMessageHead_Head& request, const HostLoginInfo& host) {

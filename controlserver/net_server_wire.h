@@ -26,10 +26,6 @@ std::vector<uint8_t> loginRefusal(const RMessageHead_Head& request);
 std::vector<uint8_t> loginAcceptance(const RMessageHead_Head& request, const HostLoginInfo& host,
                                      uint64_t loginId, std::u16string_view mac);
 
-// A fresh login id: random, non-zero, upper 32 bits 0 (consoles keep 0 as
-// "logged out"). nullopt when the random source failed.
-std::optional<uint64_t> randomLoginId();
-
 std::vector<uint8_t> languageReply(const RMessageHead_Head& request, const HostLoginInfo& host);   // 470 -> 220
 std::vector<uint8_t> limitWallReply(const RMessageHead_Head& request, const HostLoginInfo& host);  // 471 -> 219
 

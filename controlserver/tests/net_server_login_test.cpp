@@ -111,18 +111,6 @@ TEST_F(Login, IdsAreNonZeroUniqueAndNotSequential) {
     EXPECT_LT(steps, 5);
 }
 
-TEST_F(Login, AnIdInUseIsNeverGivenTwice) {
-    auto first = connect();
-    const uint64_t id = login(first);
-    ASSERT_NE(id, 0u);
-    // Every later candidate but a fresh one is refused by the list.
-    fakes.takenIds.insert(id);
-    auto second = connect();
-    const uint64_t other = login(second);
-    ASSERT_NE(other, 0u);
-    EXPECT_NE(other, id);
-}
-
 TEST_F(Login, ReadyMarksTheLoginAndSendsThePlayerList) {
     auto s = connect();
     const uint64_t id = login(s);

@@ -45,7 +45,6 @@ public:
     std::atomic<bool> hostUp{true};
     netserver::HostLoginInfo host;
     std::map<uint16_t, Bytes> kept;           // set before the server runs
-    std::set<uint64_t> takenIds;              // ids addLoginer refuses
     std::atomic<bool> playerRegistered{true};
     std::atomic<uint64_t> rangeHandle{77};
     std::atomic<bool> previewStarts{true};
@@ -139,12 +138,18 @@ inline netserver::Links FakeNeighbours::links() {
         std::lock_guard lock(mutex_);
         ++calls_;
     };
-    l.addLoginer = [this](const netserver::LoginerEntry& e) {
+    // The ids as the loginer list makes them.
+    l.addLoginer = [this](const netserver::LoginerEntry&) -> std::optional<uint64_t> {
         std::lock_guard lock(mutex_);
-        if (takenIds.count(e.LoginID_u64) || current_.count(e.LoginID_u64)) return false;
-        logins_.push_back(e.LoginID_u64);
-        current_.insert(e.LoginID_u64);
-        return true;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const auto id = csrv::randomLoginId();
+            if (!id) break;
+            if (current_.count(*id)) continue;
+            logins_.push_back(*id);
+            current_.insert(*id);
+            return id;
+        }
+        return std::nullopt;
     };
     l.removeLoginer = [this](uint64_t id) { forget(id); };
     l.findLoginer = [this](uint64_t id) {
