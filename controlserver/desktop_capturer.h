@@ -23,7 +23,8 @@ class TDXGICapturer {
 public:
     struct Links {
         // The wall in desktop pixels (viewers::TAutoAlignSplicing::LimitRect_rp);
-        // unwired or empty: the whole desktop.
+        // unwired or empty: the whole desktop. Asked again every second, so
+        // the capture follows a narrowed wall or rearranged monitors.
         std::function<common::TRect()> wallRect;
         // TThread_LoginerManager::LoginerCount_n32p() > 0.
         std::function<bool()> consoleLoggedIn;
@@ -58,6 +59,7 @@ public:
 private:
     struct Session;
     void captureLoop(Session& session);
+    void refit(Session& session, uint64_t now);
     bool watched() const;
 
     const Links links_;

@@ -107,6 +107,30 @@ TEST_F(WallCapture, WithNoConsoleAndNoRangeNothingIsCaptured) {
     EXPECT_TRUE(waitFor([&] { return frames.load() > 0; }, 3s));
 }
 
+TEST_F(WallCapture, FollowsTheWallWhenItIsNarrowed) {
+    std::mutex mutex;  // guards asked and seen
+    common::TRect asked{0, 0, 1280, 720};
+    std::vector<common::TRect> seen;
+    auto l = links({});
+    l.wallRect = [&] {
+        std::lock_guard lock(mutex);
+        return asked;
+    };
+    TDXGICapturer capturer(l);
+    capturer.OnFrameCaptured_fm = [&](const RDesktopBitmap& b, bool updated, const common::TRect& w) {
+        std::lock_guard lock(mutex);
+        if (updated) seen.push_back(w);
+        EXPECT_EQ(b.Width, w.Width());
+    };
+    ASSERT_TRUE(capturer.StartCapture(12));
+    ASSERT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return !seen.empty(); }, 5s));
+    {
+        std::lock_guard lock(mutex);
+        asked = {0, 360, 640, 720};
+    }
+    EXPECT_TRUE(waitFor([&] { std::lock_guard lock(mutex); return seen.back() == asked; }, 5s));
+}
+
 TEST_F(WallCapture, AnUnchangedWallIsHandedOnMarkedUnchanged) {
     TDXGICapturer capturer(links({}));
     ASSERT_TRUE(capturer.StartCapture(30));
