@@ -98,9 +98,10 @@ void TDesktopEncoder::stretchAll(const RDesktopBitmap& desktop, const common::TR
                                  const std::vector<RangePtr>& ranges) {
     const common::TRect whole{0, 0, desktop.Width, desktop.Height};
     bool any = false;
-    if (all) {
-        for (Picture* p : {&main_, &sub_})
-            if (p->encoder) any |= p->stretcher.stretch(desktop, whole, p->bitmap);
+    for (Picture* p : {&main_, &sub_}) {
+        if (!p->encoder || (!all && p->stretched)) continue;
+        p->stretched = p->stretcher.stretch(desktop, whole, p->bitmap);
+        any |= p->stretched;
     }
     for (const auto& range : ranges) {
         if (!all && range->Stretched_b8) continue;
@@ -114,7 +115,7 @@ void TDesktopEncoder::stretchAll(const RDesktopBitmap& desktop, const common::TR
 
 void TDesktopEncoder::encodePicture(Picture& picture, bool take, bool forceKey, const Links::FrameEncoded& event,
                                     std::atomic<uint64_t>& counter) {
-    if (!take || !picture.encoder || !event) return;
+    if (!take || !picture.encoder || !picture.stretched || !event) return;
     const auto encoded = encodeBitmap(media_, *picture.encoder, picture.bitmap, forceKey);
     if (!encoded) return;
     ++counter;

@@ -97,6 +97,7 @@ private:
         std::optional<REncoderInfo> encoder;
         RDesktopBitmap bitmap;
         BitmapStretcher stretcher;
+        bool stretched = false;  // an encoder that came late still needs its first picture
     };
     using RangePtr = std::shared_ptr<RRangeEncoderInfo>;
 

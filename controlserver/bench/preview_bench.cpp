@@ -3,7 +3,10 @@
 // display, or a moving synthetic picture where there is none), scaling it
 // into the main and sub pictures and encoding them through the media library.
 //
-//   preview_bench [--frames N] [--library FILE] [--synthetic]
+//   preview_bench [--frames N] [--library FILE] [--synthetic | --test-wall]
+//
+// --test-wall starts a 2 x 2 wall of 1920 x 1080 monitors on an Xorg dummy
+// server of its own (where the test support is built) and reads from it.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -21,6 +24,10 @@
 #include "controlserver/sdk_interface.h"
 #include "platform/clock.h"
 #include "platform/screen_capture.h"
+#ifdef BENCH_TEST_WALL
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
+#endif
 
 using namespace controlserver;
 using Clock = std::chrono::steady_clock;
@@ -35,6 +42,7 @@ struct Options {
     int frames = 120;
     std::filesystem::path library;
     bool synthetic = false;
+    bool testWall = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -45,6 +53,7 @@ Options parse(int argc, char** argv) {
         if (a == "--frames" && i + 1 < argc) o.frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--library" && i + 1 < argc) o.library = argv[++i];
         else if (a == "--synthetic") o.synthetic = true;
+        else if (a == "--test-wall") o.testWall = true;
     }
     return o;
 }
@@ -75,6 +84,25 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+#ifdef BENCH_TEST_WALL
+    std::unique_ptr<testsupport::TestWall> testWall;
+    if (o.testWall) {
+        testWall = std::make_unique<testsupport::TestWall>(2, 2, 1920, 1080);
+        if (!testWall->started()) {
+            std::fprintf(stderr, "test wall did not start: %s\n", testWall->failure().c_str());
+            return 1;
+        }
+        ::setenv("DISPLAY", testWall->display().c_str(), 1);
+        testsupport::XCanvas canvas{testWall->display()};
+        canvas.paintRoot({0, 0, kWallWidth, kWallHeight},
+                         [](int x, int y) { return static_cast<uint32_t>((x * 7) ^ (y * 13)) & 0xFFFFFF; });
+    }
+#else
+    if (o.testWall) {
+        std::fprintf(stderr, "built without the test support: no --test-wall\n");
+        return 1;
+    }
+#endif
     TSDKInterface_FFMPEG_API media(o.library);
     std::unique_ptr<platform::ScreenGrabber> grabber;
     if (!o.synthetic) grabber = platform::ScreenGrabber::open().grabber;
