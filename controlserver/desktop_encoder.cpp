@@ -98,10 +98,18 @@ void TDesktopEncoder::stretchAll(const RDesktopBitmap& desktop, const common::TR
                                  const std::vector<RangePtr>& ranges) {
     const common::TRect whole{0, 0, desktop.Width, desktop.Height};
     bool any = false;
-    for (Picture* p : {&main_, &sub_}) {
-        if (!p->encoder || (!all && p->stretched)) continue;
-        p->stretched = p->stretcher.stretch(desktop, whole, p->bitmap);
-        any |= p->stretched;
+    bool mainNow = false;
+    if (main_.encoder && (all || !main_.stretched)) {
+        main_.stretched = mainNow = main_.stretcher.stretch(desktop, whole, main_.bitmap);
+        any |= mainNow;
+    }
+    if (sub_.encoder && (all || !sub_.stretched)) {
+        // From the main picture when it is fresh: a tenth of the reading,
+        // and the main picture is already an average of the wall.
+        const common::TRect fromMain{0, 0, main_.bitmap.Width, main_.bitmap.Height};
+        sub_.stretched = mainNow ? sub_.stretcher.stretch(main_.bitmap, fromMain, sub_.bitmap)
+                                 : sub_.stretcher.stretch(desktop, whole, sub_.bitmap);
+        any |= sub_.stretched;
     }
     for (const auto& range : ranges) {
         if (!all && range->Stretched_b8) continue;

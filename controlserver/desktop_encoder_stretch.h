@@ -1,7 +1,8 @@
 #pragma once
 // Scales a part of the wall picture into a preview bitmap, averaging the
-// pixels that fall into each target pixel (the wall is always made smaller),
-// with libswscale. The scaling context is kept while the sizes stay.
+// pixels that fall into each target pixel (the wall is made smaller): whole
+// blocks are averaged first, the rest of the way is bilinear (libswscale).
+// The scaling context and the step between are kept while the sizes stay.
 #include <memory>
 
 #include "common/rect.h"
