@@ -195,7 +195,7 @@ protected:
     depotrig::ConnectorPair pair;  // outlives the encoder, whose ranges use its connector
 };
 
-TEST_F(RemoteView, StreamsTheGrantThenFramesWithTheirHeads) {
+TEST_F(RemoteView, StreamsTheGrantThenFramesWithTheirHeadsAndClosesForItsOwner) {
     start({0, 0, 1920, 1080});
     ASSERT_TRUE(ready());
     takeMain = takeSub = false;
@@ -237,6 +237,17 @@ TEST_F(RemoteView, StreamsTheGrantThenFramesWithTheirHeads) {
         EXPECT_EQ(packetPixel(*data), 0xFF0000FFu);
     }
     EXPECT_TRUE(taken().empty());
+
+    // A console's key-frame request reaches the ranges too.
+    encoder->ForceOutKeyFrame();
+    encoder->HandleFrameCaptured(desktop, false, {0, 0, 1920, 1080});
+    encoder->HandleFrameCaptured(desktop, false, {0, 0, 1920, 1080});
+    for (const uint8_t type : {1, 50}) {
+        const auto frameHead = pair.client.readExactly(16, 3s);
+        ASSERT_TRUE(frameHead);
+        EXPECT_EQ((*frameHead)[4], type);
+        ASSERT_TRUE(pair.client.readExactly(12, 3s));
+    }
 
     EXPECT_FALSE(encoder->Close_RangeEncoder(id, 78));  // not that login's range
     EXPECT_TRUE(encoder->Close_RangeEncoder(id, 77));
