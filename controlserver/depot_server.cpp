@@ -72,6 +72,21 @@ bool TMaterialDepotManager::DeleteMaterialFile(const fs::path& FileName_s16i, ui
 
 void TMaterialDepotManager::SendMaterialDepot(TConnector_TCP& Connector_ti) { host_.SendMaterialDepot(Connector_ti); }
 
+void TMaterialDepotManager::InDepot_MaterialFile(const fs::path& FileName_s16i, uint8_t FileType_u8i,
+                                                 TConnector_TCP& Connector_ti) {
+    if (FileType_u8i >= depot::kFileTypeCount) {
+        ++refusedRequests_;
+        Connector_ti.Close(true);
+        return;
+    }
+    const auto report = [name = FileName_s16i](int64_t total, int64_t code, void*) {
+        if (total < 0)
+            depotLog().warnEvery(std::chrono::seconds(30), "copy of %s into the depot failed (%lld)", name.c_str(),
+                                 static_cast<long long>(code));
+    };
+    host_.InDepot_MaterialFile(FileName_s16i, FileType_u8i, report, Connector_ti, nullptr);
+}
+
 TMaterialDepotManager::Stats TMaterialDepotManager::stats() const {
     const auto host = host_.stats();
     return {refusedPaths_.load() + host.refusedPaths, refusedRequests_.load() + host.refusedRequests};

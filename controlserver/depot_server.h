@@ -61,6 +61,12 @@ public:
     std::vector<uint8_t> EncodeFileListData_ToTouchconsole(uint8_t FileType_u8i,
                                                            std::chrono::system_clock::time_point& UpdateTime) const;
 
+    // 2300: copies a file of the wall PC into the type's depot folder while
+    // the connection gets the i64 total and an i32 per block copied. A type
+    // above 4 or a source inside the depot copies nothing.
+    void InDepot_MaterialFile(const std::filesystem::path& FileName_s16i, uint8_t FileType_u8i,
+                              TConnector_TCP& Connector_ti);
+
     Stats stats() const;
 
 private:

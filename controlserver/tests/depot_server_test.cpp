@@ -145,6 +145,35 @@ TEST_F(DepotServer, FileTypesAboveFourHaveNoFolderAndDeleteNothing) {
     EXPECT_FALSE(fs::exists(video / "Ext" / "a.mp4.bmp"));
 }
 
+TEST_F(DepotServer, ACopyIntoTheDepotReportsItsTotalAndEveryBlock) {
+    const auto source = host.path() / "Incoming" / "clip.mp4";
+    writeFile(source, patternBytes(700 * 1024, 9));
+    depot->InDepot_MaterialFile(source, 0, *pair.connector());
+    const auto total = pair.client.readExactly(8, 5s);
+    ASSERT_TRUE(total);
+    ASSERT_EQ(depotrig::u64At(*total, 0), 700u * 1024);
+    uint64_t copied = 0;
+    while (copied < 700u * 1024) {
+        const auto step = pair.client.readExactly(4, 5s);
+        ASSERT_TRUE(step);
+        common::ByteReader r(*step);
+        const int32_t block = r.i32();
+        ASSERT_GT(block, 0);
+        copied += static_cast<uint64_t>(block);
+    }
+    EXPECT_EQ(copied, 700u * 1024);
+    EXPECT_TRUE(waitFor([&] { return fs::exists(video / "clip.mp4"); }, 3s));
+    EXPECT_EQ(readFile(video / "clip.mp4"), readFile(source));
+}
+
+TEST_F(DepotServer, ACopyWithABadFileTypeClosesTheConnection) {
+    const auto source = host.path() / "Incoming" / "clip.mp4";
+    writeFile(source, patternBytes(100, 9));
+    depot->InDepot_MaterialFile(source, 7, *pair.connector());
+    EXPECT_TRUE(pair.client.seesEndOfStream(3s));
+    EXPECT_FALSE(fs::exists(video / "clip.mp4"));
+}
+
 struct ListEntry {
     uint8_t kind;
     std::string path;

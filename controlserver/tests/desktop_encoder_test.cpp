@@ -109,9 +109,10 @@ TEST_F(WallEncoder, PassesTheSettingsOfAPreviewEncoder) {
     int32_t constRate = -1;
     // The stand-in numbers its encoders from 1 in creation order; the two
     // creation threads race, so look for the main one by its size.
-    const bool first = standin->settings(1, got, constRate);
-    ASSERT_TRUE(first);
-    if (got[0] != 1280) ASSERT_TRUE(standin->settings(2, got, constRate));
+    ASSERT_TRUE(standin->settings(1, got, constRate));
+    if (got[0] != 1280) {
+        ASSERT_TRUE(standin->settings(2, got, constRate));
+    }
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(got[i], want[i]) << names[i];
 }
 
