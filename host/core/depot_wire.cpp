@@ -7,8 +7,6 @@
 namespace depot {
 
 namespace {
-constexpr size_t kRequestCountOffset = 40;
-constexpr size_t kRequestEntriesOffset = 44;
 constexpr size_t kSmallestEntry = 4 + 2;  // word and an empty name's NUL
 
 void writeName(common::ByteWriter& w, std::u16string_view name) {
@@ -67,16 +65,17 @@ std::vector<uint8_t> fileList(const std::vector<NamedEntry>& entries) {
     return w.take();
 }
 
-FileRequest parseFileRequest(std::span<const uint8_t> message) {
+FileRequest parseFileRequest(std::span<const uint8_t> message, size_t countOffset) {
+    const size_t entriesOffset = countOffset + 4;
     FileRequest request;
     const auto head = RMessageHead_Head::read(message);
-    if (!head || head->Head_r.Size_u32 > message.size() || head->Head_r.Size_u32 < kRequestEntriesOffset)
+    if (!head || head->Head_r.Size_u32 > message.size() || head->Head_r.Size_u32 < entriesOffset)
         return request;
     const auto body = message.first(head->Head_r.Size_u32);
     common::ByteReader r(body);
-    r.skip(kRequestCountOffset);
+    r.skip(countOffset);
     const int32_t count = r.i32();
-    const size_t room = body.size() - kRequestEntriesOffset;
+    const size_t room = body.size() - entriesOffset;
     if (count <= 0 || static_cast<size_t>(count) > room / kSmallestEntry) return request;
     for (int32_t i = 0; i < count; ++i) {
         auto entry = readEntry(r);

@@ -29,7 +29,9 @@ struct NamedEntry {
 std::vector<uint8_t> fileList(const std::vector<NamedEntry>& entries);
 
 // A file request: the 24-byte head, 16 bytes, an i32 count at 40 and the
-// entries (file-list layout) from 44. The head's size bounds everything read.
+// entries (file-list layout) from 44; the consoles' requests to the control
+// server carry the count at 32 and the entries from 36. The head's size
+// bounds everything read.
 struct FileRequest {
     enum class Outcome {
         Entries,     // entries holds what was asked, in request order
@@ -39,6 +41,8 @@ struct FileRequest {
     Outcome outcome = Outcome::Refused;
     std::vector<NamedEntry> entries;
 };
-FileRequest parseFileRequest(std::span<const uint8_t> message);
+constexpr size_t kHostRequestCountOffset = 40;
+constexpr size_t kConsoleRequestCountOffset = 32;
+FileRequest parseFileRequest(std::span<const uint8_t> message, size_t countOffset = kHostRequestCountOffset);
 
 }  // namespace depot
