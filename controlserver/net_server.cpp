@@ -85,15 +85,11 @@ void TNetServer::handleDisconnect(TConnector_TCP& c) {
     }
     if (state.upload) abandonUpload(*state.upload);
     if (state.rangeId == 0) return;
-    RangeEntry entry;
     {
         std::lock_guard lock(mutex_);
-        auto it = ranges_.find(state.rangeId);
-        if (it == ranges_.end()) return;
-        entry = it->second;
-        ranges_.erase(it);
+        if (ranges_.erase(state.rangeId) == 0) return;
     }
-    if (links_.closeRangeEncoder) links_.closeRangeEncoder(entry.handle);
+    if (links_.closeRangeEncoder) links_.closeRangeEncoder(state.rangeId);
 }
 
 void TNetServer::handleRead(TConnector_TCP& c) {

@@ -94,7 +94,6 @@ private:
         std::shared_ptr<Upload> upload;
     };
     struct RangeEntry {
-        uint64_t handle = 0;
         uint64_t loginId = 0;
         TConnector_TCP* connector = nullptr;
     };
@@ -137,7 +136,7 @@ private:
     Step newViewerId(TConnector_TCP& c, const Msg& m);
     Step playerCommand(TConnector_TCP& c, const Msg& m);
     Step remoteView(TConnector_TCP& c, const Msg& m);
-    uint64_t registerRange(TConnector_TCP& c, uint64_t handle, uint64_t loginId);
+    void registerRange(TConnector_TCP& c, uint64_t rangeId, uint64_t loginId);
     Step closeRemoteView(TConnector_TCP& c, const Msg& m);
     Step remoteInput(TConnector_TCP& c, const Msg& m);
     Step preview(TConnector_TCP& c, const Msg& m);

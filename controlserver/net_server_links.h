@@ -89,9 +89,11 @@ struct Links {
     // StartDesktopRemoteView_Main / _Sub: true when frames now flow on the connection.
     std::function<bool(uint64_t loginId, TConnector_TCP&, bool sub)> startPreview;
 
-    // Range encoders: a handle, 0 when refused; and its close.
+    // Range encoders: the new range's id, 0 when refused; a granted range
+    // sends its own grant (553 with the id) on the connection before its
+    // first frame. And its close by id.
     std::function<uint64_t(const RangeRequest&, TConnector_TCP&)> createRangeEncoder;
-    std::function<void(uint64_t handle)> closeRangeEncoder;
+    std::function<void(uint64_t rangeId)> closeRangeEncoder;
 
     // Serial pass-through queue (550).
     std::function<void(std::span<const uint8_t>)> queueSerialPassThrough;

@@ -60,14 +60,13 @@ TNetServer::Step TNetServer::remoteView(TConnector_TCP& c, const Msg& m) {
     }
     const netserver::Rect32 asked{i32At(m.data, 40), i32At(m.data, 44), i32At(m.data, 48), i32At(m.data, 52)};
     const auto range = netserver::remoteViewRange(asked, hostInfo().LimitWallRect);
-    uint64_t handle = 0;
     uint64_t rangeId = 0;
     if (range && links_.createRangeEncoder) {
         c.CancelHeart();
         c.SetMsgInfo(m.data.data(), static_cast<int>(m.data.size()), 553);
         netserver::RangeRequest request{subController ? 0 : u64At(m.data, 24), u64At(m.data, 32), *range, m.copy()};
-        handle = links_.createRangeEncoder(request, c);
-        if (handle != 0) rangeId = registerRange(c, handle, request.LoginID_u64);
+        rangeId = links_.createRangeEncoder(request, c);
+        if (rangeId != 0) registerRange(c, rangeId, request.LoginID_u64);
     } else if (!links_.createRangeEncoder) {
         noteUnwired("createRangeEncoder");
     }
@@ -76,25 +75,19 @@ TNetServer::Step TNetServer::remoteView(TConnector_TCP& c, const Msg& m) {
         c.ResetTimeOut(kRemoteViewRefusedTimeOutSeconds);
         return Step::Next;
     }
-    sendWhole(c, netserver::remoteViewAnswer(m.data, 553, rangeId), kAnswerTimeoutMs);
+    // The range's own sender grants it (553 with the range id), so that the
+    // grant always comes before the first frame.
     c.ResetTimeOut(kRemoteViewTimeOutSeconds);
     return Step::Next;
 }
 
-// The range id is ours: a console names its remote view by it and never by
-// the encoder's handle.
-uint64_t TNetServer::registerRange(TConnector_TCP& c, uint64_t handle, uint64_t loginId) {
+// The range id is the encoder's own table entry, never an address; a console
+// names its remote view by it, and only the login that asked may close it.
+void TNetServer::registerRange(TConnector_TCP& c, uint64_t rangeId, uint64_t loginId) {
     std::lock_guard lock(mutex_);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const auto id = csrv::randomLoginId();
-        if (!id) break;
-        if (ranges_.count(*id)) continue;
-        ranges_[*id] = RangeEntry{handle, loginId, &c};
-        auto it = states_.find(&c);
-        if (it != states_.end()) it->second.rangeId = *id;
-        return *id;
-    }
-    return 0;
+    ranges_[rangeId] = RangeEntry{loginId, &c};
+    auto it = states_.find(&c);
+    if (it != states_.end()) it->second.rangeId = rangeId;
 }
 
 TNetServer::Step TNetServer::closeRemoteView(TConnector_TCP& c, const Msg& m) {
@@ -112,7 +105,7 @@ TNetServer::Step TNetServer::closeRemoteView(TConnector_TCP& c, const Msg& m) {
         auto st = states_.find(entry.connector);
         if (st != states_.end() && st->second.rangeId == rangeId) st->second.rangeId = 0;
     }
-    if (links_.closeRangeEncoder) links_.closeRangeEncoder(entry.handle);
+    if (links_.closeRangeEncoder) links_.closeRangeEncoder(rangeId);
     return Step::Next;
 }
 

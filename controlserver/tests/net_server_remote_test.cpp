@@ -87,7 +87,7 @@ TEST_P(RemoteViewRange, IsRoundedClippedOrRefused) {
     }
     const uint64_t rangeId = u64At(*answer, 24);
     EXPECT_NE(rangeId, 0u);
-    EXPECT_NE(rangeId, fakes.rangeHandle.load()) << "the console never learns the handle";
+    EXPECT_EQ(rangeId, fakes.rangeHandle.load()) << "the range's own table id";
     ASSERT_EQ(fakes.rangeRequests().size(), 1u);
     const auto r = fakes.rangeRequests()[0];
     EXPECT_EQ(r.LoginID_u64, id);
@@ -131,9 +131,9 @@ TEST_F(Remote, OnlyTheOwningLoginClosesARangeById) {
     auto close = head(kMainCommand, 554, 32);
     putU64(close, 24, rangeId);
     ASSERT_TRUE(other.sendAll(close));
-    auto byHandle = head(kMainCommand, 554, 32);
-    putU64(byHandle, 24, fakes.rangeHandle.load());
-    ASSERT_TRUE(stream.sendAll(byHandle));
+    auto unknown = head(kMainCommand, 554, 32);
+    putU64(unknown, 24, rangeId + 1);
+    ASSERT_TRUE(stream.sendAll(unknown));
     ASSERT_FALSE(waitFor([&] { return !fakes.closedRanges().empty(); }, 300ms));
 
     ASSERT_TRUE(stream.sendAll(close));

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "common/message.h"
+#include "controlserver/login_id.h"
 #include "controlserver/net_server.h"
+#include "controlserver/range_encoder.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"
 
@@ -165,11 +167,17 @@ inline netserver::Links FakeNeighbours::links() {
         ++calls_;
         return previewStarts.load();
     };
-    l.createRangeEncoder = [this](const netserver::RangeRequest& r, TConnector_TCP&) {
+    // As the range encoder does: the grant goes out from the range itself.
+    l.createRangeEncoder = [this](const netserver::RangeRequest& r, TConnector_TCP& c) {
         std::lock_guard lock(mutex_);
         ++calls_;
         ranges_.push_back(r);
-        return rangeHandle.load();
+        const uint64_t id = rangeHandle.load();
+        if (id != 0) {
+            const auto grant = controlserver::rangeGrant(r.Request, id);
+            c.SendBuf_AppointSize(grant.data(), static_cast<int>(grant.size()), 3000);
+        }
+        return id;
     };
     l.closeRangeEncoder = [this](uint64_t handle) {
         std::lock_guard lock(mutex_);
