@@ -25,6 +25,10 @@
 #include "host/core/minimised_sign_form.h"
 #include "host/core/tcom_controler.h"
 #include "host/viewers/auto_align_splicing.h"
+#include "host/viewers/case_push.h"
+#include "host/viewers/case_show_messages.h"
+#include "host/viewers/preview_case_cycler.h"
+#include "host/viewers/viewer_cycle_team_manager.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
 #include "host/viewers/video_preview_case_set.h"
@@ -62,7 +66,11 @@ std::optional<platform::NamedMutex> claimHostInstance() { return platform::Named
 
 WallHost::WallHost(Settings settings) : settings_(std::move(settings)) {}
 
-WallHost::~WallHost() { gMainFormTarget = nullptr; }
+WallHost::~WallHost() {
+    cyclerForPort_ = nullptr;
+    caseCycler_.reset();
+    gMainFormTarget = nullptr;
+}
 
 void WallHost::createSettingsAndGeometry() {
     config_ = std::make_unique<common::TKindConfigSet>(
@@ -85,9 +93,14 @@ void WallHost::createCommandPort() {
     env.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
     env.languageKind = [this] { return static_cast<uint32_t>(language_->GetLanguageKind_n32p()); };
     env.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
-    // No case cycler runs until the case set is built.
-    env.caseCycling = [] { return false; };
-    env.caseCycleKind = [] { return uint8_t{0}; };
+    env.caseCycling = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler && cycler->Cycling_b8p();
+    };
+    env.caseCycleKind = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler ? cycler->CycleKind_u8p() : uint8_t{0};
+    };
     env.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     env.wallColor = [this] { return basicInfo_->LocalBasicInfo_rp().WallColor_n32; };
     env.versionText = [] { return std::u16string(WALL_VERSION_U16); };
@@ -146,6 +159,20 @@ void WallHost::createViewerEngine() {
     links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     // The interaction, made right after the engine, binds every viewer that exists by then.
     links.bindViewerEvents = [](viewers::TWindowViewer&) {};
+    links.teamIsCycling = [this](uint64_t viewer, uint64_t team) { return teams_ && teams_->IsCycling(viewer, team); };
+    links.teamAddViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->AddViewer(viewer, team);
+    };
+    links.teamRemoveViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->RemoveViewer(viewer, team);
+    };
+    links.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
+    links.caseCyclePauseAdd = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Add_Pause();
+    };
+    links.caseCyclePauseDec = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Dec_Pause();
+    };
     viewers::ViewerEngine::Settings s;
     s.background.systemDir = basicInfo_->SystemSetPath_s16p();
     s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
@@ -159,13 +186,61 @@ void WallHost::createViewerEngine() {
     face.Show();
 }
 
+void WallHost::createCasesAndTeams() {
+    auto post = [](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        QObject* target = gMainFormTarget.load();
+        return target && platform::postMessage(target, m, w, l, std::move(payload));
+    };
+    auto toBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    auto toQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    viewers::TViewerCycleTeamManager::Settings teamSettings;
+    teamSettings.teamDir = hostpaths::cycleTeamDir(settings_.hostDir);
+    teamSettings.runSeconds = [this] { return basicInfo_->CurrentRunTimes_Second_n64p(); };
+    teams_ = std::make_unique<viewers::TViewerCycleTeamManager>(teamSettings,
+                                                                viewers::TViewerCycleTeamManager::Links{toBXOG, toQFW, post});
+    commandPort_->RegisterLoginPush(ELoginPush::CycleTeams, [this] { teams_->Do_TeamChange_ToBXOG(); });
+
+    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
+    // A head alone: the sub-controller asks for the list again.
+    cases_->RefreshToQFW = [toQFW] {
+        common::ByteWriter w;
+        makeHead(kMainCommand, viewers::kSubCaseAdded, kComponentHost, kComponentSubController, 24).writeTo(w);
+        toQFW(w.take());
+    };
+    cases_->Refresh();
+    viewers::TThread_PreviewCaseCycler::Links cycler;
+    cycler.cases = [this] { return cases_->CaseInfoList(); };
+    cycler.post = post;
+    // The last pushed viewer set says how many there are, and may be read off the main thread.
+    cycler.viewerCount = [this] {
+        const auto m = viewerEngine_->face().lastAllViewerInfo(kComponentHost);
+        return m.size() >= kMessageHeadSize ? static_cast<size_t>(m[20] | m[21] << 8) : size_t{0};
+    };
+    cycler.sendToQFW = [toQFW](std::span<const uint8_t> m) { toQFW(m); };
+    cycler.sendToBXOG = [toBXOG](std::span<const uint8_t> m) { toBXOG(m); };
+    caseCycler_ = std::make_unique<viewers::TThread_PreviewCaseCycler>(std::move(cycler));
+    cyclerForPort_ = caseCycler_.get();
+
+    auto& table = mainForm_->messages();
+    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_);
+    viewers::routeCycleItems(table, viewerEngine_->face());
+}
+
 void WallHost::createCommandDispatch() {
     ViewerCommandDispatch::Links links;
     links.screensOn = [this] { return mainForm_->Startup_Screen(); };
     links.screensOff = [this] { return mainForm_->Shutdown_Screen(); };
     links.postToMainWindow = [this](int m, int64_t w, int64_t l) { return platform::postMessage(mainForm_.get(), m, w, l); };
     links.powerOff = [] { return TArithmeticFunction::Shutdown(); };
-    links.caseCycling = [] { return false; };  // no case cycler runs until the case set is built
+    links.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
+    links.cases = cases_.get();
+    links.caseCycler = caseCycler_.get();
+    links.teams = teams_.get();
+    links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
     links.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
     links.setHideSplitLine = [this](bool hide) { config_->SetHideSplitLine_b8p(hide); };
     links.setViewerColor = [this](int32_t color) {
@@ -202,8 +277,7 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     createViewerEngine();
-    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
-    cases_->Refresh();
+    createCasesAndTeams();
     createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
