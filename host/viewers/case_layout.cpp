@@ -11,8 +11,11 @@ namespace {
 
 constexpr int32_t kTolerance = 2;
 
+// A fraction stored from whole pixels multiplies back to a hair below them
+// (1921 / 7680 x 7680 = 1920.9999...); that hair must not cost a pixel.
 int32_t truncated(int32_t origin, int32_t size, double fraction) {
-    const double v = std::trunc(static_cast<double>(size) * fraction);
+    const double exact = static_cast<double>(size) * fraction;
+    const double v = std::trunc(exact + (exact >= 0 ? 1e-6 : -1e-6));
     if (!std::isfinite(v)) return origin;
     return origin + static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
 }
@@ -92,6 +95,11 @@ void placeTopLevelRecords(std::vector<RPreviewCaseViewer>& records, const TRect&
     }
     closeSeams(records, true);
     closeSeams(records, false);
+}
+
+TRect subViewerRect(const RCoordinateRect& f, int32_t w, int32_t h) {
+    return {truncated(0, w, f.Left_f64), truncated(0, h, f.Top_f64), truncated(0, w, f.Right_f64),
+            truncated(0, h, f.Bottom_f64)};
 }
 
 TRect clampedToClient(TRect r, const TRect& c) {

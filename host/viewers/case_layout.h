@@ -25,6 +25,9 @@ void dropUnlayableRecords(std::vector<RPreviewCaseViewer>& records, const TRect&
 void placeTopLevelRecords(std::vector<RPreviewCaseViewer>& records, const TRect& client,
                           std::span<const TRect> monitors, TPoint screenOffset);
 
+// A sub-viewer's place in its parent: trunc(size x fraction), no snapping.
+TRect subViewerRect(const RCoordinateRect& f, int32_t parentWidth, int32_t parentHeight);
+
 // S clamped to C with 2 pixels of tolerance on every edge.
 TRect clampedToClient(TRect r, const TRect& client);
 

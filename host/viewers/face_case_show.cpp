@@ -219,7 +219,7 @@ void TWindowViewerFace::attachSubViewers(const std::vector<TWindowViewer*>& view
             attached[i] = true;
             TWindowViewer* child = viewers[i];
             child->SetParentViewer(parent, true);
-            const TRect b = pixelsTruncated(r->FRect_Bounds_r, parent->width(), parent->height());
+            const TRect b = subViewerRect(r->FRect_Bounds_r, parent->width(), parent->height());
             child->SetBoundsRect(b);
             child->SetWindowRect_Split_rp(b);
             child->show();

@@ -257,6 +257,7 @@ bool TViewerCycleTeamManager::isDue(const Team& t, const RViewerCycleTeam_Cyclin
 }
 
 std::vector<TViewerCycleTeamManager::Due> TViewerCycleTeamManager::dueViewers(int64_t now) const {
+    ++passes_;
     std::lock_guard lock(CS_tm);
     std::vector<Due> out;
     for (const Team& t : List_Teams_tm) {

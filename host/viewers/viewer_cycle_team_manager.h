@@ -6,6 +6,7 @@
 //
 //   TViewerCycleTeamManager teams({teamDir}, links);
 //   viewer.StartCycle(teamId);  // through ViewerLinks.teamAddViewer
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +90,8 @@ public:
     bool advance(const Due& due, int64_t now);
     int64_t now() const;
     const CycleTeamTiming& timing() const { return settings_.timing; }
+    // Passes of the cycle thread so far (a test waits for some to go by).
+    uint64_t cyclePasses() const { return passes_.load(); }
 
 private:
     struct Team {
@@ -104,6 +107,7 @@ private:
     const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     platform::Log log_{"cycle-teams"};
     std::shared_ptr<OwnerLink<TViewerCycleTeamManager>> link_;
+    mutable std::atomic<uint64_t> passes_{0};
     mutable std::mutex CS_tm;  // guards List_Teams_tm
     std::vector<Team> List_Teams_tm;
 };
