@@ -50,7 +50,7 @@ private:
         if (!link_->visit([&](TThread_PreviewCaseCycler& o) { begin = o.beginPass(); })) return false;
         if (!link_->sleepFor(begin.sleep)) return false;
         if (begin.paused) return true;
-        if (begin.requested) return showRequested(begin.requested);
+        if (begin.requested) return showRequested(begin.requested, begin.request);
         if (!begin.cycling) return true;
         TThread_PreviewCaseCycler::Show show;
         if (!link_->visit([&](TThread_PreviewCaseCycler& o) { show = o.runMode(); })) return false;
@@ -61,17 +61,17 @@ private:
         if (!link_->visit([&](TThread_PreviewCaseCycler& o) { pause = o.finishMode(show, acknowledged); })) return false;
         if (pause.count() == 0) return true;
         if (!link_->sleepFor(pause)) return false;
-        return link_->visit([&](TThread_PreviewCaseCycler& o) { o.clearCurrent(nullptr); });
+        return link_->visit([&](TThread_PreviewCaseCycler& o) { o.clearCurrent(std::nullopt); });
     }
 
-    bool showRequested(const PRPreviewCaseInfo& info) {
+    bool showRequested(const PRPreviewCaseInfo& info, uint64_t request) {
         std::shared_ptr<std::atomic<bool>> showing;
         if (!link_->visit([&](TThread_PreviewCaseCycler& o) { showing = o.postShow(info, -1); })) return false;
         bool acknowledged = false;
         if (showing && !waitAcknowledged(*showing, acknowledged)) return false;
         // A requested case stays on the wall a while before the cycle may go on.
         if (!link_->sleepFor(timing_.afterRequested)) return false;
-        return link_->visit([&](TThread_PreviewCaseCycler& o) { o.clearCurrent(info); });
+        return link_->visit([&](TThread_PreviewCaseCycler& o) { o.clearCurrent(request); });
     }
 
     // False when stopped; acknowledged tells whether the show ended in time.
@@ -136,6 +136,7 @@ void TThread_PreviewCaseCycler::Set_CurrentPreviewCase(PRPreviewCaseInfo info, i
     std::lock_guard lock(CS_tm);
     CurrentPreviewCase_prm = std::move(info);
     CycleIndex_n32m = index;
+    ++requests_;
 }
 
 void TThread_PreviewCaseCycler::StartCycle_PreviewCase(uint8_t kind) {
@@ -223,6 +224,7 @@ TThread_PreviewCaseCycler::Begin TThread_PreviewCaseCycler::beginPass() {
     }
     Pausing_b8m = false;
     b.requested = CurrentPreviewCase_prm;
+    b.request = requests_;
     b.cycling = Cycling_b8m;
     b.sleep = !Cycling_b8m || b.requested ? timing_.quickPass : timing_.cyclingPass;
     return b;
@@ -275,9 +277,9 @@ std::chrono::milliseconds TThread_PreviewCaseCycler::finishMode(const Show& show
     return std::max(timing_.afterCycledMin, timing_.afterCycledPerViewer * static_cast<int64_t>(viewers));
 }
 
-void TThread_PreviewCaseCycler::clearCurrent(const PRPreviewCaseInfo& ifStill) {
+void TThread_PreviewCaseCycler::clearCurrent(std::optional<uint64_t> ifStill) {
     std::lock_guard lock(CS_tm);
-    if (!ifStill || CurrentPreviewCase_prm == ifStill) CurrentPreviewCase_prm = nullptr;
+    if (!ifStill || requests_ == *ifStill) CurrentPreviewCase_prm = nullptr;
 }
 
 }  // namespace viewers

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -91,6 +92,7 @@ public:
         bool paused = false;
         bool cycling = false;
         PRPreviewCaseInfo requested;
+        uint64_t request = 0;  // which Set_CurrentPreviewCase it was
     };
     struct Show {
         PRPreviewCaseInfo caseInfo;
@@ -102,7 +104,9 @@ public:
     Show runMode();
     // After the wait: the pause before the next pass when a case was shown.
     std::chrono::milliseconds finishMode(const Show& show, bool acknowledged);
-    void clearCurrent(const PRPreviewCaseInfo& ifStill);
+    // Clears the waiting case; with a request number only while no newer
+    // request came meanwhile (the same case may be asked for again).
+    void clearCurrent(std::optional<uint64_t> ifStill);
     const CaseCyclerTiming& timing() const { return timing_; }
 
 private:
@@ -123,6 +127,7 @@ private:
     bool Pause_b8m = false;
     bool Pausing_b8m = false;
     PRPreviewCaseInfo CurrentPreviewCase_prm;
+    uint64_t requests_ = 0;
 };
 
 }  // namespace viewers
