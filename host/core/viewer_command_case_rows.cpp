@@ -104,9 +104,11 @@ bool ViewerCommandDispatch::casePlan(const Command& c) {
         unwired("case set", "changing a case's plan");
         return true;
     }
-    const PRPreviewCaseInfo info = links_.cases->GetCaseInfo(id);
-    if (!info) return true;
-    RPreviewCaseInfo_Head& h = info->Head_r;
+    const PRPreviewCaseInfo stored = links_.cases->GetCaseInfo(id);
+    if (!stored) return true;
+    // A copy: the cycler may be reading the stored case's plan right now.
+    RPreviewCaseInfo changed = *stored;
+    RPreviewCaseInfo_Head& h = changed.Head_r;
     const int16_t v16 = c.head.Value_n16;
     const int32_t v32 = c.head.Value_n32;
     switch (c.kind()) {
@@ -126,7 +128,7 @@ bool ViewerCommandDispatch::casePlan(const Command& c) {
     }
     default: return true;
     }
-    links_.cases->SaveCases();
+    links_.cases->ReplaceCaseInfo(std::move(changed));
     return true;
 }
 

@@ -201,5 +201,24 @@ TEST(CaseCycle, PausesHoldTheCycleAndNeverCountBelowZero) {
     ASSERT_TRUE(rig.waitShows(1));
 }
 
+struct Pause {
+    const char* name;
+    size_t viewers;
+    bool acknowledged;
+    std::chrono::milliseconds expected;
+};
+class PauseAfterACycledCase : public ::testing::TestWithParam<Pause> {};
+
+TEST_P(PauseAfterACycledCase, GrowsWithTheViewers) {
+    TThread_PreviewCaseCycler::Links links;
+    links.viewerCount = [n = GetParam().viewers] { return n; };
+    TThread_PreviewCaseCycler cycler(links);
+    EXPECT_EQ(cycler.finishMode({makeCase(1, true, 3), 0, nullptr}, GetParam().acknowledged), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, PauseAfterACycledCase,
+                         ::testing::Values(Pause{"TenViewers", 10, true, 300ms}, Pause{"TwoHundredViewers", 200, true, 400ms},
+                                           Pause{"NotShownInTime", 200, false, 0ms}),
+                         testsupport::RowName{});
+
 }  // namespace
 }  // namespace viewers

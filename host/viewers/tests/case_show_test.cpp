@@ -87,6 +87,33 @@ TEST(CaseShow, SavedCaseComesBackAfterTheWallChanged) {
     EXPECT_EQ(rig.viewers()[0]->PlayContext_prp().Head_r.Volume_u8, 40);
 }
 
+TEST(CaseShow, AWebViewerIsTakenForTheFirstWebPageAndChangesItsPageAtOnce) {
+    testing::WallRig rig(testing::gridLayout(2, 1));
+    testing::addRememberedContents(rig.face());
+    TWindowViewer* web = rig.viewers()[1];
+    ASSERT_TRUE(isStarted(web->Start_WebViewer(u"http://127.0.0.1/old", 0, false, 30, false)));
+    RPreviewCaseInfo info;
+    for (uint64_t id : {50, 51}) {
+        RPreviewCaseViewer r;
+        r.ID_u64 = id;
+        r.Playing_b8 = true;
+        r.FRect_Split_r = r.FRect_Bounds_r = id == 50 ? RCoordinateRect{0, 0, 0.5, 1} : RCoordinateRect{0.5, 0, 1, 1};
+        r.PlayContext_r.Head_r.PlayKind_r.MainKind_u8 = 2;
+        r.PlayContext_r.Host_pc16 = id == 50 ? u"http://127.0.0.1/first" : u"http://127.0.0.1/second";
+        info.ViewerList_t.push_back(r);
+    }
+    rig.face().ShowPreviewCase(info, false);
+    ASSERT_EQ(rig.viewers().size(), 2u);
+    EXPECT_EQ(rig.face().GetWindowViewerByID(50), web);
+    EXPECT_TRUE(started(*web));  // not staggered: the page changes in place
+    EXPECT_EQ(web->PlayContext_prp().Host_pc16, u"http://127.0.0.1/first");
+    TWindowViewer* second = rig.face().GetWindowViewerByID(51);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->WaitCasePlay_b8p());
+    ASSERT_TRUE(testing::waitDelivering([&] { return started(*second); }, 5s));
+    EXPECT_EQ(second->PlayContext_prp().Host_pc16, u"http://127.0.0.1/second");
+}
+
 TEST(CaseShow, TemplateKeepsTheContentsOfTheViewersItTakesOver) {
     testing::WallRig rig(testing::gridLayout(2, 1));
     testing::addRememberedContents(rig.face());
