@@ -114,28 +114,33 @@ void TWindowViewerFace::layCase(RPreviewCaseInfo& info, bool resetZOrder, CaseCo
     ViewerListChanging_b8m = false;
     attachSubViewers(placed, records);
     ActiveViewer(nullptr, false, -1);
-    if (contents == CaseContents::Restart) {
-        bool counted = false;
-        for (size_t i = 0; i < placed.size(); ++i) {
-            if (!placed[i] || !records[i]) continue;
-            if (!(records[i]->ManualCreate_b8 && !topLevel(*records[i]))) placed[i]->ShowColor(viewerColor());
-            placed[i]->SetZOrder_n32p(records[i]->ZOrder_n32);
-            if (startSharedDesktop(placed[i], *records[i])) records[i] = nullptr;
-        }
-        for (size_t i = 0; i < placed.size(); ++i) {
-            if (!placed[i] || !records[i]) continue;
-            try {
-                counted = startCaseContent(placed[i], *records[i]) || counted;
-            } catch (const std::exception& e) {
-                gLog.error("viewer %llu: case content failed: %s",
-                           static_cast<unsigned long long>(placed[i]->ID_u64p()), e.what());
-            }
-        }
-        if (counted) startPendingCasePlays();
-    }
+    if (contents == CaseContents::Restart) restartCaseContents(placed, records);
     if (resetZOrder) RefreshAllViewerZOrder();
     pushAllViewerInfo();
     CaseShowing_b8m = false;
+}
+
+// Colour and z-order first, shared desktops before the rest, then each
+// content; the ones prepared for a case start go staggered.
+void TWindowViewerFace::restartCaseContents(const std::vector<TWindowViewer*>& placed,
+                                            std::vector<RPreviewCaseViewer*>& records) {
+    bool counted = false;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i] || !records[i]) continue;
+        if (!(records[i]->ManualCreate_b8 && !topLevel(*records[i]))) placed[i]->ShowColor(viewerColor());
+        placed[i]->SetZOrder_n32p(records[i]->ZOrder_n32);
+        if (startSharedDesktop(placed[i], *records[i])) records[i] = nullptr;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i] || !records[i]) continue;
+        try {
+            counted = startCaseContent(placed[i], *records[i]) || counted;
+        } catch (const std::exception& e) {
+            gLog.error("viewer %llu: case content failed: %s",
+                       static_cast<unsigned long long>(placed[i]->ID_u64p()), e.what());
+        }
+    }
+    if (counted) startPendingCasePlays();
 }
 
 // Steps: pool the wall's viewers, reuse them by content, make the missing
@@ -172,38 +177,40 @@ std::vector<TWindowViewer*> TWindowViewerFace::rebuildFromRecords(std::vector<RP
         take(i, v);
     }
     const TRect client = background_.clientRect();
-    for (size_t i = 0; i < records.size(); ++i) {
-        const RPreviewCaseViewer& r = *records[i];
-        TWindowViewer* v = byRecord[i];
-        v->StopCycle();
-        TRect s = r.Rect_Split_r;
-        TRect b = r.Floating_b8 ? r.Rect_Bounds_r : s;
-        if (r.ManualCreate_b8) {
-            if (topLevel(r)) {
-                v->SetBoundsRect(b);
-                v->SetWindowRect_Split_rp(b);
-            }
-        } else {
-            s = clampedToClient(s, client);
-            if (!r.Floating_b8) b = s;
-            v->SetWindowRect_Split_rp(s);
-            if (!r.Floating_b8 && context_.config.hideSplitLine()) {
-                if (b.Left > 0) --b.Left;
-                if (b.Top > 0) --b.Top;
-            }
-            v->SetBoundsRect(b);
-        }
-        v->SetFloating_b8p(r.Floating_b8);
-        if (v->ViewerState_n32p() != kStateSplit) v->SetViewerState_Ex_n32p(kStateSplit);
-        v->SetManualCreate_b8p(r.ManualCreate_b8);
-        v->show();
-        if (r.Floating_b8 || r.ManualCreate_b8) v->raise();
-    }
+    for (size_t i = 0; i < records.size(); ++i) placeFromRecord(byRecord[i], *records[i], client);
     List_WindowViewer_tm = byRecord;
     for (TWindowViewer* v : pool) queueForFreeing(v);
     Sort_AllViewer();
     CurrentViewerNum_n32m = -1;
     return byRecord;
+}
+
+// A split cell keeps to the client area and, with hidden split lines, covers
+// the line to its left and above; a free viewer goes where it was.
+void TWindowViewerFace::placeFromRecord(TWindowViewer* v, const RPreviewCaseViewer& r, const TRect& client) {
+    v->StopCycle();
+    TRect s = r.Rect_Split_r;
+    TRect b = r.Floating_b8 ? r.Rect_Bounds_r : s;
+    if (r.ManualCreate_b8) {
+        if (topLevel(r)) {
+            v->SetBoundsRect(b);
+            v->SetWindowRect_Split_rp(b);
+        }
+    } else {
+        s = clampedToClient(s, client);
+        if (!r.Floating_b8) b = s;
+        v->SetWindowRect_Split_rp(s);
+        if (!r.Floating_b8 && context_.config.hideSplitLine()) {
+            if (b.Left > 0) --b.Left;
+            if (b.Top > 0) --b.Top;
+        }
+        v->SetBoundsRect(b);
+    }
+    v->SetFloating_b8p(r.Floating_b8);
+    if (v->ViewerState_n32p() != kStateSplit) v->SetViewerState_Ex_n32p(kStateSplit);
+    v->SetManualCreate_b8p(r.ManualCreate_b8);
+    v->show();
+    if (r.Floating_b8 || r.ManualCreate_b8) v->raise();
 }
 
 // Sub-viewers take their places inside their parents, as fractions of them.

@@ -192,6 +192,8 @@ private:
     enum class CaseContents { Restart, Keep };
     void layCase(RPreviewCaseInfo& info, bool resetZOrder, CaseContents contents);
     std::vector<TWindowViewer*> rebuildFromRecords(std::vector<RPreviewCaseViewer*>& records);
+    void placeFromRecord(TWindowViewer* v, const RPreviewCaseViewer& r, const TRect& client);
+    void restartCaseContents(const std::vector<TWindowViewer*>& placed, std::vector<RPreviewCaseViewer*>& records);
     void attachSubViewers(const std::vector<TWindowViewer*>& viewers, const std::vector<RPreviewCaseViewer*>& records);
     bool startSharedDesktop(TWindowViewer* v, const RPreviewCaseViewer& r);
     bool startCaseContent(TWindowViewer* v, const RPreviewCaseViewer& r);
