@@ -22,9 +22,8 @@ std::optional<std::u16string> countedString(common::ByteReader& r) { return read
 }  // namespace
 
 
-// Cases, cycle teams, split templates, the panel's own lists (web sites,
-// applications, desktop sharers) and the shared-desktop connection join with
-// the parts that keep them.
+// The panel's own lists (web sites, applications, desktop sharers) and the
+// shared-desktop connection join with the parts that keep them.
 const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {501, &ViewerCommandDispatch::activate},
     {503, &ViewerCommandDispatch::doubleClick},
@@ -35,8 +34,17 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {508, &ViewerCommandDispatch::freeInRect},
     {509, &ViewerCommandDispatch::move},
     {510, &ViewerCommandDispatch::resize},
+    {511, &ViewerCommandDispatch::caseCycle},
+    {512, &ViewerCommandDispatch::createCase},
+    {513, &ViewerCommandDispatch::deleteCase},
+    {514, &ViewerCommandDispatch::casePlan},
+    {515, &ViewerCommandDispatch::showCase},
     {519, &ViewerCommandDispatch::play},
     {520, &ViewerCommandDispatch::stop},
+    {522, &ViewerCommandDispatch::teamOnViewer},
+    {523, &ViewerCommandDispatch::addTeam},
+    {524, &ViewerCommandDispatch::modifyTeam},
+    {525, &ViewerCommandDispatch::deleteTeam},
     {526, &ViewerCommandDispatch::sound},
     {527, &ViewerCommandDispatch::swap},
     {533, &ViewerCommandDispatch::dockWindow},
@@ -44,6 +52,7 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {535, &ViewerCommandDispatch::splitLines},
     {537, &ViewerCommandDispatch::backgroundPicture},
     {538, &ViewerCommandDispatch::clearBackgroundPicture},
+    {539, &ViewerCommandDispatch::splitTemplate},
     {540, &ViewerCommandDispatch::moveToRect},
     {545, &ViewerCommandDispatch::workArea},
     {546, &ViewerCommandDispatch::zOrder},

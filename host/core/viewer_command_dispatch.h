@@ -8,6 +8,7 @@
 //   ViewerCommandDispatch dispatch(engine, &geometry, links);
 //   hooks.viewerCommand = [&](platform::MessageEvent& m) { dispatch.handle(m); };
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -16,6 +17,12 @@
 #include "host/viewers/viewer_engine.h"
 #include "platform/log.h"
 #include "platform/messages.h"
+
+namespace viewers {
+class TVideoPreviewCaseSet;
+class TThread_PreviewCaseCycler;
+class TViewerCycleTeamManager;
+}  // namespace viewers
 
 struct ViewerCommandStats {
     uint64_t Handled = 0;
@@ -37,6 +44,13 @@ public:
         std::function<void(bool hide)> setHideSplitLine;
         std::function<void(int32_t colorRef)> setViewerColor;  // stored; the viewers repaint from it
         std::function<void(int32_t colorRef)> setWallColor;
+        // Cases, their cycler, the cycle teams and the split templates; a row
+        // whose part is missing does nothing (noted once).
+        viewers::TVideoPreviewCaseSet* cases = nullptr;
+        viewers::TThread_PreviewCaseCycler* caseCycler = nullptr;
+        viewers::TViewerCycleTeamManager* teams = nullptr;
+        std::filesystem::path splitTemplateFile;
+        std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -97,6 +111,17 @@ private:
     bool screensOn(const Command& c);
     bool power(const Command& c);
     bool sharedDesktopEnded(const Command& c);
+    bool caseCycle(const Command& c);
+    bool createCase(const Command& c);
+    bool deleteCase(const Command& c);
+    bool casePlan(const Command& c);
+    bool showCase(const Command& c);
+    bool teamOnViewer(const Command& c);
+    bool addTeam(const Command& c);
+    bool modifyTeam(const Command& c);
+    bool deleteTeam(const Command& c);
+    bool splitTemplate(const Command& c);
+    bool storeTeam(const Command& c, bool replace);
 
     void splitBand(viewers::TRect band, int32_t rows, int32_t columns);
     void sendViewerInfoReply(const RMessageHead_Head& head, viewers::TWindowViewer* v);

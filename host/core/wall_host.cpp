@@ -28,6 +28,10 @@
 #include "host/core/work_state_capture.h"
 #include "host/core/work_state_ctrl.h"
 #include "host/viewers/auto_align_splicing.h"
+#include "host/viewers/case_push.h"
+#include "host/viewers/case_show_messages.h"
+#include "host/viewers/preview_case_cycler.h"
+#include "host/viewers/viewer_cycle_team_manager.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/viewer_engine.h"
 #include "host/viewers/video_preview_case_set.h"
@@ -65,7 +69,11 @@ std::optional<platform::NamedMutex> claimHostInstance() { return platform::Named
 
 WallHost::WallHost(Settings settings) : settings_(std::move(settings)) {}
 
-WallHost::~WallHost() { gMainFormTarget = nullptr; }
+WallHost::~WallHost() {
+    cyclerForPort_ = nullptr;
+    caseCycler_.reset();
+    gMainFormTarget = nullptr;
+}
 
 void WallHost::createSettingsAndGeometry() {
     config_ = std::make_unique<common::TKindConfigSet>(
@@ -88,9 +96,14 @@ void WallHost::createCommandPort() {
     env.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
     env.languageKind = [this] { return static_cast<uint32_t>(language_->GetLanguageKind_n32p()); };
     env.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
-    // No case cycler runs until the case set is built.
-    env.caseCycling = [] { return false; };
-    env.caseCycleKind = [] { return uint8_t{0}; };
+    env.caseCycling = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler && cycler->Cycling_b8p();
+    };
+    env.caseCycleKind = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler ? cycler->CycleKind_u8p() : uint8_t{0};
+    };
     env.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     env.wallColor = [this] { return basicInfo_->LocalBasicInfo_rp().WallColor_n32; };
     env.versionText = [] { return std::u16string(WALL_VERSION_U16); };
@@ -155,6 +168,20 @@ void WallHost::createViewerEngine() {
     links.writeDownUndo = [this] {
         if (steps_) steps_->WriteDown_LastBackWorkState();
     };
+    links.teamIsCycling = [this](uint64_t viewer, uint64_t team) { return teams_ && teams_->IsCycling(viewer, team); };
+    links.teamAddViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->AddViewer(viewer, team);
+    };
+    links.teamRemoveViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->RemoveViewer(viewer, team);
+    };
+    links.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
+    links.caseCyclePauseAdd = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Add_Pause();
+    };
+    links.caseCyclePauseDec = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Dec_Pause();
+    };
     viewers::ViewerEngine::Settings s;
     s.background.systemDir = basicInfo_->SystemSetPath_s16p();
     s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
@@ -168,13 +195,61 @@ void WallHost::createViewerEngine() {
     face.Show();
 }
 
+void WallHost::createCasesAndTeams() {
+    auto post = [](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        QObject* target = gMainFormTarget.load();
+        return target && platform::postMessage(target, m, w, l, std::move(payload));
+    };
+    auto toBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    auto toQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    viewers::TViewerCycleTeamManager::Settings teamSettings;
+    teamSettings.teamDir = hostpaths::cycleTeamDir(settings_.hostDir);
+    teamSettings.runSeconds = [this] { return basicInfo_->CurrentRunTimes_Second_n64p(); };
+    teams_ = std::make_unique<viewers::TViewerCycleTeamManager>(teamSettings,
+                                                                viewers::TViewerCycleTeamManager::Links{toBXOG, toQFW, post});
+    commandPort_->RegisterLoginPush(ELoginPush::CycleTeams, [this] { teams_->Do_TeamChange_ToBXOG(); });
+
+    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
+    // A head alone: the sub-controller asks for the list again.
+    cases_->RefreshToQFW = [toQFW] {
+        common::ByteWriter w;
+        makeHead(kMainCommand, viewers::kSubCaseAdded, kComponentHost, kComponentSubController, 24).writeTo(w);
+        toQFW(w.take());
+    };
+    cases_->Refresh();
+    viewers::TThread_PreviewCaseCycler::Links cycler;
+    cycler.cases = [this] { return cases_->CaseInfoList(); };
+    cycler.post = post;
+    // The last pushed viewer set says how many there are, and may be read off the main thread.
+    cycler.viewerCount = [this] {
+        const auto m = viewerEngine_->face().lastAllViewerInfo(kComponentHost);
+        return m.size() >= kMessageHeadSize ? static_cast<size_t>(m[20] | m[21] << 8) : size_t{0};
+    };
+    cycler.sendToQFW = [toQFW](std::span<const uint8_t> m) { toQFW(m); };
+    cycler.sendToBXOG = [toBXOG](std::span<const uint8_t> m) { toBXOG(m); };
+    caseCycler_ = std::make_unique<viewers::TThread_PreviewCaseCycler>(std::move(cycler));
+    cyclerForPort_ = caseCycler_.get();
+
+    auto& table = mainForm_->messages();
+    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_);
+    viewers::routeCycleItems(table, viewerEngine_->face());
+}
+
 void WallHost::createCommandDispatch() {
     ViewerCommandDispatch::Links links;
     links.screensOn = [this] { return mainForm_->Startup_Screen(); };
     links.screensOff = [this] { return mainForm_->Shutdown_Screen(); };
     links.postToMainWindow = [this](int m, int64_t w, int64_t l) { return platform::postMessage(mainForm_.get(), m, w, l); };
     links.powerOff = [] { return TArithmeticFunction::Shutdown(); };
-    links.caseCycling = [] { return false; };  // no case cycler runs until the case set is built
+    links.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
+    links.cases = cases_.get();
+    links.caseCycler = caseCycler_.get();
+    links.teams = teams_.get();
+    links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
     links.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
     links.setHideSplitLine = [this](bool hide) { config_->SetHideSplitLine_b8p(hide); };
     links.setViewerColor = [this](int32_t color) {
@@ -192,18 +267,24 @@ void WallHost::createCommandDispatch() {
 
 void WallHost::createWorkState() {
     auto& engine = *viewerEngine_;
-    // No case cycler runs until the case show is built.
     TWorkStateCtrl::Links links;
     links.capture = [&engine] { return captureWallState(engine, true); };
-    links.show = [&engine](const viewers::RPreviewCaseInfo& r) { layWallState(engine, r); };
-    links.cycleKind = [] { return EWorkStateCycle::None; };
+    links.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Restore); };
+    links.cycleKind = [this] {
+        if (!caseCycler_->Cycling_b8p()) return EWorkStateCycle::None;
+        return caseCycler_->CycleKind_u8p() == viewers::kWeeklyPlan ? EWorkStateCycle::Weekly
+                                                                          : EWorkStateCycle::Plain;
+    };
+    links.startCycle = [this](bool weeklyPlan) {
+        caseCycler_->StartCycle_PreviewCase(weeklyPlan ? viewers::kWeeklyPlan : viewers::kPlainCycle);
+    };
     workState_ = std::make_unique<TWorkStateCtrl>(workStateDir(basicInfo_->SystemSetPath_s16p()), engine,
                                                   std::move(links));
     TOperationStepCtrlManager::Links steps;
     steps.capture = [&engine] { return captureWallState(engine, false); };
-    steps.show = [&engine](const viewers::RPreviewCaseInfo& r) { layWallState(engine, r); };
+    steps.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Undo); };
     steps.restack = [&engine] { engine.face().ShowAllViewerByZOrder(); };
-    steps.caseCycling = [] { return false; };
+    steps.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
     steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
 }
 
@@ -228,8 +309,7 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     createViewerEngine();
-    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
-    cases_->Refresh();
+    createCasesAndTeams();
     createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)

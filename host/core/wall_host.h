@@ -1,6 +1,7 @@
 #pragma once
 // The display host's process-wide objects, created once in a fixed order (later
 // steps rely on it) and kept until the process ends.
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class TAutoAlignSplicing;
 class ViewerEngine;
 class TViewerInteraction;
 class TVideoPreviewCaseSet;
+class TThread_PreviewCaseCycler;
+class TViewerCycleTeamManager;
 }
 
 class WallHost {
@@ -70,6 +73,7 @@ private:
     void createViewerEngine();
     void createCommandDispatch();
     void createWorkState();
+    void createCasesAndTeams();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -84,9 +88,12 @@ private:
     std::unique_ptr<TDirect3D> renderer_;
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
     std::unique_ptr<viewers::TVideoPreviewCaseSet> cases_;
+    std::unique_ptr<viewers::TThread_PreviewCaseCycler> caseCycler_;  // ended first: it reads the cases and the face
+    std::atomic<viewers::TThread_PreviewCaseCycler*> cyclerForPort_{nullptr};  // the command port's thread asks it
     std::unique_ptr<ViewerCommandDispatch> dispatch_;  // wall commands (2124) on the viewers
     std::unique_ptr<TWaveIn> waveIn_;
     std::unique_ptr<TWaveOut> waveOut_;

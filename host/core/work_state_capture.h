@@ -3,7 +3,7 @@
 // and what laying a record gives back.
 //
 //   auto record = captureWallState(engine, true);
-//   layWallState(engine, record);
+//   showWallState(engine, record, WallStateShow::Restore);
 #include "host/viewers/preview_case_info.h"
 
 namespace viewers {
@@ -15,12 +15,9 @@ class ViewerEngine;
 // captures). No scroll title is in use while the host has no titler.
 viewers::RPreviewCaseInfo captureWallState(viewers::ViewerEngine& engine, bool checked);
 
-// Rebuilds the wall from a record: the viewers with their ids, places and
-// flags, the background picture, and a start of every content that was
-// playing. The other viewers are freed. Stands where the case show will:
-// restore and undo reach it through a link, so the case show can take over.
-void layWallState(viewers::ViewerEngine& engine, const viewers::RPreviewCaseInfo& record);
-
-// A record's fractions in pixels of the client area c: truncated, each edge
-// within 2 pixels of c's edge put on it.
-viewers::TRect casePixels(const viewers::RCoordinateRect& f, const viewers::TRect& c);
+enum class WallStateShow {
+    Restore,  // the work state's restore: shown directly, the contents started as recorded
+    Undo,     // an undo or redo step: shown as a case is
+};
+// Lays a kept wall again through the case show.
+void showWallState(viewers::ViewerEngine& engine, const viewers::RPreviewCaseInfo& record, WallStateShow how);

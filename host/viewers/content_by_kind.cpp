@@ -74,13 +74,20 @@ PlayResult application(TWindowViewer& v, const std::u16string& c, uint8_t) {
     return v.DockApp(*id, lines[1], lines.size() > 2 ? lines[2] : u"", lines.size() > 3 ? lines[3] : u"");
 }
 
+PlayResult team(TWindowViewer& v, const std::u16string& c, uint8_t) {
+    v.StopPlay(true);
+    const auto id = decimal(c);
+    if (!id || *id == 0) return PlayResult::BadArgument;
+    return v.StartCycle(*id) ? PlayResult::Started : PlayResult::BadArgument;
+}
+
 struct ByContentRow {
     uint8_t kind;
     ByContent start;
 };
-// Kind 30 (a cycle team) joins with the cycle teams.
 constexpr ByContentRow kByContent[] = {
     {0, media}, {1, picture}, {2, web}, {3, office}, {4, desktop}, {6, camera}, {20, window}, {21, application},
+    {30, team},
 };
 
 }  // namespace

@@ -68,6 +68,17 @@ bool TVideoPreviewCaseSet::DeleteCaseInfo(int32_t caseIndex, bool toRCC) {
     return saved;
 }
 
+bool TVideoPreviewCaseSet::ReplaceCaseInfo(RPreviewCaseInfo changed) {
+    {
+        std::lock_guard lock{mutex_};
+        const auto it = std::find_if(CaseInfoList_tm.begin(), CaseInfoList_tm.end(),
+                                     [&](const PRPreviewCaseInfo& c) { return c->Head_r.ID_u64 == changed.Head_r.ID_u64; });
+        if (it == CaseInfoList_tm.end()) return false;
+        *it = std::make_shared<RPreviewCaseInfo>(std::move(changed));
+    }
+    return SaveCases();
+}
+
 bool TVideoPreviewCaseSet::SaveCases() {
     bool saved = false;
     {

@@ -40,6 +40,11 @@ public:
     bool DeleteCaseInfo(int32_t caseIndex, bool toRCC);
     bool SaveCases();
 
+    // Puts a changed copy in place of the case with its ID and saves; the old
+    // object stays as it was for a reader on another thread (the cycler).
+    // False when no case has that ID or the save failed.
+    bool ReplaceCaseInfo(RPreviewCaseInfo changed);
+
     // nullptr when no case has that ID. A case is changed only on the main
     // thread, which then calls SaveCases.
     PRPreviewCaseInfo GetCaseInfo(uint64_t caseId) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "common/missing_hooks.h"
 #include "platform/log.h"
@@ -41,6 +42,9 @@ struct ViewerLinks {
     std::function<void()> caseCyclePauseAdd, caseCyclePauseDec;  // the case cycler
     std::function<bool()> caseCycling;
     std::function<bool(uint64_t viewerId, uint64_t teamId)> teamIsCycling;
+    std::function<void(uint64_t viewerId, uint64_t teamId)> teamAddViewer, teamRemoveViewer;  // the team manager
+    std::function<void()> closeAllTitles;                               // the scroll titler
+    std::function<void(const std::vector<uint32_t>& titleIds)> showCaseTitles;
     std::function<void()> writeDownUndo;                  // WriteDown_LastBackWorkState
     std::function<void()> refuseSplitWhileCycling;        // the host's message box
     std::function<void(TWindowViewer&)> bindViewerEvents;  // the interaction handlers

@@ -219,6 +219,25 @@ bool TWindowViewer::Cycling_b8p() {
     return false;
 }
 
+bool TWindowViewer::StartCycle(uint64_t CycleTeamID_u64i) {
+    if (!isRealId(CycleTeamID_u64i)) return false;
+    StopPlay(false);
+    // A viewer cycles one team at a time.
+    if (isRealId(CycleTeamID_u64m) && CycleTeamID_u64m != CycleTeamID_u64i) StopCycle();
+    callLink(context_.unwired, context_.links.teamAddViewer, "cycle-team manager", "cycling a team in a viewer",
+             ID_u64m, CycleTeamID_u64i);
+    CycleTeamID_u64m = CycleTeamID_u64i;
+    SendPlayState();
+    return true;
+}
+
+void TWindowViewer::StopCycle() {
+    if (isRealId(CycleTeamID_u64m))
+        callLink(context_.unwired, context_.links.teamRemoveViewer, "cycle-team manager", "ending a viewer's cycle",
+                 ID_u64m, CycleTeamID_u64m);
+    CycleTeamID_u64m = ~0ULL;
+}
+
 void TWindowViewer::StoragePoint(TPoint p) {
     std::lock_guard lock(SPCS_tm);
     StoragePoint_rm = p;

@@ -122,6 +122,10 @@ public:
     uint64_t CycleTeamID_u64p() const { return CycleTeamID_u64m; }
     void SetCycleTeamID_u64p(uint64_t id) { CycleTeamID_u64m = id; }
     bool Cycling_b8p();
+    // The viewer joins a cycle team, whose thread then starts its items here;
+    // false for 0 and all ones.
+    bool StartCycle(uint64_t CycleTeamID_u64i);
+    void StopCycle();
     bool SoundPlaying_b8p() const { return PlayContext_rm.Head_r.Sound_b8; }
     void StoragePoint(TPoint p);
     TPoint GetStoragePoint();

@@ -2,6 +2,7 @@
 // while busy or while a case start is pending, stop what was shown, check the
 // file, prepare for a case or make and start the content object) and ends
 // with the play state sent to the local peers.
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,15 @@ void fillPlayContext(RPlayContext& pc, const ContentRequest& r) {
     pc.Head_r.Started_b8 = true;
     pc.Head_r.DataTime_n64 = 0;
     pc.Host_pc16 = r.text;
+    // What a saved case needs to start the same content again.
+    if (r.kind == 6) {
+        pc.Head_r.ID_u64 = r.deviceId;
+        pc.Head_r.Channel_u16 = r.subKind;
+    }
+    if (r.kind == 2) {
+        pc.Head_r.BakBool_b8 = r.timedReload;
+        pc.Head_r.BakValue_u16 = static_cast<uint16_t>(std::min<uint32_t>(r.reloadSeconds, 65535));
+    }
 }
 
 ContentRequest request(uint8_t kind, uint16_t subKind, std::u16string text) {
@@ -183,6 +193,9 @@ PlayResult TWindowViewer::Start_CasePlay() {
     r.sound = h.Sound_b8;
     r.readOnly = h.ReadOnly_b8;
     r.volume = h.Volume_u8;
+    if (r.kind == 6) r.deviceId = h.ID_u64;
+    r.timedReload = h.BakBool_b8;
+    r.reloadSeconds = h.BakValue_u16;
     return startContent(r, true);
 }
 
@@ -195,8 +208,7 @@ void TWindowViewer::stopContent() {
 }
 
 void TWindowViewer::StopPlay(bool StopCycle_b8i) {
-    // Cycle teams keep their viewers themselves; here only the mark goes.
-    if (StopCycle_b8i) CycleTeamID_u64m = ~0ULL;
+    if (StopCycle_b8i) StopCycle();
     if (!Playing_b8p()) return;
     stopContent();
     PlayContext_rm.reset();

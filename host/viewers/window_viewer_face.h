@@ -24,6 +24,9 @@
 namespace viewers {
 
 class TBackground;
+struct RPreviewCaseInfo;
+struct RPreviewCaseViewer;
+struct RTemplate_SplitsPadInfo;
 
 class TWindowViewerFace : public QObject {
 public:
@@ -143,6 +146,23 @@ public:
     // The set as last pushed, with a head for receiver; safe on any thread.
     std::vector<uint8_t> lastAllViewerInfo(uint16_t receiver) const;
 
+    // Cases (face_case_show.cpp). The records of a case that cannot be laid on
+    // this wall (empty, or a sub-viewer without its parent) leave the case.
+    void ShowPreviewCase(RPreviewCaseInfo& CaseInfo_pri, bool ResetZOrder_b8i);
+    // For the work-state restore: no titles closed, no pause of the pictures.
+    void ShowPreviewCase_Direct(RPreviewCaseInfo& CaseInfo_pri, bool PlayingStateEnable_b8i);
+    void ShowCaseViewer(RPreviewCaseInfo& CaseInfo_pri, bool ResetZOrder_b8i, bool Sync_b8i);
+    // Lays the template's viewers like a case without contents; the viewers
+    // taken over keep what they show.
+    void ShowSplitsTemplate(const RTemplate_SplitsPadInfo& Template_ri);
+    // The next viewer whose case start is pending; nullptr when none.
+    TWindowViewer* GetCasePlayViewer();
+    bool CaseShowing_b8p() const { return CaseShowing_b8m; }
+    bool GroupPreviewing_b8p() const { return GroupPreviewing_b8m; }
+    bool StopShowYUV_b8p() const { return StopShowYUV_b8m; }
+    // The case's viewers as a case record holds them (case creation).
+    std::vector<RPreviewCaseViewer> caseViewers();
+
     // Housekeeping.
     bool AddHDCount();
     void DecHDCount();
@@ -169,12 +189,25 @@ private:
     void queueForFreeing(TWindowViewer* v);
     void destroyDue();
     void onRightButtonReleased(TWindowViewer& v, TPoint screen);
+    enum class CaseContents { Restart, Keep };
+    void layCase(RPreviewCaseInfo& info, bool resetZOrder, CaseContents contents);
+    std::vector<TWindowViewer*> rebuildFromRecords(std::vector<RPreviewCaseViewer*>& records);
+    void placeFromRecord(TWindowViewer* v, const RPreviewCaseViewer& r, const TRect& client);
+    void restartCaseContents(const std::vector<TWindowViewer*>& placed, std::vector<RPreviewCaseViewer*>& records);
+    void attachSubViewers(const std::vector<TWindowViewer*>& viewers, const std::vector<RPreviewCaseViewer*>& records);
+    bool startSharedDesktop(TWindowViewer* v, const RPreviewCaseViewer& r);
+    bool startCaseContent(TWindowViewer* v, const RPreviewCaseViewer& r);
+    void startPendingCasePlays();
 
     TBackground& background_;
     ViewerContext context_;
     std::vector<TRect> List_Monitor_tm;  // desktop pixels, in screen order
     std::vector<TWindowViewer*> List_WindowViewer_tm;
     bool ViewerListChanging_b8m = false;
+    bool CaseShowing_b8m = false;     // for the whole of ShowCaseViewer
+    bool GroupPreviewing_b8m = false; // for the whole of a case show
+    bool StopShowYUV_b8m = false;
+    std::mutex CS_CasePlay_tm;        // guards the viewers' pending case starts
     int32_t ActiveWindowViewerCounts_n32m = 0;
     int32_t CurrentViewerNum_n32m = -1;
     bool Enable_b8m = true;

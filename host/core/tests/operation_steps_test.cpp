@@ -17,7 +17,7 @@ struct StepsRig {
     StepsRig() : rig(testing::gridLayout(2, 1), linksRecordingInto(steps)) {
         TOperationStepCtrlManager::Links links;
         links.capture = [this] { return captureWallState(*rig.engine, false); };
-        links.show = [this](const RPreviewCaseInfo& r) { layWallState(*rig.engine, r); };
+        links.show = [this](const RPreviewCaseInfo& r) { showWallState(*rig.engine, r, WallStateShow::Undo); };
         links.restack = [this] { rig.face().ShowAllViewerByZOrder(); };
         links.caseCycling = [this] { return cycling; };
         steps = std::make_unique<TOperationStepCtrlManager>(links);

@@ -11,9 +11,10 @@
 #include "host/core/main_form.h"
 #include "host/core/work_state_capture.h"
 #include "host/core/work_state_ctrl.h"
-#include "host/viewers/tests/viewer_rig.h"
 #include "host/core/tests/wall_summary.h"
+#include "host/viewers/tests/viewer_rig.h"
 #include "platform/files.h"
+#include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
@@ -45,7 +46,7 @@ struct StateRig {
         rig.face().contentMakers().add(2, [this](TWindowViewer&) { return std::make_unique<FakeWeb>(&pages); });
         TWorkStateCtrl::Links links;
         links.capture = [this] { return captureWallState(*rig.engine, true); };
-        links.show = [this](const RPreviewCaseInfo& r) { layWallState(*rig.engine, r); };
+        links.show = [this](const RPreviewCaseInfo& r) { showWallState(*rig.engine, r, WallStateShow::Restore); };
         links.cycleKind = [this] { return cycle; };
         links.startCycle = [this](bool weekly) { cycleStarted = weekly; };
         ctrl = std::make_unique<TWorkStateCtrl>(workStateDir(rig.dir.path() / "System"), *rig.engine, links, timing);
@@ -121,6 +122,8 @@ TEST(WorkStateRestore, LaysTheSavedViewersPlacesAndContents) {
     ASSERT_TRUE(s.restore());
     EXPECT_EQ(s.ctrl->restoredFrom(), EWorkStateCopy::Main);
     EXPECT_EQ(s.wall(), saved);
+    // The case show starts the contents one after another on the main loop.
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return !s.pages.empty(); }, 5s));
     EXPECT_EQ(s.pages, std::vector<std::u16string>{u"http://127.0.0.1/a"});
     EXPECT_TRUE(s.ctrl->Started_b8p()) << "saving starts after the restore";
     EXPECT_FALSE(s.cycleStarted);

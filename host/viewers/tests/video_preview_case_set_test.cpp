@@ -115,6 +115,24 @@ TEST_F(CaseSet, ReloadLeavesEarlierReadersTheirCases) {
     EXPECT_EQ(held->CaseName_pc16, u"One");
 }
 
+TEST_F(CaseSet, ReplacedCaseIsSavedAndEarlierReadersKeepTheOldOne) {
+    TVideoPreviewCaseSet set{file};
+    set.Refresh();
+    ASSERT_TRUE(set.AddCaseInfo(namedCase(1, u"One", 1)));
+    const auto held = set.GetCaseInfo(1);
+    RPreviewCaseInfo changed = *held;
+    changed.Head_r.CycleTime_u16 = 99;
+    ASSERT_TRUE(set.ReplaceCaseInfo(changed));
+    EXPECT_EQ(held->Head_r.CycleTime_u16, 0);
+    EXPECT_EQ(set.GetCaseInfo(1)->Head_r.CycleTime_u16, 99);
+    changed.Head_r.ID_u64 = 2;
+    EXPECT_FALSE(set.ReplaceCaseInfo(changed));
+    TVideoPreviewCaseSet reloaded{file};
+    reloaded.Refresh();
+    ASSERT_EQ(ids(reloaded), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(reloaded.GetCaseInfo(1)->Head_r.CycleTime_u16, 99);
+}
+
 TEST_F(CaseSet, DamagedFileIsKeptUntilTheNextSave) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "not a case file";

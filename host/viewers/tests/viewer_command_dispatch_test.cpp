@@ -281,7 +281,7 @@ TEST(ViewerCommands, OtherSubTypesAndMainTypesAreIgnored) {
     DispatchRig rig;
     const auto before = rig.cells();
     ASSERT_TRUE(rig.send(command(502, kComponentControlServer, Body().u64(0).take())));
-    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, 1, 1)));
+    ASSERT_TRUE(rig.send(command(516, kComponentControlServer, {}, 1, 1)));
     EXPECT_EQ(rig.cells(), before);
     EXPECT_EQ(rig.dispatch->stats().Ignored, 2u);
     // A query posted as 2124 by mistake is freed without effect.

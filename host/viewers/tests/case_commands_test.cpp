@@ -1,0 +1,325 @@
+// The wall commands for cases, case cycling, cycle teams and split templates,
+// as datagrams through the dispatch, against a real wall, case file, team
+// folder and template file; the cycler's and the teams' posts are taken on
+// the test's thread as the main form takes them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/message.h"
+#include "host/core/host_paths.h"
+#include "host/core/viewer_command_dispatch.h"
+#include "host/viewers/case_push.h"
+#include "host/viewers/case_show_messages.h"
+#include "host/viewers/preview_case_cycler.h"
+#include "host/viewers/split_templates.h"
+#include "host/viewers/tests/case_wall.h"
+#include "host/viewers/viewer_cycle_team_manager.h"
+#include "testsupport/row_name.h"
+
+namespace viewers {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+constexpr uint64_t kLoginId = 0x1122334455667788ULL;
+
+struct Body {
+    common::ByteWriter w;
+    Body& u64(uint64_t v) { w.u64(v); return *this; }
+    Body& text(std::u16string_view t) { writeCountedString(w, t); return *this; }
+    Body& bytes(const Bytes& b) { w.bytes(b); return *this; }
+    Bytes take() { return w.take(); }
+};
+
+struct Head {
+    uint8_t kind = 0;
+    int16_t v16 = 0;
+    int32_t v32 = 0;
+};
+
+Bytes command(uint16_t subType, uint16_t sender, Bytes body, Head h = {}) {
+    common::ByteWriter w;
+    const bool console = sender == kComponentTouchConsole || sender == kComponentMultiConsole;
+    RMessageHead_Head head = makeHead(kMainCommand, subType, sender, kComponentHost,
+                                      static_cast<uint32_t>(kMessageHeadSize + (console ? 8 : 0) + body.size()));
+    head.Head_r.Kind_u8 = h.kind;
+    head.Value_n16 = h.v16;
+    head.Value_n32 = h.v32;
+    head.writeTo(w);
+    if (console) w.u64(kLoginId);
+    w.bytes(body);
+    return w.take();
+}
+
+std::vector<uint64_t> idsOf(const std::vector<TWindowViewer*>& viewers) {
+    std::vector<uint64_t> out;
+    for (const TWindowViewer* v : viewers) out.push_back(v->ID_u64p());
+    return out;
+}
+
+struct CaseCommandRig {
+    CaseCommandRig() {
+        ViewerLinks links;
+        links.sendToBXOG = [this](std::span<const uint8_t> m) {
+            std::lock_guard lock(mutex);
+            toServer.emplace_back(m.begin(), m.end());
+            return int32_t(m.size());
+        };
+        links.teamIsCycling = [this](uint64_t v, uint64_t t) { return teams && teams->IsCycling(v, t); };
+        links.teamAddViewer = [this](uint64_t v, uint64_t t) {
+            if (teams) teams->AddViewer(v, t);
+        };
+        links.teamRemoveViewer = [this](uint64_t v, uint64_t t) {
+            if (teams) teams->RemoveViewer(v, t);
+        };
+        wall = std::make_unique<testing::WallRig>(testing::gridLayout(4, 2), links);
+        testing::addRememberedContents(face());
+        const auto dir = wall->dir.path();
+        cases = std::make_unique<TVideoPreviewCaseSet>(hostpaths::caseFile(dir));
+        cases->Refresh();
+        auto post = [this](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> p) {
+            return platform::postMessage(&receiver, m, w, l, std::move(p));
+        };
+        TThread_PreviewCaseCycler::Links c;
+        c.cases = [this] { return cases->CaseInfoList(); };
+        c.post = post;
+        CaseCyclerTiming t;
+        t.quickPass = 1ms;
+        t.afterRequested = 10ms;
+        t.ackStep = 1ms;
+        cycler = std::make_unique<TThread_PreviewCaseCycler>(c, t);
+        teams = std::make_unique<TViewerCycleTeamManager>(
+            TViewerCycleTeamManager::Settings{hostpaths::cycleTeamDir(dir), {2ms, 1ms}, [] { return int64_t{0}; }},
+            TViewerCycleTeamManager::Links{{}, {}, post});
+        routeCaseShow(receiver.table(), face(), *cases);
+        routeCycleItems(receiver.table(), face());
+        ViewerCommandDispatch::Links d;
+        d.cases = cases.get();
+        d.caseCycler = cycler.get();
+        d.teams = teams.get();
+        d.splitTemplateFile = hostpaths::splitTemplateFile(dir);
+        d.newCaseId = [this] { return ++lastCaseId; };
+        dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(), d);
+    }
+    ~CaseCommandRig() {
+        cycler.reset();
+        teams.reset();
+        dispatch.reset();
+        wall.reset();
+    }
+    TWindowViewerFace& face() { return wall->face(); }
+    const std::vector<TWindowViewer*>& viewers() { return wall->viewers(); }
+    bool send(const Bytes& m) { return dispatch->dispatch(m); }
+    std::vector<Bytes> sentWith(uint16_t subType) {
+        std::lock_guard lock(mutex);
+        std::vector<Bytes> out;
+        for (const auto& m : toServer)
+            if (m.size() >= kMessageHeadSize && (m[10] | m[11] << 8) == subType) out.push_back(m);
+        return out;
+    }
+    std::filesystem::path teamDir() { return hostpaths::cycleTeamDir(wall->dir.path()); }
+
+    platform::MessageReceiver receiver{"test"};
+    std::unique_ptr<testing::WallRig> wall;
+    std::unique_ptr<TVideoPreviewCaseSet> cases;
+    std::unique_ptr<TThread_PreviewCaseCycler> cycler;
+    std::unique_ptr<TViewerCycleTeamManager> teams;
+    std::unique_ptr<ViewerCommandDispatch> dispatch;
+    uint64_t lastCaseId = 900;
+    std::mutex mutex;  // guards toServer
+    std::vector<Bytes> toServer;
+};
+
+TEST(CaseCommands, ACreatedCaseIsShownByIdAndByIndexAndDeleted) {
+    CaseCommandRig rig;
+    const auto saved = idsOf(rig.viewers());
+    ASSERT_TRUE(rig.send(command(512, kComponentTouchConsole, Body().text(u"Morning").take())));
+    ASSERT_EQ(rig.cases->CaseInfoList().size(), 1u);
+    const auto created = rig.cases->GetCaseInfo(901);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->CaseName_pc16, u"Morning");
+    EXPECT_EQ(created->ViewerList_t.size(), 8u);
+    EXPECT_TRUE(std::filesystem::exists(rig.cases->ThumbnailFile(901)));
+    const auto added = rig.sentWith(kSubCaseAdded);
+    ASSERT_EQ(added.size(), 1u);
+    const size_t w = added[0][24 + 56 + 18 + 1] | added[0][24 + 56 + 18 + 2] << 8;
+    const size_t h = added[0][24 + 56 + 18 + 3] | added[0][24 + 56 + 18 + 4] << 8;
+    EXPECT_EQ(added[0].size(), w * h * 4 + 14 + 89);  // "Morning": 14 bytes
+
+    rig.face().Do_SplitWindow(true, 1, 1);
+    ASSERT_EQ(rig.viewers().size(), 1u);
+    ASSERT_TRUE(rig.send(command(515, kComponentMultiConsole, Body().u64(901).take())));
+    ASSERT_TRUE(testing::waitDelivering([&] { return idsOf(rig.viewers()) == saved; }, 5s));
+
+    rig.face().Do_SplitWindow(true, 1, 1);
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.viewers().size() == 1; }, 5s));
+    ASSERT_TRUE(rig.send(command(515, kComponentControlServer, Body().u64(0).take(), {100, 0})));
+    ASSERT_TRUE(testing::waitDelivering([&] { return idsOf(rig.viewers()) == saved; }, 5s));
+
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(901).take())));
+    EXPECT_TRUE(rig.cases->CaseInfoList().empty());
+    EXPECT_FALSE(std::filesystem::exists(rig.cases->ThumbnailFile(901)));
+    const auto deleted = rig.sentWith(kSubCaseDeleted);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(deleted[0], deleteCaseMessage(901));
+}
+
+TEST(CaseCommands, DeleteAllEmptiesTheCaseFile) {
+    CaseCommandRig rig;
+    for (auto name : {u"A", u"B", u"C"}) ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    ASSERT_EQ(rig.cases->CaseInfoList().size(), 3u);
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(~0ULL).take())));
+    TVideoPreviewCaseSet reloaded{rig.cases->CaseSetFile_s16p()};
+    reloaded.Refresh();
+    EXPECT_TRUE(reloaded.CaseInfoList().empty());
+    EXPECT_EQ(rig.sentWith(kSubCaseDeleted).back(), deleteCaseMessage(0));
+}
+
+struct PlanChange {
+    const char* name;
+    Head head;
+    bool (*holds)(const RPreviewCaseInfo_Head&);
+};
+class CasePlan : public ::testing::TestWithParam<PlanChange> {};
+
+TEST_P(CasePlan, IsStoredInTheCaseFile) {
+    CaseCommandRig rig;
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"Plan").take())));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(901).take(), GetParam().head)));
+    TVideoPreviewCaseSet reloaded{rig.cases->CaseSetFile_s16p()};
+    reloaded.Refresh();
+    ASSERT_EQ(reloaded.CaseInfoList().size(), 1u);
+    EXPECT_TRUE(GetParam().holds(reloaded.CaseInfoList()[0]->Head_r));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CasePlan,
+    ::testing::Values(
+        PlanChange{"Unchecked", {0, 0, 0}, [](const RPreviewCaseInfo_Head& h) { return !h.Checked_b8; }},
+        PlanChange{"PlayTime", {1, 42, 0}, [](const RPreviewCaseInfo_Head& h) { return h.CycleTime_u16 == 42; }},
+        PlanChange{"DayOn", {2, 1, 3}, [](const RPreviewCaseInfo_Head& h) { return h.PlanEnabled_ab8[3]; }},
+        PlanChange{"DayOutOfTheWeek", {2, 1, 7},
+                   [](const RPreviewCaseInfo_Head& h) { return h.PlanEnabled_ab8 == std::array<bool, kPlanDays>{}; }},
+        PlanChange{"Time", {3, 5, 8 * 3600}, [](const RPreviewCaseInfo_Head& h) { return h.Plans_au32[5] == 8 * 3600; }},
+        PlanChange{"TimePastTheDay", {3, 5, 90000}, [](const RPreviewCaseInfo_Head& h) { return h.Plans_au32[5] == 0; }},
+        PlanChange{"OtherKindChangesNothing", {9, 1, 1},
+                   [](const RPreviewCaseInfo_Head& h) { return h.Checked_b8 && h.CycleTime_u16 == 10; }}),
+    testsupport::RowName{});
+
+TEST(CaseCommands, CaseCycleStartsSwitchesAndStops) {
+    CaseCommandRig rig;
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 0})));
+    EXPECT_TRUE(rig.cycler->Cycling_b8p());
+    EXPECT_EQ(rig.cycler->CycleKind_u8p(), kPlainCycle);
+    ASSERT_TRUE(rig.send(command(511, kComponentTouchConsole, {}, {1, 1})));
+    EXPECT_TRUE(rig.cycler->Cycling_b8p());
+    EXPECT_EQ(rig.cycler->CycleKind_u8p(), kWeeklyPlan);
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {0, 0})));
+    EXPECT_FALSE(rig.cycler->Cycling_b8p());
+}
+
+RViewerCycleTeam pictureTeam(uint64_t id, std::u16string name, std::u16string file) {
+    RViewerCycleTeam_ItemInfo item;
+    item.Head_r.PlayKind_r.MainKind_u8 = 1;
+    item.Head_r.PlaySeconds_u32 = 30;
+    item.Host_pc16 = std::move(file);
+    return {id, 0, std::move(name), {item}};
+}
+
+TEST(CaseCommands, TeamsAreAddedCycledChangedStoppedAndDeleted) {
+    CaseCommandRig rig;
+    const auto picture = testing::scratchFile(rig.wall->dir, "team.png");
+    const RViewerCycleTeam team = pictureTeam(5, u"Hall", picture);
+    ASSERT_TRUE(rig.send(command(523, kComponentControlServer, encodeTeam(team))));
+    ASSERT_EQ(rig.teams->Get_TeamByID(5), team);
+    EXPECT_TRUE(std::filesystem::exists(cycleTeamFile(rig.teamDir(), 5)));
+
+    TWindowViewer* v = rig.viewers()[2];
+    ASSERT_TRUE(rig.send(command(522, kComponentMultiConsole, Body().u64(v->ID_u64p()).u64(5).take())));
+    EXPECT_TRUE(v->Cycling_b8p());
+    ASSERT_TRUE(testing::waitDelivering([&] { return v->PlayContext_prp().Host_pc16 == picture; }, 5s));
+
+    const RViewerCycleTeam renamed = pictureTeam(5, u"Hall B", picture);
+    ASSERT_TRUE(rig.send(command(524, kComponentTouchConsole, encodeTeam(renamed))));
+    EXPECT_EQ(rig.teams->Get_TeamByID(5)->TeamName_pc16, u"Hall B");
+
+    ASSERT_TRUE(rig.send(command(522, kComponentControlServer, Body().u64(0).u64(5).take())));
+    EXPECT_FALSE(v->Cycling_b8p());
+    EXPECT_TRUE(rig.teams->cyclingViewers(5).empty());
+
+    // The sub-controller names a team whose file it wrote itself.
+    ASSERT_TRUE(saveCycleTeam(rig.teamDir(), pictureTeam(6, u"Side", picture), platform::Log("test")));
+    ASSERT_TRUE(rig.send(command(523, kComponentSubController, Body().u64(6).take())));
+    EXPECT_EQ(rig.teams->teamCount(), 2u);
+
+    ASSERT_TRUE(rig.send(command(525, kComponentControlServer, Body().u64(5).take())));
+    EXPECT_FALSE(rig.teams->Get_TeamByID(5));
+    EXPECT_FALSE(std::filesystem::exists(cycleTeamFile(rig.teamDir(), 5)));
+    ASSERT_TRUE(rig.send(command(525, kComponentControlServer, Body().u64(~0ULL).take())));
+    EXPECT_EQ(rig.teams->teamCount(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(cycleTeamFile(rig.teamDir(), 6)));
+}
+
+TEST(CaseCommands, SplitTemplateByIndexLaysItsViewers) {
+    CaseCommandRig rig;
+    const auto file = hostpaths::splitTemplateFile(rig.wall->dir.path());
+    RTemplate_SplitsPadInfo halves{1, 2.0, {{0, 21, false, {}, {0, 0, 0.5, 1}}, {0, 22, false, {}, {0.5, 0, 1, 1}}}};
+    RTemplate_SplitsPadInfo one{2, 2.0, {{0, 31, false, {}, {0, 0, 1, 1}}}};
+    ASSERT_TRUE(AppendSplitsTemplate(file, halves));
+    ASSERT_TRUE(AppendSplitsTemplate(file, one));
+    const auto before = idsOf(rig.viewers());
+    ASSERT_TRUE(rig.send(command(539, kComponentControlServer, {}, {0, 2})));
+    EXPECT_EQ(idsOf(rig.viewers()), before);
+    ASSERT_TRUE(rig.send(command(539, kComponentControlServer, {}, {0, 0})));
+    EXPECT_EQ(idsOf(rig.viewers()), (std::vector<uint64_t>{21, 22}));
+    EXPECT_EQ(rig.viewers()[1]->WindowRect_Split_rp(), (TRect{3841, 0, 7680, 2160}));
+    ASSERT_TRUE(rig.send(command(539, kComponentTouchConsole, {}, {0, 1})));
+    EXPECT_EQ(idsOf(rig.viewers()), (std::vector<uint64_t>{31}));
+}
+
+Bytes cut(Bytes m, size_t size) {
+    m.resize(size);
+    m[4] = static_cast<uint8_t>(size);
+    m[5] = static_cast<uint8_t>(size >> 8);
+    return m;
+}
+
+struct Short {
+    const char* name;
+    Bytes message;
+};
+class ShortCommand : public ::testing::TestWithParam<Short> {};
+
+TEST_P(ShortCommand, IsDroppedWhole) {
+    CaseCommandRig rig;
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"Kept").take())));
+    ASSERT_TRUE(rig.teams->Add_Team(pictureTeam(5, u"Kept", u"/p.png")));
+    const auto viewers = idsOf(rig.viewers());
+    EXPECT_FALSE(rig.send(GetParam().message));
+    EXPECT_EQ(rig.dispatch->stats().Malformed, 1u);
+    EXPECT_EQ(rig.cases->CaseInfoList().size(), 1u);
+    EXPECT_TRUE(rig.cases->CaseInfoList()[0]->Head_r.Checked_b8);
+    EXPECT_EQ(rig.teams->teamCount(), 1u);
+    EXPECT_EQ(rig.teams->Get_TeamByID(5)->TeamName_pc16, u"Kept");
+    EXPECT_EQ(idsOf(rig.viewers()), viewers);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShortCommand,
+    ::testing::Values(
+        Short{"CreateWithItsNameCut", cut(command(512, kComponentControlServer, Body().text(u"Evening").take()), 30)},
+        Short{"DeleteWithHalfAnId", cut(command(513, kComponentControlServer, Body().u64(901).take()), 28)},
+        Short{"PlanWithHalfAnId", cut(command(514, kComponentControlServer, Body().u64(901).take(), {0, 0, 0}), 28)},
+        Short{"ShowWithoutId", cut(command(515, kComponentControlServer, Body().u64(901).take()), 24)},
+        Short{"ConsoleShowWithoutItsId", cut(command(515, kComponentTouchConsole, Body().u64(901).take()), 36)},
+        Short{"TeamOnViewerWithoutTeam", cut(command(522, kComponentControlServer, Body().u64(0).u64(5).take()), 36)},
+        Short{"TeamRecordCut", [] {
+                  RViewerCycleTeam t = pictureTeam(5, u"Changed", u"/p.png");
+                  return cut(command(524, kComponentControlServer, encodeTeam(t)), 60);
+              }()},
+        Short{"TeamIdCut", cut(command(524, kComponentSubController, Body().u64(5).take()), 30)},
+        Short{"DeleteTeamWithHalfAnId", cut(command(525, kComponentControlServer, Body().u64(5).take()), 28)}),
+    testsupport::RowName{});
+
+}  // namespace
+}  // namespace viewers
