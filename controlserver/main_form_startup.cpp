@@ -5,10 +5,16 @@
 #include "common/arithmetic_function.h"
 #include "host/core/host_names.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/window_painter.h"
 
 namespace csrv {
 namespace {
+
+// The depot's list times as the loginers compare them.
+double depotSeconds(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
 
 platform::Log gLog("controlserver");
 constexpr uint32_t kInstanceWaitMs = 5000;
@@ -42,15 +48,21 @@ bool playerWindowExists(uint64_t window) {
     return platform::WindowPainter::open(window) != nullptr;
 }
 
-ControlServer::ControlServer() = default;
+// The host lies two folders up: the server runs from its Bin/KWX.
+ControlServer::ControlServer() : hostDir_(platform::currentExecutableDir().parent_path().parent_path()) {}
 
 // The process normally ends by termination; this order serves the tests: the
 // host link (whose threads call the loginers) goes before the loginers. The
 // console server's TCP server must be closed before the loginers go and
 // destroyed after them: logins and previews hold its connector slots.
 ControlServer::~ControlServer() {
+    if (netServer_) netServer_->Close();
+    if (capturer_) capturer_->StopCapture();
     hostLink_.reset();
     loginers_.reset();
+    netServer_.reset();
+    capturer_.reset();
+    encoder_.reset();
     mainForm_.reset();
 }
 
@@ -60,10 +72,9 @@ void ControlServer::createMainForm() {
     links.hostLoggedIn = [this] { return hostLink_ && hostLink_->Logined_b8p(); };
     links.heartToHost = [this] { hostLink_->Heart_QDMX(); };
     links.releaseInstance = [this] { instance_.reset(); };
-    // ==== TO WIRE: the wall encoder's three re-maps ====
-    // links.stretchMain = [this] { encoder_->StretchDesktopMap_Main(); };
-    // links.stretchSub = [this] { encoder_->StretchDesktopMap_Sub(); };
-    // links.stretchRanges = [this] { encoder_->StretchRangeMap(); };
+    links.stretchMain = [this] { encoder_->StretchDesktopMap_Main(); };
+    links.stretchSub = [this] { encoder_->StretchDesktopMap_Sub(); };
+    links.stretchRanges = [this] { encoder_->StretchRangeMap(); };
     mainForm_ = std::make_unique<TMainForm>(std::move(links));
 }
 
@@ -73,11 +84,15 @@ void ControlServer::createLoginers() {
         if (!hostLink_ || !hostLink_->CaseCycling_b8p()) return std::nullopt;
         return hostLink_->CaseCycleKind_u8p();
     };
-    // ==== TO WIRE: the wall capture, the encoder and the depot lists ====
-    // links.startCapture = [this](uint8_t fps) { return capturer_->StartCapture(fps); };
-    // links.requestKeyFrame = [this] { encoder_->ForceOutKeyFrame(); };
-    // links.depotUpdateTime = [this](uint8_t type) { return depot_->GetUpdateTime(type); };
-    // links.encodeDepotList = [this](uint8_t type) { return depot_->EncodeFileListData_ToTouchconsole(type); };
+    links.startCapture = [this](uint8_t fps) { return capturer_->StartCapture(fps); };
+    links.requestKeyFrame = [this] { encoder_->ForceOutKeyFrame(); };
+    links.depotUpdateTime = [this](uint8_t type) { return depotSeconds(depot_->GetUpdateTime(type)); };
+    links.encodeDepotList = [this](uint8_t type) -> std::optional<DepotList> {
+        std::chrono::system_clock::time_point time;
+        auto message = depot_->EncodeFileListData_ToTouchconsole(type, time);
+        if (message.empty()) return std::nullopt;
+        return DepotList{depotSeconds(time), std::move(message)};
+    };
     loginers_ = std::make_unique<TThread_LoginerManager>(std::move(links));
 }
 
@@ -96,12 +111,7 @@ void ControlServer::createHostLink() {
 
 bool ControlServer::Start(std::optional<platform::NamedMutex> instance) {
     instance_ = std::move(instance);
-    // ==== TO WIRE: wall bounds, depot manager, media binding, wall capturer, wall encoder ====
-    // (created here, before the main form). The encoder's frame events go to
-    // loginers_->HandleFrameEncoded_Main / _Sub, it asks
-    // loginers_->CanSendVideo_Main / _Sub before it encodes, arms the re-maps
-    // with mainForm_->ArmStretchDesktopTimer() and waits while StretchPending();
-    // a failed capture restarts through mainForm_->Restart().
+    createWallPicture();
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) {
         gLog.error("the caption %s is held by another program", kControlServerWindowCaption);
@@ -110,16 +120,8 @@ bool ControlServer::Start(std::optional<platform::NamedMutex> instance) {
     createLoginers();
     createHostLink();
     if (!hostLink_->Start()) return false;
-    users_ = std::make_unique<TQDMX_HostUsers>([this] { return hostLink_->HostFacts(); });
-    // ==== TO WIRE: TCOMControler and TThread_COM_Trans_Processer ====
-    // ==== TO WIRE: TNetServer (TCP 32123, external control 12521, serial case calls) ====
-    // It takes: loginers_ (Add_Loginer, Remove_Loginer, Find_Loginer,
-    // Find_LoginerByConnection, SetReady, StartDesktopRemoteView_Main/_Sub,
-    // PreviewCasesMessage, KeptList, SendDataToTouchconsole), hostLink_
-    // (SendDataToQDMX, SendData, Find_Player, SendPlayerInfoListToTouchconsole,
-    // SendClockerInfoToTouchconsole, SendWeatherShowerToTouchconsole,
-    // HostFacts, LanguageKind_n32p, CurrentLanguageID_u32p, Logined_b8p) and
-    // users_->CheckUser.
+    createNetServer();
+    if (!netServer_->Open()) return false;
     mainForm_->EnableTimers();
     gLog.info("control server started");
     return true;

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "controlserver/depot_server.h"
+#include "controlserver/desktop_capturer.h"
+#include "controlserver/desktop_encoder.h"
+#include "controlserver/file_send.h"
 #include "controlserver/loginer_manager.h"
 #include "controlserver/main_form.h"
-#include "controlserver/qdmx_host_users.h"
+#include "controlserver/net_server.h"
 #include "controlserver/qdmx_message_manager.h"
+#include "controlserver/sdk_interface.h"
+#include "host/viewers/auto_align_splicing.h"
 #include "platform/presence.h"
 
 namespace csrv {
@@ -36,18 +42,29 @@ public:
     TMainForm& Form() { return *mainForm_; }
     TThread_LoginerManager& Loginers() { return *loginers_; }
     TQDMX_MessageManager& HostLink() { return *hostLink_; }
-    TQDMX_HostUsers& Users() { return *users_; }
+    TNetServer& NetServer() { return *netServer_; }
 
 private:
     void createMainForm();
     void createLoginers();
     void createHostLink();
+    // The wall's bounds, the depot, the media library, the wall capture and its encoder.
+    void createWallPicture();
+    void createNetServer();
+    netserver::HostLoginInfo hostLoginInfo() const;
 
     std::optional<platform::NamedMutex> instance_;
+    std::filesystem::path hostDir_;  // the host's folder: Bin/KWX lies below it
+    std::unique_ptr<viewers::TAutoAlignSplicing> geometry_;
+    std::unique_ptr<controlserver::TMaterialDepotManager> depot_;
+    std::unique_ptr<controlserver::FileSendService> files_;
+    std::unique_ptr<controlserver::TSDKInterface_FFMPEG_API> media_;
+    std::unique_ptr<controlserver::TDXGICapturer> capturer_;
+    std::unique_ptr<controlserver::TDesktopEncoder> encoder_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TThread_LoginerManager> loginers_;
     std::unique_ptr<TQDMX_MessageManager> hostLink_;
-    std::unique_ptr<TQDMX_HostUsers> users_;
+    std::unique_ptr<TNetServer> netServer_;
 };
 
 // The whole program: true exit code.

@@ -31,6 +31,11 @@ TNetServer::~TNetServer() {
     external_.reset();
 }
 
+void TNetServer::Close() {
+    if (server_) server_->Close();
+    external_.reset();
+}
+
 bool TNetServer::Open() {
     server_ = std::make_unique<TServerSocket_TCP>();
     server_->SetPort_u16p(settings_.consolePort);

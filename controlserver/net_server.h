@@ -69,6 +69,9 @@ public:
     // Opens the console port and the external control, starts the serial
     // reader. False when the console port could not be opened.
     bool Open();
+    // Stops taking connections and reading them; the connections themselves
+    // stay until the server goes, for the logins and previews that hold them.
+    void Close();
     NetServerStats stats() const;
     // The case call that every external control path ends in (1-based).
     bool CallCase(int caseNumber);

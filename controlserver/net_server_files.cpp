@@ -16,10 +16,6 @@ constexpr int64_t kCasePictureIdleSeconds = 8;
 constexpr size_t kMaxNameCharacters = 256;
 constexpr uint32_t kReplyTimeoutMs = 4000;
 
-std::filesystem::path hostFolder(const netserver::HostLoginInfo& host) {
-    return std::filesystem::path(platform::toUtf8(host.EXEFile)).parent_path();
-}
-
 }  // namespace
 
 TNetServer::Step TNetServer::fileRequest(TConnector_TCP& c, const Msg& m) {
@@ -87,9 +83,9 @@ TNetServer::Step TNetServer::sendHostFile(TConnector_TCP& c, const Msg& m) {
     std::filesystem::path file;
     int64_t idleAfter = 0;
     switch (sub) {
-        case 2202: file = hostFolder(host) / "Bin" / "Lgg" / "LGG.llb"; break;
+        case 2202: file = netserver::hostFolder(host) / "Bin" / "Lgg" / "LGG.llb"; break;
         case 2207: file = std::filesystem::path(platform::toUtf8(host.SystemPath)) / "tmp.g"; break;
-        case 2213: file = hostpaths::splitTemplateFile(hostFolder(host)); break;
+        case 2213: file = hostpaths::splitTemplateFile(netserver::hostFolder(host)); break;
         case 2212: {
             file = std::filesystem::path(platform::toUtf8(netserver::utf16At(m.data, 34, 4096)));
             if (!netserver::insideServedFolders(file, netserver::servedFolders(host))) {

@@ -6,6 +6,7 @@
 #include "common/user_set.h"
 #include "controlserver/net_server.h"
 #include "controlserver/net_server_wire.h"
+#include "controlserver/net_server_paths.h"
 #include "platform/text.h"
 
 using namespace std::chrono_literals;
@@ -18,10 +19,6 @@ constexpr int64_t kReadyTimeOutSeconds = 12;
 constexpr int kLoginBufferBytes = 2 << 20;
 constexpr uint32_t kReplyTimeoutMs = 4000;
 constexpr uint32_t kKeptMessageTimeoutMs = 2000;
-
-std::filesystem::path hostFolder(const netserver::HostLoginInfo& host) {
-    return std::filesystem::path(platform::toUtf8(host.EXEFile)).parent_path();
-}
 
 }  // namespace
 
@@ -104,7 +101,7 @@ bool TNetServer::checkUser(std::u16string_view user, std::u16string_view passwor
         log_.warnEvery(30s, "no host system path: logins are refused");
         return false;
     }
-    const auto sysCfg = hostFolder(host) / "Config" / "SysCfg.ini";
+    const auto sysCfg = netserver::hostFolder(host) / "Config" / "SysCfg.ini";
     const common::TUserSet users(std::filesystem::path(platform::toUtf8(host.SystemPath)),
                                  common::TKindConfigSet::ReadBuiltInAccount(sysCfg));
     return users.CheckUser(user, password);

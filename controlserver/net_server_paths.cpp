@@ -31,6 +31,10 @@ std::optional<std::filesystem::path> depotFolderOf(const HostLoginInfo& host, ui
     }
 }
 
+std::filesystem::path hostFolder(const HostLoginInfo& host) {
+    return std::filesystem::path(platform::toUtf8(host.EXEFile)).parent_path();
+}
+
 std::vector<std::filesystem::path> servedFolders(const HostLoginInfo& host) {
     std::vector<std::filesystem::path> folders;
     for (const uint8_t type : {0, 1, 2})

@@ -17,6 +17,8 @@ struct HostLoginInfo;
 // any other type or without a depot path.
 std::optional<std::filesystem::path> depotFolderOf(const HostLoginInfo& host, uint8_t fileType);
 // The folders the file service serves.
+// The folder of the host's executable, as its login reply names it.
+std::filesystem::path hostFolder(const HostLoginInfo& host);
 std::vector<std::filesystem::path> servedFolders(const HostLoginInfo& host);
 // True when path lies inside one of the folders (after resolving both).
 bool insideServedFolders(const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders);

@@ -7,7 +7,6 @@
 #include "common/user_set.h"
 #include "controlserver/main_form.h"
 #include "controlserver/main_form_startup.h"
-#include "controlserver/qdmx_host_users.h"
 #include "platform/text.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
@@ -66,28 +65,6 @@ TEST(MainForm, RestartMarkerAnywhereInTheCommandLine) {
     EXPECT_TRUE(hasRestartMarker({"x", "a;Restart;b"}));
     EXPECT_FALSE(hasRestartMarker({}));
     EXPECT_FALSE(hasRestartMarker({"Restart", ";restart;"}));
-}
-
-// The host's built-in account comes from the SysCfg.ini beside the host
-// executable that its login reply names, the user table from its System folder.
-TEST(HostUsers, CheckTheAccountOfTheHostsFiles) {
-    testsupport::ScratchDir host;
-    std::filesystem::create_directories(host.path() / "Config");
-    std::filesystem::create_directories(host.path() / "System");
-    std::ofstream(host.path() / "Config/SysCfg.ini") << "[USER]\nDEFAULTNAME=wall\nDEFAULTPASSWORD=s3cret\n";
-    std::optional<RHostLoginFacts> facts;
-    TQDMX_HostUsers users([&] { return facts; });
-    EXPECT_FALSE(users.CheckUser(u"wall", u"s3cret")) << "nothing to check against before the host's login";
-    facts = RHostLoginFacts{};
-    facts->EXEFile = platform::toUtf16((host.path() / "wallhost").string());
-    facts->SystemPath = platform::toUtf16((host.path() / "System").string() + "/");
-    EXPECT_TRUE(users.CheckUser(u"wall", u"s3cret"));
-    EXPECT_FALSE(users.CheckUser(u"wall", u"S3cret"));
-    EXPECT_FALSE(users.CheckUser(u"admin", u""));
-
-    common::TUserSet panel(host.path() / "System");
-    ASSERT_TRUE(panel.Save(u"operator", u"pw"));
-    EXPECT_TRUE(users.CheckUser(u"operator", u"pw")) << "the operator panel's account is read again";
 }
 
 }  // namespace
