@@ -13,7 +13,6 @@ using namespace std::chrono_literals;
 
 namespace csrv {
 namespace {
-constexpr uint32_t kSleepSliceMs = 50;
 constexpr int kLoginBufferBytes = 0x200000;
 }  // namespace
 
@@ -32,15 +31,7 @@ TThread_LoginerManager::~TThread_LoginerManager() {
     reapSenders(true);
 }
 
-bool TThread_LoginerManager::pause(uint32_t ms) {
-    const uint64_t until = platform::GetTickCount64() + ms;
-    while (!stop_) {
-        const uint64_t now = platform::GetTickCount64();
-        if (now >= until) return true;
-        platform::Sleep(static_cast<uint32_t>(std::min<uint64_t>(kSleepSliceMs, until - now)));
-    }
-    return false;
-}
+bool TThread_LoginerManager::pause(uint32_t ms) { return platform::SleepUnless(stop_, ms); }
 
 void TThread_LoginerManager::loop() {
     platform::nameCurrentThread("csrv-loginers");

@@ -11,7 +11,6 @@ namespace {
 constexpr int kWindowMissesToEnd = 2;
 constexpr int kMutexTries = 3;
 constexpr uint32_t kMutexTryPauseMs = 200;
-constexpr uint32_t kSleepSliceMs = 50;
 }  // namespace
 
 TThread_CheckOnlineManager::TThread_CheckOnlineManager(Links links, uint32_t periodMs)
@@ -24,15 +23,7 @@ TThread_CheckOnlineManager::~TThread_CheckOnlineManager() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool TThread_CheckOnlineManager::sleepFor(uint32_t ms) {
-    const uint64_t until = platform::GetTickCount64() + ms;
-    while (!stop_) {
-        const uint64_t now = platform::GetTickCount64();
-        if (now >= until) return true;
-        platform::Sleep(static_cast<uint32_t>(std::min<uint64_t>(kSleepSliceMs, until - now)));
-    }
-    return false;
-}
+bool TThread_CheckOnlineManager::sleepFor(uint32_t ms) { return platform::SleepUnless(stop_, ms); }
 
 // The host's mutex may be between two holders for a moment (a host restarting
 // itself), so one miss is not yet its end.
