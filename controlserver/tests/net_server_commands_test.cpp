@@ -9,16 +9,7 @@ using testsupport::waitFor;
 
 namespace {
 
-class Commands : public NetServerRig {
-protected:
-    void loginNow() {
-        stream = connect();
-        id = login(stream);
-        ASSERT_NE(id, 0u);
-    }
-    testsupport::PlainStream stream;
-    uint64_t id = 0;
-};
+using Commands = LoggedInRig;
 
 struct Forwarded {
     const char* name;

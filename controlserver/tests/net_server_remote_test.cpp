@@ -48,16 +48,7 @@ testsupport::PlainStream connectFromOutside(uint16_t port) {
     return testsupport::PlainStream{fd};
 }
 
-class Remote : public NetServerRig {
-protected:
-    void loginNow() {
-        stream = connect();
-        id = login(stream);
-        ASSERT_NE(id, 0u);
-    }
-    testsupport::PlainStream stream;
-    uint64_t id = 0;
-};
+using Remote = LoggedInRig;
 
 struct RangeCase {
     const char* name;

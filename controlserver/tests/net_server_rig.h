@@ -112,6 +112,18 @@ private:
     testsupport::ScratchDir scratch_;
 };
 
+// A server with one console logged in on `stream`.
+class LoggedInRig : public NetServerRig {
+protected:
+    void loginNow() {
+        stream = connect();
+        id = login(stream);
+        ASSERT_NE(id, 0u);
+    }
+    testsupport::PlainStream stream;
+    uint64_t id = 0;
+};
+
 using namespace std::chrono_literals;
 
 
