@@ -32,14 +32,6 @@ void showCase(TWindowViewerFace& face, const RCaseShowRequest& request) {
     if (request.Showing_b8) request.Showing_b8->store(false);
 }
 
-std::optional<uint64_t> decimal(const std::u16string& text) {
-    const std::string s = platform::toUtf8(text);
-    uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 void routeCaseShow(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases,
@@ -82,7 +74,7 @@ bool playCycleItem(TWindowViewerFace& face, const RCycleItemPlay& play) {
         if (h.PlayKind_r.SubKind_u16 != kSubKindSharedDesktop) return false;
         return isStarted(v->StartPlayScreencaster(item.Host_pc16, h.Volume_u8, false));
     case 6: {
-        const auto device = decimal(item.Host_pc16);
+        const auto device = platform::parseDecimal(item.Host_pc16);
         if (!device) return false;
         return isStarted(v->StartPlay_Camera(*device, h.PlayKind_r.SubKind_u16, false));
     }

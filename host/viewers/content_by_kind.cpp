@@ -10,14 +10,6 @@ namespace viewers {
 
 namespace {
 
-std::optional<uint64_t> decimal(const std::u16string& text) {
-    const std::string s = platform::toUtf8(text);
-    uint64_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 std::vector<std::u16string> linesOf(const std::u16string& text) {
     std::vector<std::u16string> out;
     size_t from = 0;
@@ -55,20 +47,20 @@ PlayResult desktop(TWindowViewer& v, const std::u16string& c, uint8_t) {
     return v.StartPlayScreencaster(c, 0, false);
 }
 PlayResult camera(TWindowViewer& v, const std::u16string& c, uint8_t sub) {
-    const auto device = decimal(c);
+    const auto device = platform::parseDecimal(c);
     if (!device || *device == 0) return PlayResult::BadArgument;
     v.StopPlay(true);
     return v.StartPlay_Camera(*device, sub, false);
 }
 PlayResult window(TWindowViewer& v, const std::u16string& c, uint8_t) {
-    const auto handle = decimal(c);
+    const auto handle = platform::parseDecimal(c);
     if (!handle || *handle == 0 || *handle > UINT32_MAX) return PlayResult::BadArgument;
     v.StopPlay(true);
     return v.DockWindow(static_cast<uint32_t>(*handle));
 }
 PlayResult application(TWindowViewer& v, const std::u16string& c, uint8_t) {
     const auto lines = linesOf(c);
-    const auto id = decimal(lines[0]);
+    const auto id = platform::parseDecimal(lines[0]);
     if (!id || *id == 0 || lines.size() < 2 || lines[1].empty()) return PlayResult::BadArgument;
     v.StopPlay(true);
     return v.DockApp(*id, lines[1], lines.size() > 2 ? lines[2] : u"", lines.size() > 3 ? lines[3] : u"");
@@ -76,7 +68,7 @@ PlayResult application(TWindowViewer& v, const std::u16string& c, uint8_t) {
 
 PlayResult team(TWindowViewer& v, const std::u16string& c, uint8_t) {
     v.StopPlay(true);
-    const auto id = decimal(c);
+    const auto id = platform::parseDecimal(c);
     if (!id || *id == 0) return PlayResult::BadArgument;
     return v.StartCycle(*id) ? PlayResult::Started : PlayResult::BadArgument;
 }

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace platform {
@@ -79,6 +80,14 @@ std::string toUtf8(std::u16string_view utf16) {
         appendUtf8(out, cp);
     }
     return out;
+}
+
+std::optional<uint64_t> parseDecimal(std::u16string_view text) {
+    const std::string s = toUtf8(text);
+    uint64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 
 }  // namespace platform
