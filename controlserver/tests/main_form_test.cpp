@@ -1,16 +1,10 @@
-// The hidden main form's timers and the operator account read from the
-// host's files.
+// The hidden main form's timers.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "common/user_set.h"
 #include "controlserver/main_form.h"
 #include "controlserver/main_form_startup.h"
-#include "platform/text.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
-#include "testsupport/scratch.h"
 
 using namespace csrv;
 using namespace std::chrono_literals;
