@@ -111,6 +111,7 @@ void ControlServer::createNetServer() {
         return hostLink_->SendData(player->PeerAddrIn_r, m.data(), static_cast<uint32_t>(m.size()), true) > 0;
     };
     links.sendPlayerListToConsoles = [this] { hostLink_->SendPlayerInfoListToTouchconsole(); };
+    links.queueSerialPassThrough = [this](std::span<const uint8_t> m) { comTrans_->AddMsg(m); };
 
     links.addLoginer = [this](const netserver::LoginerEntry& e) {
         return loginers_->Add_Loginer(*e.Connector, e.DeviceKind_e16, e.UserName);
