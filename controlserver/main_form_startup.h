@@ -17,8 +17,8 @@
 #include "controlserver/net_server.h"
 #include "controlserver/qdmx_message_manager.h"
 #include "controlserver/sdk_interface.h"
+#include "controlserver/wall_bounds.h"
 #include "host/core/tcom_controler.h"
-#include "host/viewers/auto_align_splicing.h"
 #include "platform/presence.h"
 
 namespace csrv {
@@ -58,7 +58,7 @@ private:
 
     std::optional<platform::NamedMutex> instance_;
     std::filesystem::path hostDir_;  // the host's folder: Bin/KWX lies below it
-    std::unique_ptr<viewers::TAutoAlignSplicing> geometry_;
+    std::unique_ptr<controlserver::TWallBounds> geometry_;
     std::unique_ptr<controlserver::TMaterialDepotManager> depot_;
     std::unique_ptr<controlserver::FileSendService> files_;
     std::unique_ptr<controlserver::TSDKInterface_FFMPEG_API> media_;
