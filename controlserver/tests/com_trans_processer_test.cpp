@@ -13,6 +13,7 @@
 
 #include "common/bytes.h"
 #include "common/message.h"
+#include "controlserver/tests/net_server_rig.h"
 #include "host/core/tests/serial_fixture.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"
@@ -36,13 +37,13 @@ struct Line {
 };
 
 // The request as the multi-host console builds it.
-Bytes serialRequest(const std::string& text, uint8_t kind, Line line = {}) {
+Bytes serialRequest(const std::string& text, uint8_t kind, Line line = {}, uint64_t loginId = kLoginId) {
     const auto size = static_cast<uint32_t>(44 + text.size());
     auto head = makeHead(kMainCommand, 550, kComponentMultiConsole, kComponentControlServer, size);
     head.Session_u16 = 0;
     common::ByteWriter w;
     head.writeTo(w);
-    w.u64(kLoginId);
+    w.u64(loginId);
     w.u8(line.port);
     w.u8(line.parity);
     w.u8(line.byteSize);
@@ -173,6 +174,26 @@ TEST_F(SerialPassThrough, TheLongestTextGoesOutWhole) {
     const std::string text(ComTransSettings{}.textLimit, 'Q');
     processer->AddMsg(serialRequest(text, controlserver::kSerialPlainText));
     EXPECT_EQ(line.pty.readMaster(text.size(), 5s), Bytes(text.begin(), text.end()));
+}
+
+// The console server wired to a queue as the program wires it.
+class SerialOverConsoleLink : public csrvtest::NetServerRig {
+protected:
+    serialtest::PortOnPty line;
+    TCOMControler controler{line.settings()};
+    TThread_COM_Trans_Processer processer{controler};
+};
+
+TEST_F(SerialOverConsoleLink, ALoggedInConsolesHexCommandReachesTheLine) {
+    auto links = fakes.links();
+    links.queueSerialPassThrough = [this](std::span<const uint8_t> m) { processer.AddMsg(m); };
+    server = std::make_unique<TNetServer>(settings, std::move(links));
+    ASSERT_TRUE(server->Open());
+    auto console = connect();
+    const uint64_t id = login(console);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(console.sendAll(serialRequest("c6 11 ff", controlserver::kSerialHexText, {}, id)));
+    EXPECT_EQ(line.pty.readMaster(3, 3s), (Bytes{0xC6, 0x11, 0xFF}));
 }
 
 TEST(SerialPassThroughQueue, DropsRequestsBeyondItsBound) {
