@@ -22,7 +22,7 @@ namespace controlserver {
 class TDXGICapturer {
 public:
     struct Links {
-        // The wall in desktop pixels (viewers::TAutoAlignSplicing::LimitRect_rp);
+        // The wall in desktop pixels (TWallBounds::LimitRect_rp, which never waits);
         // unwired or empty: the whole desktop. Asked again every second, so
         // the capture follows a narrowed wall or rearranged monitors.
         std::function<common::TRect()> wallRect;

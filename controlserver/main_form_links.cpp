@@ -6,6 +6,7 @@
 #include "controlserver/main_form_startup.h"
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
+#include "host/core/host_names.h"
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
@@ -21,8 +22,10 @@ netserver::Rect32 rect32(const common::TRect& r) { return {r.Left, r.Top, r.Righ
 }  // namespace
 
 void ControlServer::createWallPicture() {
-    geometry_ = std::make_unique<viewers::TAutoAlignSplicing>(hostDir_);
-    geometry_->Align(true);
+    controlserver::TWallBounds::Links wall;
+    wall.hostWindowPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
+    geometry_ = std::make_unique<controlserver::TWallBounds>(std::move(wall));
+    geometry_->Align();
     depot_ = std::make_unique<controlserver::TMaterialDepotManager>(controlserver::TMaterialDepotManager::Settings{hostDir_});
     files_ = std::make_unique<controlserver::FileSendService>(hostDir_);
     media_ = std::make_unique<controlserver::TSDKInterface_FFMPEG_API>(platform::currentExecutableDir() /
@@ -111,6 +114,7 @@ void ControlServer::createNetServer() {
         return hostLink_->SendData(player->PeerAddrIn_r, m.data(), static_cast<uint32_t>(m.size()), true) > 0;
     };
     links.sendPlayerListToConsoles = [this] { hostLink_->SendPlayerInfoListToTouchconsole(); };
+    links.queueSerialPassThrough = [this](std::span<const uint8_t> m) { comTrans_->AddMsg(m); };
 
     links.addLoginer = [this](const netserver::LoginerEntry& e) {
         return loginers_->Add_Loginer(*e.Connector, e.DeviceKind_e16, e.UserName);

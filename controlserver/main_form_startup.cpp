@@ -96,6 +96,11 @@ void ControlServer::createLoginers() {
     loginers_ = std::make_unique<TThread_LoginerManager>(std::move(links));
 }
 
+void ControlServer::createSerialPorts() {
+    com_ = std::make_unique<TCOMControler>();
+    comTrans_ = std::make_unique<controlserver::TThread_COM_Trans_Processer>(*com_);
+}
+
 void ControlServer::createHostLink() {
     TQDMX_MessageManager::Links links;
     links.hostWindowPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
@@ -120,6 +125,7 @@ bool ControlServer::Start(std::optional<platform::NamedMutex> instance) {
     createLoginers();
     createHostLink();
     if (!hostLink_->Start()) return false;
+    createSerialPorts();
     createNetServer();
     if (!netServer_->Open()) return false;
     mainForm_->EnableTimers();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controlserver/com_trans_processer.h"
 #include "controlserver/depot_server.h"
 #include "controlserver/desktop_capturer.h"
 #include "controlserver/desktop_encoder.h"
@@ -16,7 +17,8 @@
 #include "controlserver/net_server.h"
 #include "controlserver/qdmx_message_manager.h"
 #include "controlserver/sdk_interface.h"
-#include "host/viewers/auto_align_splicing.h"
+#include "controlserver/wall_bounds.h"
+#include "host/core/tcom_controler.h"
 #include "platform/presence.h"
 
 namespace csrv {
@@ -50,12 +52,13 @@ private:
     void createHostLink();
     // The wall's bounds, the depot, the media library, the wall capture and its encoder.
     void createWallPicture();
+    void createSerialPorts();
     void createNetServer();
     netserver::HostLoginInfo hostLoginInfo() const;
 
     std::optional<platform::NamedMutex> instance_;
     std::filesystem::path hostDir_;  // the host's folder: Bin/KWX lies below it
-    std::unique_ptr<viewers::TAutoAlignSplicing> geometry_;
+    std::unique_ptr<controlserver::TWallBounds> geometry_;
     std::unique_ptr<controlserver::TMaterialDepotManager> depot_;
     std::unique_ptr<controlserver::FileSendService> files_;
     std::unique_ptr<controlserver::TSDKInterface_FFMPEG_API> media_;
@@ -64,6 +67,8 @@ private:
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TThread_LoginerManager> loginers_;
     std::unique_ptr<TQDMX_MessageManager> hostLink_;
+    std::unique_ptr<TCOMControler> com_;
+    std::unique_ptr<controlserver::TThread_COM_Trans_Processer> comTrans_;  // writes through com_
     std::unique_ptr<TNetServer> netServer_;
 };
 
