@@ -40,12 +40,13 @@ void XCanvas::paintRoot(const CanvasRect& r, const std::function<uint32_t(int, i
     XDestroyImage(image);
 }
 
-uint64_t XCanvas::showWindow(const CanvasRect& r) {
+uint64_t XCanvas::showWindow(const CanvasRect& r, uint32_t colour) {
     Display* d = impl_->display;
     const int screen = DefaultScreen(d);
     XSetWindowAttributes a{};
     a.override_redirect = True;
-    a.background_pixel = BlackPixel(d, screen);
+    // The test wall's visual is 24-bit TrueColor: a pixel value is 0x00RRGGBB.
+    a.background_pixel = colour == 0 ? BlackPixel(d, screen) : colour;
     const Window w = XCreateWindow(d, RootWindow(d, screen), r.left, r.top, r.width, r.height, 0,
                                    CopyFromParent, InputOutput, CopyFromParent,
                                    CWOverrideRedirect | CWBackPixel, &a);

@@ -1,0 +1,131 @@
+// The real host and the real control server it starts, headless, with
+// consoles on TCP 32123: the login and its reply, the wall command that
+// reaches the host and the change pushed back to every ready console, and
+// the commands of a connection that never logged in.
+#include "controlserver/tests/wall_e2e_rig.h"
+
+#include "platform/text.h"
+#include "testsupport/row_name.h"
+
+using namespace csrvtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kAccount[] = "[USER]\nDEFAULTNAME=op\nDEFAULTPASSWORD=secret\n";
+
+struct LoginRow {
+    std::string name;
+    std::string config;  // Config/SysCfg.ini
+    std::u16string user;
+    std::u16string password;
+    bool accepted;
+};
+
+class RealLogin : public WallE2E, public ::testing::WithParamInterface<LoginRow> {};
+
+TEST_P(RealLogin, IsAnsweredAsTheAccountSays) {
+    const auto& row = GetParam();
+    writeConfig(row.config);
+    startHost();
+    auto answer = loginAnswer(row.user, row.password);
+    ASSERT_TRUE(answer) << "no answer to the login";
+    const auto h = RMessageHead_Head::read(answer->reply);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->Sender_e16, kComponentControlServer);
+    EXPECT_EQ(h->Recevier_e16, kComponentMultiConsole);
+    if (!row.accepted) {
+        EXPECT_EQ(h->SubType_e16, 2);
+        EXPECT_EQ(answer->reply.size(), kMessageHeadSize);
+        EXPECT_TRUE(answer->stream.seesClose(6s)) << "a refused login is closed";
+        return;
+    }
+    const auto reply = parseLoginReply(answer->reply, true);
+    ASSERT_TRUE(reply) << "the full reply layout";
+    EXPECT_NE(reply->hostId, 0u);
+    EXPECT_NE(reply->loginId, 0u);
+    EXPECT_EQ(reply->loginId >> 32, 0u);
+    EXPECT_EQ(reply->spare, 0);
+    EXPECT_LT(reply->limitWall[0], reply->limitWall[2]);
+    EXPECT_LT(reply->limitWall[1], reply->limitWall[3]);
+    EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[1]), tree_.path() / "wallhost")) << "EXEFile";
+    EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[3]), tree_.path() / "MaterialFiles")) << "DepotPath";
+    EXPECT_FALSE(reply->texts[0].empty()) << "Version";
+
+    // The touch console gets the short form: the same facts, the kinds at 32.
+    auto touch = loginAnswer(row.user, row.password, kComponentTouchConsole, 0);
+    ASSERT_TRUE(touch);
+    const auto shortReply = parseLoginReply(touch->reply, false);
+    ASSERT_TRUE(shortReply) << "the short reply layout";
+    EXPECT_NE(shortReply->loginId, reply->loginId);
+    EXPECT_EQ(shortReply->kinds, reply->kinds);
+    EXPECT_EQ(std::vector(shortReply->texts.begin(), shortReply->texts.end()),
+              std::vector(reply->texts.begin(), reply->texts.end() - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, RealLogin,
+    ::testing::Values(LoginRow{"DefaultAccount", "", u"admin", u"", true},
+                      LoginRow{"DefaultAccountWrongPassword", "", u"admin", u"x", false},
+                      LoginRow{"ConfiguredAccount", kAccount, u"op", u"secret", true},
+                      LoginRow{"ConfiguredAccountWrongPassword", kAccount, u"op", u"Secret", false},
+                      LoginRow{"DefaultNameWhenAnotherIsConfigured", kAccount, u"admin", u"", false}),
+    testsupport::RowName{});
+
+class RealConsoles : public WallE2E {
+protected:
+    void SetUp() override {
+        WallE2E::SetUp();
+        if (IsSkipped()) return;
+        startHost();
+        multi_ = readyConsole(multiStream_);
+        touch_ = readyConsole(touchStream_, kComponentTouchConsole);
+        ASSERT_NE(multi_, 0u);
+        ASSERT_NE(touch_, 0u);
+        // Ready consoles get the host's viewers at once: one on the headless monitor.
+        ASSERT_EQ(nextViewerList(multiStream_, 10s), 1);
+        ASSERT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 1);
+    }
+    // 504 for viewer id 0: split the whole wall into rows x columns viewers.
+    static Bytes split(uint64_t loginId, int32_t rows, int32_t columns, uint16_t sender = kComponentMultiConsole) {
+        auto m = withLogin(kMainCommand, 504, 48, loginId, sender);
+        putU64(m, 32, 0);
+        putI32(m, 40, rows);
+        putI32(m, 44, columns);
+        return m;
+    }
+    testsupport::PlainStream multiStream_, touchStream_;
+    uint64_t multi_ = 0, touch_ = 0;
+};
+
+TEST_F(RealConsoles, ASplitByOneReachesTheHostAndIsPushedToBoth) {
+    ASSERT_TRUE(touchStream_.sendAll(split(touch_, 2, 2, kComponentTouchConsole)));
+    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
+    EXPECT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 4);
+}
+
+struct RealStrangerRow {
+    std::string name;
+    uint64_t loginId;
+};
+
+class RealStranger : public RealConsoles, public ::testing::WithParamInterface<RealStrangerRow> {};
+
+// A connection that never logged in changes nothing; the same command from a
+// console then does. (A connection that presents a current login's id is
+// that login's side connection and acts for it.)
+TEST_P(RealStranger, CommandsChangeNothing) {
+    auto stranger = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(stranger);
+    ASSERT_TRUE(stranger.sendAll(split(GetParam().loginId, 2, 2)));
+    EXPECT_FALSE(nextViewerList(multiStream_, 4s)) << "the wall changed";
+    ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
+    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
+    EXPECT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, RealStranger,
+                         ::testing::Values(RealStrangerRow{"LoggedOutId", 0}, RealStrangerRow{"UnknownId", 0x5A5A5A5A}),
+                         testsupport::RowName{});
+
+}  // namespace
