@@ -51,36 +51,73 @@ std::array<int, 3> meanOfMonitor(const Picture& p, int columns, int rows, int co
     return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
 }
 
-struct PreviewRow {
-    std::string name;
+struct WallShape {
     int columns, rows, monitorWidth, monitorHeight;
-    uint16_t sub;  // Value_n16 of the 801: 0 main picture, else the sub picture
-    int width;     // of the picture
-    int height;
 };
 
-class RealWallPreview : public WallE2E, public ::testing::WithParamInterface<PreviewRow> {
+struct Frames {
+    std::vector<csrv::REncodedFrameHead> heads;
+    Bytes h264;  // the frames' data, one after the other
+};
+
+// count frames of a stream, each acknowledged on it as the consoles do;
+// nullopt when one does not come whole.
+std::optional<Frames> readFrames(testsupport::PlainStream& s, int count) {
+    Frames frames;
+    for (int n = 0; n < count; ++n) {
+        const auto headBytes = s.readExactly(csrv::kFrameHeadSize, 15s);
+        if (!headBytes) return std::nullopt;
+        const auto head = csrv::REncodedFrameHead::read(*headBytes);
+        if (!head || head->Magic_u32 != csrv::kFrameHeadMagic ||
+            head->Size_n32 <= static_cast<int32_t>(csrv::kFrameHeadSize))
+            return std::nullopt;
+        const auto data = s.readExactly(static_cast<size_t>(head->Size_n32) - csrv::kFrameHeadSize, 5s);
+        if (!data || !s.sendAll(csrvtest::head(kMainForward, 6001, kMessageHeadSize))) return std::nullopt;
+        frames.heads.push_back(*head);
+        frames.h264.insert(frames.h264.end(), data->begin(), data->end());
+    }
+    return frames;
+}
+
+class WallOnDisplay : public WallE2E {
 protected:
-    void SetUp() override {
-        WallE2E::SetUp();
-        if (IsSkipped()) return;
-        const auto& row = GetParam();
-        wall_ = std::make_unique<testsupport::TestWall>(row.columns, row.rows, row.monitorWidth, row.monitorHeight);
+    void startOn(const WallShape& shape) {
+        shape_ = shape;
+        wall_ = std::make_unique<testsupport::TestWall>(shape.columns, shape.rows, shape.monitorWidth,
+                                                        shape.monitorHeight);
         if (!wall_->started()) GTEST_SKIP() << wall_->failure();
         startHost(wall_->display());
+        canvas_ = std::make_unique<testsupport::XCanvas>(wall_->display());
+        ASSERT_TRUE(canvas_->opened());
+    }
+    int monitors() const { return shape_.columns * shape_.rows; }
+    testsupport::CanvasRect monitorRect(int i) const {
+        return {(i % shape_.columns) * shape_.monitorWidth, (i / shape_.columns) * shape_.monitorHeight,
+                shape_.monitorWidth, shape_.monitorHeight};
     }
     // One window per monitor in its colour, above whatever the host shows.
-    void paintWall(testsupport::XCanvas& canvas) {
-        const auto& row = GetParam();
-        for (int i = 0; i < row.columns * row.rows; ++i) {
-            const testsupport::CanvasRect r{(i % row.columns) * row.monitorWidth, (i / row.columns) * row.monitorHeight,
-                                            row.monitorWidth, row.monitorHeight};
-            ASSERT_NE(canvas.showWindow(r, kColours[i % 4]), 0u);
-        }
+    void paintWall() {
+        for (int i = 0; i < monitors(); ++i) ASSERT_NE(canvas_->showWindow(monitorRect(i), kColours[i % 4]), 0u);
+    }
+    // A ready console (its login stream and reply), or nullopt.
+    std::optional<std::pair<testsupport::PlainStream, LoginReply>> readyLogin() {
+        auto answer = loginAnswer(user_, password_);
+        if (!answer) return std::nullopt;
+        auto reply = parseLoginReply(answer->reply, true);
+        if (!reply || !answer->stream.sendAll(head(kMainSession, 4, kMessageHeadSize))) return std::nullopt;
+        return std::pair{std::move(answer->stream), std::move(*reply)};
+    }
+    testsupport::PlainStream startPreview(uint64_t loginId, uint16_t sub = 0) {
+        auto preview = testsupport::PlainStream::connectTo(kConsolePort);
+        auto start = withLogin(kMainCommand, 801, 32, loginId);
+        putU16(start, 18, sub);
+        EXPECT_TRUE(preview && preview.sendAll(start));
+        return preview;
     }
     // The H.264 of the frames, decoded to its first picture by the ffmpeg command.
     std::optional<Picture> decodeFirst(const Bytes& stream) {
         const auto h264 = tree_.path() / "preview.h264", ppm = tree_.path() / "first.ppm";
+        fs::remove(ppm);
         std::ofstream(h264, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                                    static_cast<std::streamsize>(stream.size()));
         const auto ffmpeg = platform::spawnProcess(
@@ -92,67 +129,134 @@ protected:
         if (code != 0) return std::nullopt;
         return readPpm(ppm);
     }
+    // Expects the picture to show the monitors of the part of the wall it covers.
+    void expectColours(const Picture& p, int columns, int rows, int firstMonitor) {
+        for (int i = 0; i < columns * rows; ++i) {
+            const int monitor = firstMonitor + (i / columns) * shape_.columns + i % columns;
+            const auto mean = meanOfMonitor(p, columns, rows, i % columns, i / columns);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(mean[c], int(kColours[monitor % 4] >> (16 - 8 * c) & 0xFF), kColourTolerance)
+                    << "monitor " << monitor + 1 << " channel " << c;
+        }
+    }
+
+    WallShape shape_{};
     std::unique_ptr<testsupport::TestWall> wall_;
+    std::unique_ptr<testsupport::XCanvas> canvas_;
+};
+
+struct PreviewRow {
+    std::string name;
+    WallShape wall;
+    uint16_t sub;  // Value_n16 of the 801: 0 main picture, else the sub picture
+    int width;     // of the picture
+    int height;
+};
+
+class RealWallPreview : public WallOnDisplay, public ::testing::WithParamInterface<PreviewRow> {
+protected:
+    void SetUp() override {
+        WallOnDisplay::SetUp();
+        if (!IsSkipped()) startOn(GetParam().wall);
+    }
 };
 
 TEST_P(RealWallPreview, FramesShowWhatIsOnTheWall) {
     const auto& row = GetParam();
-    auto answer = loginAnswer(user_, password_);
-    ASSERT_TRUE(answer);
-    const auto reply = parseLoginReply(answer->reply, true);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->desktop,
-              (std::array<int32_t, 4>{0, 0, row.columns * row.monitorWidth, row.rows * row.monitorHeight}));
-    auto& console = answer->stream;
-    ASSERT_TRUE(console.sendAll(head(kMainSession, 4, kMessageHeadSize)));
-    testsupport::XCanvas canvas{wall_->display()};
-    ASSERT_TRUE(canvas.opened());
-    paintWall(canvas);
-
-    auto preview = testsupport::PlainStream::connectTo(kConsolePort);
-    ASSERT_TRUE(preview);
-    auto start = withLogin(kMainCommand, 801, 32, reply->loginId);
-    putU16(start, 18, row.sub);
-    ASSERT_TRUE(preview.sendAll(start));
-
-    Bytes h264;
-    for (int n = 0; n < kFramesKept; ++n) {
-        const auto headBytes = preview.readExactly(csrv::kFrameHeadSize, 15s);
-        ASSERT_TRUE(headBytes) << "frame " << n;
-        const auto frame = csrv::REncodedFrameHead::read(*headBytes);
-        ASSERT_TRUE(frame);
-        ASSERT_EQ(frame->Magic_u32, csrv::kFrameHeadMagic);
-        if (n == 0) EXPECT_EQ(frame->FrameType_u8, csrv::kFrameTypeKey) << "the stream starts at a key frame";
-        EXPECT_EQ(frame->EncodeKind_u8, 0);
-        EXPECT_EQ(frame->PicWidth_u16, row.width);
-        EXPECT_EQ(frame->PicHeight_u16, row.height);
-        ASSERT_GT(frame->Size_n32, static_cast<int32_t>(csrv::kFrameHeadSize));
-        const auto data = preview.readExactly(static_cast<size_t>(frame->Size_n32) - csrv::kFrameHeadSize, 5s);
-        ASSERT_TRUE(data);
-        h264.insert(h264.end(), data->begin(), data->end());
-        ASSERT_TRUE(console.sendAll(head(kMainSession, 5, kMessageHeadSize)));
+    auto console = readyLogin();
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->second.desktop, (std::array<int32_t, 4>{0, 0, row.wall.columns * row.wall.monitorWidth,
+                                                                row.wall.rows * row.wall.monitorHeight}));
+    paintWall();
+    auto preview = startPreview(console->second.loginId, row.sub);
+    const auto frames = readFrames(preview, kFramesKept);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->heads[0].FrameType_u8, csrv::kFrameTypeKey) << "the stream starts at a key frame";
+    for (const auto& head : frames->heads) {
+        EXPECT_EQ(head.EncodeKind_u8, 0);
+        EXPECT_EQ(head.PicWidth_u16, row.width);
+        EXPECT_EQ(head.PicHeight_u16, row.height);
     }
-
-    const auto picture = decodeFirst(h264);
+    const auto picture = decodeFirst(frames->h264);
     ASSERT_TRUE(picture) << "ffmpeg did not decode the stream";
     EXPECT_EQ(picture->width, row.width);
     EXPECT_EQ(picture->height, row.height);
-    for (int i = 0; i < row.columns * row.rows; ++i) {
-        const auto mean = meanOfMonitor(*picture, row.columns, row.rows, i % row.columns, i / row.columns);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(mean[c], int(kColours[i % 4] >> (16 - 8 * c) & 0xFF), kColourTolerance)
-                << "monitor " << i + 1 << " channel " << c;
-    }
+    expectColours(*picture, row.wall.columns, row.wall.rows, 0);
 }
 
 // The picture size rule: the long side 1280 (288 for the sub picture), the
 // other in proportion, cut to a multiple of 16.
 INSTANTIATE_TEST_SUITE_P(Pictures, RealWallPreview,
-                         ::testing::Values(PreviewRow{"Main", 2, 2, 960, 540, 0, 1280, 720},
-                                           PreviewRow{"Sub", 2, 2, 960, 540, 1, 288, 160},
-                                           PreviewRow{"MainOfFourK", 2, 2, 1920, 1080, 0, 1280, 720},
-                                           PreviewRow{"HeightCutToSixteen", 2, 2, 900, 500, 0, 1280, 704},
-                                           PreviewRow{"TallWall", 1, 2, 720, 1280, 0, 352, 1280}),
+                         ::testing::Values(PreviewRow{"Main", {2, 2, 960, 540}, 0, 1280, 720},
+                                           PreviewRow{"Sub", {2, 2, 960, 540}, 1, 288, 160},
+                                           PreviewRow{"MainOfFourK", {2, 2, 1920, 1080}, 0, 1280, 720},
+                                           PreviewRow{"HeightCutToSixteen", {2, 2, 900, 500}, 0, 1280, 704},
+                                           PreviewRow{"TallWall", {1, 2, 720, 1280}, 0, 352, 1280}),
                          testsupport::RowName{});
+
+class RealWallStreams : public WallOnDisplay {
+protected:
+    void SetUp() override {
+        WallOnDisplay::SetUp();
+        if (IsSkipped()) return;
+        startOn({2, 2, 960, 540});
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto c = readyLogin();
+        ASSERT_TRUE(c);
+        login_ = std::move(c->first);
+        loginId_ = c->second.loginId;
+        paintWall();
+    }
+    testsupport::PlainStream login_;
+    uint64_t loginId_ = 0;
+};
+
+TEST_F(RealWallStreams, ASecondPreviewClosesTheFirstAndStartsAtAKeyFrame) {
+    auto first = startPreview(loginId_);
+    ASSERT_TRUE(readFrames(first, 2));
+    auto second = startPreview(loginId_);
+    const auto frames = readFrames(second, 2);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->heads[0].FrameType_u8, csrv::kFrameTypeKey);
+    EXPECT_TRUE(first.seesClose(5s)) << "the older preview stays open";
+}
+
+// 553 on a side connection: the grant names the range, frames of the
+// bottom-right monitor follow, and 554 with that id on the login's connection
+// ends them.
+TEST_F(RealWallStreams, ARemoteViewShowsItsRangeUntilClosed) {
+    auto view = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(view);
+    auto request = withLogin(kMainCommand, 553, 56, loginId_);
+    putU64(request, 32, 0);
+    const auto r = monitorRect(3);
+    putI32(request, 40, r.left), putI32(request, 44, r.top);
+    putI32(request, 48, r.left + r.width), putI32(request, 52, r.top + r.height);
+    ASSERT_TRUE(view.sendAll(request));
+    const auto grant = view.readExactly(32, 10s);
+    ASSERT_TRUE(grant);
+    const auto h = RMessageHead_Head::read(*grant);
+    EXPECT_EQ(h->SubType_e16, 553);
+    EXPECT_EQ(h->Sender_e16, kComponentControlServer);
+    EXPECT_EQ(h->Recevier_e16, kComponentMultiConsole);
+    const uint64_t rangeId = u64At(*grant, 24);
+    EXPECT_NE(rangeId, 0u);
+
+    const auto frames = readFrames(view, 3);
+    ASSERT_TRUE(frames);
+    EXPECT_EQ(frames->heads[0].FrameType_u8, csrv::kFrameTypeKey);
+    const auto picture = decodeFirst(frames->h264);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, frames->heads[0].PicWidth_u16);
+    EXPECT_EQ(picture->height, frames->heads[0].PicHeight_u16);
+    expectColours(*picture, 1, 1, 3);
+
+    ASSERT_TRUE(login_.sendAll(withLogin(kMainCommand, 554, 32, rangeId)));
+    // What was queued may still come; then the view goes quiet or closes.
+    const uint64_t until = platform::GetTickCount64() + 10000;
+    bool quiet = false;
+    while (!quiet && platform::GetTickCount64() < until) quiet = !view.readExactly(1, 1500ms);
+    EXPECT_TRUE(quiet) << "frames go on after the close";
+}
 
 }  // namespace
