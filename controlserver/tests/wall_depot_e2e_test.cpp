@@ -1,7 +1,10 @@
 // The depot of the real host as the real control server serves it to a
-// logged-in console: a requested file arrives byte for byte, and a path that
-// leads out of the depot (by "..", from elsewhere, by a link) gets nothing.
+// logged-in console: a requested file arrives byte for byte, a path that
+// leads out of the depot (by "..", from elsewhere, by a link) gets nothing,
+// and files uploaded or copied in land in the depot and its pushed list.
 #include "controlserver/tests/wall_e2e_rig.h"
+
+#include <algorithm>
 
 #include "host/core/host_paths.h"
 #include "host/core/tests/depot_rig.h"
@@ -23,7 +26,7 @@ struct DepotRow {
     bool served;
 };
 
-class RealDepot : public WallE2E, public ::testing::WithParamInterface<DepotRow> {
+class RealDepotFiles : public WallE2E {
 protected:
     void SetUp() override {
         WallE2E::SetUp();
@@ -34,7 +37,7 @@ protected:
                            hostpaths::videoDepotDir(tree_.path()) / "link.mp4");
         writeConfig("[USER]\nDEFAULTNAME=admin\nDEFAULTPASSWORD=\n");
         startHost();
-        loginId_ = logIn(login_);
+        loginId_ = readyConsole(login_);
         ASSERT_NE(loginId_, 0u);
     }
     fs::path asked(const std::string& path) const {
@@ -64,6 +67,8 @@ protected:
     testsupport::PlainStream login_;
     uint64_t loginId_ = 0;
 };
+
+class RealDepot : public RealDepotFiles, public ::testing::WithParamInterface<DepotRow> {};
 
 TEST_P(RealDepot, ServesOnlyTheDepot) {
     const auto& row = GetParam();
@@ -109,5 +114,80 @@ INSTANTIATE_TEST_SUITE_P(
                       DepotRow{"NamedEtcPasswd", kNamedFile, 0, "/etc/passwd", false},
                       DepotRow{"NamedSymlinkOut", kNamedFile, 0, "MaterialFiles/Video/link.mp4", false}),
     testsupport::RowName{});
+
+// Whether a pushed video list (210) names the file, read until it does.
+bool videoListNames(testsupport::PlainStream& s, const std::u16string& name, std::chrono::milliseconds within) {
+    Bytes text;
+    for (const char16_t c : name) text.push_back(uint8_t(c)), text.push_back(uint8_t(c >> 8));
+    const uint64_t until = platform::GetTickCount64() + static_cast<uint64_t>(within.count());
+    uint64_t lastHeart = 0;
+    while (platform::GetTickCount64() < until) {
+        if (platform::GetTickCount64() - lastHeart >= 1000) {
+            if (!s.sendAll(head(kMainSession, 5, kMessageHeadSize))) return false;
+            lastHeart = platform::GetTickCount64();
+        }
+        const auto m = readMessage(s, 300ms);
+        if (!m || u16At(*m, 10) != 210) continue;
+        if (std::search(m->begin(), m->end(), text.begin(), text.end()) != m->end()) return true;
+    }
+    return false;
+}
+
+TEST_F(RealDepotFiles, AnUploadLandsInTheDepotAndItsList) {
+    const auto content = testsupport::patternBytes(700 * 1024, 3);
+    auto upload = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(upload);
+    auto m = withLogin(kMainFile, 2301, 32, loginId_);
+    common::ByteWriter w(m);
+    const std::u16string name = u"up.mp4";
+    w.i64(static_cast<int64_t>(content.size()));
+    w.u32(0);
+    w.u8(0);
+    w.u8(0);  // video
+    w.u16(static_cast<uint16_t>(2 * name.size() + 2));
+    for (const char16_t c : name) w.u16(c);
+    w.u16(0);
+    ASSERT_TRUE(upload.sendAll(m));
+    ASSERT_TRUE(upload.sendAll(content));
+    const auto target = hostpaths::videoDepotDir(tree_.path()) / "up.mp4";
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(target); }, 10s));
+    EXPECT_EQ(depotrig::readFile(target), content);
+    EXPECT_TRUE(videoListNames(login_, name, 20s)) << "the ready console was not shown the new file";
+}
+
+// 2300: a file of the wall PC copied into the depot, reported as its total
+// and the bytes copied since the last report.
+TEST_F(RealDepotFiles, ACopyInReportsItsProgressAndLandsInTheDepot) {
+    const auto source = tree_.path() / "Incoming" / "copied.mp4";
+    depotrig::writeFile(source, testsupport::patternBytes(1500 * 1024, 4));
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    auto m = withLogin(kMainFile, 2300, 32, loginId_);
+    putU16(m, 16, kComponentHost);
+    common::ByteWriter w(m);
+    const auto path = depotrig::wide(source);
+    w.u8(0);  // video
+    w.u16(static_cast<uint16_t>(2 * path.size()));
+    for (const char16_t c : path) w.u16(c);
+    w.u16(0);
+    putI32(m, 4, static_cast<int32_t>(m.size()));
+    ASSERT_TRUE(side.sendAll(m));
+    const auto total = side.readExactly(8, 10s);
+    ASSERT_TRUE(total);
+    ASSERT_EQ(u64At(*total, 0), 1500u * 1024);
+    uint64_t copied = 0;
+    while (copied < 1500u * 1024) {
+        const auto step = side.readExactly(4, 10s);
+        ASSERT_TRUE(step) << "after " << copied << " bytes";
+        const auto block = static_cast<int32_t>(u32At(*step, 0));
+        ASSERT_GT(block, 0);
+        copied += static_cast<uint64_t>(block);
+    }
+    EXPECT_EQ(copied, 1500u * 1024);
+    const auto target = hostpaths::videoDepotDir(tree_.path()) / "copied.mp4";
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(target) && fs::file_size(target) == copied; }, 5s));
+    EXPECT_EQ(depotrig::readFile(target), depotrig::readFile(source));
+    EXPECT_TRUE(videoListNames(login_, u"copied.mp4", 20s)) << "the ready console was not shown the new file";
+}
 
 }  // namespace
