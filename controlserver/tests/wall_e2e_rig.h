@@ -124,18 +124,21 @@ protected:
         return got;
     }
     // A console logged in with the account of the case; its id, 0 on failure.
-    uint64_t logIn(testsupport::PlainStream& out, uint16_t sender = kComponentMultiConsole, uint8_t kind = 2) {
+    uint64_t logIn(testsupport::PlainStream& out, uint16_t sender = kComponentMultiConsole, uint8_t kind = 2,
+                   LoginReply* replyOut = nullptr) {
         auto answer = loginAnswer(user_, password_, sender, kind);
         if (!answer) return 0;
         const bool full = sender == kComponentMultiConsole && (kind == 1 || kind == 2);
         const auto reply = parseLoginReply(answer->reply, full);
         if (!reply) return 0;
         out = std::move(answer->stream);
+        if (replyOut) *replyOut = *reply;
         return reply->loginId;
     }
     // Logs in and sends ready.
-    uint64_t readyConsole(testsupport::PlainStream& out, uint16_t sender = kComponentMultiConsole) {
-        const uint64_t id = logIn(out, sender);
+    uint64_t readyConsole(testsupport::PlainStream& out, uint16_t sender = kComponentMultiConsole,
+                          LoginReply* reply = nullptr) {
+        const uint64_t id = logIn(out, sender, 2, reply);
         if (id != 0 && !out.sendAll(head(kMainSession, 4, kMessageHeadSize, sender))) return 0;
         return id;
     }

@@ -78,7 +78,7 @@ protected:
         WallE2E::SetUp();
         if (IsSkipped()) return;
         startHost();
-        multi_ = readyConsole(multiStream_);
+        multi_ = readyConsole(multiStream_, kComponentMultiConsole, &multiReply_);
         touch_ = readyConsole(touchStream_, kComponentTouchConsole);
         ASSERT_NE(multi_, 0u);
         ASSERT_NE(touch_, 0u);
@@ -96,12 +96,67 @@ protected:
     }
     testsupport::PlainStream multiStream_, touchStream_;
     uint64_t multi_ = 0, touch_ = 0;
+    LoginReply multiReply_;
 };
 
 TEST_F(RealConsoles, ASplitByOneReachesTheHostAndIsPushedToBoth) {
     ASSERT_TRUE(touchStream_.sendAll(split(touch_, 2, 2, kComponentTouchConsole)));
     EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
     EXPECT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 4);
+}
+
+// 470 and 471 on side connections, with the login id, answer from what the
+// host told the server.
+TEST_F(RealConsoles, QueriesAnswerWithTheWallsFacts) {
+    auto language = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(language.sendAll(withLogin(kMainQuery, 470, 32, multi_)));
+    const auto l = readMessage(language, 5s);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->size(), 28u);
+    EXPECT_EQ(u16At(*l, 10), 220);
+    EXPECT_EQ(u16At(*l, 14), kComponentControlServer);
+
+    auto limit = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(limit.sendAll(withLogin(kMainQuery, 471, 32, multi_)));
+    const auto w = readMessage(limit, 5s);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->size(), 40u);
+    EXPECT_EQ(u16At(*w, 10), 219);
+    const std::array<int32_t, 4> rect{int32_t(u32At(*w, 24)), int32_t(u32At(*w, 28)), int32_t(u32At(*w, 32)),
+                                      int32_t(u32At(*w, 36))};
+    EXPECT_EQ(rect, multiReply_.limitWall);
+}
+
+// A console that beats stays and gets the server's heartbeats; one that
+// falls silent after ready is closed.
+TEST_F(RealConsoles, TheServerBeatsAndAQuietConsoleIsClosed) {
+    int serverBeats = 0;
+    bool touchClosed = false;
+    const uint64_t until = platform::GetTickCount64() + 20000;
+    uint64_t lastHeart = 0;
+    while (platform::GetTickCount64() < until && !(touchClosed && serverBeats >= 2)) {
+        if (platform::GetTickCount64() - lastHeart >= 1000) {
+            ASSERT_TRUE(multiStream_.sendAll(head(kMainSession, 5, kMessageHeadSize)));
+            lastHeart = platform::GetTickCount64();
+        }
+        if (const auto m = readMessage(multiStream_, 200ms);
+            m && m->size() == kMessageHeadSize && u16At(*m, 10) == 5 && (*m)[9] == kMainSession)
+            ++serverBeats;
+        touchClosed = touchClosed || touchStream_.seesClose(100ms);
+    }
+    EXPECT_GE(serverBeats, 2);
+    EXPECT_TRUE(touchClosed) << "the silent console stayed";
+    EXPECT_FALSE(multiStream_.seesClose(100ms)) << "the beating console was closed";
+}
+
+// Headless there is no wall picture: the preview is refused and its
+// connection closes, and the server goes on.
+TEST_F(RealConsoles, APreviewWithoutAWallPictureIsClosed) {
+    auto preview = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(preview.sendAll(withLogin(kMainCommand, 801, 32, multi_)));
+    EXPECT_TRUE(preview.seesEndOfStream(10s)) << "no close, or frames came";
+    ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
+    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
 }
 
 struct RealStrangerRow {
