@@ -221,6 +221,26 @@ TEST_F(RealWallStreams, ASecondPreviewClosesTheFirstAndStartsAtAKeyFrame) {
     EXPECT_TRUE(first.seesClose(5s)) << "the older preview stays open";
 }
 
+// Frames are shared by the senders of every preview: one console going in
+// the middle of its stream leaves the others' frames whole.
+TEST_F(RealWallStreams, OtherPreviewsGoOnWhenAConsoleGoesMidStream) {
+    auto other = readyLogin();
+    ASSERT_TRUE(other);
+    auto going = startPreview(loginId_);
+    auto goingSub = startPreview(loginId_, 1);
+    auto staying = startPreview(other->second.loginId);
+    ASSERT_TRUE(readFrames(going, 1));
+    ASSERT_TRUE(readFrames(goingSub, 1));
+    ASSERT_TRUE(readFrames(staying, 1));
+    going.close();
+    login_.close();
+    const auto frames = readFrames(staying, 12);
+    ASSERT_TRUE(frames) << "the staying console's stream broke off";
+    for (const auto& head : frames->heads) EXPECT_EQ(head.PicWidth_u16, 1280);
+    const auto again = readyLogin();
+    EXPECT_TRUE(again) << "the server no longer takes logins";
+}
+
 // 553 on a side connection: the grant names the range, frames of the
 // bottom-right monitor follow, and 554 with that id on the login's connection
 // ends them.
