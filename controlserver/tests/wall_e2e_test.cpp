@@ -4,6 +4,7 @@
 // the commands of a connection that never logged in.
 #include "controlserver/tests/wall_e2e_rig.h"
 
+#include "common/arithmetic_function.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"
 
@@ -51,6 +52,9 @@ TEST_P(RealLogin, IsAnsweredAsTheAccountSays) {
     EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[1]), tree_.path() / "wallhost")) << "EXEFile";
     EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[3]), tree_.path() / "MaterialFiles")) << "DepotPath";
     EXPECT_FALSE(reply->texts[0].empty()) << "Version";
+    // In the case's namespace one card carries the console's connection: the
+    // host's own, whose address makes the host id.
+    EXPECT_EQ(TArithmeticFunction::CreateLocalID(platform::toUtf8(reply->texts[7])), reply->hostId) << "MAC";
 
     // The touch console gets the short form: the same facts, the kinds at 32.
     auto touch = loginAnswer(row.user, row.password, kComponentTouchConsole, 0);
