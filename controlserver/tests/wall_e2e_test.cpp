@@ -5,6 +5,8 @@
 #include "controlserver/tests/wall_e2e_rig.h"
 
 #include "common/arithmetic_function.h"
+#include "host/core/host_names.h"
+#include "platform/presence.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"
 
@@ -186,5 +188,31 @@ TEST_P(RealStranger, CommandsChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Ids, RealStranger,
                          ::testing::Values(RealStrangerRow{"LoggedOutId", 0}, RealStrangerRow{"UnknownId", 0x5A5A5A5A}),
                          testsupport::RowName{});
+
+// The server holds its caption while it runs.
+std::optional<int> controlServerPid() { return platform::windowOwnerPid(kControlServerWindowCaption); }
+
+// The host starts a killed server again; the new one opens the console port
+// although the old one's connections were cut, and takes logins.
+TEST_F(WallE2E, AKilledServerComesBackAndTakesLoginsAgain) {
+    writeConfig("[CONTROLSERVER]\nGRACE=300\nCHECK=200\nFAILURES=2\n");
+    startHost();
+    testsupport::PlainStream console;
+    ASSERT_NE(readyConsole(console), 0u);
+    ASSERT_EQ(nextViewerList(console, 10s), 1);
+    const auto first = controlServerPid();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(platform::endProcess(*first, 0ms));
+    EXPECT_TRUE(console.seesClose(5s));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto now = controlServerPid();
+            return now && *now != *first && platform::isProcessRunning(*now);
+        },
+        30s));
+    testsupport::PlainStream again;
+    EXPECT_NE(readyConsole(again), 0u) << "no login after the restart";
+    EXPECT_EQ(nextViewerList(again, 10s), 1);
+}
 
 }  // namespace
