@@ -168,4 +168,16 @@ inline std::optional<int32_t> nextViewerList(testsupport::PlainStream& s, std::c
     return std::nullopt;
 }
 
+// Whether a viewer list with count viewers arrives: a change of the wall may
+// be pushed in steps (a split frees the old viewers before it makes the new).
+inline bool viewerListReaches(testsupport::PlainStream& s, int32_t count, std::chrono::milliseconds within,
+                              uint16_t sender = kComponentMultiConsole) {
+    const uint64_t until = platform::GetTickCount64() + static_cast<uint64_t>(within.count());
+    while (platform::GetTickCount64() < until) {
+        const auto left = std::chrono::milliseconds(until - platform::GetTickCount64());
+        if (nextViewerList(s, left, sender) == count) return true;
+    }
+    return false;
+}
+
 }  // namespace csrvtest

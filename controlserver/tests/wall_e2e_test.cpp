@@ -107,8 +107,8 @@ protected:
 
 TEST_F(RealConsoles, ASplitByOneReachesTheHostAndIsPushedToBoth) {
     ASSERT_TRUE(touchStream_.sendAll(split(touch_, 2, 2, kComponentTouchConsole)));
-    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
-    EXPECT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 4);
+    EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
+    EXPECT_TRUE(viewerListReaches(touchStream_, 4, 10s, kComponentTouchConsole));
 }
 
 // 470 and 471 on side connections, with the login id, answer from what the
@@ -162,7 +162,7 @@ TEST_F(RealConsoles, APreviewWithoutAWallPictureIsClosed) {
     ASSERT_TRUE(preview.sendAll(withLogin(kMainCommand, 801, 32, multi_)));
     EXPECT_TRUE(preview.seesEndOfStream(10s)) << "no close, or frames came";
     ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
-    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
+    EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
 }
 
 struct RealStrangerRow {
@@ -181,8 +181,8 @@ TEST_P(RealStranger, CommandsChangeNothing) {
     ASSERT_TRUE(stranger.sendAll(split(GetParam().loginId, 2, 2)));
     EXPECT_FALSE(nextViewerList(multiStream_, 4s)) << "the wall changed";
     ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
-    EXPECT_EQ(nextViewerList(multiStream_, 10s), 4);
-    EXPECT_EQ(nextViewerList(touchStream_, 10s, kComponentTouchConsole), 4);
+    EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
+    EXPECT_TRUE(viewerListReaches(touchStream_, 4, 10s, kComponentTouchConsole));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, RealStranger,
