@@ -95,9 +95,11 @@ protected:
         return {(i % shape_.columns) * shape_.monitorWidth, (i / shape_.columns) * shape_.monitorHeight,
                 shape_.monitorWidth, shape_.monitorHeight};
     }
-    // One window per monitor in its colour, above whatever the host shows.
-    void paintWall() {
-        for (int i = 0; i < monitors(); ++i) ASSERT_NE(canvas_->showWindow(monitorRect(i), kColours[i % 4]), 0u);
+    // One window per monitor in its colour (shifted by some monitors), above
+    // whatever the host shows and what was painted before.
+    void paintWall(int shift = 0) {
+        for (int i = 0; i < monitors(); ++i)
+            ASSERT_NE(canvas_->showWindow(monitorRect(i), kColours[(i + shift) % 4]), 0u);
     }
     // A ready console (its login stream and reply), or nullopt.
     std::optional<std::pair<testsupport::PlainStream, LoginReply>> readyLogin() {
@@ -114,15 +116,15 @@ protected:
         EXPECT_TRUE(preview && preview.sendAll(start));
         return preview;
     }
-    // The H.264 of the frames, decoded to its first picture by the ffmpeg command.
-    std::optional<Picture> decodeFirst(const Bytes& stream) {
+    // The H.264 of the frames, decoded by the ffmpeg command to its first picture or its last.
+    std::optional<Picture> decode(const Bytes& stream, bool last = false) {
         const auto h264 = tree_.path() / "preview.h264", ppm = tree_.path() / "first.ppm";
         fs::remove(ppm);
         std::ofstream(h264, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
                                                    static_cast<std::streamsize>(stream.size()));
         const auto ffmpeg = platform::spawnProcess(
-            "ffmpeg", {"-nostdin", "-v", "error", "-f", "h264", "-i", h264.string(), "-frames:v", "1", "-f", "image2",
-                       "-c:v", "ppm", ppm.string()});
+            "ffmpeg", {"-nostdin", "-v", "error", "-f", "h264", "-i", h264.string(), last ? "-update" : "-frames:v",
+                       "1", "-f", "image2", "-c:v", "ppm", ppm.string()});
         if (!ffmpeg) return std::nullopt;
         const auto code = platform::waitForChildExit(ffmpeg.pid, 30s);
         if (!code) platform::endProcess(ffmpeg.pid, 2s);
@@ -130,12 +132,12 @@ protected:
         return readPpm(ppm);
     }
     // Expects the picture to show the monitors of the part of the wall it covers.
-    void expectColours(const Picture& p, int columns, int rows, int firstMonitor) {
+    void expectColours(const Picture& p, int columns, int rows, int firstMonitor, int shift = 0) {
         for (int i = 0; i < columns * rows; ++i) {
             const int monitor = firstMonitor + (i / columns) * shape_.columns + i % columns;
             const auto mean = meanOfMonitor(p, columns, rows, i % columns, i / columns);
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(mean[c], int(kColours[monitor % 4] >> (16 - 8 * c) & 0xFF), kColourTolerance)
+                EXPECT_NEAR(mean[c], int(kColours[(monitor + shift) % 4] >> (16 - 8 * c) & 0xFF), kColourTolerance)
                     << "monitor " << monitor + 1 << " channel " << c;
         }
     }
@@ -177,7 +179,7 @@ TEST_P(RealWallPreview, FramesShowWhatIsOnTheWall) {
         EXPECT_EQ(head.PicWidth_u16, row.width);
         EXPECT_EQ(head.PicHeight_u16, row.height);
     }
-    const auto picture = decodeFirst(frames->h264);
+    const auto picture = decode(frames->h264);
     ASSERT_TRUE(picture) << "ffmpeg did not decode the stream";
     EXPECT_EQ(picture->width, row.width);
     EXPECT_EQ(picture->height, row.height);
@@ -219,6 +221,19 @@ TEST_F(RealWallStreams, ASecondPreviewClosesTheFirstAndStartsAtAKeyFrame) {
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->heads[0].FrameType_u8, csrv::kFrameTypeKey);
     EXPECT_TRUE(first.seesClose(5s)) << "the older preview stays open";
+}
+
+// The stream follows the wall: what is painted later shows in later frames.
+TEST_F(RealWallStreams, APreviewFollowsWhatChangesOnTheWall) {
+    auto preview = startPreview(loginId_);
+    ASSERT_TRUE(readFrames(preview, 2));
+    paintWall(1);
+    // About two seconds of frames from the new picture on.
+    const auto frames = readFrames(preview, 24);
+    ASSERT_TRUE(frames);
+    const auto picture = decode(frames->h264, true);
+    ASSERT_TRUE(picture) << "ffmpeg did not decode the stream";
+    expectColours(*picture, 2, 2, 0, 1);
 }
 
 // Frames are shared by the senders of every preview: one console going in
@@ -265,7 +280,7 @@ TEST_F(RealWallStreams, ARemoteViewShowsItsRangeUntilClosed) {
     const auto frames = readFrames(view, 3);
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->heads[0].FrameType_u8, csrv::kFrameTypeKey);
-    const auto picture = decodeFirst(frames->h264);
+    const auto picture = decode(frames->h264);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, frames->heads[0].PicWidth_u16);
     EXPECT_EQ(picture->height, frames->heads[0].PicHeight_u16);
