@@ -80,4 +80,13 @@ std::vector<uint32_t> XCanvas::readWindow(uint64_t window, int width, int height
     return out;
 }
 
+std::optional<std::pair<int, int>> XCanvas::pointer() {
+    Display* d = impl_->display;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return std::nullopt;
+    return std::pair{x, y};
+}
+
 }  // namespace testsupport

@@ -256,6 +256,18 @@ TEST_F(RealWallStreams, OtherPreviewsGoOnWhenAConsoleGoesMidStream) {
     EXPECT_TRUE(again) << "the server no longer takes logins";
 }
 
+// 555 of a logged-in console moves the wall PC's pointer to the place it names.
+TEST_F(RealWallStreams, RemoteMouseInputMovesThePointer) {
+    auto move = withLogin(kMainCommand, 555, 72, loginId_);
+    move[3] = 1;  // Kind: move only
+    putI32(move, 64, 1234);
+    putI32(move, 68, 567);
+    ASSERT_TRUE(login_.sendAll(move));
+    EXPECT_TRUE(testsupport::waitFor([&] { return canvas_->pointer() == std::pair{1234, 567}; }, 5s))
+        << "the pointer stands at " << canvas_->pointer().value_or(std::pair{-1, -1}).first << ","
+        << canvas_->pointer().value_or(std::pair{-1, -1}).second;
+}
+
 // 553 on a side connection: the grant names the range, frames of the
 // bottom-right monitor follow, and 554 with that id on the login's connection
 // ends them.
