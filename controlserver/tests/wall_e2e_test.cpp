@@ -189,6 +189,43 @@ INSTANTIATE_TEST_SUITE_P(Ids, RealStranger,
                          ::testing::Values(RealStrangerRow{"LoggedOutId", 0}, RealStrangerRow{"UnknownId", 0x5A5A5A5A}),
                          testsupport::RowName{});
 
+struct BrokenRow {
+    std::string name;
+    Bytes message;
+};
+
+Bytes withSize(Bytes m, uint32_t size) {
+    putI32(m, 4, static_cast<int32_t>(size));
+    return m;
+}
+
+Bytes withSign(Bytes m, uint16_t sign) {
+    putU16(m, 0, sign);
+    return m;
+}
+
+class RealBrokenStream : public WallE2E, public ::testing::WithParamInterface<BrokenRow> {};
+
+// What no console sends closes its connection at once; the server goes on.
+TEST_P(RealBrokenStream, ClosesTheConnection) {
+    startHost();
+    testsupport::PlainStream first;
+    ASSERT_NE(logIn(first), 0u);
+    auto broken = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(broken.sendAll(GetParam().message));
+    EXPECT_TRUE(broken.seesClose(3s));
+    testsupport::PlainStream second;
+    EXPECT_NE(logIn(second), 0u) << "the server no longer takes logins";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RealBrokenStream,
+    ::testing::Values(BrokenRow{"BadSign", withSign(head(kMainSession, 5, kMessageHeadSize), 0x1234)},
+                      BrokenRow{"SizeOverTheCap", withSize(head(kMainQuery, 253, kMessageHeadSize), 5u << 20)},
+                      BrokenRow{"SizeBelowTheHead", withSize(head(kMainQuery, 253, kMessageHeadSize), 10)},
+                      BrokenRow{"UnknownSessionMessage", head(kMainSession, 77, kMessageHeadSize)}),
+    testsupport::RowName{});
+
 // The server holds its caption while it runs.
 std::optional<int> controlServerPid() { return platform::windowOwnerPid(kControlServerWindowCaption); }
 
