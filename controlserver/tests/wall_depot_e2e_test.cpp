@@ -133,13 +133,22 @@ bool videoListNames(testsupport::PlainStream& s, const std::u16string& name, std
     return false;
 }
 
-TEST_F(RealDepotFiles, AnUploadLandsInTheDepotAndItsList) {
+struct UploadRow {
+    std::string name;
+    std::u16string fileName;  // as the console names it
+};
+
+class RealUpload : public RealDepotFiles, public ::testing::WithParamInterface<UploadRow> {};
+
+// Whatever folders the name carries, the file lands in the video folder
+// under its file-name part.
+TEST_P(RealUpload, LandsInTheDepotAndItsList) {
     const auto content = testsupport::patternBytes(700 * 1024, 3);
     auto upload = testsupport::PlainStream::connectTo(kConsolePort);
     ASSERT_TRUE(upload);
     auto m = withLogin(kMainFile, 2301, 32, loginId_);
     common::ByteWriter w(m);
-    const std::u16string name = u"up.mp4";
+    const std::u16string& name = GetParam().fileName;
     w.i64(static_cast<int64_t>(content.size()));
     w.u32(0);
     w.u8(0);
@@ -152,8 +161,16 @@ TEST_F(RealDepotFiles, AnUploadLandsInTheDepotAndItsList) {
     const auto target = hostpaths::videoDepotDir(tree_.path()) / "up.mp4";
     ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(target); }, 10s));
     EXPECT_EQ(depotrig::readFile(target), content);
-    EXPECT_TRUE(videoListNames(login_, name, 20s)) << "the ready console was not shown the new file";
+    EXPECT_FALSE(fs::exists(tree_.path() / "up.mp4"));
+    EXPECT_FALSE(fs::exists(tree_.path() / "MaterialFiles" / "up.mp4"));
+    EXPECT_TRUE(videoListNames(login_, u"up.mp4", 20s)) << "the ready console was not shown the new file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, RealUpload,
+                         ::testing::Values(UploadRow{"Plain", u"up.mp4"}, UploadRow{"DotDot", u"../../up.mp4"},
+                                           UploadRow{"Backslashes", u"..\\..\\up.mp4"},
+                                           UploadRow{"Absolute", u"/tmp/up.mp4"}),
+                         testsupport::RowName{});
 
 // 2300: a file of the wall PC copied into the depot, reported as its total
 // and the bytes copied since the last report.
