@@ -165,6 +165,27 @@ TEST_F(RealConsoles, APreviewWithoutAWallPictureIsClosed) {
     EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
 }
 
+// Consoles that come and go, some before their login is answered, leave
+// the server taking logins and pushing to the ready consoles that stay.
+TEST_F(RealConsoles, ConsolesThatComeAndGoLeaveTheOthersServed) {
+    for (int i = 0; i < 12; ++i) {
+        auto c = testsupport::PlainStream::connectTo(kConsolePort);
+        ASSERT_TRUE(c.sendAll(loginRequest(user_, password_, kComponentMultiConsole, 2)));
+        if (i % 3 == 0) continue;  // gone before the answer
+        ASSERT_TRUE(readMessage(c, 5s));
+        ASSERT_TRUE(c.sendAll(head(kMainSession, 4, kMessageHeadSize)));
+        if (i % 3 == 2) {
+            auto preview = testsupport::PlainStream::connectTo(kConsolePort);
+            ASSERT_TRUE(preview.sendAll(withLogin(kMainCommand, 801, 32, multi_)));
+        }
+    }
+    testsupport::PlainStream late;
+    EXPECT_NE(readyConsole(late), 0u);
+    ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
+    EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
+    EXPECT_TRUE(viewerListReaches(late, 4, 10s));
+}
+
 struct RealStrangerRow {
     std::string name;
     uint64_t loginId;
