@@ -236,6 +236,20 @@ TEST_F(RealWallStreams, APreviewFollowsWhatChangesOnTheWall) {
     expectColours(*picture, 2, 2, 0, 1);
 }
 
+// The encoder puts out a key frame at least every 24 frames (two seconds at
+// 12 per second), so a console that fell behind soon finds one.
+TEST_F(RealWallStreams, KeyFramesComeAtLeastEveryTwentyFourFrames) {
+    auto preview = startPreview(loginId_);
+    const auto frames = readFrames(preview, 40);
+    ASSERT_TRUE(frames);
+    std::vector<int> keyCounts;
+    for (const auto& head : frames->heads)
+        if (head.FrameType_u8 == csrv::kFrameTypeKey) keyCounts.push_back(head.Count_u8);
+    ASSERT_GE(keyCounts.size(), 2u);
+    EXPECT_EQ(keyCounts[0], frames->heads[0].Count_u8);
+    EXPECT_LE((keyCounts[1] - keyCounts[0] + 256) % 256, 24);
+}
+
 // Frames are shared by the senders of every preview: one console going in
 // the middle of its stream leaves the others' frames whole.
 TEST_F(RealWallStreams, OtherPreviewsGoOnWhenAConsoleGoesMidStream) {
