@@ -33,6 +33,7 @@ protected:
         if (IsSkipped()) return;
         depotrig::writeFile(hostpaths::videoDepotDir(tree_.path()) / "clip.mp4", testsupport::patternBytes(900 * 1024, 7));
         depotrig::writeFile(hostpaths::imageDepotDir(tree_.path()) / "still.png", testsupport::patternBytes(5000, 8));
+        depotrig::writeFile(tree_.path() / "System" / "VPCase" / "1.jpg", testsupport::patternBytes(3000, 9));
         fs::create_symlink(tree_.path() / "Config" / "SysCfg.ini",
                            hostpaths::videoDepotDir(tree_.path()) / "link.mp4");
         writeConfig("[USER]\nDEFAULTNAME=admin\nDEFAULTPASSWORD=\n");
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepotRow{"EtcPasswd", kDepotFiles, 0, "/etc/passwd", false},
                       DepotRow{"SymlinkOut", kDepotFiles, 0, "MaterialFiles/Video/link.mp4", false},
                       DepotRow{"NamedVideo", kNamedFile, 0, "MaterialFiles/Video/clip.mp4", true},
+                      DepotRow{"NamedCasePicture", kNamedFile, 0, "System/VPCase/1.jpg", true},
                       DepotRow{"NamedDotDotOut", kNamedFile, 0, "MaterialFiles/Video/../../Config/SysCfg.ini", false},
                       DepotRow{"NamedEtcPasswd", kNamedFile, 0, "/etc/passwd", false},
                       DepotRow{"NamedSymlinkOut", kNamedFile, 0, "MaterialFiles/Video/link.mp4", false}),
