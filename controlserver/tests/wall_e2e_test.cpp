@@ -4,6 +4,8 @@
 // the commands of a connection that never logged in.
 #include "controlserver/tests/wall_e2e_rig.h"
 
+#include <tuple>
+
 #include "common/arithmetic_function.h"
 #include "host/core/host_names.h"
 #include "platform/presence.h"
@@ -58,15 +60,21 @@ TEST_P(RealLogin, IsAnsweredAsTheAccountSays) {
     // host's own, whose address makes the host id.
     EXPECT_EQ(TArithmeticFunction::CreateLocalID(platform::toUtf8(reply->texts[7])), reply->hostId) << "MAC";
 
-    // The touch console gets the short form: the same facts, the kinds at 32.
-    auto touch = loginAnswer(row.user, row.password, kComponentTouchConsole, 0);
-    ASSERT_TRUE(touch);
-    const auto shortReply = parseLoginReply(touch->reply, false);
-    ASSERT_TRUE(shortReply) << "the short reply layout";
-    EXPECT_NE(shortReply->loginId, reply->loginId);
-    EXPECT_EQ(shortReply->kinds, reply->kinds);
-    EXPECT_EQ(std::vector(shortReply->texts.begin(), shortReply->texts.end()),
-              std::vector(reply->texts.begin(), reply->texts.end() - 1));
+    // Kind 1 asks for the full form too; the touch console, and the
+    // multi-host console with another kind, get the short one: the same
+    // facts, the kinds at 32.
+    const std::tuple<uint16_t, uint8_t, bool> forms[] = {
+        {kComponentMultiConsole, 1, true}, {kComponentTouchConsole, 0, false}, {kComponentMultiConsole, 0, false}};
+    for (const auto& [sender, kind, full] : forms) {
+        auto other = loginAnswer(row.user, row.password, sender, kind);
+        ASSERT_TRUE(other);
+        const auto r = parseLoginReply(other->reply, full);
+        ASSERT_TRUE(r) << "the reply layout for sender " << sender << " kind " << int(kind);
+        EXPECT_NE(r->loginId, reply->loginId);
+        EXPECT_EQ(r->kinds, reply->kinds);
+        EXPECT_EQ(std::vector(r->texts.begin(), r->texts.begin() + 7),
+                  std::vector(reply->texts.begin(), reply->texts.begin() + 7));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
