@@ -1,7 +1,8 @@
 // The real host and the real control server it starts, headless, with
-// consoles on TCP 32123: the login and its reply, the wall command that
-// reaches the host and the change pushed back to every ready console, and
-// the commands of a connection that never logged in.
+// consoles on TCP 32123: the login and its reply forms, the wall command that
+// reaches the host and the change pushed back to every ready console, the
+// commands of a connection that never logged in, queries, heartbeats, broken
+// streams and a server that the host has to start again.
 #include "controlserver/tests/wall_e2e_rig.h"
 
 #include <tuple>
