@@ -5,6 +5,7 @@
 // streams and a server that the host has to start again.
 #include "controlserver/tests/wall_e2e_rig.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "common/arithmetic_function.h"
@@ -193,6 +194,36 @@ TEST_F(RealConsoles, ConsolesThatComeAndGoLeaveTheOthersServed) {
     ASSERT_TRUE(multiStream_.sendAll(split(multi_, 2, 2)));
     EXPECT_TRUE(viewerListReaches(multiStream_, 4, 10s));
     EXPECT_TRUE(viewerListReaches(late, 4, 10s));
+}
+
+// 505 with ACK: the server names the new viewer, answers the console with
+// the id and the host makes a viewer of that id, which the next viewer list
+// carries.
+TEST_F(RealConsoles, AManualViewerGetsTheIdTheServerAnswers) {
+    auto m = withLogin(kMainCommand, 505, 64, multi_);
+    m[8] = 1;  // ACK: the console waits for the id
+    common::ByteWriter rect;
+    for (const double f : {0.25, 0.25, 0.75, 0.75}) rect.f64(f);
+    std::copy(rect.data().begin(), rect.data().end(), m.begin() + 32);
+    ASSERT_TRUE(multiStream_.sendAll(m));
+    std::optional<Bytes> answer;
+    const uint64_t until = platform::GetTickCount64() + 5000;
+    while (!answer && platform::GetTickCount64() < until)
+        if (auto next = readMessage(multiStream_, 300ms); next && u16At(*next, 10) == 505) answer = next;
+    ASSERT_TRUE(answer) << "no answer with the new id";
+    ASSERT_EQ(answer->size(), 32u);
+    const uint64_t id = u64At(*answer, 24);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, ~uint64_t{0});
+    Bytes idBytes(answer->begin() + 24, answer->end());
+    bool listed = false;
+    const uint64_t listUntil = platform::GetTickCount64() + 10000;
+    while (!listed && platform::GetTickCount64() < listUntil) {
+        const auto next = readMessage(multiStream_, 300ms);
+        if (next && u16At(*next, 10) == 212)
+            listed = std::search(next->begin(), next->end(), idBytes.begin(), idBytes.end()) != next->end();
+    }
+    EXPECT_TRUE(listed) << "no viewer list names the new viewer";
 }
 
 struct RealStrangerRow {
