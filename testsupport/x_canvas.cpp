@@ -40,12 +40,13 @@ void XCanvas::paintRoot(const CanvasRect& r, const std::function<uint32_t(int, i
     XDestroyImage(image);
 }
 
-uint64_t XCanvas::showWindow(const CanvasRect& r) {
+uint64_t XCanvas::showWindow(const CanvasRect& r, uint32_t colour) {
     Display* d = impl_->display;
     const int screen = DefaultScreen(d);
     XSetWindowAttributes a{};
     a.override_redirect = True;
-    a.background_pixel = BlackPixel(d, screen);
+    // The test wall's visual is 24-bit TrueColor: a pixel value is 0x00RRGGBB.
+    a.background_pixel = colour == 0 ? BlackPixel(d, screen) : colour;
     const Window w = XCreateWindow(d, RootWindow(d, screen), r.left, r.top, r.width, r.height, 0,
                                    CopyFromParent, InputOutput, CopyFromParent,
                                    CWOverrideRedirect | CWBackPixel, &a);
@@ -77,6 +78,15 @@ std::vector<uint32_t> XCanvas::readWindow(uint64_t window, int width, int height
         for (int x = 0; x < width; ++x) out[size_t(y) * width + x] = XGetPixel(image, x, y) & 0xffffff;
     XDestroyImage(image);
     return out;
+}
+
+std::optional<std::pair<int, int>> XCanvas::pointer() {
+    Display* d = impl_->display;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask)) return std::nullopt;
+    return std::pair{x, y};
 }
 
 }  // namespace testsupport

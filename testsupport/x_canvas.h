@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,15 @@ public:
     bool opened() const;
     // Puts colour(x, y) (desktop coordinates) into r of the root window.
     void paintRoot(const CanvasRect& r, const std::function<uint32_t(int x, int y)>& colour);
-    // A mapped window without decoration, filled black; 0 when it could not be
-    // made or shown within a few seconds.
-    uint64_t showWindow(const CanvasRect& r);
+    // A mapped window without decoration, filled with colour (black unless
+    // given; the server repaints it whenever it is uncovered); 0 when it
+    // could not be made or shown within a few seconds.
+    uint64_t showWindow(const CanvasRect& r, uint32_t colour = 0);
     void destroyWindow(uint64_t window);
     // width x height pixels of the window (0 at 0), row by row; empty on failure.
     std::vector<uint32_t> readWindow(uint64_t window, int width, int height);
+    // Where the pointer stands (desktop coordinates); nullopt on failure.
+    std::optional<std::pair<int, int>> pointer();
 
 private:
     struct Impl;
