@@ -1,6 +1,6 @@
 #include "controlserver/desktop_encoder.h"
 
-#include "controlserver/desktop_encoder_frame.h"
+#include "controlserver/preview_frames.h"
 #include "platform/log.h"
 #include "platform/thread.h"
 
@@ -136,12 +136,17 @@ void TDesktopEncoder::encodeRange(RRangeEncoderInfo& range, bool forceKey) {
     const bool key = forceKey || range.takeKeyFrameRequest();
     const auto encoded = encodeBitmap(media_, range.Encoder, range.BitMap, key);
     if (!encoded) return;
-    REncodedFrameHead head;
-    head.FrameType_u8 = encoded->key ? kFrameTypeKey : kFrameTypeOther;
+    csrv::REncodedFrameHead head;
+    head.FrameType_u8 = encoded->key ? csrv::kFrameTypeKey : csrv::kFrameTypeOther;
     head.Count_u8 = range.FrameCount_u8++;
     head.PicWidth_u16 = range.Encoder.Width_u16;
     head.PicHeight_u16 = range.Encoder.Height_u16;
-    range.queueFrame(encodedFrame(head, encoded->data));
+    head.Size_n32 = static_cast<int32_t>(csrv::kFrameHeadSize + encoded->data.size());
+    std::vector<uint8_t> frame;
+    frame.reserve(csrv::kFrameHeadSize + encoded->data.size());
+    head.writeTo(frame);
+    frame.insert(frame.end(), encoded->data.begin(), encoded->data.end());
+    range.queueFrame(std::move(frame));
     ++rangeFrames_;
 }
 

@@ -4,6 +4,7 @@
 
 #include "controlserver/loginer_manager.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 using namespace std::chrono_literals;
 
@@ -36,8 +37,8 @@ void TThread_LoginerManager::heartbeatAll() {
     for (const auto& login : Loginers()) {
         if (!login->Ready_b8 || !login->loginActive()) continue;
         if (!Heart_ToLoginer(*login)) {
-            log_.warnEvery(30s, "heartbeat to login %08llx failed; closing it",
-                           static_cast<unsigned long long>(login->LoginID_u64));
+            log_.warnEvery(30s, "heartbeat to the console of %s failed; closing it",
+                           platform::toUtf8(login->UserName_pc16).c_str());
             login->Connector_Login_t.close();
         }
     }
@@ -77,8 +78,8 @@ bool TThread_LoginerManager::pushOne(RLoginerInfo& login, size_t row) {
     if (!message || !login.loginActive() ||
         !login.Connector_Login_t.connector->SendBuf_AppointSize(message->data(), static_cast<int>(message->size()),
                                                                 settings_.pushTimeoutMs)) {
-        log_.warnEvery(30s, "%s not sent to login %08llx; closing it", kKeptLists[row].name.data(),
-                       static_cast<unsigned long long>(login.LoginID_u64));
+        log_.warnEvery(30s, "%s not sent to the console of %s; closing it", kKeptLists[row].name.data(),
+                       platform::toUtf8(login.UserName_pc16).c_str());
         login.Connector_Login_t.close();
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "controlserver/loginer_manager.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 using namespace std::chrono_literals;
 
@@ -41,8 +42,8 @@ bool TThread_LoginerManager::StartDesktopRemoteView(EPicture picture, uint64_t l
     if (!links_.startCapture(settings_.previewFramesPerSecond)) {
         std::lock_guard lock(login->previewMutex);
         if (slot.generation == generation) slot.connection = {};
-        log_.warn("the wall capture did not start; preview of login %08llx refused",
-                  static_cast<unsigned long long>(loginId));
+        log_.warn("the wall capture did not start; a preview of %s is refused",
+                  platform::toUtf8(login->UserName_pc16).c_str());
         return false;
     }
     slot.LostVideoFrame_b8 = true;
