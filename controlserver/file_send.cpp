@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/message.h"
 #include "common/tcp_connector.h"
+#include "controlserver/net_server_paths.h"
 #include "host/core/host_paths.h"
 #include "platform/log.h"
 
@@ -28,23 +29,14 @@ constexpr auto kStopWait = std::chrono::seconds(5);
 // The head's Size is a u32 that also counts the head.
 constexpr uint64_t kLargestFile = 0xFFFFFFFFull - kMessageHeadSize;
 
-bool inside(const fs::path& path, const fs::path& folder) {
-    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return f == folder.end() && p != path.end();
-}
-
 }  // namespace
 
 std::optional<fs::path> fileInsideFolders(const fs::path& requested, const std::vector<fs::path>& folders) {
-    if (requested.empty() || !requested.is_absolute()) return std::nullopt;
+    if (!netserver::insideServedFolders(requested, folders)) return std::nullopt;
     std::error_code ec;
     const auto path = fs::weakly_canonical(requested, ec);
     if (ec) return std::nullopt;
-    for (const auto& folder : folders) {
-        const auto home = fs::weakly_canonical(folder, ec);
-        if (!ec && inside(path, home)) return path;
-    }
-    return std::nullopt;
+    return path;
 }
 
 TThread_SendFile::TThread_SendFile(std::shared_ptr<WorkerRoster> roster, fs::path FileName_s16i,
