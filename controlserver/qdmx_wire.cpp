@@ -20,46 +20,7 @@ std::optional<uint32_t> loginBodySize(std::span<const uint8_t> announce) {
 }
 
 std::optional<RHostLoginFacts> parseLoginBody(std::span<const uint8_t> body) {
-    common::ByteReader r(body);
-    RHostLoginFacts f;
-    f.HostId = r.u64();
-    f.AppKind = r.u8();
-    f.DktKind = r.u8();
-    f.RegDevKind = r.u8();
-    f.HideSplitLine = r.u8() != 0;
-    f.LanguageKind = r.i32();
-    f.CurrentLanguageID = r.u32();
-    f.CaseCycling = r.u8() != 0;
-    f.CaseCycleKind = r.u8();
-    f.ViewerColor = r.i32();
-    f.WallColor = r.i32();
-    for (auto* text : {&f.Version, &f.EXEFile, &f.SystemPath, &f.DepotPath, &f.WEBListFile, &f.CaseListFile,
-                       &f.ViewerCycleTeamsPath}) {
-        const auto s = readCountedString(r);
-        if (!s) return std::nullopt;
-        *text = *s;
-    }
-    if (r.failed()) return std::nullopt;
-    return f;
-}
-
-Bytes loginBody(const RHostLoginFacts& f) {
-    common::ByteWriter w;
-    w.u64(f.HostId);
-    w.u8(f.AppKind);
-    w.u8(f.DktKind);
-    w.u8(f.RegDevKind);
-    w.u8(f.HideSplitLine ? 1 : 0);
-    w.i32(f.LanguageKind);
-    w.u32(f.CurrentLanguageID);
-    w.u8(f.CaseCycling ? 1 : 0);
-    w.u8(f.CaseCycleKind);
-    w.i32(f.ViewerColor);
-    w.i32(f.WallColor);
-    for (const auto* text : {&f.Version, &f.EXEFile, &f.SystemPath, &f.DepotPath, &f.WEBListFile, &f.CaseListFile,
-                             &f.ViewerCycleTeamsPath})
-        writeCountedString(w, *text);
-    return w.take();
+    return parseHostLoginBody(body, true);
 }
 
 std::optional<RPlayerRegistration> parseRegistration(std::span<const uint8_t> message) {

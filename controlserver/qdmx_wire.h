@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/host_login_facts.h"
 #include "common/message.h"
 
 namespace csrv {
 
 using Bytes = std::vector<uint8_t>;
 
-// What the host's login reply tells about it.
-struct RHostLoginFacts {
-    uint64_t HostId = 0;
-    uint8_t AppKind = 0;
-    uint8_t DktKind = 0;
-    uint8_t RegDevKind = 0;
-    bool HideSplitLine = false;
-    int32_t LanguageKind = 3;
-    uint32_t CurrentLanguageID = 0;
-    bool CaseCycling = false;
-    uint8_t CaseCycleKind = 0;
-    int32_t ViewerColor = 0;
-    int32_t WallColor = 0;
-    std::u16string Version, EXEFile, SystemPath, DepotPath, WEBListFile, CaseListFile, ViewerCycleTeamsPath;
-};
 
 constexpr uint16_t kSubLogin = 0;
 constexpr uint16_t kSubLoginAccepted = 1;
@@ -43,7 +29,6 @@ Bytes hostSessionMessage(uint16_t subType);
 std::optional<uint32_t> loginBodySize(std::span<const uint8_t> announce);
 // The body datagram; nullopt when it is cut short or a text is malformed.
 std::optional<RHostLoginFacts> parseLoginBody(std::span<const uint8_t> body);
-Bytes loginBody(const RHostLoginFacts& facts);  // the host's side, for tests
 
 // A player's registration (MainType 1, SubTypes 478-480, 491, 492).
 struct RPlayerRegistration {

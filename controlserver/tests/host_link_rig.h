@@ -19,8 +19,8 @@ namespace csrvtest {
 using namespace std::chrono_literals;
 using csrv::Bytes;
 
-inline csrv::RHostLoginFacts sampleFacts() {
-    csrv::RHostLoginFacts f;
+inline RHostLoginFacts sampleFacts() {
+    RHostLoginFacts f;
     f.HostId = 0x1122334455667788ull;
     f.AppKind = 7;
     f.DktKind = 5;
@@ -91,7 +91,7 @@ public:
     std::unique_ptr<csrv::TQDMX_MessageManager> loggedIn() {
         auto link = std::make_unique<csrv::TQDMX_MessageManager>(links(), settings);
         EXPECT_TRUE(link->Start());
-        answerLogin(csrv::loginBody(sampleFacts()));
+        answerLogin(encodeHostLoginBody(sampleFacts(), true));
         EXPECT_TRUE(testsupport::waitFor([&] { return link->Logined_b8p(); }, 3s));
         return link;
     }

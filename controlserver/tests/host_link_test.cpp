@@ -31,13 +31,13 @@ TEST(HostLink, LoginSendsTheServersLoginAndTakesOverTheHostFacts) {
 
     common::ByteWriter announce;
     makeReply(*head, 1, kComponentHost, 28).writeTo(announce);
-    const Bytes body = loginBody(sampleFacts());
+    const Bytes body = encodeHostLoginBody(sampleFacts(), true);
     announce.u32(static_cast<uint32_t>(body.size()));
     ASSERT_TRUE(rig.host.sendTo(from, announce.data()));
     ASSERT_TRUE(rig.host.sendTo(from, body));
     ASSERT_TRUE(testsupport::waitFor([&] { return link.Logined_b8p(); }, 3s));
     ASSERT_TRUE(link.HostFacts());
-    EXPECT_EQ(loginBody(*link.HostFacts()), loginBody(sampleFacts()));
+    EXPECT_EQ(encodeHostLoginBody(*link.HostFacts(), true), encodeHostLoginBody(sampleFacts(), true));
     EXPECT_EQ(link.ID_ZRPW_u64p(), sampleFacts().HostId);
     EXPECT_EQ(link.LanguageKind_n32p(), 4);
     EXPECT_EQ(link.WallColor_n32p(), -2);
@@ -63,7 +63,7 @@ TEST_P(RefusedLogin, LeavesTheLinkDownAndCountsIt) {
     EXPECT_FALSE(link.HostFacts());
 }
 
-Bytes facts() { return loginBody(sampleFacts()); }
+Bytes facts() { return encodeHostLoginBody(sampleFacts(), true); }
 Bytes cut(Bytes b, size_t n) {
     b.resize(n);
     return b;
@@ -113,7 +113,7 @@ TEST(HostLink, HeartbeatsKeepTheLinkAndSilenceDropsIt) {
     link->Heart_QDMX();
     EXPECT_FALSE(link->Logined_b8p());
     link->Heart_QDMX();
-    EXPECT_TRUE(rig.answerLogin(loginBody(sampleFacts())));
+    EXPECT_TRUE(rig.answerLogin(encodeHostLoginBody(sampleFacts(), true)));
     EXPECT_TRUE(testsupport::waitFor([&] { return link->Logined_b8p(); }, 3s));
 }
 

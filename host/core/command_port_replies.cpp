@@ -46,24 +46,8 @@ Bytes discoveryAnswer(std::span<const uint8_t> request, const RDiscoveryFacts& f
     return w.take();
 }
 
-RTwoPartReply loginReply(const RMessageHead_Head& request, const RLoginFacts& f) {
-    const bool toServer = request.Sender_e16 == kComponentControlServer;
-    common::ByteWriter w;
-    if (toServer) w.u64(f.HostId);
-    w.u8(f.AppKind);
-    w.u8(f.DktKind);
-    w.u8(f.RegDevKind);
-    w.u8(f.HideSplitLine ? 1 : 0);
-    w.u32(f.LanguageKind);
-    w.u32(f.LanguageId);
-    w.u8(f.CaseCycling ? 1 : 0);
-    w.u8(f.CaseCycleKind);
-    w.i32(f.ViewerColor);
-    w.i32(f.WallColor);
-    for (const auto* text : {&f.Version, &f.ExeFile, &f.SystemPath, &f.DepotPath}) writeCountedString(w, *text);
-    if (toServer)
-        for (const auto* text : {&f.WebListFile, &f.CaseListFile, &f.CycleTeamsPath}) writeCountedString(w, *text);
-    return announced(request, 1, w.take());
+RTwoPartReply loginReply(const RMessageHead_Head& request, const RHostLoginFacts& f) {
+    return announced(request, 1, encodeHostLoginBody(f, request.Sender_e16 == kComponentControlServer));
 }
 
 Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const common::TRect& limit) {

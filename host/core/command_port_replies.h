@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_login_facts.h"
 #include "common/message.h"
 #include "host/core/command_port_env.h"
 
@@ -34,24 +35,9 @@ struct RTwoPartReply {
     Bytes Body;
 };
 
-struct RLoginFacts {
-    uint64_t HostId = 0;
-    uint8_t AppKind = 0;
-    uint8_t DktKind = 0;
-    uint8_t RegDevKind = 0;
-    bool HideSplitLine = false;
-    uint32_t LanguageKind = 0;
-    uint32_t LanguageId = 0;
-    bool CaseCycling = false;
-    uint8_t CaseCycleKind = 0;
-    int32_t ViewerColor = 0;
-    int32_t WallColor = 0;
-    std::u16string Version, ExeFile, SystemPath, DepotPath;
-    std::u16string WebListFile, CaseListFile, CycleTeamsPath;  // control server only
-};
 // The control server (30014) gets the host id and the last three texts; the
 // sub-controller neither.
-RTwoPartReply loginReply(const RMessageHead_Head& request, const RLoginFacts& facts);
+RTwoPartReply loginReply(const RMessageHead_Head& request, const RHostLoginFacts& facts);
 
 // Query 471: the wall limit, 40 bytes.
 constexpr size_t kWallLimitAnswerSize = 40;

@@ -124,9 +124,9 @@ void TQFW_MessageManager::handleLogin(const RMessageHead_Head& head, std::span<c
     sendInfoAfterLogin(server ? settings_.controlServerPort : settings_.subControllerPort);
 }
 
-std::optional<RLoginFacts> TQFW_MessageManager::loginFacts(uint16_t requester) {
+std::optional<RHostLoginFacts> TQFW_MessageManager::loginFacts(uint16_t requester) {
     constexpr std::string_view why = "the login reply";
-    RLoginFacts f;
+    RHostLoginFacts f;
     bool complete = true;
     auto take = [&](auto& into, const auto& hook, std::string_view name) {
         if (const auto v = missing_.ask(hook, name, why)) into = *v;
@@ -137,20 +137,20 @@ std::optional<RLoginFacts> TQFW_MessageManager::loginFacts(uint16_t requester) {
     take(f.RegDevKind, env_.regDevKind, "registered device kind");
     take(f.HideSplitLine, env_.hideSplitLine, "hide-split-line flag");
     take(f.LanguageKind, env_.languageKind, "language kind");
-    take(f.LanguageId, env_.languageId, "language id");
+    take(f.CurrentLanguageID, env_.languageId, "language id");
     take(f.CaseCycling, env_.caseCycling, "case-cycling flag");
     take(f.CaseCycleKind, env_.caseCycleKind, "case-cycle kind");
     take(f.ViewerColor, env_.viewerColor, "viewer colour");
     take(f.WallColor, env_.wallColor, "wall colour");
     take(f.Version, env_.versionText, "version text");
-    take(f.ExeFile, env_.exePath, "executable path");
+    take(f.EXEFile, env_.exePath, "executable path");
     take(f.SystemPath, env_.systemFolder, "System folder");
     take(f.DepotPath, env_.depotFolder, "depot folder");
     if (requester == kComponentControlServer) {
         take(f.HostId, env_.localId, "local id");
-        take(f.WebListFile, env_.webListFile, "web list file");
+        take(f.WEBListFile, env_.webListFile, "web list file");
         take(f.CaseListFile, env_.caseFile, "case file");
-        take(f.CycleTeamsPath, env_.cycleTeamFolder, "cycle-team folder");
+        take(f.ViewerCycleTeamsPath, env_.cycleTeamFolder, "cycle-team folder");
     }
     return complete ? std::optional(f) : std::nullopt;
 }

@@ -130,7 +130,7 @@ private:
     void postToMainWindow(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
 
     PeerLogin* loginOf(uint16_t component);
-    std::optional<RLoginFacts> loginFacts(uint16_t requester);
+    std::optional<RHostLoginFacts> loginFacts(uint16_t requester);
     bool sendWhole(const sockaddr_in& to, const Bytes& datagram);
     bool sendTwoParts(const sockaddr_in& to, const RTwoPartReply& reply);
     void sendInfoAfterLogin(uint16_t port);
