@@ -2,6 +2,7 @@
 // (bounds, capture, encoder) and the console server's links to the host link,
 // the logins, the encoder and the depot.
 #include <chrono>
+#include <optional>
 
 #include "controlserver/main_form_startup.h"
 #include "controlserver/net_server_paths.h"
@@ -32,7 +33,13 @@ void ControlServer::createWallPicture() {
                                                                        controlserver::kMediaLibraryFile);
 
     controlserver::TDXGICapturer::Links capture;
-    capture.wallRect = [this] { return geometry_->LimitRect_rp(); };
+    // A new wall rescales every picture at the next frame, changed pixels or not.
+    capture.wallRect = [this, last = std::optional<common::TRect>{}]() mutable {
+        const auto wall = geometry_->LimitRect_rp();
+        if (last && !(*last == wall)) mainForm_->ArmStretchDesktopTimer();
+        last = wall;
+        return wall;
+    };
     capture.consoleLoggedIn = [this] { return loginers_ && loginers_->LoginerCount_n32p() > 0; };
     capture.rangeEncoderCount = [this] { return encoder_ ? encoder_->GetRangeEncoderCount_n32p() : 0; };
     capture.restart = [this] { mainForm_->Restart(); };

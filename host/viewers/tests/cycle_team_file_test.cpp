@@ -8,18 +8,14 @@
 #include "common/record_store.h"
 #include "host/core/host_paths.h"
 #include "host/viewers/cycle_team_file.h"
+#include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 
 namespace viewers {
 namespace {
 
-template <class T>
-T at(const std::vector<uint8_t>& b, size_t offset) {
-    T v{};
-    std::memcpy(&v, b.data() + offset, sizeof v);
-    return v;
-}
+using testsupport::at;
 
 template <class T>
 void put(std::vector<uint8_t>& b, size_t offset, T v) {

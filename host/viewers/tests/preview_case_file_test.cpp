@@ -7,17 +7,13 @@
 
 #include "common/message.h"
 #include "host/viewers/preview_case_info.h"
+#include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
 namespace {
 
-template <class T>
-T at(const std::vector<uint8_t>& b, size_t offset) {
-    T v{};
-    std::memcpy(&v, b.data() + offset, sizeof v);
-    return v;
-}
+using testsupport::at;
 
 RPreviewCaseViewer viewer(uint64_t id, std::u16string host) {
     RPreviewCaseViewer v;

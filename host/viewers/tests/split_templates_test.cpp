@@ -6,6 +6,7 @@
 
 #include "host/core/host_paths.h"
 #include "host/viewers/split_templates.h"
+#include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 
@@ -39,12 +40,7 @@ const platform::Log& testLog() {
     return log;
 }
 
-template <class T>
-T at(const std::vector<uint8_t>& b, size_t offset) {
-    T v{};
-    std::memcpy(&v, b.data() + offset, sizeof v);
-    return v;
-}
+using testsupport::at;
 
 TEST(SplitTemplates, RecordBytesSitAtTheirOffsets) {
     const auto t = layout(0x01020304, 2);
