@@ -177,8 +177,7 @@ void ViewerCommandDispatch::splitBand(TRect band, int32_t rows, int32_t columns)
         band.Right = b.Right;
         band.Bottom = b.Bottom;
     }
-    face.FreeViewersInRect(band, false);
-    face.SplitViewer(band, rows, columns, nullptr);
+    face.FreeAndSplit(band, rows, columns, false);
 }
 
 bool ViewerCommandDispatch::manualViewer(const Command& c) {

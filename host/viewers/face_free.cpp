@@ -66,8 +66,7 @@ void TWindowViewerFace::FreeViewer(TWindowViewer* WindowViewer_ti) {
     pushAllViewerInfo();
 }
 
-void TWindowViewerFace::FreeViewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m) {
-    if (List_WindowViewer_tm.empty()) return;
+std::vector<TWindowViewer*> TWindowViewerFace::viewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m) {
     std::vector<TWindowViewer*> taken;
     for (TWindowViewer* v : List_WindowViewer_tm) {
         if (contains(taken, v) || (v->ManualCreate_b8p() && !FreeManualViewer_b8m)) continue;
@@ -79,6 +78,11 @@ void TWindowViewerFace::FreeViewersInRect(const TRect& Rect_ri, bool FreeManualV
         for (TWindowViewer* f : family)
             if (!contains(taken, f)) taken.push_back(f);
     }
+    return taken;
+}
+
+void TWindowViewerFace::FreeViewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m) {
+    const std::vector<TWindowViewer*> taken = viewersInRect(Rect_ri, FreeManualViewer_b8m);
     if (taken.empty()) return;
     TWindowViewer* current = CurrentWindowViewer_tp();
     std::vector<TWindowViewer*> kept;

@@ -26,9 +26,16 @@ TRect clientRectOf(const TBackground& bg, const TRect& screen) {
 
 }  // namespace
 
-bool TWindowViewerFace::overSplitLimit(size_t added) const {
+bool TWindowViewerFace::overSplitLimit(size_t added) const { return overSplitLimit(List_WindowViewer_tm.size(), added); }
+
+bool TWindowViewerFace::overSplitLimit(size_t kept, size_t added) const {
     const int32_t limit = context_.config.maxSplitCount();
-    return limit > 0 && static_cast<size_t>(limit) < List_WindowViewer_tm.size() + added;
+    return limit > 0 && static_cast<size_t>(limit) < kept + added;
+}
+
+bool TWindowViewerFace::splitAllowed(const TRect& r, int32_t rows, int32_t columns, size_t kept) const {
+    return r.Width() > 0 && r.Height() > 0 && countsValid(rows, columns) &&
+           !overSplitLimit(kept, static_cast<size_t>(rows * columns) - 1);
 }
 
 void TWindowViewerFace::finishCreating() {
@@ -39,8 +46,7 @@ void TWindowViewerFace::finishCreating() {
 
 void TWindowViewerFace::SplitViewer(const TRect& Rect_ri, int32_t Row_n32i, int32_t Column_n32i,
                                     TWindowViewer* WindowViewer_ti) {
-    if (Rect_ri.Width() <= 0 || Rect_ri.Height() <= 0 || !countsValid(Row_n32i, Column_n32i)) return;
-    if (overSplitLimit(static_cast<size_t>(Row_n32i * Column_n32i) - 1)) return;
+    if (!splitAllowed(Rect_ri, Row_n32i, Column_n32i, List_WindowViewer_tm.size())) return;
     ViewerListChanging_b8m = true;
     const auto cells = splitCells(screenRectOf(background_, Rect_ri), Row_n32i, Column_n32i, List_Monitor_tm);
     const int32_t color = viewerColor();
@@ -68,12 +74,33 @@ void TWindowViewerFace::SplitViewer(TWindowViewer* WindowViewer_ti, int32_t Row_
     SplitViewer(WindowViewer_ti->WindowRect_Split_rp(), Row_n32i, Column_n32i, WindowViewer_ti);
 }
 
+// The split is judged on the wall as the freeing would leave it, before
+// anything is stopped or freed: a refused split leaves the wall as it was.
+bool TWindowViewerFace::FreeAndSplit(const TRect& Rect_ri, int32_t Row_n32i, int32_t Column_n32i,
+                                     bool FreeManualViewer_b8m) {
+    const size_t kept = List_WindowViewer_tm.size() - viewersInRect(Rect_ri, FreeManualViewer_b8m).size();
+    if (!splitAllowed(Rect_ri, Row_n32i, Column_n32i, kept)) return false;
+    FreeViewersInRect(Rect_ri, FreeManualViewer_b8m);
+    SplitViewer(Rect_ri, Row_n32i, Column_n32i, nullptr);
+    return true;
+}
+
+void TWindowViewerFace::splitWholeBackground(int32_t rows, int32_t columns) {
+    const TRect all = background_.clientRect();
+    if (!splitAllowed(all, rows, columns, 0)) return;
+    StopAllPreview();
+    FreeAllViewers();
+    SplitViewer(all, rows, columns, nullptr);
+}
+
 void TWindowViewerFace::SplitViewerByIndex(int32_t lt, int32_t rb, int32_t rows, int32_t columns) {
     if (!countsValid(rows, columns)) return;
     if (lt < 0 || rb < 0) {
+        const TRect all = background_.clientRect();
+        if (!splitAllowed(all, rows, columns, List_WindowViewer_tm.size() - viewersInRect(all, true).size())) return;
         StopAllPreview();
-        if (!List_WindowViewer_tm.empty()) FreeViewersInRect(background_.clientRect(), true);
-        return SplitViewer(background_.clientRect(), rows, columns, nullptr);
+        FreeAndSplit(all, rows, columns, true);
+        return;
     }
     TWindowViewer* a = GetWindowViewer(lt);
     TWindowViewer* b = GetWindowViewer(rb);
@@ -81,8 +108,7 @@ void TWindowViewerFace::SplitViewerByIndex(int32_t lt, int32_t rb, int32_t rows,
     if (a == b) return SplitViewer(a, rows, columns);
     const TRect joined{a->WindowRect_Split_rp().Left, a->WindowRect_Split_rp().Top, b->WindowRect_Split_rp().Right,
                        b->WindowRect_Split_rp().Bottom};
-    FreeViewersInRect(joined, true);
-    SplitViewer(joined, rows, columns, nullptr);
+    FreeAndSplit(joined, rows, columns, true);
 }
 
 void TWindowViewerFace::SplitViewerByID(uint64_t lt, uint64_t rb, int32_t rows, int32_t columns) {
@@ -96,13 +122,9 @@ void TWindowViewerFace::SplitViewerByID(uint64_t lt, uint64_t rb, int32_t rows, 
 }
 
 void TWindowViewerFace::Do_SplitWindow(bool InDesktop_b8i, int32_t rows, int32_t columns) {
-    if (rows <= 0 || columns <= 0) return;
+    if (!countsValid(rows, columns)) return;
     callLink(context_.unwired, context_.links.writeDownUndo, "undo steps", "recording the wall for undo");
-    if (InDesktop_b8i || List_WindowViewer_tm.empty()) {
-        StopAllPreview();
-        FreeAllViewers();
-        return SplitViewer(background_.clientRect(), rows, columns, nullptr);
-    }
+    if (InDesktop_b8i || List_WindowViewer_tm.empty()) return splitWholeBackground(rows, columns);
     SplitViewer(CurrentWindowViewer_tp(), rows, columns);
 }
 
@@ -114,16 +136,12 @@ void TWindowViewerFace::Do_SplitOrJoinWindow(bool InDesktop_b8i, TWindowViewer* 
                  "telling the operator why the split was refused");
         return;
     }
-    if (rows <= 0 || columns <= 0) return;
+    if (!countsValid(rows, columns)) return;
     callLink(context_.unwired, context_.links.writeDownUndo, "undo steps", "recording the wall for undo");
-    if (InDesktop_b8i) {
-        StopAllPreview();
-        FreeAllViewers();
-        return SplitViewer(background_.clientRect(), rows, columns, nullptr);
-    }
+    if (InDesktop_b8i) return splitWholeBackground(rows, columns);
     if (CanJoin_b8i || !viewer) {
-        FreeViewersInRect(DrawRect_ri, false);
-        return SplitViewer(DrawRect_ri, rows, columns, nullptr);
+        FreeAndSplit(DrawRect_ri, rows, columns, false);
+        return;
     }
     SplitViewer(viewer, rows, columns);
 }

@@ -57,6 +57,9 @@ public:
     void SplitViewerByID(uint64_t LT_ViewerID_u64i, uint64_t RB_ViewerID_u64i, int32_t Row_n32i,
                          int32_t Column_n32i);
     void Do_SplitWindow(bool InDesktop_b8i, int32_t RowCount_n32i, int32_t ColumnCount_n32i);
+    // Frees the viewers over the rectangle (free ones too with FreeManualViewer_b8m)
+    // and splits it; false, with nothing freed, when the split would be refused.
+    bool FreeAndSplit(const TRect& Rect_ri, int32_t Row_n32i, int32_t Column_n32i, bool FreeManualViewer_b8m);
     // CanJoin_b8i: the splitter tool allows joining the viewers under the rectangle.
     void Do_SplitOrJoinWindow(bool InDesktop_b8i, TWindowViewer* WindowViewer_ti, const TRect& DrawRect_ri,
                               int32_t RowCount_n32i, int32_t ColumnCount_n32i, bool CanJoin_b8i);
@@ -179,6 +182,12 @@ private:
     TWindowViewer* Create_ManualViewerUnlocked(uint64_t id, const TRect& r);
     void adopt(TWindowViewer* v);
     bool overSplitLimit(size_t added) const;
+    bool overSplitLimit(size_t kept, size_t added) const;
+    // A split of r with kept viewers beside its grid: 1..16 each way, within MSC.
+    bool splitAllowed(const TRect& r, int32_t rows, int32_t columns, size_t kept) const;
+    void splitWholeBackground(int32_t rows, int32_t columns);
+    // What FreeViewersInRect would take.
+    std::vector<TWindowViewer*> viewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m);
     void finishCreating();
     void pushAllViewerInfo();
     void setState(TWindowViewer* v, int32_t state);

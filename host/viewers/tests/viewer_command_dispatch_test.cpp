@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
 
 #include "host/core/tests/command_port_rig.h"
 #include "host/core/viewer_command_dispatch.h"
@@ -10,6 +13,7 @@
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/window_zorder.h"
+#include "platform/text.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
@@ -275,6 +279,116 @@ INSTANTIATE_TEST_SUITE_P(
         Truncation{"PlayFileLongerThanTheMessage",
                    cut(command(519, kComponentControlServer, Body().u64(kPatched).text(u"/no/such/file.mp4").take()), 40)},
         Truncation{"BackgroundPictureCut", cut(command(537, kComponentControlServer, Body().text(u"/x.png").take()), 30)}),
+    testsupport::RowName{});
+
+// What a refused command must leave as it was: every viewer's id, place and content.
+struct ViewerPlace {
+    uint64_t id;
+    TRect bounds, split;
+    uint8_t kind;
+    bool playing;
+    bool operator==(const ViewerPlace&) const = default;
+};
+
+void PrintTo(const ViewerPlace& p, std::ostream* os) {
+    *os << std::hex << p.id << std::dec << " bounds " << p.bounds.Left << "," << p.bounds.Top << ","
+        << p.bounds.Right << "," << p.bounds.Bottom << " kind " << int(p.kind) << (p.playing ? " playing" : "");
+}
+
+std::vector<ViewerPlace> wallNow(DispatchRig& rig) {
+    std::vector<ViewerPlace> out;
+    for (TWindowViewer* v : rig.viewers())
+        out.push_back({v->ID_u64p(), rig.face().clientBoundsOf(v), v->WindowRect_Split_rp(),
+                       v->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, v->Playing_b8p()});
+    return out;
+}
+
+// The first viewer's id goes where a row names kPatched (after the head, or after a console's login id).
+Bytes withFirstViewer(DispatchRig& rig, Bytes m) {
+    const uint64_t first = rig.viewers()[0]->ID_u64p();
+    for (size_t at : {size_t{24}, size_t{32}})
+        if (m.size() >= at + 8 && std::all_of(m.begin() + at, m.begin() + at + 8, [](uint8_t b) { return b == 0xAA; }))
+            for (int i = 0; i < 8; ++i) m[at + i] = static_cast<uint8_t>(first >> (8 * i));
+    return m;
+}
+
+// The host still carries out the next command: the last viewer (none on an
+// emptied wall) becomes the active one.
+void expectTheHostAnswers(DispatchRig& rig) {
+    const uint64_t handled = rig.dispatch->stats().Handled;
+    TWindowViewer* last = rig.viewers().empty() ? nullptr : rig.viewers().back();
+    ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(last ? last->ID_u64p() : 0).take())));
+    EXPECT_EQ(rig.dispatch->stats().Handled, handled + 1);
+    EXPECT_EQ(rig.face().ActivingViewer_tp(), last);
+}
+
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+Bytes fromServer(uint16_t subType, Body body, int16_t v16 = 0) {
+    return command(subType, kComponentControlServer, body.take(), 0, v16);
+}
+
+struct StillPicture : ViewerContent {
+    bool start(TWindowViewer&, const ContentRequest&) override { return true; }
+    void stop() override {}
+};
+
+struct SplitCounts {
+    const char* name;
+    uint64_t id;  // 0 the whole wall, all ones a band over the first monitor, kPatched the first viewer
+    int32_t rows, columns;
+    int32_t maxSplitCount;  // MSC; 0 no limit
+    size_t viewersAfter;    // 0: refused, the wall stays as it was
+};
+
+class SplitRefused : public ::testing::TestWithParam<SplitCounts> {};
+
+TEST_P(SplitRefused, BeforeAnythingIsFreed) {
+    const SplitCounts& row = GetParam();
+    ViewerConfig config;
+    config.maxSplitCount = [msc = row.maxSplitCount] { return msc; };
+    DispatchRig rig(config);
+    rig.face().contentMakers().add(1, [](TWindowViewer&) { return std::make_unique<StillPicture>(); });
+    const auto picture = rig.wall->dir.path() / "still.png";
+    std::ofstream(picture) << "x";
+    ASSERT_EQ(rig.viewers()[0]->ShowPicture(platform::toUtf16(picture.string()), false), PlayResult::Started);
+    const auto before = wallNow(rig);
+    Body body;
+    body.u64(row.id).i32(row.rows).i32(row.columns);
+    if (row.id == ~0ULL) body.rect({0.05, 0.1, 0.2, 0.4});
+    ASSERT_TRUE(rig.send(withFirstViewer(rig, fromServer(504, std::move(body)))));
+    if (row.viewersAfter == 0) {
+        EXPECT_EQ(wallNow(rig), before);
+        EXPECT_EQ(rig.face().queuedForFreeing(), 0u);
+    } else {
+        EXPECT_EQ(rig.viewers().size(), row.viewersAfter);
+    }
+    expectTheHostAnswers(rig);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SplitRefused,
+    ::testing::Values(
+        SplitCounts{"WholeWall17Rows", 0, 17, 1, 0, 0},
+        SplitCounts{"WholeWall17Columns", 0, 1, 17, 0, 0},
+        SplitCounts{"WholeWallNoRows", 0, 0, 4, 0, 0},
+        SplitCounts{"WholeWallIntMaxRows", 0, kMax, 1, 0, 0},
+        SplitCounts{"WholeWallIntMinColumns", 0, 1, kMin, 0, 0},
+        SplitCounts{"WholeWall16By16", 0, 16, 16, 0, 256},
+        // The limit counts the viewers left after the freeing, plus the cells but one.
+        SplitCounts{"WholeWallOverTheLimit", 0, 2, 5, 8, 0},
+        SplitCounts{"WholeWallAtTheLimit", 0, 3, 3, 8, 9},
+        SplitCounts{"Band17Rows", ~0ULL, 17, 1, 0, 0},
+        SplitCounts{"Band17Columns", ~0ULL, 1, 17, 0, 0},
+        SplitCounts{"BandIntMaxColumns", ~0ULL, 1, kMax, 0, 0},
+        SplitCounts{"Band16Rows", ~0ULL, 16, 1, 0, 7 + 16},
+        SplitCounts{"Band16By16", ~0ULL, 16, 16, 0, 7 + 256},
+        SplitCounts{"BandOverTheLimit", ~0ULL, 1, 5, 10, 0},
+        SplitCounts{"BandAtTheLimit", ~0ULL, 2, 2, 10, 7 + 4},
+        SplitCounts{"Viewer17Rows", kPatched, 17, 1, 0, 0},
+        SplitCounts{"ViewerOverTheLimit", kPatched, 2, 1, 8, 0},
+        SplitCounts{"ViewerAtTheLimit", kPatched, 1, 1, 8, 8}),
     testsupport::RowName{});
 
 TEST(ViewerCommands, OtherSubTypesAndMainTypesAreIgnored) {

@@ -3,8 +3,11 @@
 
 #include <QPointer>
 
+#include <fstream>
+
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/window_zorder.h"
+#include "platform/text.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
@@ -126,6 +129,74 @@ TEST(ViewerFace, SplitLimitRefusesWhatWouldExceedIt) {
     rig.face().SplitViewer(rig.viewers()[0], 17, 1);
     EXPECT_EQ(rig.viewers().size(), 8u);
 }
+
+struct StillPicture : ViewerContent {
+    bool start(TWindowViewer&, const ContentRequest&) override { return true; }
+    void stop() override {}
+};
+
+struct Counts {
+    int32_t rows, columns;
+};
+
+// Every way into a split that stops or frees viewers first, with MSC = 8 on the
+// 8 viewers of the wall; the largest grid it may still make.
+struct SplitEntry {
+    const char* name;
+    void (*split)(TWindowViewerFace&, Counts);
+    Counts overLimit, atLimit;
+};
+
+class RefusedSplit : public ::testing::TestWithParam<SplitEntry> {};
+
+TEST_P(RefusedSplit, LeavesTheWallAsItWas) {
+    ViewerConfig config;
+    config.maxSplitCount = [] { return 8; };
+    WallRig rig(gridLayout(4, 2), {}, config);
+    rig.face().contentMakers().add(1, [](TWindowViewer&) { return std::make_unique<StillPicture>(); });
+    const auto picture = rig.dir.path() / "still.png";
+    std::ofstream(picture) << "x";
+    TWindowViewer* showing = rig.viewers()[0];
+    ASSERT_EQ(showing->ShowPicture(platform::toUtf16(picture.string()), false), PlayResult::Started);
+    const std::vector<TWindowViewer*> before = rig.viewers();
+    const auto boundsBefore = boundsOf(before);
+    for (const Counts c : {Counts{17, 1}, Counts{1, 17}, Counts{0, 1}, GetParam().overLimit}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        GetParam().split(rig.face(), c);
+        EXPECT_EQ(rig.viewers(), before);
+        EXPECT_EQ(boundsOf(rig.viewers()), boundsBefore);
+        EXPECT_EQ(rig.face().queuedForFreeing(), 0u);
+        EXPECT_TRUE(showing->Playing_b8p());
+    }
+    GetParam().split(rig.face(), GetParam().atLimit);
+    EXPECT_EQ(rig.viewers().size(), 9u);
+}
+
+// The first two monitors, as the splitter's band or the join of positions 0 and 1.
+constexpr TRect kTwoMonitors{0, 0, 3841, 1080};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedSplit,
+    ::testing::Values(
+        // A whole-wall split keeps nobody: 0 + 3 x 3 - 1 is within 8.
+        SplitEntry{"PanelWholeWall", [](TWindowViewerFace& f, Counts c) { f.Do_SplitWindow(true, c.rows, c.columns); },
+                   {2, 5}, {3, 3}},
+        SplitEntry{"SplitterWholeWall",
+                   [](TWindowViewerFace& f, Counts c) { f.Do_SplitOrJoinWindow(true, nullptr, {}, c.rows, c.columns, false); },
+                   {2, 5}, {3, 3}},
+        SplitEntry{"ByIndexWholeWall", [](TWindowViewerFace& f, Counts c) { f.SplitViewerByIndex(-1, -1, c.rows, c.columns); },
+                   {2, 5}, {3, 3}},
+        SplitEntry{"ByIdWholeWall", [](TWindowViewerFace& f, Counts c) { f.SplitViewerByID(0, 0, c.rows, c.columns); },
+                   {2, 5}, {3, 3}},
+        // A join keeps the other six: 6 + 1 x 3 - 1 is within 8.
+        SplitEntry{"SplitterJoin",
+                   [](TWindowViewerFace& f, Counts c) {
+                       f.Do_SplitOrJoinWindow(false, nullptr, kTwoMonitors, c.rows, c.columns, true);
+                   },
+                   {2, 2}, {1, 3}},
+        SplitEntry{"ByIndexJoin", [](TWindowViewerFace& f, Counts c) { f.SplitViewerByIndex(0, 1, c.rows, c.columns); },
+                   {2, 2}, {1, 3}}),
+    testsupport::RowName{});
 
 TEST(ViewerFace, FullMonitorFullWallAndBack) {
     WallRig rig(gridLayout(4, 2));
