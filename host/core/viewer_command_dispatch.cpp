@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/core/wall_command.h"
+#include "host/viewers/coordinate_reach.h"
 #include "host/viewers/window_viewer.h"
 
 using namespace viewers;
@@ -114,7 +115,8 @@ bool ViewerCommandDispatch::dispatch(std::span<const uint8_t> data) {
     }
     if (!ok) {
         ++stats_.Malformed;
-        log_.warnEvery(std::chrono::seconds(10), "command %u from %u: body of %zu bytes too short or bad, dropped",
+        log_.warnEvery(std::chrono::seconds(10),
+                       "command %u from %u: body of %zu bytes too short or a value out of reach, dropped",
                        head->SubType_e16, head->Sender_e16, data.size() - bodyAt);
         return false;
     }
@@ -150,7 +152,7 @@ bool ViewerCommandDispatch::split(const Command& c) {
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
     if (id == kAll) {
-        const auto band = readCoordinateRect(r);
+        const auto band = readRectInReach(r);
         if (!band) return false;
         splitBand(pixelsRounded(*band, engine_.background().clientRect()), rows, columns);
     } else if (id == 0) {
@@ -182,7 +184,7 @@ void ViewerCommandDispatch::splitBand(TRect band, int32_t rows, int32_t columns)
 
 bool ViewerCommandDispatch::manualViewer(const Command& c) {
     auto r = c.body();
-    const auto f = readCoordinateRect(r);
+    const auto f = readRectInReach(r);
     if (!f) return false;
     std::optional<std::u16string> content;
     if (c.fromConsole() && c.kind() == 255 && c.head.Head_r.Size_u32 > 64) {
@@ -207,7 +209,7 @@ bool ViewerCommandDispatch::manualViewer(const Command& c) {
 bool ViewerCommandDispatch::viewerInViewer(const Command& c) {
     auto r = c.body();
     const uint64_t id = r.u64();
-    const auto f = readCoordinateRect(r);
+    const auto f = readRectInReach(r);
     if (!f) return false;
     TWindowViewerFace& face = engine_.face();
     if (TWindowViewer* parent = face.GetWindowViewerByID(id))
@@ -227,7 +229,7 @@ bool ViewerCommandDispatch::free(const Command& c) {
 
 bool ViewerCommandDispatch::freeInRect(const Command& c) {
     auto r = c.body();
-    const auto f = readCoordinateRect(r);
+    const auto f = readRectInReach(r);
     if (!f) return false;
     engine_.face().FreeViewersInRect(pixelsRounded(*f, engine_.background().clientRect()), c.kind() == 1);
     return true;
@@ -252,7 +254,7 @@ bool ViewerCommandDispatch::move(const Command& c) {
     const uint64_t id = r.u64();
     const double x = r.f64();
     const double y = r.f64();
-    if (r.failed() || !std::isfinite(x) || !std::isfinite(y)) return false;
+    if (r.failed() || !fractionInReach(x) || !fractionInReach(y)) return false;
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);
     if (!v) return true;
@@ -268,7 +270,7 @@ bool ViewerCommandDispatch::move(const Command& c) {
 bool ViewerCommandDispatch::resize(const Command& c) {
     auto r = c.body();
     const uint64_t id = r.u64();
-    const auto f = readCoordinateRect(r);
+    const auto f = readRectInReach(r);
     if (!f) return false;
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);

@@ -6,6 +6,7 @@
 #include "host/core/viewer_command_dispatch.h"
 
 #include "common/window_messages.h"
+#include "host/viewers/coordinate_reach.h"
 #include "host/viewers/window_viewer.h"
 #include "platform/text.h"
 
@@ -189,7 +190,7 @@ bool ViewerCommandDispatch::moveToRect(const Command& c) {
     auto r = c.body();
     const uint64_t id = r.u64();
     const TRect rect{r.i32(), r.i32(), r.i32(), r.i32()};
-    if (r.failed()) return false;
+    if (r.failed() || !pixelsInReach(rect, engine_.background().MaxBoundsRect_rp())) return false;
     engine_.face().MoveWindowViewer(engine_.face().GetWindowViewerByID(id), rect);
     return true;
 }
@@ -204,6 +205,8 @@ bool ViewerCommandDispatch::workArea(const Command& c) {
         unwired("wall geometry", "changing the work area");
         return true;
     }
+    // Kept in the limit file and laid out again at every start.
+    if (!pixelsInReach(rect, geometry_->MaxWallBoundsrect_rp())) return false;
     if (links_.caseCycling && links_.caseCycling()) {
         log_.warn("work area not changed: cases are cycling");
         return true;

@@ -329,6 +329,74 @@ Bytes fromServer(uint16_t subType, Body body, int16_t v16 = 0) {
     return command(subType, kComponentControlServer, body.take(), 0, v16);
 }
 
+struct Reach {
+    const char* name;
+    Bytes message;
+    bool accepted;
+};
+
+class OutOfReach : public ::testing::TestWithParam<Reach> {};
+
+TEST_P(OutOfReach, IsRefusedWholeAndTheEdgeOfReachIsCarriedOut) {
+    DispatchRig rig;
+    const auto before = wallNow(rig);
+    const QRect backgroundBefore = rig.wall->background().geometry();
+    ASSERT_TRUE(rig.send(withFirstViewer(rig, GetParam().message)));
+    if (GetParam().accepted) {
+        EXPECT_EQ(rig.dispatch->stats().Malformed, 0u);
+        EXPECT_EQ(rig.dispatch->stats().Handled, 1u);
+    } else {
+        EXPECT_EQ(wallNow(rig), before);
+        EXPECT_EQ(rig.wall->background().geometry(), backgroundBefore);
+        EXPECT_EQ(rig.face().queuedForFreeing(), 0u);
+        EXPECT_EQ(rig.dispatch->stats().Malformed, 1u);
+        EXPECT_EQ(rig.dispatch->stats().Handled, 0u);
+    }
+    expectTheHostAnswers(rig);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The wall of the rig is 7680 x 2160; reach is one wall beyond each edge.
+const RCoordinateRect kTrillionBand{-1e12, 0, 1e12, 0.5};
+const RCoordinateRect kEdgesOfReach{-1, -1, 2, 2};
+const double kBelowReach = std::nextafter(-1.0, -2.0);
+const double kAboveReach = std::nextafter(2.0, 3.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutOfReach,
+    ::testing::Values(
+        Reach{"ManualViewerAcrossATrillion", fromServer(505, Body().rect(kTrillionBand)), false},
+        Reach{"ConsoleManualViewerAcrossATrillion", command(505, kComponentMultiConsole, Body().rect(kTrillionBand).take()), false},
+        Reach{"ManualViewerJustLeftOfReach", fromServer(505, Body().rect({kBelowReach, 0, 0.5, 0.5})), false},
+        Reach{"ManualViewerJustRightOfReach", fromServer(505, Body().rect({0, 0, kAboveReach, 0.5})), false},
+        Reach{"ManualViewerTo1e300", fromServer(505, Body().rect({0, 0, 1e300, 1})), false},
+        Reach{"ManualViewerNaN", fromServer(505, Body().rect({kNaN, 0, 0.5, 0.5})), false},
+        Reach{"ManualViewerAtTheEdgesOfReach", fromServer(505, Body().rect(kEdgesOfReach)), true},
+        Reach{"BandAcrossATrillion", fromServer(504, Body().u64(~0ULL).i32(1).i32(1).rect(kTrillionBand)), false},
+        Reach{"BandJustBelowReach", fromServer(504, Body().u64(~0ULL).i32(1).i32(1).rect({0, 0, 0.5, kAboveReach})), false},
+        Reach{"BandAtTheEdgesOfReach", fromServer(504, Body().u64(~0ULL).i32(1).i32(1).rect(kEdgesOfReach)), true},
+        Reach{"ViewerInViewerAcrossATrillion", fromServer(506, Body().u64(kPatched).rect(kTrillionBand)), false},
+        Reach{"ViewerInViewerJustAboveReach", fromServer(506, Body().u64(kPatched).rect({0, kBelowReach, 1, 1})), false},
+        Reach{"ViewerInViewerAtTheEdgesOfReach", fromServer(506, Body().u64(kPatched).rect(kEdgesOfReach)), true},
+        Reach{"FreeInRectAcrossATrillion", fromServer(508, Body().rect(kTrillionBand)), false},
+        Reach{"FreeInRectAtTheEdgesOfReach", fromServer(508, Body().rect(kEdgesOfReach)), true},
+        Reach{"MoveToX1e15", fromServer(509, Body().u64(kPatched).f64(1e15).f64(0)), false},
+        Reach{"MoveToYMinus1e12", fromServer(509, Body().u64(kPatched).f64(0).f64(-1e12)), false},
+        Reach{"MoveJustRightOfReach", fromServer(509, Body().u64(kPatched).f64(kAboveReach).f64(0)), false},
+        Reach{"MoveJustAboveReach", fromServer(509, Body().u64(kPatched).f64(0).f64(kBelowReach)), false},
+        Reach{"MoveToTheEdgeOfReach", fromServer(509, Body().u64(kPatched).f64(2).f64(-1)), true},
+        Reach{"ResizeToPlusMinus1e300", fromServer(510, Body().u64(kPatched).rect({-1e300, -1e300, 1e300, 1e300})), false},
+        Reach{"ResizeJustBeyondReach", fromServer(510, Body().u64(kPatched).rect({0, 0, 1, kAboveReach})), false},
+        Reach{"ResizeToTheEdgesOfReach", fromServer(510, Body().u64(kPatched).rect(kEdgesOfReach)), true},
+        Reach{"MoveToRectOverTheI32Range", fromServer(540, Body().u64(kPatched).i32(kMin).i32(kMin).i32(kMax).i32(kMax)), false},
+        Reach{"MoveToRectJustLeftOfReach", fromServer(540, Body().u64(kPatched).i32(-7681).i32(0).i32(100).i32(100)), false},
+        Reach{"MoveToRectJustBelowReach", fromServer(540, Body().u64(kPatched).i32(0).i32(0).i32(100).i32(4321)), false},
+        Reach{"MoveToRectAtTheEdgesOfReach", fromServer(540, Body().u64(kPatched).i32(-7680).i32(-2160).i32(15360).i32(4320)), true},
+        Reach{"WorkAreaOverTheI32Range", fromServer(545, Body().i32(kMin).i32(kMin).i32(kMax).i32(kMax), 1), false},
+        Reach{"WorkAreaJustRightOfReach", fromServer(545, Body().i32(0).i32(0).i32(15361).i32(2160), 1), false},
+        Reach{"WorkAreaAtTheEdgesOfReach", fromServer(545, Body().i32(-7680).i32(-2160).i32(15360).i32(4320), 1), true}),
+    testsupport::RowName{});
+
 struct StillPicture : ViewerContent {
     bool start(TWindowViewer&, const ContentRequest&) override { return true; }
     void stop() override {}
