@@ -38,6 +38,8 @@ public:
     bool openVideo(int32_t width, int32_t height, AVPixelFormat pixelFormat, bool zeroLatency, bool useHardware);
     bool openAudio(int32_t sampleRate, int32_t channels);
     // 0 when a packet came out; negative: FFmpeg's status, -1 not open or no Y data.
+    // Each packet ends with an access unit delimiter, so that a decoder fed one
+    // packet a call completes its picture in that call.
     int encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, EncodedOut& out);
     // Output length 0 while the codec still collects samples.
     void encodeAudio(const uint8_t* in, int32_t length, EncodedOut& out);

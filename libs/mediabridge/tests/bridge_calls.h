@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,15 @@ private:
     int64_t handle_;
     bool opened_ = false;
 };
+
+// A packet without the delimiter the encoder ends it with: an access unit
+// that nothing ends yet, as a stream cut right after a picture's last byte.
+inline std::vector<uint8_t> withoutUnitEnd(std::vector<uint8_t> bytes, bool hevc) {
+    const auto end = accessUnitDelimiter(hevc);
+    if (bytes.size() >= end.size() && std::equal(end.begin(), end.end(), bytes.end() - long(end.size())))
+        bytes.resize(bytes.size() - end.size());
+    return bytes;
+}
 
 inline std::vector<uint8_t> joined(const std::vector<EncodedFrame>& frames) {
     std::vector<uint8_t> all;
