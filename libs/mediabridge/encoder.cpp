@@ -207,7 +207,11 @@ int Encoder::encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, Encoded
     // The codec may still hold the frame's buffers from the last send.
     int status = av_frame_make_writable(target);
     if (status < 0) return status;
-    for (int i = 0; i < 3; ++i) copyIntoPlane(target, i, planes[i].data, planes[i].length);
+    bool shortPlane = false;
+    for (int i = 0; i < 3; ++i) shortPlane |= copyIntoPlane(target, i, planes[i].data, planes[i].length).cutShort;
+    if (shortPlane && ++shortPictures_ == 1)
+        av_log(nullptr, AV_LOG_WARNING, "mediabridge: a plane shorter than its %dx%d picture, only its lines taken\n",
+               target->width, target->height);
     AVFrame* frame = video_.output.get();
     if (video_.scaler) {
         if ((status = av_frame_make_writable(frame)) < 0) return status;

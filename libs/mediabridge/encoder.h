@@ -19,7 +19,7 @@ struct EncoderSettings {
     int32_t quality = 10;  // only 0..9 take effect
 };
 
-// One plane of caller data: bytes laid out with the target frame's line size.
+// One plane of caller data: tightly packed lines at the input width.
 struct PlaneIn {
     const uint8_t* data = nullptr;
     int32_t length = 0;
@@ -69,6 +69,7 @@ private:
     bool audioOpen_ = false;
     uint64_t frameCounter_ = 0;  // presentation time of the next frame minus 1
     uint64_t refusedFrames_ = 0;
+    uint64_t shortPictures_ = 0;  // pictures with a plane shorter than the input size needs
 };
 
 }  // namespace mediabridge
