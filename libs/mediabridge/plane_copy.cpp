@@ -30,11 +30,6 @@ PackedPlane packedPlane(const AVFrame* frame, int plane) {
 
 }  // namespace
 
-size_t packedPlaneBytes(const AVFrame* frame, int plane) {
-    const auto p = packedPlane(frame, plane);
-    return p.lineBytes * p.lines;
-}
-
 PlaneCopy copyIntoPlane(AVFrame* frame, int plane, const uint8_t* data, int32_t length) {
     if (!data || length <= 0) return {};
     const auto p = packedPlane(frame, plane);
@@ -45,7 +40,7 @@ PlaneCopy copyIntoPlane(AVFrame* frame, int plane, const uint8_t* data, int32_t 
     const ptrdiff_t stride = frame->linesize[plane];
     for (size_t at = 0; at < bytes; at += p.lineBytes, to += stride)
         std::memcpy(to, data + at, std::min(p.lineBytes, bytes - at));
-    return {bytes, given < wanted};
+    return {given < wanted};
 }
 
 }  // namespace mediabridge

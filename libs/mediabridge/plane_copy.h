@@ -11,12 +11,7 @@ extern "C" {
 
 namespace mediabridge {
 
-// Bytes a tightly packed caller plane holds at the frame's width and height
-// (0 for a plane the pixel format lacks).
-size_t packedPlaneBytes(const AVFrame* frame, int plane);
-
 struct PlaneCopy {
-    size_t copied = 0;
     bool cutShort = false;  // the caller's plane ended before the frame's
 };
 
