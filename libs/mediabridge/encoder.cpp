@@ -7,6 +7,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 namespace mediabridge {
 namespace {
@@ -88,6 +90,24 @@ AVDictionary* openOptions(int format, bool zeroLatency) {
     av_dict_set(&options, "preset", "ultrafast", 0);
     av_dict_set(&options, "tune", "zero-latency", 0);
     return options;
+}
+
+// An access unit delimiter after each packet. A decoder's parser ends an
+// access unit only where the next one starts, so a console that gets one
+// packet a message would see every picture one message late, and the last
+// never; the delimiter starts the next unit at once. Both codecs allow a
+// delimiter as the first unit of an access unit, so the stream stays valid
+// for any decoder, and one cut at arbitrary bytes still parses as before.
+constexpr uint8_t kH264UnitEnd[] = {0, 0, 0, 1, 0x09, 0xF0};
+constexpr uint8_t kHevcUnitEnd[] = {0, 0, 0, 1, 0x46, 0x01, 0x50};
+
+int markUnitEnd(AVPacket* packet, AVCodecID codec) {
+    const auto mark = codec == AV_CODEC_ID_HEVC ? std::span<const uint8_t>(kHevcUnitEnd)
+                                                : std::span<const uint8_t>(kH264UnitEnd);
+    const int size = packet->size;
+    if (const int status = av_grow_packet(packet, int(mark.size())); status < 0) return status;
+    std::memcpy(packet->data + size, mark.data(), mark.size());
+    return 0;
 }
 
 FramePtr allocateFrame(int width, int height, AVPixelFormat format) {
@@ -187,7 +207,11 @@ int Encoder::encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, Encoded
     // The codec may still hold the frame's buffers from the last send.
     int status = av_frame_make_writable(target);
     if (status < 0) return status;
-    for (int i = 0; i < 3; ++i) copyIntoPlane(target, i, planes[i].data, planes[i].length);
+    bool shortPlane = false;
+    for (int i = 0; i < 3; ++i) shortPlane |= copyIntoPlane(target, i, planes[i].data, planes[i].length).cutShort;
+    if (shortPlane && ++shortPictures_ == 1)
+        av_log(nullptr, AV_LOG_WARNING, "mediabridge: a plane shorter than its %dx%d picture, only its lines taken\n",
+               target->width, target->height);
     AVFrame* frame = video_.output.get();
     if (video_.scaler) {
         if ((status = av_frame_make_writable(frame)) < 0) return status;
@@ -200,6 +224,7 @@ int Encoder::encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, Encoded
     frame->pts = static_cast<int64_t>(++frameCounter_);
     if ((status = avcodec_send_frame(video_.context.get(), frame)) < 0) return status;
     if ((status = avcodec_receive_packet(video_.context.get(), video_.packet.get())) < 0) return status;
+    if ((status = markUnitEnd(video_.packet.get(), video_.context->codec_id)) < 0) return status;
     out.data = video_.packet->data;
     out.length = video_.packet->size;
     out.frameType = (forceKeyFrame || (video_.packet->flags & AV_PKT_FLAG_KEY)) ? 1 : 0;

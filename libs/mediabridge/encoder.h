@@ -19,7 +19,7 @@ struct EncoderSettings {
     int32_t quality = 10;  // only 0..9 take effect
 };
 
-// One plane of caller data: bytes laid out with the target frame's line size.
+// One plane of caller data: tightly packed lines at the input width.
 struct PlaneIn {
     const uint8_t* data = nullptr;
     int32_t length = 0;
@@ -38,6 +38,8 @@ public:
     bool openVideo(int32_t width, int32_t height, AVPixelFormat pixelFormat, bool zeroLatency, bool useHardware);
     bool openAudio(int32_t sampleRate, int32_t channels);
     // 0 when a packet came out; negative: FFmpeg's status, -1 not open or no Y data.
+    // Each packet ends with an access unit delimiter, so that a decoder fed one
+    // packet a call completes its picture in that call.
     int encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, EncodedOut& out);
     // Output length 0 while the codec still collects samples.
     void encodeAudio(const uint8_t* in, int32_t length, EncodedOut& out);
@@ -67,6 +69,7 @@ private:
     bool audioOpen_ = false;
     uint64_t frameCounter_ = 0;  // presentation time of the next frame minus 1
     uint64_t refusedFrames_ = 0;
+    uint64_t shortPictures_ = 0;  // pictures with a plane shorter than the input size needs
 };
 
 }  // namespace mediabridge

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -25,21 +26,28 @@ struct EncoderSetup {
     int keyFrameInterval = 50;
     int codeRateUpKbits = 2048;
     bool zeroLatency = true;
+    int pixelFormat = AV_PIX_FMT_BGRA;  // of the input
 };
 
-// An open BGRA encoder, or 0.
-inline int64_t openBgraEncoder(const EncoderSetup& s) {
+// An open encoder of the setup's input format, or 0.
+inline int64_t openEncoder(const EncoderSetup& s) {
     const int64_t h = Encoder_Create();
     if (s.outWidth != -1 || s.outHeight != -1) Encoder_SetOutSize(s.outWidth, s.outHeight, h);
     Encoder_SetIFrameInterval(s.keyFrameInterval, h);
     Encoder_SetEncodeFormat(s.format, h);
     Encoder_SetCodeRateUp(s.codeRateUpKbits, h);
     Encoder_SetQuality(s.quality, h);
-    if (!Encoder_OpenVideo(s.width, s.height, AV_PIX_FMT_BGRA, s.zeroLatency, 0, h)) {
+    if (!Encoder_OpenVideo(s.width, s.height, s.pixelFormat, s.zeroLatency, 0, h)) {
         Encoder_Close(h);
         return 0;
     }
     return h;
+}
+
+// An open BGRA encoder, or 0.
+inline int64_t openBgraEncoder(EncoderSetup s) {
+    s.pixelFormat = AV_PIX_FMT_BGRA;
+    return openEncoder(s);
 }
 
 struct EncodedFrame {
@@ -48,14 +56,20 @@ struct EncodedFrame {
     std::vector<uint8_t> bytes;
 };
 
-inline EncodedFrame encodeBgra(int64_t h, const std::vector<uint8_t>& bgra, bool forceKeyFrame = false) {
+// Each plane exactly as long as its vector (an empty one goes as null, 0).
+inline EncodedFrame encodePlanes(int64_t h, const std::vector<uint8_t> (&planes)[3], bool forceKeyFrame = false) {
     uint8_t* out = nullptr;
     int32_t length = -1;
     EncodedFrame e;
-    e.status = Encoder_EncodeVideo(bgra.data(), int32_t(bgra.size()), nullptr, 0, nullptr, 0, &out, &length,
-                                   &e.frameType, forceKeyFrame, h);
+    const auto data = [&](int i) { return planes[i].empty() ? nullptr : planes[i].data(); };
+    e.status = Encoder_EncodeVideo(data(0), int32_t(planes[0].size()), data(1), int32_t(planes[1].size()), data(2),
+                                   int32_t(planes[2].size()), &out, &length, &e.frameType, forceKeyFrame, h);
     if (e.status == 0 && out && length > 0) e.bytes.assign(out, out + length);
     return e;
+}
+
+inline EncodedFrame encodeBgra(int64_t h, const std::vector<uint8_t>& bgra, bool forceKeyFrame = false) {
+    return encodePlanes(h, {bgra, {}, {}}, forceKeyFrame);
 }
 
 // count pictures of the moving test sequence, one packet each (zero latency).
@@ -104,6 +118,15 @@ private:
     int64_t handle_;
     bool opened_ = false;
 };
+
+// A packet without the delimiter the encoder ends it with: an access unit
+// that nothing ends yet, as a stream cut right after a picture's last byte.
+inline std::vector<uint8_t> withoutUnitEnd(std::vector<uint8_t> bytes, bool hevc) {
+    const auto end = accessUnitDelimiter(hevc);
+    if (bytes.size() >= end.size() && std::equal(end.begin(), end.end(), bytes.end() - long(end.size())))
+        bytes.resize(bytes.size() - end.size());
+    return bytes;
+}
 
 inline std::vector<uint8_t> joined(const std::vector<EncodedFrame>& frames) {
     std::vector<uint8_t> all;

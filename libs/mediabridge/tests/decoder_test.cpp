@@ -28,12 +28,35 @@ protected:
 TEST_P(DecoderEdges, PictureComesWhenTheNextBufferEndsItsAccessUnit) {
     ASSERT_EQ(frames_.size(), 3u);
     VideoDecoder decoder(GetParam().format);
-    const auto first = decoder.decode(frames_[0].bytes);
+    const auto unended = withoutUnitEnd(frames_[0].bytes, GetParam().format == kHevc);
+    ASSERT_LT(unended.size(), frames_[0].bytes.size()) << "the encoder ends each packet with a delimiter";
+    const auto first = decoder.decode(unended);
     EXPECT_EQ(first.status, 0);
     EXPECT_FALSE(first.picture);
     const auto second = decoder.decode(end_);
     ASSERT_TRUE(second.picture);
     EXPECT_LE(meanAbsDiff(*second.picture, source(0)), 2.0);
+}
+
+// The preview stream hands one encoder packet a message: each picture must
+// come out of the call that brings it, the last one included.
+TEST_P(DecoderEdges, PacketsFedOneACallGiveTheirPictureInThatCall) {
+    EncoderSetup setup;
+    setup.format = GetParam().format;
+    constexpr int kPictures = 8;
+    const auto frames = encodeSequence(setup, kPictures);
+    ASSERT_EQ(frames.size(), size_t(kPictures));
+    VideoDecoder decoder(GetParam().format);
+    for (int i = 0; i < kPictures; ++i) {
+        ASSERT_EQ(frames[size_t(i)].status, 0) << "frame " << i;
+        const auto got = decoder.decode(frames[size_t(i)].bytes);
+        ASSERT_TRUE(got.picture) << "call " << i;
+        const double own = meanAbsDiff(*got.picture, source(i));
+        EXPECT_LE(own, 2.0) << "call " << i;
+        if (i > 0) {
+            EXPECT_LT(own, meanAbsDiff(*got.picture, source(i - 1))) << "call " << i;
+        }
+    }
 }
 
 TEST_P(DecoderEdges, TwoPicturesInOneCallHandOutTheSecond) {

@@ -46,6 +46,65 @@ inline std::vector<uint8_t> bgraPicture(int width, int height, int frame) {
     return bgra;
 }
 
+struct Bgr {
+    uint8_t b, g, r;
+};
+
+// Two flat colours side by side, the right one from column edge on. Flat
+// planes hide a copy at the wrong line length; an edge that must stay in its
+// column on every line shows it.
+inline std::vector<uint8_t> bgraEdgePicture(int width, int height, int edge, Bgr left, Bgr right) {
+    std::vector<uint8_t> bgra(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Bgr c = x < edge ? left : right;
+            uint8_t* p = &bgra[(size_t(y) * width + x) * 4];
+            p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
+        }
+    }
+    return bgra;
+}
+
+struct YuvLevels {
+    uint8_t y, u, v;
+};
+
+// The same in planar 4:2:0 with tight lines; edge is even, so that the chroma
+// edge falls on column edge / 2.
+inline Yuv yuvEdgePicture(int width, int height, int edge, YuvLevels left, YuvLevels right) {
+    Yuv out{width, height, {}};
+    const uint8_t l[3] = {left.y, left.u, left.v}, r[3] = {right.y, right.u, right.v};
+    for (int i = 0; i < 3; ++i) {
+        const int w = i ? (width + 1) / 2 : width, h = i ? (height + 1) / 2 : height, e = i ? edge / 2 : edge;
+        out.planes[i].resize(size_t(w) * h);
+        for (int row = 0; row < h; ++row)
+            for (int x = 0; x < w; ++x) out.planes[i][size_t(row) * w + x] = x < e ? l[i] : r[i];
+    }
+    return out;
+}
+
+inline int planeWidth(const Yuv& p, int plane) { return plane ? (p.width + 1) / 2 : p.width; }
+inline int planeHeight(const Yuv& p, int plane) { return plane ? (p.height + 1) / 2 : p.height; }
+
+// Per line of a plane: the first column nearer the line's right end than its
+// left end (the line's width when none is), where a two-colour picture has
+// its edge.
+inline std::vector<int> edgeColumns(const Yuv& p, int plane) {
+    const int w = planeWidth(p, plane), h = planeHeight(p, plane);
+    std::vector<int> edges(size_t(h), w);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* line = p.planes[plane].data() + size_t(row) * w;
+        const int left = line[0], right = line[w - 1];
+        for (int x = 0; x < w; ++x) {
+            if (std::abs(line[x] - right) < std::abs(line[x] - left)) {
+                edges[size_t(row)] = x;
+                break;
+            }
+        }
+    }
+    return edges;
+}
+
 // Planes of any decoded 8-bit 4:2:0 picture, copied out of their line sizes.
 inline Yuv copyYuv(uint8_t* const planes[3], const int32_t lines[3], int width, int height) {
     Yuv out{width, height, {}};
