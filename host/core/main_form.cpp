@@ -19,8 +19,6 @@ namespace {
 
 platform::Log gLog("main-form");
 
-constexpr int64_t kRebootMark = -10000;
-
 }  // namespace
 
 TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com)
@@ -41,7 +39,8 @@ TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager*
 TMainForm::~TMainForm() = default;
 
 bool TMainForm::ShowObjectCaption() {
-    presence_ = platform::WindowPresence::claim(settings_.caption, this);
+    presence_ = platform::WindowPresence::claim(settings_.caption, this,
+                                                [this](const platform::IncomingMessage& m) { return outsideGate_.admit(m); });
     if (!presence_) gLog.error("the caption \"%s\" is held by another program", settings_.caption.c_str());
     return presence_.has_value();
 }
