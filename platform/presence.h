@@ -4,7 +4,9 @@
 // messages and copy-data to. Names live in the kernel's abstract socket
 // namespace (per network namespace), so they die with the process that holds
 // them: a crash never leaves a stale lock or a window nobody answers.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -69,16 +71,32 @@ std::optional<int> windowOwnerPid(std::string_view caption);
 bool postMessage(const RemoteWindow& window, int message, int64_t wParam, int64_t lParam);
 bool copyData(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes);
 
+// A message that reached a window from another process, as the window's
+// receiver thread sees it before posting it on.
+struct IncomingMessage {
+    int message = 0;     // kCopyDataMessage for copy-data
+    int64_t wParam = 0;  // copy-data: dwData
+    int64_t lParam = 0;
+    size_t bytes = 0;    // copy-data only
+    int senderPid = 0;   // as the kernel tells it
+};
+// Decides which messages from other processes reach the target. Runs on the
+// receiver thread, so it must be thread-safe and must not block.
+using MessageAdmission = std::function<bool(const IncomingMessage&)>;
+
 // This program's window under a caption. While it lives, messages sent to the
 // caption are read by its own receiver thread and posted to target as
 // MessageEvent (posted messages) and CopyDataEvent (copy-data) of
-// platform/messages.h. target must outlive the presence. Move-only (a moved-from
-// presence may only be destroyed or assigned); the destructor stops the thread
-// (within its poll time-out) and frees the caption.
+// platform/messages.h. Only processes of this program's user are heard; what
+// they send goes on when admit (if given) lets it. target must outlive the
+// presence. Move-only (a moved-from presence may only be destroyed or
+// assigned); the destructor stops the thread (within its poll time-out) and
+// frees the caption.
 class WindowPresence {
 public:
     // nullopt when the caption is held already (or too long for a socket name).
-    static std::optional<WindowPresence> claim(std::string_view caption, QObject* target);
+    static std::optional<WindowPresence> claim(std::string_view caption, QObject* target,
+                                               MessageAdmission admit = {});
     WindowPresence(WindowPresence&&) noexcept;
     WindowPresence& operator=(WindowPresence&&) noexcept;
     ~WindowPresence();
@@ -86,6 +104,8 @@ public:
     const std::string& caption() const;
     uint64_t delivered() const;  // datagrams posted to the target
     uint64_t dropped() const;    // malformed datagrams thrown away
+    uint64_t foreignUser() const;  // from another user, or without the sender's credentials
+    uint64_t refused() const;      // whole, but not admitted
 
 private:
     explicit WindowPresence(std::unique_ptr<presence_detail::Receiver> receiver);

@@ -62,14 +62,9 @@ struct TQFW_Environment {
     std::function<common::TRect()> clipRect;
     std::function<common::TRect()> primaryMonitorBounds;
 
-    // After a login: the LED clock's and the weather panel's current
-    // information, sent to the given local port.
-    std::function<void(uint16_t port)> ledClockSendInfoTo;
-    std::function<void(uint16_t port)> weatherSendInfoTo;
-
-    // A player's or helper's heartbeat (MainType 9, SubType 6004) by its sender.
-    std::function<void(uint16_t sender, std::span<const uint8_t> message, const sockaddr_in& peer)>
-        playerHeartbeat;
+    // The LED clock's and weather panel's information after a login, the
+    // players' heartbeats and the later queries come from parts made after
+    // the port: they register with it (command_port_rows.h).
 
     // Posts to the host's main window (platform::postMessage on it).
     std::function<bool(int message, int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload>)>

@@ -6,6 +6,7 @@
 #include "common/arithmetic_function.h"
 #include "common/free_object_manager.h"
 #include "common/window_messages.h"
+#include "host/core/command_port_rows.h"
 #include "host/core/cursor_teaching.h"
 #include "host/core/host_names.h"
 #include "host/core/restart_plan.h"
@@ -18,8 +19,6 @@
 namespace {
 
 platform::Log gLog("main-form");
-
-constexpr int64_t kRebootMark = -10000;
 
 }  // namespace
 
@@ -41,7 +40,8 @@ TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager*
 TMainForm::~TMainForm() = default;
 
 bool TMainForm::ShowObjectCaption() {
-    presence_ = platform::WindowPresence::claim(settings_.caption, this);
+    presence_ = platform::WindowPresence::claim(settings_.caption, this,
+                                                [this](const platform::IncomingMessage& m) { return outsideGate_.admit(m); });
     if (!presence_) gLog.error("the caption \"%s\" is held by another program", settings_.caption.c_str());
     return presence_.has_value();
 }
@@ -100,6 +100,7 @@ void TMainForm::routeMessages() {
     table_.route(kMsgIgnored44030, [](platform::MessageEvent&) {});
     table_.route(kMsgShutdown, [this](platform::MessageEvent& m) { onShutdown(m.wParam(), m.lParam()); });
     table_.route(kMsgWallCommand, [this](platform::MessageEvent& m) {
+        if (runPortDelivery(m)) return;  // a row another part registered with the command port
         if (hooks_.viewerCommand) {
             hooks_.viewerCommand(m);
             return;

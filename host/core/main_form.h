@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "common/local_basic_info.h"
+#include "host/core/outside_messages.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 
@@ -64,6 +65,9 @@ public:
     platform::MessageTable& messages() { return table_; }
     int controlServerStarts() const { return controlServerStarts_; }
     size_t retiredCount() const { return retired_.size(); }
+    // What other processes sent the caption: refused by the gate, or by the presence (another user).
+    const OutsideMessageGate& outsideMessages() const { return outsideGate_; }
+    const platform::WindowPresence* presence() const { return presence_ ? &*presence_ : nullptr; }
 
 protected:
     bool event(QEvent* e) override;
@@ -81,6 +85,7 @@ private:
     TThread_FreeObject_Manager* freeManager_;
     TCOMControler* com_;
     platform::MessageTable table_{"main-form"};
+    OutsideMessageGate outsideGate_;  // before presence_: its receiver thread asks the gate
     std::optional<platform::WindowPresence> presence_;
     QTimer Timer1_;
     QTimer Timer2_;

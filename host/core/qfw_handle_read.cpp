@@ -1,5 +1,6 @@
 // The command port's and discovery's read handlers, on the sockets' listener
 // threads.
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -82,7 +83,35 @@ void TQFW_MessageManager::dispatch(const RMessageHead_Head& head, std::span<cons
     for (const auto& route : kRoutes)
         if (route.mainType == head.MainType_e8 && route.subType == head.SubType_e16)
             return (this->*route.handle)(head, message, peer);
+    // A query no part took would reach the wall commands only to be freed there.
+    if (head.MainType_e8 == kMainQuery) return deliverRow(rows_.query(head.SubType_e16), head, message, peer);
     postToMainWindow(head, message, peer);
+}
+
+bool TQFW_MessageManager::RegisterQuery(uint16_t subType, size_t minBytes, PortMessageHandler handle) {
+    const bool own = std::any_of(std::begin(kRoutes), std::end(kRoutes), [&](const Route& r) {
+        return r.mainType == kMainQuery && r.subType == subType;
+    });
+    if (own || minBytes < kMessageHeadSize || !handle || !rows_.addQuery(subType, {minBytes, std::move(handle)})) {
+        log_.error("command port: a row for query %u refused (the port's own, taken, or no handler)", subType);
+        return false;
+    }
+    return true;
+}
+
+bool TQFW_MessageManager::RegisterHeartbeat(uint16_t sender, size_t minBytes, PortMessageHandler handle) {
+    const bool player = sender >= kFirstPlayer && sender <= kLastPlayer;
+    if (!player || minBytes < kMessageHeadSize || !handle ||
+        !rows_.addHeartbeat(sender, {minBytes, std::move(handle)})) {
+        log_.error("command port: a heartbeat row for component %u refused (no player, taken, or no handler)",
+                   sender);
+        return false;
+    }
+    return true;
+}
+
+void TQFW_MessageManager::RegisterLoginInfo(ELoginInfo step, std::function<void(uint16_t port)> send) {
+    rows_.setLoginInfo(step, std::move(send));
 }
 
 PeerLogin* TQFW_MessageManager::loginOf(uint16_t component) {
@@ -156,11 +185,10 @@ std::optional<RHostLoginFacts> TQFW_MessageManager::loginFacts(uint16_t requeste
 }
 
 void TQFW_MessageManager::sendInfoAfterLogin(uint16_t port) {
-    constexpr std::string_view why = "the information sent after a login";
-    if (env_.ledClockSendInfoTo) env_.ledClockSendInfoTo(port);
-    else missing_.note("LED clock information", why);
-    if (env_.weatherSendInfoTo) env_.weatherSendInfoTo(port);
-    else missing_.note("weather information", why);
+    for (const auto& step : kLoginInfoSteps) {
+        if (const auto send = rows_.loginInfo(step.step)) send(port);
+        else missing_.note(step.name, "the information sent after a login");
+    }
 }
 
 void TQFW_MessageManager::handleHeartbeat(const RMessageHead_Head& head, std::span<const uint8_t>,
@@ -223,12 +251,7 @@ void TQFW_MessageManager::handlePlayerHeartbeat(const RMessageHead_Head& head, s
         log_.warnEvery(30s, "command port: player heartbeat from component %u ignored", head.Sender_e16);
         return;
     }
-    if (!env_.playerHeartbeat) {
-        missing_.note("player heartbeats", "the players' and helpers' heartbeats");
-        ++counters_.Refused;
-        return;
-    }
-    env_.playerHeartbeat(head.Sender_e16, message, peer);
+    deliverRow(rows_.heartbeat(head.Sender_e16), head, message, peer);
 }
 
 void TQFW_MessageManager::answerVideoDevice(const RMessageHead_Head& head, std::span<const uint8_t> message,
@@ -239,13 +262,33 @@ void TQFW_MessageManager::answerVideoDevice(const RMessageHead_Head& head, std::
 
 void TQFW_MessageManager::postToMainWindow(const RMessageHead_Head&, std::span<const uint8_t> message,
                                            const sockaddr_in& peer) {
+    postCopy(platform::makePayload(RWallCommand{{message.begin(), message.end()}, peer}));
+}
+
+void TQFW_MessageManager::deliverRow(const std::optional<PortRow>& row, const RMessageHead_Head& head,
+                                     std::span<const uint8_t> message, const sockaddr_in& peer) {
+    if (!row) {
+        ++counters_.Unrouted;
+        log_.warnEvery(30s, "command port: no part takes message %u/%u of component %u, dropped", head.MainType_e8,
+                       head.SubType_e16, head.Sender_e16);
+        return;
+    }
+    if (message.size() < row->minBytes) {
+        ++counters_.Short;
+        log_.warnEvery(30s, "command port: message %u/%u of component %u has %zu bytes, its part needs %zu, dropped",
+                       head.MainType_e8, head.SubType_e16, head.Sender_e16, message.size(), row->minBytes);
+        return;
+    }
+    postCopy(platform::makePayload(RPortDelivery{{{message.begin(), message.end()}, peer}, row->handle}));
+}
+
+void TQFW_MessageManager::postCopy(std::unique_ptr<platform::MessagePayload> payload) {
     if (!env_.postToMainWindow) {
-        missing_.note("main-window poster", "commands for the viewers");
+        missing_.note("main-window poster", "the messages handled on the main thread");
         ++counters_.Refused;
         return;
     }
-    RWallCommand command{{message.begin(), message.end()}, peer};
-    if (!env_.postToMainWindow(kMsgWallCommand, 0, 0, platform::makePayload(std::move(command)))) {
+    if (!env_.postToMainWindow(kMsgWallCommand, 0, 0, std::move(payload))) {
         ++counters_.Refused;
         log_.warnEvery(30s, "command port: the main window took no message, dropped");
         return;

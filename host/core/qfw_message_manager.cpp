@@ -160,6 +160,6 @@ void TQFW_MessageManager::RegisterLoginPush(ELoginPush step, std::function<void(
 
 CommandPortStats TQFW_MessageManager::Stats() const {
     const auto& c = counters_;
-    return {c.Truncated, c.Oversized, c.WrongSign, c.GateClosed, c.NotLoggedIn, c.UnknownPeer,
-            c.Refused,   c.Posted,    c.DiscoveryIgnored, c.DiscoveryAnswered};
+    return {c.Truncated, c.Oversized, c.WrongSign, c.GateClosed, c.NotLoggedIn,      c.UnknownPeer,
+            c.Refused,   c.Posted,    c.Unrouted,  c.Short,      c.DiscoveryIgnored, c.DiscoveryAnswered};
 }

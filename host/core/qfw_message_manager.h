@@ -22,6 +22,7 @@
 #include "host/core/clip_cursor_thread.h"
 #include "host/core/command_port_env.h"
 #include "host/core/command_port_replies.h"
+#include "host/core/command_port_rows.h"
 #include "host/core/command_port_settings.h"
 #include "host/core/condition_set.h"
 #include "common/missing_hooks.h"
@@ -37,7 +38,9 @@ struct CommandPortStats {
     uint64_t NotLoggedIn = 0;       // heartbeats of a peer that has not logged in
     uint64_t UnknownPeer = 0;       // logins and heartbeats of other senders
     uint64_t Refused = 0;           // a reply that needed an unwired hook or did not go out
-    uint64_t Posted = 0;            // handed to the main window
+    uint64_t Posted = 0;            // handed to the main window (wall commands and registered rows)
+    uint64_t Unrouted = 0;          // queries and heartbeats that no part has registered for
+    uint64_t Short = 0;             // shorter than its registered row needs
     uint64_t DiscoveryIgnored = 0;  // datagrams on the group that are no beacon
     uint64_t DiscoveryAnswered = 0;
 };
@@ -87,6 +90,16 @@ public:
     void RegisterLoginPush(ELoginPush step, std::function<void()> push);
     // The answer to query 473, once the viewer engine exists (it starts after this port).
     void SetAllViewerInfo(std::function<std::vector<uint8_t>(uint16_t requester)> info);
+    // A part's own query or a player's heartbeat, taken from the time of the
+    // call: messages of at least minBytes reach handle on the main thread as
+    // an owned copy (command_port_rows.h). False (logged) when the port
+    // answers that query itself, the sender is no player or helper, the
+    // message has a row already or minBytes is below a head.
+    bool RegisterQuery(uint16_t subType, size_t minBytes, PortMessageHandler handle);
+    bool RegisterHeartbeat(uint16_t sender, size_t minBytes, PortMessageHandler handle);
+    // What a local peer gets right after its login. It runs on the listener
+    // thread, so it sends what its owner keeps under its own lock.
+    void RegisterLoginInfo(ELoginInfo step, std::function<void(uint16_t port)> send);
 
     bool CommandPortActive_b8p() const { return UDPServer_tm.Active_b8p(); }
     bool DiscoveryActive_b8p() const { return MulticastSocket_UDP_tm.Active_b8p(); }
@@ -98,7 +111,8 @@ private:
     friend class TThread_ClipCursor;
     struct Counters {
         std::atomic<uint64_t> Truncated{0}, Oversized{0}, WrongSign{0}, GateClosed{0}, NotLoggedIn{0},
-            UnknownPeer{0}, Refused{0}, Posted{0}, DiscoveryIgnored{0}, DiscoveryAnswered{0};
+            UnknownPeer{0}, Refused{0}, Posted{0}, Unrouted{0}, Short{0}, DiscoveryIgnored{0},
+            DiscoveryAnswered{0};
     };
     using Handler = void (TQFW_MessageManager::*)(const RMessageHead_Head&, std::span<const uint8_t>,
                                                    const sockaddr_in&);
@@ -128,6 +142,9 @@ private:
                                const sockaddr_in& peer);
     void answerVideoDevice(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
     void postToMainWindow(const RMessageHead_Head& head, std::span<const uint8_t> message, const sockaddr_in& peer);
+    void deliverRow(const std::optional<PortRow>& row, const RMessageHead_Head& head, std::span<const uint8_t> message,
+                    const sockaddr_in& peer);
+    void postCopy(std::unique_ptr<platform::MessagePayload> payload);
 
     PeerLogin* loginOf(uint16_t component);
     std::optional<RHostLoginFacts> loginFacts(uint16_t requester);
@@ -148,6 +165,7 @@ private:
     // Hooks whose owners come after the command port at start-up.
     std::mutex lateHooksMutex_;  // guards allViewerInfo_
     std::function<std::vector<uint8_t>(uint16_t requester)> allViewerInfo_;
+    CommandPortRows rows_;
     const CommandPortSettings settings_;
     platform::Log log_{"cmdport"};
     MissingHooks missing_{"cmdport"};

@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "platform/linux/presence_socket.h"
@@ -22,15 +24,32 @@ namespace {
 
 constexpr int kPollMs = 100;  // how long a stop request may wait
 
+// The kernel stamps every datagram with its sender's credentials once the
+// socket asks for them; a sender cannot claim another user's without
+// privileges. The control room has space for them alone, so descriptors a
+// sender passes never reach this process (the kernel releases them).
+std::optional<ucred> senderOf(msghdr& msg) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_CREDENTIALS ||
+            c->cmsg_len < CMSG_LEN(sizeof(ucred)))
+            continue;
+        ucred cred{};
+        std::memcpy(&cred, CMSG_DATA(c), sizeof cred);
+        return cred;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // Reads the window's socket on its own thread and posts what arrives to the target.
 class Receiver {
 public:
-    Receiver(std::string caption, Socket socket, QObject* target)
+    Receiver(std::string caption, Socket socket, QObject* target, MessageAdmission admit)
         : caption_(std::move(caption)),
           socket_(std::move(socket)),
           target_(target),
+          admit_(std::move(admit)),
           log_("presence"),
           buffer_(presence_wire::kHeadBytes + presence_wire::kMaxPayloadBytes) {}
     ~Receiver() {
@@ -42,21 +61,28 @@ public:
     const std::string& caption() const { return caption_; }
     uint64_t delivered() const { return delivered_; }
     uint64_t dropped() const { return dropped_; }
+    uint64_t foreignUser() const { return foreignUser_; }
+    uint64_t refused() const { return refused_; }
 
 private:
     void run();
     void readOne();
-    void deliver(const presence_wire::Datagram& d);
+    // The sender's pid, or nullopt (counted) when it is not of this user.
+    std::optional<int> senderOfThisUser(msghdr& msg);
+    void deliver(const presence_wire::Datagram& d, int senderPid);
     void drop(presence_wire::Fault fault, size_t bytes);
 
     const std::string caption_;
     const Socket socket_;
     QObject* const target_;
+    const MessageAdmission admit_;
     Log log_;
     std::vector<uint8_t> buffer_;  // only the receiver thread touches it
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> delivered_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> foreignUser_{0};
+    std::atomic<uint64_t> refused_{0};
     std::thread thread_;
 };
 
@@ -79,23 +105,56 @@ void Receiver::run() {
 }
 
 void Receiver::readOne() {
-    // MSG_TRUNC makes recv tell the real length of a datagram too big for the buffer.
-    const ssize_t n = ::recv(socket_.fd(), buffer_.data(), buffer_.size(), MSG_DONTWAIT | MSG_TRUNC);
+    iovec data{buffer_.data(), buffer_.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr msg{};
+    msg.msg_iov = &data;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    // MSG_TRUNC makes recvmsg tell the real length of a datagram too big for the buffer.
+    const ssize_t n = ::recvmsg(socket_.fd(), &msg, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
     if (n < 0) {
         if (errno != EAGAIN && errno != EINTR)
             log_.warnEvery(std::chrono::seconds(10), "window %s: recv: %s", caption_.c_str(),
                            std::strerror(errno));
         return;
     }
+    const auto senderPid = senderOfThisUser(msg);
+    if (!senderPid) return;
     const auto size = static_cast<size_t>(n);
     if (size > buffer_.size()) return drop(presence_wire::Fault::Size, size);
     presence_wire::Datagram d;
     const auto fault = presence_wire::decode(std::span(buffer_.data(), size), d);
     if (fault != presence_wire::Fault::None) return drop(fault, size);
-    deliver(d);
+    deliver(d, *senderPid);
 }
 
-void Receiver::deliver(const presence_wire::Datagram& d) {
+// Abstract socket names carry no permissions: any process in the network
+// namespace can send here, whoever runs it.
+std::optional<int> Receiver::senderOfThisUser(msghdr& msg) {
+    const auto sender = senderOf(msg);
+    if (sender && sender->uid == ::geteuid()) return static_cast<int>(sender->pid);
+    ++foreignUser_;
+    if (sender)
+        log_.warnEvery(std::chrono::seconds(10), "window %s: datagram from process %d of user %u dropped",
+                       caption_.c_str(), static_cast<int>(sender->pid), static_cast<unsigned>(sender->uid));
+    else
+        log_.warnEvery(std::chrono::seconds(10), "window %s: datagram without its sender's credentials dropped",
+                       caption_.c_str());
+    return std::nullopt;
+}
+
+void Receiver::deliver(const presence_wire::Datagram& d, int senderPid) {
+    if (admit_) {
+        const bool copy = d.kind == presence_wire::Kind::CopyData;
+        const IncomingMessage incoming{copy ? kCopyDataMessage : d.message, d.wParam, d.lParam,
+                                       copy ? d.payload.size() : 0, senderPid};
+        if (!admit_(incoming)) {
+            ++refused_;
+            return;
+        }
+    }
     QEvent* event = nullptr;
     if (d.kind == presence_wire::Kind::CopyData)
         event = new CopyDataEvent(static_cast<uint64_t>(d.wParam),
@@ -114,12 +173,19 @@ void Receiver::drop(presence_wire::Fault fault, size_t bytes) {
 
 }  // namespace presence_detail
 
-std::optional<WindowPresence> WindowPresence::claim(std::string_view caption, QObject* target) {
+std::optional<WindowPresence> WindowPresence::claim(std::string_view caption, QObject* target,
+                                                    MessageAdmission admit) {
     if (!target) return std::nullopt;
     auto socket = presence_detail::bindName(presence_detail::windowAddress(caption));
     if (!socket) return std::nullopt;
-    auto receiver = std::make_unique<presence_detail::Receiver>(std::string(caption),
-                                                                std::move(socket), target);
+    const int on = 1;
+    if (::setsockopt(socket.fd(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+        Log("presence").error("window %.*s: no sender credentials (%s): not claimed",
+                              static_cast<int>(caption.size()), caption.data(), std::strerror(errno));
+        return std::nullopt;
+    }
+    auto receiver = std::make_unique<presence_detail::Receiver>(std::string(caption), std::move(socket),
+                                                                target, std::move(admit));
     try {
         receiver->start();
     } catch (const std::exception& e) {
@@ -139,5 +205,7 @@ WindowPresence::~WindowPresence() = default;
 const std::string& WindowPresence::caption() const { return receiver_->caption(); }
 uint64_t WindowPresence::delivered() const { return receiver_->delivered(); }
 uint64_t WindowPresence::dropped() const { return receiver_->dropped(); }
+uint64_t WindowPresence::foreignUser() const { return receiver_->foreignUser(); }
+uint64_t WindowPresence::refused() const { return receiver_->refused(); }
 
 }  // namespace platform

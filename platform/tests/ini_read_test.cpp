@@ -34,6 +34,9 @@ constexpr std::string_view kSample =
     "=nameless\n"
     "[ OTHER ]\n"
     "JM=0\n"
+    "EmptyQuotes=\"\"\n"
+    "EmptySingleQuotes=''\n"
+    "SpacedEmptyQuotes =  \"\"  \n"
     "[controlvalue]\n"
     "Late=hidden\n"
     "[WEB]\n";
@@ -64,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Sample, ReadingRules, ::testing::Values(
     ReadCase{"SingleQuotesStripped", "CONTROLVALUE", "Single", "x"},
     ReadCase{"MismatchedQuotesKept", "CONTROLVALUE", "Mixed", "\"x'"},
     ReadCase{"LoneQuoteKept", "CONTROLVALUE", "Lonely", "\""},
+    ReadCase{"EmptyDoubleQuotesReadEmpty", "OTHER", "EmptyQuotes", ""},
+    ReadCase{"EmptySingleQuotesReadEmpty", "OTHER", "EmptySingleQuotes", ""},
+    ReadCase{"SpacedEmptyQuotesReadEmpty", "OTHER", "SpacedEmptyQuotes", ""},
     ReadCase{"CommentIsNoKey", "CONTROLVALUE", "MC", "<default>"},
     ReadCase{"IndentedCommentIsNoKey", "CONTROLVALUE", "MSC", "<default>"},
     ReadCase{"LineWithoutEqualsIgnored", "CONTROLVALUE", "no equals sign here", "<default>"},

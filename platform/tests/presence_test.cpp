@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/messages.h"
 #include "platform/presence_datagram.h"
+#include "platform/process.h"
 #include "platform/tests/test_app.h"
 #include "testsupport/row_name.h"
 
@@ -339,5 +341,78 @@ INSTANTIATE_TEST_SUITE_P(
             return d;
         }}),
     testsupport::RowName());
+
+// A second process sends items to a window, as user uid ("-": as this one).
+// Its exit code, or nullopt when it did not end in time.
+std::optional<int> sendFromChild(const std::string& caption, const std::string& uid,
+                                 const std::vector<std::string>& items) {
+    std::vector<std::string> args{"post", caption, uid};
+    args.insert(args.end(), items.begin(), items.end());
+    const auto child = platform::spawnProcess(PLATFORM_CHILD, args);
+    if (!child) return std::nullopt;
+    return platform::waitForChildExit(child.pid, 10s);
+}
+
+constexpr const char* kNobody = "65534";
+constexpr int kExitCannotBecomeUser = 3;
+
+// The marker comes from this process after the child ended, so it arrives
+// after everything the child sent.
+bool markerArrives(const std::string& caption, Recorder& recorder) {
+    const auto window = platform::findWindow(caption);
+    return window && platform::postMessage(*window, 1112, 0, 0) &&
+           platformtest::waitDelivering(
+               [&] { return !recorder.got.empty() && recorder.got.back().message == 1112; }, 10s);
+}
+
+TEST(WindowPresence, WhatAnotherUserSendsIsDroppedAndCounted) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder);
+    ASSERT_TRUE(window);
+    const auto code = sendFromChild(caption, kNobody, {"post:3026:5:6", "copy:0:12"});
+    if (code == kExitCannotBecomeUser) GTEST_SKIP() << "this test cannot run a process as another user";
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(markerArrives(caption, recorder));
+    EXPECT_EQ(recorder.got.size(), 1u) << "only the marker of this user arrives";
+    EXPECT_EQ(window->foreignUser(), 2u);
+    EXPECT_EQ(window->delivered(), 1u);
+}
+
+TEST(WindowPresence, AdmissionSeesEachMessageAndItsSenderBeforeItIsPosted) {
+    platformtest::app();
+    Recorder recorder;
+    std::mutex mutex;  // guards seen: the admission runs on the receiver thread
+    std::vector<platform::IncomingMessage> seen;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder, [&](const platform::IncomingMessage& m) {
+        std::lock_guard lock(mutex);
+        seen.push_back(m);
+        return m.message != 3029;
+    });
+    ASSERT_TRUE(window);
+    std::vector<std::string> items{"post:3029:1094795585:1", "copy:7:12", "post:2024:-10000:-10000"};
+    const auto child = platform::spawnProcess(PLATFORM_CHILD, {"post", caption, "-", items[0], items[1], items[2]});
+    ASSERT_TRUE(child);
+    ASSERT_EQ(platform::waitForChildExit(child.pid, 10s), 0);
+    ASSERT_TRUE(markerArrives(caption, recorder));
+
+    ASSERT_EQ(recorder.got.size(), 3u);
+    EXPECT_TRUE(recorder.got[0].copy);
+    EXPECT_EQ(recorder.got[0].wParam, 7);
+    EXPECT_EQ(recorder.got[1].message, 2024);
+    EXPECT_EQ(window->refused(), 1u);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].message, 3029);
+    EXPECT_EQ(seen[0].wParam, 0x41414141);
+    EXPECT_EQ(seen[0].lParam, 1);
+    EXPECT_EQ(seen[0].senderPid, child.pid);
+    EXPECT_EQ(seen[1].message, platform::kCopyDataMessage);
+    EXPECT_EQ(seen[1].bytes, 12u);
+    EXPECT_EQ(seen[2].lParam, -10000);
+    EXPECT_EQ(seen[3].senderPid, ::getpid());
+}
 
 }  // namespace

@@ -77,19 +77,19 @@ inline TQFW_Environment wiredEnvironment(std::shared_ptr<HookLog> log) {
     };
     e.clipRect = [] { return kLimit; };
     e.primaryMonitorBounds = [] { return common::TRect{0, 0, 1920, 1080}; };
-    e.ledClockSendInfoTo = [log](uint16_t port) {
-        std::lock_guard lock(log->mutex);
-        log->ledClockPorts.push_back(port);
-    };
-    e.weatherSendInfoTo = [log](uint16_t port) {
-        std::lock_guard lock(log->mutex);
-        log->weatherPorts.push_back(port);
-    };
-    e.playerHeartbeat = [log](uint16_t sender, std::span<const uint8_t> data, const sockaddr_in& peer) {
-        std::lock_guard lock(log->mutex);
-        log->heartbeats.push_back({sender, Bytes(data.begin(), data.end()), ntohs(peer.sin_port)});
-    };
     return e;
+}
+
+// The LED clock and the weather panel as they register once made.
+inline void registerLoginInfo(TQFW_MessageManager& port, std::shared_ptr<HookLog> log) {
+    port.RegisterLoginInfo(ELoginInfo::LedClock, [log](uint16_t p) {
+        std::lock_guard lock(log->mutex);
+        log->ledClockPorts.push_back(p);
+    });
+    port.RegisterLoginInfo(ELoginInfo::Weather, [log](uint16_t p) {
+        std::lock_guard lock(log->mutex);
+        log->weatherPorts.push_back(p);
+    });
 }
 
 // The head a local peer sends (the control server's programs build version 18).
@@ -116,6 +116,7 @@ struct Rig {
             manager = std::make_unique<TQFW_MessageManager>(env, s);
             if (manager->CommandPortActive_b8p()) break;
         }
+        registerLoginInfo(*manager, hooks);
     }
 
     sockaddr_in commandPort() const { return testsupport::loopbackAddress(manager->Settings().commandPort); }

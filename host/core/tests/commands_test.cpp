@@ -79,13 +79,26 @@ TEST(VideoDeviceProgram, GetsItsHeadBackFromTheHost) {
 }
 
 TEST(PlayerHeartbeat, ReachesItsHookWithTheWholeMessageAndSender) {
-    Rig rig;
+    platformtest::app();
+    auto receiver = std::make_unique<platform::MessageReceiver>("test");
+    receiver->table().route(kMsgWallCommand, [](platform::MessageEvent& e) { runPortDelivery(e); });
+    Rig rig({}, [&](TQFW_Environment& e) {
+        e.postToMainWindow = [target = receiver.get()](int m, int64_t w, int64_t l, auto payload) {
+            return platform::postMessage(target, m, w, l, std::move(payload));
+        };
+    });
+    auto log = rig.hooks;
+    ASSERT_TRUE(rig.manager->RegisterHeartbeat(kComponentMediaPlayer, kMessageHeadSize, [log](const RWallCommand& m) {
+        std::lock_guard lock(log->mutex);
+        log->heartbeats.push_back({RMessageHead_Head::read(m.Data_pu8)->Sender_e16, m.Data_pu8,
+                                   ntohs(m.PeerAddrIn_r.sin_port)});
+    }));
     const RawUdp player;
     const Bytes heartbeat = peerMessage(kMainForward, 6004, kComponentMediaPlayer, testsupport::patternBytes(32));
     const Bytes foreign = peerMessage(kMainForward, 6004, kComponentMultiConsole);
     ASSERT_TRUE(rig.send(player, foreign));
     ASSERT_TRUE(rig.send(player, heartbeat));
-    ASSERT_TRUE(testsupport::waitFor([&] { return !rig.hooks->copy(rig.hooks->heartbeats).empty(); }, 2s));
+    ASSERT_TRUE(platformtest::waitDelivering([&] { return !rig.hooks->copy(rig.hooks->heartbeats).empty(); }, 2s));
     const auto seen = rig.hooks->copy(rig.hooks->heartbeats);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].sender, kComponentMediaPlayer);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "host/core/command_port_rows.h"
 #include "platform/power.h"
 #include "testsupport/qt_app.h"
 
@@ -99,6 +100,24 @@ TEST(MainFormFree, ObjectsFromTheFreeThreadDieOnTheMainThread) {
     EXPECT_TRUE(pumpUntil([&] { return tile && caseItem; }, 2s));
     EXPECT_FALSE(other) << "an unknown lParam frees nothing";
     delete keep;
+}
+
+// A row another part registered with the command port runs its own handler;
+// the viewer commands see only wall commands.
+TEST(MainFormWallCommand, ARegisteredRowGoesToItsPartNotToTheViewers) {
+    app();
+    int viewerCommands = 0;
+    TMainForm::Hooks hooks;
+    hooks.viewerCommand = [&](platform::MessageEvent&) { ++viewerCommands; };
+    TMainForm form({}, hooks, nullptr, nullptr);
+    std::vector<uint8_t> handled;
+    platform::postMessage(&form, 2124, 0, 0,
+                          platform::makePayload(RPortDelivery{{{1, 2, 3}, {}}, [&](const RWallCommand& m) {
+                              handled = m.Data_pu8;
+                          }}));
+    platform::postMessage(&form, 2124, 0, 0, platform::makePayload(RWallCommand{{4, 5}, {}}));
+    ASSERT_TRUE(pumpUntil([&] { return viewerCommands == 1; }, 2s));
+    EXPECT_EQ(handled, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 }  // namespace

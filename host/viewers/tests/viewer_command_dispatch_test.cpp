@@ -459,6 +459,39 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCounts{"ViewerAtTheLimit", kPatched, 1, 1, 8, 8}),
     testsupport::RowName{});
 
+// cut() writes the new length into Size_u32; these rows keep the field wrong,
+// as a sender that miscounts does.
+struct SizeMismatch {
+    const char* name;
+    uint32_t size;
+    uint64_t CommandPortStats::*counter;
+};
+
+class SizeSaysOtherwise : public ::testing::TestWithParam<SizeMismatch> {};
+
+TEST_P(SizeSaysOtherwise, IsDroppedAtThePortAndCounted) {
+    const SizeMismatch c = GetParam();
+    DispatchRig rig;
+    const auto before = rig.cells();
+    Bytes m = command(504, kComponentControlServer, Body().u64(0).i32(2).i32(2).take());
+    for (int i = 0; i < 4; ++i) m[4 + i] = static_cast<uint8_t>(c.size >> (8 * i));
+    ASSERT_TRUE(rig.port->send(rig.port->server, m));
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.port->manager->Stats().*c.counter == 1; }, 3s));
+    EXPECT_FALSE(testing::waitDelivering([&] { return rig.delivered > 0; }, 300ms)) << "reached the viewers";
+    EXPECT_EQ(rig.cells(), before);
+    // The same split with its own length in the field goes through.
+    ASSERT_TRUE(rig.send(command(504, kComponentControlServer, Body().u64(0).i32(2).i32(2).take())));
+    EXPECT_EQ(rig.viewers().size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SizeSaysOtherwise,
+    ::testing::Values(SizeMismatch{"OneByteMoreThanSent", 41, &CommandPortStats::Truncated},
+                      SizeMismatch{"OneByteLessThanSent", 39, &CommandPortStats::Oversized},
+                      SizeMismatch{"AllOnes", 0xFFFFFFFFu, &CommandPortStats::Truncated},
+                      SizeMismatch{"Zero", 0, &CommandPortStats::Oversized}),
+    testsupport::RowName{});
+
 TEST(ViewerCommands, OtherSubTypesAndMainTypesAreIgnored) {
     DispatchRig rig;
     const auto before = rig.cells();

@@ -7,16 +7,27 @@
 //                                         once ready and <file> on each SIGTERM
 //   platform_child sleep <ms>             sleeps, then ends
 //   platform_child exit <code>            ends at once with that code
+//   platform_child post <caption> <uid|-> <item>...
+//                                         sends each item to the window, as
+//                                         user uid when given: post:<n>:<w>:<l>
+//                                         or copy:<dwData>:<bytes>; ends 0 when
+//                                         all went out, 3 when it cannot become
+//                                         that user, 4 when the window is gone
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/presence.h"
 
 namespace {
 
@@ -61,6 +72,35 @@ int ignoreTerm(const std::string& file) {
     return 0;
 }
 
+// Groups first: once the user is dropped, the groups can no longer be.
+bool becomeUser(const std::string& uid) {
+    if (uid == "-") return true;
+    const auto id = static_cast<uid_t>(std::strtoul(uid.c_str(), nullptr, 10));
+    return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0 && ::getuid() == id;
+}
+
+bool sendItem(const platform::RemoteWindow& window, const std::string& item) {
+    long long a = 0, b = 0, c = 0;
+    if (std::sscanf(item.c_str(), "post:%lld:%lld:%lld", &a, &b, &c) == 3)
+        return platform::postMessage(window, static_cast<int>(a), b, c);
+    if (std::sscanf(item.c_str(), "copy:%lld:%lld", &a, &b) == 2) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(b));
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + 7);
+        return platform::copyData(window, static_cast<uint64_t>(a), bytes);
+    }
+    return false;
+}
+
+int postItems(const std::string& caption, int argc, char** argv) {
+    if (argc < 4) return 2;
+    if (!becomeUser(argv[3])) return 3;
+    const auto window = platform::findWindow(caption);
+    if (!window) return 4;
+    for (int i = 4; i < argc; ++i)
+        if (!sendItem(*window, argv[i])) return 5;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,5 +126,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "exit") return std::atoi(value.c_str());
+    if (mode == "post") return postItems(value, argc, argv);
     return 2;
 }
