@@ -120,7 +120,7 @@ std::vector<depot::FileGroup> TMaterialDepotManager::requestedGroups(const std::
                                                                      size_t& files) {
     std::array<depot::FileList, depot::kTransferKindCount> byKind;
     for (const auto& entry : entries) {
-        const fs::path asked = platform::toUtf8(entry.name);
+        const fs::path asked = platform::fileNameFromUtf16(entry.name);
         auto file = depot::confinedFile(asked, folders_.ofTransferKind(entry.kind), depot::Presence::MustExist);
         if (!file) {
             ++refusedPaths_;
@@ -141,7 +141,7 @@ bool TMaterialDepotManager::SendMaterialFileList(TConnector_TCP& Connector_ti) {
     std::vector<depot::NamedEntry> entries;
     for (uint8_t type = 0; type < depot::kFileTypeCount; ++type)
         if (const auto names = host_.GetMaterialFileList(type))
-            for (const auto& name : *names) entries.push_back({type, platform::toUtf16(name.string())});
+            for (const auto& name : *names) entries.push_back({type, platform::fileNameToUtf16(name.native())});
     const auto message = fileListMessage(entries, 0);
     return Connector_ti.SendBuf_AppointSize(message.data(), static_cast<int>(message.size()), kListTimeoutMs);
 }
@@ -152,7 +152,7 @@ std::vector<uint8_t> TMaterialDepotManager::EncodeFileListData_ToTouchconsole(
     if (FileType_u8i >= depot::kFileTypeCount) return {};
     std::vector<depot::NamedEntry> entries;
     if (const auto names = host_.GetMaterialFileList(FileType_u8i))
-        for (const auto& name : *names) entries.push_back({FileType_u8i, platform::toUtf16(name.string())});
+        for (const auto& name : *names) entries.push_back({FileType_u8i, platform::fileNameToUtf16(name.native())});
     return fileListMessage(entries, FileType_u8i);
 }
 
