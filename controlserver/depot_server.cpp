@@ -1,6 +1,7 @@
 #include "controlserver/depot_server.h"
 
 #include <array>
+#include <system_error>
 
 #include "common/bytes.h"
 #include "common/message.h"
@@ -65,9 +66,24 @@ bool TMaterialDepotManager::DeleteMaterialFile(const fs::path& FileName_s16i, ui
         ++refusedRequests_;
         return false;
     }
-    const bool deleted = host_.DeleteMaterialFile(FileName_s16i, FileType_u8i);
-    if (!deleted) ++refusedPaths_;
-    return deleted;
+    // The host's delete counts a missing file as done; a console is told of
+    // a delete only when the file was there and is gone.
+    const auto file = depot::confinedFile(FileName_s16i, host_.GetMaterialDepotPath(FileType_u8i),
+                                          depot::Presence::MustExist);
+    if (!file) {
+        ++refusedPaths_;
+        depotLog().warnEvery(std::chrono::seconds(30), "delete of %s (type %u) refused: no such file in its folder",
+                             FileName_s16i.c_str(), FileType_u8i);
+        return false;
+    }
+    if (!host_.DeleteMaterialFile(*file, FileType_u8i)) {
+        ++refusedPaths_;
+        return false;
+    }
+    std::error_code ec;
+    if (fs::symlink_status(*file, ec).type() == fs::file_type::not_found) return true;
+    depotLog().warnEvery(std::chrono::seconds(30), "delete of %s failed: it is still there", file->c_str());
+    return false;
 }
 
 void TMaterialDepotManager::SendMaterialDepot(TConnector_TCP& Connector_ti) { host_.SendMaterialDepot(Connector_ti); }
