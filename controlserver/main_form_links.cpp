@@ -140,6 +140,7 @@ void ControlServer::createNetServer() {
     };
     links.closeRangeEncoder = [this](uint64_t id) { encoder_->Close_RangeEncoder(id); };
 
+    links.depotFolder = [this](uint8_t type) { return depot_->GetMaterialDepotPath(type); };
     links.deleteDepotFile = [this](uint8_t type, const std::filesystem::path& p) {
         return depot_->DeleteMaterialFile(p, type);
     };
@@ -165,7 +166,7 @@ void ControlServer::createNetServer() {
         const uint8_t type = netserver::u8At(m, 32);
         const auto path = netserver::utf16At(m, kCopyInHead, (m.size() - kCopyInHead) / 2);
         if (path.empty()) return false;
-        depot_->InDepot_MaterialFile(std::filesystem::path(platform::toUtf8(path)), type, c);
+        depot_->InDepot_MaterialFile(std::filesystem::path(platform::fileNameFromUtf16(path)), type, c);
         return true;
     };
     netServer_ = std::make_unique<TNetServer>(NetServerSettings{}, std::move(links));
