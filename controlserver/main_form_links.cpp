@@ -8,6 +8,7 @@
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
 #include "host/core/host_names.h"
+#include "platform/localid.h"
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
@@ -169,6 +170,12 @@ void ControlServer::createNetServer() {
         depot_->InDepot_MaterialFile(std::filesystem::path(platform::fileNameFromUtf16(path)), type, c);
         return true;
     };
+    // The full login reply names the card that carries the console's connection.
+    links.macForAddress = [](const std::string& ip) {
+        if (const auto mac = platform::macOfRouteTo(ip)) return platform::macText(*mac);
+        return platform::firstAdapterMacText().value_or(std::string{});
+    };
+    links.localIP = [] { return platform::firstAdapterIPv4().value_or(std::string{}); };
     netServer_ = std::make_unique<TNetServer>(NetServerSettings{}, std::move(links));
 }
 
