@@ -4,17 +4,14 @@
 // copy-in of things that are no plain files or do not fit, and a file whose
 // name is no UTF-8.
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -35,20 +32,6 @@ Bytes utf16z(std::u16string_view text) {
     for (const char16_t c : text) out.push_back(uint8_t(c)), out.push_back(uint8_t(c >> 8));
     out.push_back(0), out.push_back(0);
     return out;
-}
-
-// The MAC text of a card as the system writes it, read from the card itself.
-std::string cardMac(const char* name) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
-    const bool read = fd >= 0 && ::ioctl(fd, SIOCGIFHWADDR, &request) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!read) return {};
-    const auto* b = reinterpret_cast<const uint8_t*>(request.ifr_hwaddr.sa_data);
-    char text[18];
-    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-    return text;
 }
 
 // A connection to the console port of the card's own address.
