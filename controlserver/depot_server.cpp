@@ -1,6 +1,7 @@
 #include "controlserver/depot_server.h"
 
 #include <array>
+#include <system_error>
 
 #include "common/bytes.h"
 #include "common/message.h"
@@ -65,9 +66,24 @@ bool TMaterialDepotManager::DeleteMaterialFile(const fs::path& FileName_s16i, ui
         ++refusedRequests_;
         return false;
     }
-    const bool deleted = host_.DeleteMaterialFile(FileName_s16i, FileType_u8i);
-    if (!deleted) ++refusedPaths_;
-    return deleted;
+    // The host's delete counts a missing file as done; a console is told of
+    // a delete only when the file was there and is gone.
+    const auto file = depot::confinedFile(FileName_s16i, host_.GetMaterialDepotPath(FileType_u8i),
+                                          depot::Presence::MustExist);
+    if (!file) {
+        ++refusedPaths_;
+        depotLog().warnEvery(std::chrono::seconds(30), "delete of %s (type %u) refused: no such file in its folder",
+                             FileName_s16i.c_str(), FileType_u8i);
+        return false;
+    }
+    if (!host_.DeleteMaterialFile(*file, FileType_u8i)) {
+        ++refusedPaths_;
+        return false;
+    }
+    std::error_code ec;
+    if (fs::symlink_status(*file, ec).type() == fs::file_type::not_found) return true;
+    depotLog().warnEvery(std::chrono::seconds(30), "delete of %s failed: it is still there", file->c_str());
+    return false;
 }
 
 void TMaterialDepotManager::SendMaterialDepot(TConnector_TCP& Connector_ti) { host_.SendMaterialDepot(Connector_ti); }
@@ -120,7 +136,7 @@ std::vector<depot::FileGroup> TMaterialDepotManager::requestedGroups(const std::
                                                                      size_t& files) {
     std::array<depot::FileList, depot::kTransferKindCount> byKind;
     for (const auto& entry : entries) {
-        const fs::path asked = platform::toUtf8(entry.name);
+        const fs::path asked = platform::fileNameFromUtf16(entry.name);
         auto file = depot::confinedFile(asked, folders_.ofTransferKind(entry.kind), depot::Presence::MustExist);
         if (!file) {
             ++refusedPaths_;
@@ -141,7 +157,7 @@ bool TMaterialDepotManager::SendMaterialFileList(TConnector_TCP& Connector_ti) {
     std::vector<depot::NamedEntry> entries;
     for (uint8_t type = 0; type < depot::kFileTypeCount; ++type)
         if (const auto names = host_.GetMaterialFileList(type))
-            for (const auto& name : *names) entries.push_back({type, platform::toUtf16(name.string())});
+            for (const auto& name : *names) entries.push_back({type, platform::fileNameToUtf16(name.native())});
     const auto message = fileListMessage(entries, 0);
     return Connector_ti.SendBuf_AppointSize(message.data(), static_cast<int>(message.size()), kListTimeoutMs);
 }
@@ -152,7 +168,7 @@ std::vector<uint8_t> TMaterialDepotManager::EncodeFileListData_ToTouchconsole(
     if (FileType_u8i >= depot::kFileTypeCount) return {};
     std::vector<depot::NamedEntry> entries;
     if (const auto names = host_.GetMaterialFileList(FileType_u8i))
-        for (const auto& name : *names) entries.push_back({FileType_u8i, platform::toUtf16(name.string())});
+        for (const auto& name : *names) entries.push_back({FileType_u8i, platform::fileNameToUtf16(name.native())});
     return fileListMessage(entries, FileType_u8i);
 }
 

@@ -8,6 +8,7 @@
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
 #include "host/core/host_names.h"
+#include "platform/localid.h"
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
@@ -140,6 +141,7 @@ void ControlServer::createNetServer() {
     };
     links.closeRangeEncoder = [this](uint64_t id) { encoder_->Close_RangeEncoder(id); };
 
+    links.depotFolder = [this](uint8_t type) { return depot_->GetMaterialDepotPath(type); };
     links.deleteDepotFile = [this](uint8_t type, const std::filesystem::path& p) {
         return depot_->DeleteMaterialFile(p, type);
     };
@@ -165,9 +167,15 @@ void ControlServer::createNetServer() {
         const uint8_t type = netserver::u8At(m, 32);
         const auto path = netserver::utf16At(m, kCopyInHead, (m.size() - kCopyInHead) / 2);
         if (path.empty()) return false;
-        depot_->InDepot_MaterialFile(std::filesystem::path(platform::toUtf8(path)), type, c);
+        depot_->InDepot_MaterialFile(std::filesystem::path(platform::fileNameFromUtf16(path)), type, c);
         return true;
     };
+    // The full login reply names the card that carries the console's connection.
+    links.macForAddress = [](const std::string& ip) {
+        if (const auto mac = platform::macOfRouteTo(ip)) return platform::macText(*mac);
+        return platform::firstAdapterMacText().value_or(std::string{});
+    };
+    links.localIP = [] { return platform::firstAdapterIPv4().value_or(std::string{}); };
     netServer_ = std::make_unique<TNetServer>(NetServerSettings{}, std::move(links));
 }
 

@@ -87,8 +87,11 @@ TNetServer::Step TNetServer::sendHostFile(TConnector_TCP& c, const Msg& m) {
         case 2207: file = std::filesystem::path(platform::toUtf8(host.SystemPath)) / "tmp.g"; break;
         case 2213: file = hostpaths::splitTemplateFile(netserver::hostFolder(host)); break;
         case 2212: {
-            file = std::filesystem::path(platform::toUtf8(netserver::utf16At(m.data, 34, 4096)));
-            if (!netserver::insideServedFolders(file, netserver::servedFolders(host))) {
+            file = std::filesystem::path(platform::fileNameFromUtf16(netserver::utf16At(m.data, 34, 4096)));
+            std::vector<std::filesystem::path> depot;
+            for (const uint8_t type : {0, 1, 2})
+                if (auto folder = depotFolder(type)) depot.push_back(std::move(*folder));
+            if (!netserver::insideServedFolders(file, netserver::servedFolders(std::move(depot), host))) {
                 changeStats([](NetServerStats& s) { ++s.malformed; });
                 log_.warnEvery(30s, "console %s: file %s is outside the served folders, refused",
                                c.IP_s8p().c_str(), file.c_str());
@@ -105,6 +108,14 @@ TNetServer::Step TNetServer::sendHostFile(TConnector_TCP& c, const Msg& m) {
     return Step::Next;
 }
 
+// The depot's sends serve the same folders: a file a console was listed can
+// be deleted, and an uploaded one is listed.
 std::optional<std::filesystem::path> TNetServer::depotFolder(uint8_t fileType) {
-    return netserver::depotFolderOf(hostInfo(), fileType);
+    if (!links_.depotFolder) {
+        noteUnwired("depotFolder");
+        return std::nullopt;
+    }
+    auto folder = links_.depotFolder(fileType);
+    if (folder.empty()) return std::nullopt;
+    return folder;
 }

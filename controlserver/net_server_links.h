@@ -100,6 +100,9 @@ struct Links {
 
     // Depot and file service. Paths given here are already confined to the
     // depot or case-picture folders.
+    // The depot folder of a file type, as the depot's sends serve it; empty
+    // for a type that has none.
+    std::function<std::filesystem::path(uint8_t fileType)> depotFolder;
     std::function<bool(uint8_t fileType, const std::filesystem::path&)> deleteDepotFile;  // 2001
     // Starts a file-send worker: the content behind a head of MainType 1
     // SubType 222 to the requesting component; a missing file is answered

@@ -9,6 +9,9 @@ namespace netserver {
 namespace {
 
 std::filesystem::path utf8Path(std::u16string_view text) { return std::filesystem::path(platform::toUtf8(text)); }
+std::filesystem::path nativePath(std::u16string_view text) {
+    return std::filesystem::path(platform::fileNameFromUtf16(text));
+}
 
 std::filesystem::path resolved(const std::filesystem::path& p) {
     std::error_code error;
@@ -18,27 +21,13 @@ std::filesystem::path resolved(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> depotFolderOf(const HostLoginInfo& host, uint8_t fileType) {
-    if (host.DepotPath.empty()) return std::nullopt;
-    const auto depot = utf8Path(host.DepotPath);
-    switch (fileType) {
-        case 0: return depot / "Video";
-        case 1: return depot / "Image";
-        case 2:
-        case 3:
-        case 4: return depot / "Office";
-        default: return std::nullopt;
-    }
-}
-
 std::filesystem::path hostFolder(const HostLoginInfo& host) {
     return std::filesystem::path(platform::toUtf8(host.EXEFile)).parent_path();
 }
 
-std::vector<std::filesystem::path> servedFolders(const HostLoginInfo& host) {
-    std::vector<std::filesystem::path> folders;
-    for (const uint8_t type : {0, 1, 2})
-        if (auto folder = depotFolderOf(host, type)) folders.push_back(*folder);
+std::vector<std::filesystem::path> servedFolders(std::vector<std::filesystem::path> depotFolders,
+                                                 const HostLoginInfo& host) {
+    auto folders = std::move(depotFolders);
     if (!host.CaseListFile.empty()) folders.push_back(utf8Path(host.CaseListFile).parent_path());
     return folders;
 }
@@ -61,7 +50,7 @@ std::optional<std::filesystem::path> fileNamePart(std::u16string_view name) {
     const size_t cut = name.find_last_of(u"/\\");
     const auto part = cut == std::u16string_view::npos ? name : name.substr(cut + 1);
     if (part.empty() || part == u"." || part == u"..") return std::nullopt;
-    return utf8Path(part);
+    return nativePath(part);
 }
 
 std::u16string utf16At(std::span<const uint8_t> message, size_t offset, size_t maxCharacters) {

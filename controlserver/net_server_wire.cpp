@@ -1,6 +1,7 @@
 #include "controlserver/net_server_wire.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 
@@ -29,7 +30,17 @@ void writeRect(common::ByteWriter& w, const Rect32& r) {
     w.i32(r.Bottom);
 }
 
-int32_t roundToEight(int32_t value) { return (value + 2) / 8 * 8; }
+int64_t roundToEight(int64_t value) { return (value + 2) / 8 * 8; }
+
+// The display server's coordinates are 16-bit; an edge beyond them names no
+// pixel of any wall, and INT_MAX used to overflow the rounding.
+constexpr int32_t kMinEdge = INT16_MIN;
+constexpr int32_t kMaxEdge = INT16_MAX;
+bool edgesInRange(const Rect32& r) {
+    for (const int32_t edge : {r.Left, r.Top, r.Right, r.Bottom})
+        if (edge < kMinEdge || edge > kMaxEdge) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -105,13 +116,14 @@ std::vector<uint8_t> limitWallReply(const RMessageHead_Head& request, const Host
 }
 
 std::optional<Rect32> remoteViewRange(const Rect32& asked, const Rect32& limitWall) {
+    if (!edgesInRange(asked)) return std::nullopt;
     Rect32 r = asked;
     r.Left = std::max(0, r.Left);
     r.Top = std::max(0, r.Top);
-    int64_t width = roundToEight(r.Right - r.Left);
-    int64_t height = roundToEight(r.Bottom - r.Top);
-    width = std::min<int64_t>(width, limitWall.width());
-    height = std::min<int64_t>(height, limitWall.height());
+    int64_t width = roundToEight(int64_t{r.Right} - r.Left);
+    int64_t height = roundToEight(int64_t{r.Bottom} - r.Top);
+    width = std::min(width, int64_t{limitWall.Right} - limitWall.Left);
+    height = std::min(height, int64_t{limitWall.Bottom} - limitWall.Top);
     if (width < 1 || height < 1) return std::nullopt;
     r.Right = r.Left + static_cast<int32_t>(width);
     r.Bottom = r.Top + static_cast<int32_t>(height);

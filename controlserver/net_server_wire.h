@@ -30,7 +30,8 @@ std::vector<uint8_t> languageReply(const RMessageHead_Head& request, const HostL
 std::vector<uint8_t> limitWallReply(const RMessageHead_Head& request, const HostLoginInfo& host);  // 471 -> 219
 
 // A remote-view range: Left and Top at least 0, width and height rounded to
-// multiples of 8 and cut to the limit wall; nullopt when either is below 1.
+// multiples of 8 and cut to the limit wall; nullopt when either is below 1 or
+// an edge lies outside the 16-bit coordinates of the display.
 std::optional<Rect32> remoteViewRange(const Rect32& asked, const Rect32& limitWall);
 // The 32-byte answer to 553: the request's first 32 bytes with Size 32, the
 // sub type, sender and receiver swapped and value at 24 (granted: SubType 553

@@ -22,6 +22,14 @@ std::string macText(const MacAddress& mac);
 // macText of the first adapter; nullopt when there is none.
 std::optional<std::string> firstAdapterMacText();
 
+// The IPv4 text of the first adapter that has one, in the order above; the
+// address a loopback peer stands for. nullopt when no adapter has one.
+std::optional<std::string> firstAdapterIPv4();
+// The MAC of the adapter that carries traffic to an IPv4 address: the one
+// that holds the local address the routing table picks for it. nullopt for a
+// loopback route, an adapter without a MAC, or text that is no address.
+std::optional<MacAddress> macOfRouteTo(const std::string& ipv4);
+
 // The local id holds the address bytes low byte first (byte k of the id is byte
 // k of the address, the two top bytes 0), as the sharing programs make theirs,
 // so one PC has one id in every program: 00-11-22-33-44-55 gives 0x554433221100.

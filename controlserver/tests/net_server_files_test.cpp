@@ -142,6 +142,40 @@ TEST_F(Files, UploadLandsInTheDepotUnderItsFileName) {
     EXPECT_FALSE(std::filesystem::exists(hostDir() / "escape.png"));
 }
 
+// The login names the host's depot path, but a delete, an upload and a named
+// file go by the folders the depot's sends serve, as the lists do.
+TEST_F(Files, DeleteUploadAndNamedFileGoByTheFoldersTheSendsServe) {
+    const auto elsewhere = hostDir() / "Elsewhere";
+    std::filesystem::create_directories(elsewhere / "Video");
+    fakes.host.DepotPath = platform::toUtf16(elsewhere.string());
+    fakes.depotRoot = hostDir() / "MaterialFiles";
+    loginNow();
+
+    auto m = withLogin(kMainFile, 2001, 40, id);
+    m[32] = 0;
+    const auto name = utf16(u"clip.mp4");
+    m.insert(m.end(), name.begin(), name.end());
+    putI32(m, 4, static_cast<int32_t>(m.size()));
+    ASSERT_TRUE(stream.sendAll(m));
+    ASSERT_TRUE(readMessage(stream, 3s));
+    EXPECT_EQ(fakes.deletedFiles(), std::vector<std::filesystem::path>{hostDir() / "MaterialFiles" / "Video" / "clip.mp4"});
+
+    auto upload = connect();
+    ASSERT_TRUE(upload.sendAll(uploadStart(0, u"up.mp4", 4)));
+    ASSERT_TRUE(upload.sendAll(Bytes(4, 'u')));
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(hostDir() / "MaterialFiles" / "Video" / "up.mp4"); }, 3s));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "Video" / "up.mp4"));
+
+    std::ofstream(elsewhere / "Video" / "other.mp4") << "x";
+    auto served = connect();
+    ASSERT_TRUE(served.sendAll(casePictureRequest(hostDir() / "MaterialFiles" / "Video" / "up.mp4")));
+    auto refused = connect();
+    ASSERT_TRUE(refused.sendAll(casePictureRequest(elsewhere / "Video" / "other.mp4")));
+    EXPECT_TRUE(refused.seesClose(3s));
+    const std::vector<std::filesystem::path> servedOnly{hostDir() / "MaterialFiles" / "Video" / "up.mp4"};
+    EXPECT_TRUE(waitFor([&] { return fakes.sentFiles() == servedOnly; }, 3s));
+}
+
 struct BadUpload {
     const char* name;
     uint8_t fileType;

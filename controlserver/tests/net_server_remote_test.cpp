@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "controlserver/tests/net_server_rig.h"
@@ -96,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"NegativeLeftStartsAtZero", -40, 0, 100, 64, true, 96, 64},
                       RangeCase{"WiderThanTheWallIsCut", 0, 0, 5000, 64, true, 1920, 64},
                       RangeCase{"EmptyIsRefused", 10, 10, 10, 10, false, 0, 0},
-                      RangeCase{"NegativeWidthIsRefused", 100, 0, 50, 64, false, 0, 0}),
+                      RangeCase{"NegativeWidthIsRefused", 100, 0, 50, 64, false, 0, 0},
+                      RangeCase{"RightAtTheLargestEdgeIsCut", 0, 0, INT16_MAX, 64, true, 1920, 64},
+                      RangeCase{"RightPastTheLargestEdgeIsRefused", 0, 0, INT16_MAX + 1, 64, false, 0, 0},
+                      RangeCase{"LeftAtTheSmallestEdgeStartsAtZero", INT16_MIN, 0, 100, 64, true, 96, 64},
+                      RangeCase{"LeftPastTheSmallestEdgeIsRefused", INT16_MIN - 1, 0, 100, 64, false, 0, 0},
+                      RangeCase{"RightIntMaxIsRefused", 0, 0, INT_MAX, 64, false, 0, 0},
+                      RangeCase{"BottomIntMaxIsRefused", 0, 0, 64, INT_MAX, false, 0, 0},
+                      RangeCase{"LeftIntMinIsRefused", INT_MIN, 0, INT_MAX, 64, false, 0, 0},
+                      RangeCase{"TopIntMaxIsRefused", 0, INT_MAX, 64, 64, false, 0, 0}),
     testsupport::RowName{});
 
 TEST_F(Remote, ClosingTheViewConnectionClosesItsEncoder) {

@@ -19,6 +19,7 @@
 #include "controlserver/login_id.h"
 #include "controlserver/net_server.h"
 #include "controlserver/range_encoder.h"
+#include "host/core/depot_kinds.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"
 
@@ -46,6 +47,7 @@ public:
 
     std::atomic<bool> hostUp{true};
     netserver::HostLoginInfo host;
+    std::filesystem::path depotRoot;  // the depot the sends serve; empty: where the host's login says
     std::map<uint16_t, Bytes> kept;           // set before the server runs
     std::atomic<bool> playerRegistered{true};
     std::atomic<uint64_t> rangeHandle{77};
@@ -201,6 +203,11 @@ inline netserver::Links FakeNeighbours::links() {
         return true;
     };
     l.queueSerialPassThrough = [count](std::span<const uint8_t>) { count(); };
+    l.depotFolder = [this](uint8_t type) {
+        const auto root = depotRoot.empty() ? std::filesystem::path(platform::toUtf8(host.DepotPath)) : depotRoot;
+        if (type >= depot::kFileTypeCount || root.empty()) return std::filesystem::path{};
+        return root / depot::kDepotKinds[type].folder;
+    };
     l.deleteDepotFile = [this](uint8_t, const std::filesystem::path& p) {
         std::lock_guard lock(mutex_);
         ++calls_;

@@ -2,10 +2,17 @@
 // The real host with the real control server it starts itself, run from a
 // scratch copy of the staged tree inside a network namespace of the case's
 // own, and consoles that speak to the server on TCP 32123 as consoles do.
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +81,20 @@ inline std::optional<LoginReply> parseLoginReply(const Bytes& m, bool full) {
     }
     if (r.failed() || r.remaining() != 0) return std::nullopt;
     return reply;
+}
+
+// The MAC text of a card as the system writes it, read from the card itself.
+inline std::string cardMac(const char* name) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    const bool read = fd >= 0 && ::ioctl(fd, SIOCGIFHWADDR, &request) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!read) return {};
+    const auto* b = reinterpret_cast<const uint8_t*>(request.ifr_hwaddr.sa_data);
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
+    return text;
 }
 
 struct ConsoleLogin {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "common/arithmetic_function.h"
 #include "host/core/host_names.h"
 #include "platform/presence.h"
 #include "platform/text.h"
@@ -58,9 +57,10 @@ TEST_P(RealLogin, IsAnsweredAsTheAccountSays) {
     EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[1]), tree_.path() / "wallhost")) << "EXEFile";
     EXPECT_TRUE(fs::equivalent(platform::toUtf8(reply->texts[3]), tree_.path() / "MaterialFiles")) << "DepotPath";
     EXPECT_FALSE(reply->texts[0].empty()) << "Version";
-    // In the case's namespace one card carries the console's connection: the
-    // host's own, whose address makes the host id.
-    EXPECT_EQ(TArithmeticFunction::CreateLocalID(platform::toUtf8(reply->texts[7])), reply->hostId) << "MAC";
+    // In the case's namespace v0 carries the console's connection (it alone
+    // holds an address); the host id comes from the first adapter, which may
+    // be v1.
+    EXPECT_EQ(platform::toUtf8(reply->texts[7]), cardMac("v0")) << "MAC";
 
     // Kind 1 asks for the full form too; the touch console, and the
     // multi-host console with another kind, get the short one: the same

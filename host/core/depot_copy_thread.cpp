@@ -1,5 +1,6 @@
 #include "host/core/depot_copy_thread.h"
 
+#include <string>
 #include <system_error>
 
 #include "common/bytes.h"
@@ -7,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/plain_file.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,14 @@ bool samePath(const fs::path& a, const fs::path& b) {
     const auto canonicalA = fs::weakly_canonical(a, ecA);
     const auto canonicalB = fs::weakly_canonical(b, ecB);
     return !ecA && !ecB && canonicalA == canonicalB;
+}
+
+const char* refusalText(platform::PlainFileRefusal why) {
+    switch (why) {
+        case platform::PlainFileRefusal::NotPlain: return "not a regular file";
+        case platform::PlainFileRefusal::KernelTree: return "a file of the kernel";
+        default: return "it cannot be read";
+    }
 }
 }  // namespace
 
@@ -58,17 +68,29 @@ void TTHread_InDepotMaterialFile::report(int64_t total, int64_t delivered) {
 // Each failure is returned as its code; success reports itself.
 std::optional<int64_t> TTHread_InDepotMaterialFile::copy() {
     std::error_code ec;
-    if (!Connector_tm.CheckActive() || !fs::exists(FileName_s16m, ec)) return std::nullopt;
+    if (!Connector_tm.CheckActive() || fs::symlink_status(FileName_s16m, ec).type() == fs::file_type::not_found)
+        return std::nullopt;
     if (DepotFolder_m.empty()) return kCopyNoDepotFolder;
-    if (!fs::is_regular_file(FileName_s16m, ec)) return kCopySourceUnreadable;
+    // The copy runs with this program's rights for a peer that names any
+    // path: only a plain file is read, never a device, FIFO or kernel file.
+    auto why = platform::PlainFileRefusal::Unreadable;
+    auto source = platform::PlainFileReader::open(FileName_s16m, why);
+    if (!source) {
+        if (why == platform::PlainFileRefusal::Missing) return std::nullopt;
+        gLog.warnEvery(std::chrono::seconds(30), "depot copy of %s refused: %s", FileName_s16m.c_str(),
+                       refusalText(why));
+        return kCopySourceUnreadable;
+    }
     const auto destination = DepotFolder_m / FileName_s16m.filename();
     if (samePath(FileName_s16m, destination)) return kCopySourceIsDepotFile;
-    std::ifstream source(FileName_s16m, std::ios::binary | std::ios::ate);
-    if (!source) return kCopySourceUnreadable;
-    const auto end = source.tellg();
-    if (end <= 0) return end == 0 ? kCopySourceEmpty : kCopySourceUnreadable;
-    const uint64_t size = static_cast<uint64_t>(end);
-    source.seekg(0);
+    const uint64_t size = source->size();
+    if (size == 0) return kCopySourceEmpty;
+    if (const auto room = platform::freeBytes(DepotFolder_m); !room || *room < size) {
+        gLog.warnEvery(std::chrono::seconds(30), "depot copy of %s refused: %llu bytes, %s free in %s",
+                       FileName_s16m.c_str(), static_cast<unsigned long long>(size),
+                       room ? std::to_string(*room).c_str() : "unknown", DepotFolder_m.c_str());
+        return kCopyTempNotCreated;
+    }
     if (fs::symlink_status(destination, ec).type() != fs::file_type::not_found) return kCopyIncomplete;
     auto temp = destination;
     temp += ".temp";
@@ -77,7 +99,7 @@ std::optional<int64_t> TTHread_InDepotMaterialFile::copy() {
     common::ByteWriter w;
     w.u64(size);
     uint64_t copied = 0;
-    if (Connector_tm.SendBuf_AppointSize(w.data().data(), 8, kSizeTimeoutMs)) copyBlocks(source, target, size, copied);
+    if (Connector_tm.SendBuf_AppointSize(w.data().data(), 8, kSizeTimeoutMs)) copyBlocks(*source, target, size, copied);
     target.close();
     if (copied < size || !target) {
         platform::removeFile(temp);
@@ -86,13 +108,13 @@ std::optional<int64_t> TTHread_InDepotMaterialFile::copy() {
     return finish(temp, destination, size);
 }
 
-bool TTHread_InDepotMaterialFile::copyBlocks(std::ifstream& source, std::ofstream& target, uint64_t size,
+bool TTHread_InDepotMaterialFile::copyBlocks(platform::PlainFileReader& source, std::ofstream& target, uint64_t size,
                                              uint64_t& copied) {
     DataBuf_pu8m.assign(kCopyBufferBytes, 0);
     while (!roster_->stopping() && Connector_tm.CheckActive()) {
-        source.read(reinterpret_cast<char*>(DataBuf_pu8m.data()), static_cast<std::streamsize>(DataBuf_pu8m.size()));
-        const auto got = source.gcount();
-        if (got <= 0) return true;
+        const auto got = source.read(DataBuf_pu8m);
+        if (got < 0) return false;
+        if (got == 0) return true;
         if (!target.write(reinterpret_cast<const char*>(DataBuf_pu8m.data()), got)) return false;
         common::ByteWriter w;
         w.u32(static_cast<uint32_t>(got));

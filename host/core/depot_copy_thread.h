@@ -1,8 +1,11 @@
 #pragma once
 // Copies a file of the wall PC into the depot while telling the peer how far
-// it got: the source's u64 size, then a u32 per block copied. The copy goes to
-// "<destination>.temp" and becomes the depot file only when whole; a copy that
-// fails leaves no ".temp" behind and never replaces an existing depot file.
+// it got: the source's u64 size, then a u32 per block copied. Only a regular
+// file outside /proc, /sys and /dev is read (else kCopySourceUnreadable), and
+// only when the depot's file system has the room (else kCopyTempNotCreated).
+// The copy goes to "<destination>.temp" and becomes the depot file only when
+// whole; a copy that fails leaves no ".temp" behind and never replaces an
+// existing depot file.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "common/tthread.h"
 #include "host/core/worker_roster.h"
+#include "platform/plain_file.h"
 
 class TConnector_TCP;
 
@@ -42,7 +46,7 @@ protected:
 
 private:
     std::optional<int64_t> copy();  // nullopt: nothing to report
-    bool copyBlocks(std::ifstream& source, std::ofstream& target, uint64_t size, uint64_t& copied);
+    bool copyBlocks(platform::PlainFileReader& source, std::ofstream& target, uint64_t size, uint64_t& copied);
     std::optional<int64_t> finish(const std::filesystem::path& temp, const std::filesystem::path& destination,
                                   uint64_t size);
     void report(int64_t total, int64_t delivered);

@@ -72,7 +72,7 @@ TThread_SendMaterialFiles::FileSent TThread_SendMaterialFiles::sendFile(const st
     if (end < 0) return FileSent::Skipped;
     in.seekg(0);
     const uint64_t size = static_cast<uint64_t>(end);
-    const auto head = depot::fileHead(size, kind, platform::toUtf16(path.filename().string()));
+    const auto head = depot::fileHead(size, kind, platform::fileNameToUtf16(path.filename().native()));
     if (!Connector_tm.SendBuf_AppointSize(head.data(), static_cast<int>(head.size()), kHeadTimeoutMs))
         return FileSent::Failed;
     uint64_t left = size;

@@ -164,7 +164,7 @@ void TMaterialDepotManager::SendMaterialFiles(TConnector_TCP& Connector_ti, std:
 std::vector<depot::FileGroup> TMaterialDepotManager::requestedGroups(const std::vector<depot::NamedEntry>& entries) {
     std::array<depot::FileList, depot::kTransferKindCount> byKind;
     for (const auto& entry : entries) {
-        const fs::path asked = platform::toUtf8(entry.name);
+        const fs::path asked = platform::fileNameFromUtf16(entry.name);
         auto file = depot::confinedFile(asked, shared_->folders.ofTransferKind(entry.kind), depot::Presence::MustExist);
         if (!file) {
             ++refusedPaths_;
@@ -193,7 +193,7 @@ void TMaterialDepotManager::SendMaterialFileList(TConnector_TCP& Connector_ti) {
         for (const auto& row : kFileListOrder) {
             const uint8_t kind = depot::transferKindOf(row.fileType, row.companion);
             for (const auto& file : rowFiles(row, *all[row.fileType]))
-                entries.push_back({kind, platform::toUtf16(file.string())});
+                entries.push_back({kind, platform::fileNameToUtf16(file.native())});
         }
     });
     const auto list = depot::fileList(entries);

@@ -1,7 +1,10 @@
 #include "platform/localid.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <net/if.h>
 #include <net/if_arp.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +53,40 @@ bool isZero(const MacAddress& mac) {
     return std::all_of(mac.begin(), mac.end(), [](uint8_t b) { return b == 0; });
 }
 
+// The first IPv4 address of the interface, taken from the address list.
+std::optional<in_addr> ipv4Of(const ifaddrs* list, const std::string& name) {
+    for (const ifaddrs* a = list; a; a = a->ifa_next)
+        if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET && name == a->ifa_name)
+            return reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr;
+    return std::nullopt;
+}
+
+std::optional<std::string> interfaceHolding(const ifaddrs* list, in_addr address) {
+    for (const ifaddrs* a = list; a; a = a->ifa_next)
+        if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET &&
+            reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr == address.s_addr)
+            return std::string(a->ifa_name);
+    return std::nullopt;
+}
+
+// The source address the kernel would give a datagram to the address; a
+// connected UDP socket sends nothing.
+std::optional<in_addr> sourceAddressFor(in_addr peer) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(9);
+    to.sin_addr = peer;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    const bool found = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    ::close(fd);
+    if (!found) return std::nullopt;
+    return local.sin_addr;
+}
+
 }  // namespace
 
 std::optional<MacAddress> firstAdapterMac() {
@@ -63,6 +100,42 @@ std::optional<MacAddress> firstAdapterMac() {
     }
     ::close(fd);
     return found;
+}
+
+std::optional<std::string> firstAdapterIPv4() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return std::nullopt;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    std::optional<std::string> found;
+    for (const auto& interface : fd < 0 ? std::vector<Interface>{} : interfacesByIndex()) {
+        const auto mac = addressOf(fd, interface.name);
+        const auto address = mac && !isZero(*mac) ? ipv4Of(list, interface.name) : std::nullopt;
+        if (!address) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &*address, text, sizeof text)) found = text;
+        break;
+    }
+    if (fd >= 0) ::close(fd);
+    ::freeifaddrs(list);
+    return found;
+}
+
+std::optional<MacAddress> macOfRouteTo(const std::string& ipv4) {
+    in_addr peer{};
+    if (::inet_pton(AF_INET, ipv4.c_str(), &peer) != 1) return std::nullopt;
+    const auto source = sourceAddressFor(peer);
+    if (!source) return std::nullopt;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) return std::nullopt;
+    const auto name = interfaceHolding(list, *source);
+    ::freeifaddrs(list);
+    if (!name) return std::nullopt;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    auto mac = addressOf(fd, *name);
+    ::close(fd);
+    if (mac && isZero(*mac)) mac.reset();
+    return mac;
 }
 
 std::string macText(const MacAddress& mac) {

@@ -46,7 +46,66 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// One well-formed code point at s[i], advancing i past it; nullopt (and i
+// unchanged) when the bytes there are no valid UTF-8.
+std::optional<char32_t> decodeStrict(std::string_view s, size_t& i) {
+    size_t at = i;
+    const char32_t cp = decodeUtf8(s, at);
+    if (cp == kReplacement && !(at - i == 3 && s.substr(i, 3) == "\xEF\xBF\xBD")) return std::nullopt;
+    i = at;
+    return cp;
+}
+
+void appendUtf16(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
+
+// Bytes that are no UTF-8 travel as lone low surrogates: no valid UTF-8 gives
+// one, so the way back is unambiguous.
+constexpr char16_t kEscapeBase = 0xDC00;
+constexpr char16_t kFirstEscape = 0xDC80;
+constexpr char16_t kLastEscape = 0xDCFF;
+
 }  // namespace
+
+std::u16string fileNameToUtf16(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        if (const auto cp = decodeStrict(bytes, i)) {
+            appendUtf16(out, *cp);
+        } else {
+            out += static_cast<char16_t>(kEscapeBase + static_cast<uint8_t>(bytes[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string fileNameFromUtf16(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        if (pair) {
+            appendUtf8(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[++i] - 0xDC00));
+        } else if (c >= kFirstEscape && c <= kLastEscape) {
+            out += static_cast<char>(c - kEscapeBase);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            appendUtf8(out, kReplacement);
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
 
 std::u16string toUtf16(std::string_view utf8) {
     std::u16string out;

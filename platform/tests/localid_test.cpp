@@ -70,4 +70,43 @@ TEST(FirstAdapter, IsLowestNumberedVethInTestNamespace) {
     EXPECT_NE(platform::localId(), 0u);
 }
 
+// Only v0 holds an address (10.200.0.1), whichever of the pair comes first:
+// the card that carries a connection is v0, not the first adapter.
+struct RouteCase {
+    const char* name;
+    const char* address;
+    const char* card;  // nullptr: no card
+};
+
+class RouteMac : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(RouteMac, NamesTheCardThatCarriesTheAddress) {
+    const char* inNamespace = std::getenv("WALL_IN_NETNS");
+    if (!inNamespace || std::string(inNamespace) != "1")
+        GTEST_SKIP() << "run inside scripts/netns-run.sh";
+    const auto& c = GetParam();
+    const auto mac = platform::macOfRouteTo(c.address);
+    if (!c.card) {
+        EXPECT_FALSE(mac) << platform::macText(*mac);
+        return;
+    }
+    ASSERT_TRUE(mac);
+    EXPECT_EQ(platform::macText(*mac), addressFromIp(c.card));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, RouteMac, ::testing::Values(
+    RouteCase{"OwnAddress", "10.200.0.1", "v0"},
+    RouteCase{"NeighbourOnTheCard", "10.200.0.77", "v0"},
+    RouteCase{"BeyondTheDefaultRoute", "192.0.2.5", "v0"},
+    RouteCase{"Loopback", "127.0.0.1", nullptr},
+    RouteCase{"NotAnAddress", "10.200.0", nullptr},
+    RouteCase{"Empty", "", nullptr}), testsupport::RowName());
+
+TEST(FirstAdapter, IPv4IsTheFirstCardWithAnAddress) {
+    const char* inNamespace = std::getenv("WALL_IN_NETNS");
+    if (!inNamespace || std::string(inNamespace) != "1")
+        GTEST_SKIP() << "run inside scripts/netns-run.sh";
+    EXPECT_EQ(platform::firstAdapterIPv4(), std::optional<std::string>("10.200.0.1"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "testsupport/row_name.h"
 
@@ -32,6 +33,41 @@ TEST(Utf16, MalformedInputBecomesReplacementCharacter) {
     EXPECT_EQ(platform::toUtf16("a\xC3"), u"a\uFFFD");
     EXPECT_EQ(platform::toUtf16("\xC0\xAF"), u"\uFFFD");  // overlong slash
     EXPECT_EQ(platform::toUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+struct FileNameCase {
+    const char* name;
+    std::string bytes;
+    std::u16string utf16;
+};
+
+class FileNames : public ::testing::TestWithParam<FileNameCase> {};
+
+// Every name comes back byte for byte, also where it is no UTF-8.
+TEST_P(FileNames, RoundTripWithoutLoss) {
+    const auto& c = GetParam();
+    EXPECT_EQ(platform::fileNameToUtf16(c.bytes), c.utf16);
+    EXPECT_EQ(platform::fileNameFromUtf16(c.utf16), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FileNames,
+    ::testing::Values(FileNameCase{"Ascii", "clip.mp4", u"clip.mp4"},
+                      FileNameCase{"Utf8", "f\xC3\xA9te.mp4", u"f\u00E9te.mp4"},
+                      FileNameCase{"Latin1", "f\xE9te.mp4", u"f\xDCE9te.mp4"},
+                      FileNameCase{"LoneContinuation", "\x80", u"\xDC80"},
+                      FileNameCase{"HighestByte", "\xFF", u"\xDCFF"},
+                      FileNameCase{"TruncatedSequence", "a\xE4\xB8", u"a\xDCE4\xDCB8"},
+                      FileNameCase{"OverlongSlash", "\xC0\xAF", u"\xDCC0\xDCAF"},
+                      FileNameCase{"EncodedSurrogate", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},
+                      FileNameCase{"RealReplacementCharacter", "\xEF\xBF\xBD", u"\uFFFD"},
+                      FileNameCase{"PairWithEscapeRangeLowHalf", "\xF0\x90\x82\x80", u"\xD800\xDC80"}),
+    testsupport::RowName());
+
+// Texts no name gives: a surrogate outside the escapes, alone.
+TEST(FileNames, ForeignLoneSurrogatesBecomeReplacementCharacters) {
+    EXPECT_EQ(platform::fileNameFromUtf16(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+    EXPECT_EQ(platform::fileNameFromUtf16(std::u16string(1, u'\xDC7F')), "\xEF\xBF\xBD");
+    EXPECT_EQ(platform::fileNameFromUtf16(std::u16string(1, u'\xDD00')), "\xEF\xBF\xBD");
 }
 
 struct DecimalRow {
