@@ -178,7 +178,7 @@ void WallHost::createMainForm() {
 
 void WallHost::createViewerEngine() {
     viewers::ViewerLinks links;
-    viewers::linkPeers(links, *commandPort_);
+    viewers::linkPeers(links, [this] { return commandPort_.get(); });
     links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     // The interaction, made right after the engine, binds every viewer that exists by then.
     links.bindViewerEvents = [](viewers::TWindowViewer&) {};
