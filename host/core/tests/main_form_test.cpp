@@ -175,7 +175,10 @@ TEST(MainFormIdlePointer, HidesTheSignAfterMoreThanTenStillTicksAndCountsSharers
     std::vector<bool> sharerTicks;
     std::vector<size_t> hiddenAtTick;
     TMainForm::Hooks hooks;
-    hooks.hideActiveViewerSign = [&] { hiddenAtTick.push_back(sharerTicks.size() + 1), ++hidden; };
+    hooks.hideActiveViewerSign = [&] {
+        hiddenAtTick.push_back(sharerTicks.size() + 1);  // the sharers are counted after the sign
+        ++hidden;
+    };
     hooks.countSharerIdle = [&](bool still) { sharerTicks.push_back(still); };
     TMainForm form(settings, hooks, nullptr, nullptr);
     form.EnableTimers();

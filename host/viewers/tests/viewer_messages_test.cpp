@@ -26,8 +26,14 @@ public:
     explicit EditableContent(EditLog& log) : log_(log) {}
     bool start(TWindowViewer&, const ContentRequest&) override { return true; }
     void stop() override {}
-    bool startClientEdit() override { return ++log_.starts, true; }
-    bool stopClientEdit() override { return ++log_.stops, true; }
+    bool startClientEdit() override {
+        ++log_.starts;
+        return true;
+    }
+    bool stopClientEdit() override {
+        ++log_.stops;
+        return true;
+    }
     bool editing() const override { return log_.editing; }
     void stopEdit() override {
         ++log_.stopEdits;
