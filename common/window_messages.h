@@ -13,9 +13,13 @@ enum EWindowMessage : int {
     kMsgFreeObject = 3029,            // wParam: the object to free on the main thread; lParam 0 tile, 1 case item
     kMsgRetireSharer = 3030,          // wParam: a shared-desktop object to free 10 s later
     kMsgRestartControlServer = 4024,  // the control server stopped answering
+    kMsgViewerDblClick = 44025,       // wParam: the viewer, double-clicked as by the operator
+    kMsgSetViewerState = 44027,       // wParam: the viewer; lParam: its new viewer state
     kMsgCycleItem = 44029,            // payload RCycleItemPlay: the next item of a cycling viewer
     kMsgIgnored44030 = 44030,
     kMsgShowCase = 44031,             // payload RCaseShowRequest: lay a case onto the wall
     kMsgCaseShown = 44032,            // lParam: index of the case the cycler shows
+    kMsgViewerToStoredPoint = 44041,  // wParam: the viewer, moved back to its stored point
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
+    kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
 };

@@ -25,6 +25,7 @@ platform::Log gLog("main-form");
 TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com)
     : settings_(std::move(settings)), hooks_(std::move(hooks)), freeManager_(freeManager), com_(com) {
     routeMessages();
+    wireWallParts();
     Timer1_.setInterval(settings_.watchdogPingMs);
     connect(&Timer1_, &QTimer::timeout, this, [this] { onWatchdogTick(); });
     Timer2_.setInterval(5000);  // the first tick comes late, then every half second
@@ -49,6 +50,7 @@ bool TMainForm::ShowObjectCaption() {
 void TMainForm::EnableTimers() {
     Timer1_.start();
     Timer2_.start();
+    if (settings_.monitorLogo) Timer3_.start();
     Timer4_.start();
 }
 
@@ -129,6 +131,7 @@ void TMainForm::freeRetired() {
 void TMainForm::onWatchdogTick() {
     if (const auto watchdog = platform::findWindow(settings_.watchdogCaption))
         platform::postMessage(*watchdog, kMsgWatchdogAlive, 0, 0);
+    countIdlePointer();
 }
 
 bool TMainForm::ExecuteControlServer() {
@@ -156,6 +159,7 @@ void TMainForm::onShutdown(int64_t wParam, int64_t lParam) {
     if (hooks_.beforeShutdown) hooks_.beforeShutdown();
     if (const auto watchdog = platform::findWindow(settings_.watchdogCaption))
         platform::postMessage(*watchdog, kMsgWatchdogAlive, 0, -1);
+    if (hooks_.stopCasesAndPreviews) hooks_.stopCasesAndPreviews();
     if (hooks_.applicationClosing) hooks_.applicationClosing(true);
     if (wParam == kRebootMark && lParam == kRebootMark) TArithmeticFunction::RebootWindows();
     gLog.info("ending the host");

@@ -17,7 +17,10 @@
 #include <optional>
 
 #include "common/local_basic_info.h"
+#include "common/missing_hooks.h"
+#include "common/rect.h"
 #include "host/core/outside_messages.h"
+#include "host/core/pointer_idle.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 
@@ -37,6 +40,10 @@ public:
         std::chrono::system_clock::time_point startedAt = std::chrono::system_clock::now();
         int32_t comScreen = -1;         // [COM] SCREEN: the serial port of screen power, -1 none
         int sharerFreeDelayMs = 10000;  // retired shared-desktop objects live this long after 3030
+        // The wall PC's pointer in desktop pixels; unset: no idle-pointer count.
+        std::function<common::TPoint()> pointerPosition;
+        bool monitorLogo = false;       // [CONTROLVALUE] MONITORLOGO: Timer3 runs once at start-up
+        int monitorLogoMs = 3000;       // Timer3
     };
     // What the main window asks of the rest of the host; each later part wires its own.
     struct Hooks {
@@ -45,6 +52,13 @@ public:
         std::function<void()> saveWorkState;
         std::function<void()> beforeShutdown;   // stops what must stop before the process ends
         std::function<void(bool closing)> applicationClosing;
+        // Case cycling and every preview stop once the peers can no longer be told.
+        std::function<void()> stopCasesAndPreviews;
+        // 3026: the viewers are laid again on the new work area and the peers told.
+        std::function<void()> workAreaReset;
+        std::function<void()> hideActiveViewerSign;  // the pointer stayed still for more than 10 s
+        // Each watchdog tick: shared desktops in editing count a still pointer.
+        std::function<void(bool pointerStill)> countSharerIdle;
         // Ends the process at the end of shut-down (tests record it instead).
         std::function<void(int code)> endProcess = [](int code) { std::_Exit(code); };
     };
@@ -68,6 +82,10 @@ public:
     // What other processes sent the caption: refused by the gate, or by the presence (another user).
     const OutsideMessageGate& outsideMessages() const { return outsideGate_; }
     const platform::WindowPresence* presence() const { return presence_ ? &*presence_ : nullptr; }
+    bool monitorLogoTimerActive() const { return Timer3_.isActive(); }
+    // The monitor logos are kept empty: these exist for Timer3 and do nothing.
+    void ShowMonitorLogo() {}
+    void HideMonitorLogo() {}
 
 protected:
     bool event(QEvent* e) override;
@@ -79,6 +97,10 @@ private:
     void onShutdown(int64_t wParam, int64_t lParam);
     void onRestartControlServer();
     void freeRetired();
+    // main_form_wall.cpp: what the main window does to the wall (3026, the
+    // idle pointer, Timer3).
+    void wireWallParts();
+    void countIdlePointer();
 
     const Settings settings_;
     Hooks hooks_;
@@ -89,7 +111,10 @@ private:
     std::optional<platform::WindowPresence> presence_;
     QTimer Timer1_;
     QTimer Timer2_;
+    QTimer Timer3_;
     QTimer Timer4_;
+    std::optional<PointerIdle> idle_;  // Timer1's idle-pointer count
+    MissingHooks unwired_{"main-form"};
     int controlServerStarts_ = 0;
     // Shared-desktop objects that a worker may still hold (3030), with the tick of their retirement.
     struct Retired {

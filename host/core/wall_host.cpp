@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include <QCoreApplication>
+#include <QCursor>
+
 #include "common/arithmetic_function.h"
 #include "common/free_object_manager.h"
 #include "common/kind_config_set.h"
@@ -36,6 +39,7 @@
 #include "host/viewers/viewer_engine.h"
 #include "host/viewers/video_preview_case_set.h"
 #include "host/viewers/viewer_interaction.h"
+#include "host/viewers/viewer_messages.h"
 #include "host/viewers/window_viewer.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -147,6 +151,11 @@ void WallHost::createMainForm() {
     form.restartPlan = [this] { return basicInfo_->AutoRestartInfo_rp(); };
     form.startedAt = basicInfo_->StartDateTime_f8p();
     form.comScreen = config_->COM_Screen_n32p();
+    form.monitorLogo = config_->MonitorLogo_b8p();
+    form.pointerPosition = [] {
+        const QPoint p = QCursor::pos();
+        return common::TPoint{p.x(), p.y()};
+    };
     TMainForm::Hooks hooks;
     hooks.applicationClosing = [this](bool closing) { basicInfo_->SetApplicationClosing_b8p(closing); };
     hooks.saveWorkState = [this] {
@@ -156,12 +165,20 @@ void WallHost::createMainForm() {
     hooks.viewerCommand = [this](platform::MessageEvent& m) {
         if (dispatch_) dispatch_->handle(m);
     };
+    hooks.stopCasesAndPreviews = [this] {
+        if (caseCycler_ && caseCycler_->Cycling_b8p()) caseCycler_->StopCycle_PreviewCase();
+        if (viewerEngine_) viewerEngine_->face().StopAllPreview();
+    };
+    hooks.workAreaReset = [this] { resetWorkArea(); };
+    hooks.hideActiveViewerSign = [this] {
+        if (interaction_) interaction_->HideActiveViewerSign();
+    };
     mainForm_ = std::make_unique<TMainForm>(form, std::move(hooks), freeManager_, com_.get());
 }
 
 void WallHost::createViewerEngine() {
     viewers::ViewerLinks links;
-    viewers::linkPeers(links, *commandPort_);
+    viewers::linkPeers(links, [this] { return commandPort_.get(); });
     links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
     // The interaction, made right after the engine, binds every viewer that exists by then.
     links.bindViewerEvents = [](viewers::TWindowViewer&) {};
@@ -192,7 +209,21 @@ void WallHost::createViewerEngine() {
     // The command port's thread reads only the set as last pushed from the main thread.
     commandPort_->SetAllViewerInfo([&face](uint16_t requester) { return face.lastAllViewerInfo(requester); });
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
+    viewers::routeViewerMessages(mainForm_->messages(), face);
     face.Show();
+}
+
+void WallHost::resetWorkArea() {
+    if (!viewerEngine_) return;
+    viewerEngine_->face().ResetAllWindowViewer();  // pushes the relaid wall (212)
+    // The viewers' own resize and paint messages go before the peers hear of it.
+    QCoreApplication::processEvents();
+    if (!commandPort_) return;  // shutting down
+    commandPort_->RestartQFW_ResetWorkArea();
+    commandPort_->Restarttouchconsole_ResetWorkArea();
+    // Logged out, the peers log in again and take every list afresh.
+    commandPort_->Reset_QFW();
+    commandPort_->Reset_BXOG();
 }
 
 void WallHost::createCasesAndTeams() {

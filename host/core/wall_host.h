@@ -74,6 +74,7 @@ private:
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
+    void resetWorkArea();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process

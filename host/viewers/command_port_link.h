@@ -3,6 +3,7 @@
 // the two local peers through it, and it pushes the set once after each
 // control-server login. Header only: the command port lives in the host's
 // core, which links the viewers, not the other way round.
+#include <functional>
 #include <span>
 
 #include "common/message.h"
@@ -18,6 +19,20 @@ inline void linkPeers(ViewerLinks& links, TQFW_MessageManager& port) {
     };
     links.sendToBXOG = [&port](std::span<const uint8_t> m) {
         return port.SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+}
+
+// For a command port that goes before the viewers (the host's shut-down
+// closes it first and stops the previews after): every send asks for the
+// port and is refused (-1) once it is gone.
+inline void linkPeers(ViewerLinks& links, std::function<TQFW_MessageManager*()> port) {
+    links.sendToQFW = [port](std::span<const uint8_t> m) {
+        TQFW_MessageManager* p = port();
+        return p ? p->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true) : -1;
+    };
+    links.sendToBXOG = [port](std::span<const uint8_t> m) {
+        TQFW_MessageManager* p = port();
+        return p ? p->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true) : -1;
     };
 }
 

@@ -115,6 +115,13 @@ TWindowViewer* TWindowViewerFace::GetWindowViewerByID(uint64_t ID_u64i) {
     return nullptr;
 }
 
+TWindowViewer* TWindowViewerFace::liveViewer(int64_t address) const {
+    // Compared as numbers: a stale or made-up address is never dereferenced.
+    for (TWindowViewer* v : List_WindowViewer_tm)
+        if (reinterpret_cast<intptr_t>(v) == address) return v;
+    return nullptr;
+}
+
 TWindowViewer* TWindowViewerFace::CurrentWindowViewer_tp() {
     if (CurrentViewerNum_n32m < 0 || static_cast<size_t>(CurrentViewerNum_n32m) >= List_WindowViewer_tm.size())
         return nullptr;

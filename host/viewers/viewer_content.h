@@ -57,6 +57,14 @@ public:
     virtual bool replace(const ContentRequest&) { return false; }
     virtual void stop() = 0;
     virtual bool setSound(bool /*on*/, uint8_t /*volume*/) { return false; }
+    // A console's remote editing of a web page, a document or a docked
+    // window; false: this content has no such mode.
+    virtual bool startClientEdit() { return false; }
+    virtual bool stopClientEdit() { return false; }
+    // A shared desktop steered from a console; the main window ends that once
+    // the wall PC's pointer has been still for long enough.
+    virtual bool editing() const { return false; }
+    virtual void stopEdit() {}
 };
 
 using ContentMaker = std::function<std::unique_ptr<ViewerContent>(TWindowViewer&)>;

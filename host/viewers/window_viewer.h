@@ -153,6 +153,13 @@ public:
     PlayResult StartPlay_ByContent(const std::u16string& Content_s16i, uint8_t Kind_u8i, uint8_t SubKind_u8i);
     PlayResult Start_CasePlay();
     // 41 bytes while nothing is shown, else 47; receiver the sub-controller.
+    // A console's remote editing of what is shown; false when the content
+    // has no such mode (or nothing is shown).
+    bool StartClientEdit();
+    bool StopClientEdit();
+    // A shared desktop in this viewer is being steered from a console.
+    bool SharerEditing_b8p() const { return content_ && content_->editing(); }
+    void StopSharerEdit();
     std::vector<uint8_t> playStateMessage() const;
     void SendPlayState();
     const ViewerContent* content() const { return content_.get(); }

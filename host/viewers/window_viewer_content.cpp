@@ -221,6 +221,28 @@ void TWindowViewer::StopPlay(bool StopCycle_b8i) {
     SendPlayState();
 }
 
+namespace {
+
+bool clientEdit(ViewerContent* content, const RPlayContext& pc, MissingHooks& unwired, bool start) {
+    const bool done = content && (start ? content->startClientEdit() : content->stopClientEdit());
+    if (!done && content) {
+        const ContentKind* k = contentKind(pc.Head_r.PlayKind_r.MainKind_u8);
+        unwired.note(std::string("client editing of ") + std::string(k ? k->name : "this kind"),
+                     "a console's remote editing");
+    }
+    return done;
+}
+
+}  // namespace
+
+bool TWindowViewer::StartClientEdit() { return clientEdit(content_.get(), PlayContext_rm, context_.unwired, true); }
+
+bool TWindowViewer::StopClientEdit() { return clientEdit(content_.get(), PlayContext_rm, context_.unwired, false); }
+
+void TWindowViewer::StopSharerEdit() {
+    if (content_ && content_->editing()) content_->stopEdit();
+}
+
 bool TWindowViewer::OpenSound() {
     const ContentKind* k = contentKind(PlayContext_rm.Head_r.PlayKind_r.MainKind_u8);
     if (!content_ || !k || !k->soundful) return false;

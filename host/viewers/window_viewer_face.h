@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,9 @@ public:
     int32_t GetViewerCountInRect_NoParent(const TRect& Rect_ri, bool AndManualViewer_b8m);
     TWindowViewer* GetWindowViewer(int32_t Index_n32i);
     TWindowViewer* GetWindowViewerByID(uint64_t ID_u64i);
+    // The viewer whose address another part posted in a message, or nullptr
+    // when none of the collection has it (freed since, or never a viewer).
+    TWindowViewer* liveViewer(int64_t address) const;
     TWindowViewer* CurrentWindowViewer_tp();
     int32_t GetVideoWindowFullState(int32_t Index_n32i);
     // A viewer's bounds in the background's client coordinates (sub-viewers too).
@@ -166,6 +170,15 @@ public:
     // The case's viewers as a case record holds them (case creation).
     std::vector<RPreviewCaseViewer> caseViewers();
 
+    // A console's remote editing of the content of the viewer with that id;
+    // false when it plays nothing or its content has no such mode.
+    bool StartClientEdit(uint64_t ViewerID_u64i);
+    bool StopClientEdit(uint64_t ViewerID_u64i);
+    // One tick of the wall PC's pointer: while it stays still, each shared
+    // desktop in editing counts the ticks and stops editing after more than
+    // stopEditAfter; a move starts every count again.
+    void CountSharerIdle(bool pointerStill, uint32_t stopEditAfter);
+
     // Housekeeping.
     bool AddHDCount();
     void DecHDCount();
@@ -229,6 +242,7 @@ private:
     std::atomic<uint64_t> destroyed_{0}, destroyedOffMain_{0};
     mutable std::mutex infoMutex_;  // guards lastInfo_
     AllViewerInfo lastInfo_;
+    std::map<uint64_t, uint32_t> sharerIdleTicks_;  // by viewer id: shared desktops in editing
 };
 
 }  // namespace viewers

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "host/core/tests/command_port_rig.h"
 #include "platform/clock.h"
 #include "testsupport/wait.h"
@@ -180,12 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpiryCase{"LongSilent", 0, 60000, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoginExpiry, RealSettingsLogOutBetweenTenAndAboutTwelveSeconds) {
+// The real setting in real time (about 12 s, run beside the other cases):
+// both peers stay silent after their login.
+TEST(LoginExpiry, SilentPeersWithTheRealSettingGoBetweenTenAndAboutTwelveSeconds) {
     const CommandPortSettings real;
+    Rig rig(real);  // the rig picks its own ports and keeps the timing
+    ASSERT_TRUE(rig.logIn(rig.server, kComponentControlServer));
+    ASSERT_TRUE(rig.logIn(rig.subController, kComponentSubController));
+    const uint64_t serverSince = rig.manager->LoginTime_BXOG_u64p();
+    const uint64_t subSince = rig.manager->LoginTime_QFW_u64p();
+    uint64_t serverGone = 0, subGone = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const uint64_t now = platform::GetTickCount64();
+        if (!serverGone && !rig.manager->Logined_BXOG_b8p()) serverGone = now;
+        if (!subGone && !rig.manager->Logined_QFW_b8p()) subGone = now;
+        return serverGone && subGone;
+    }, 20s)) << "a silent peer is still logged in after 20 s";
     // Checked every 41st round: at worst a check just missed the time-out.
-    const uint32_t latest = real.heartbeatTimeoutMs + real.roundMs * real.checkEveryRounds;
-    EXPECT_EQ(real.heartbeatTimeoutMs, 10000u);
-    EXPECT_EQ(latest, 12050u);
+    const uint64_t latest = real.heartbeatTimeoutMs + uint64_t{real.roundMs} * real.checkEveryRounds;
+    const uint64_t slack = 1000;  // a loaded machine stretches the thread's rounds
+    for (const auto& [who, gone, since] : {std::tuple{"control server", serverGone, serverSince},
+                                           std::tuple{"sub-controller", subGone, subSince}}) {
+        EXPECT_GT(gone - since, uint64_t{10000}) << who;
+        EXPECT_LE(gone - since, latest + slack) << who;
+    }
 }
 
 TEST(LoginPush, ComesOnceAboutASecondAfterEachControlServerLoginInItsOrder) {

@@ -160,4 +160,43 @@ TEST_F(WallHostAsControlServer, SplitCommandGivesFourViewers) {
     EXPECT_TRUE(answer);
 }
 
+// A work-area command (545) lays the viewers on the new area: the control
+// server gets the relaid wall (212), then the reset notice (545), and is
+// logged out, so that it logs in again and takes every list afresh.
+TEST_F(WallHostAsControlServer, WorkAreaCommandPushesTheRelaidWallThenTheResetNotice) {
+    ASSERT_TRUE(exchange({request(kMainSession, 0)}, [](const auto& d) { return d.size() == 28; }));
+    const auto isWall = [](const std::vector<uint8_t>& d) {
+        const auto h = RMessageHead_Head::read(d);
+        return h && h->SubType_e16 == 212;
+    };
+    // The push of every list after the login ends with the wall; then quiet.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const auto d = nextDatagram(200ms);
+        return d && isWall(*d);
+    }, 10s)) << "no list push after the login";
+    while (nextDatagram(300ms)) {
+    }
+
+    common::ByteWriter area;
+    for (int32_t edge : {10, 10, 410, 310}) area.i32(edge);
+    auto command = request(kMainCommand, 545, area.take());
+    command[18] = 1;  // Value_n16 >= 1: the limit is on
+    ASSERT_EQ(socket_.SendBuffer("127.0.0.1", 36963, command.data(), static_cast<int32_t>(command.size())),
+              static_cast<int32_t>(command.size()));
+    std::vector<uint16_t> seen;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const auto d = nextDatagram(200ms);
+        const auto h = d ? headOf(*d) : std::nullopt;
+        if (h && h->Recevier_e16 == kComponentControlServer) seen.push_back(h->SubType_e16);
+        return h && h->MainType_e8 == kMainCommand && h->SubType_e16 == 545 && d->size() == 24;
+    }, 10s)) << "no reset notice after the work-area command";
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], 212) << "the relaid wall comes right before the notice";
+
+    // Logged out: a heartbeat is no longer echoed.
+    const auto heartbeat = request(kMainSession, 5);
+    socket_.SendBuffer("127.0.0.1", 36963, heartbeat.data(), static_cast<int32_t>(heartbeat.size()));
+    EXPECT_FALSE(nextDatagram(1500ms)) << "the control server is still logged in";
+}
+
 }  // namespace

@@ -146,11 +146,29 @@ TEST(RectangleFrame, MovesToANewParentWithItsPlace) {
     EXPECT_EQ(frame.BoundsRect_rp(), (TRect{5, 6, 70, 80}));
 }
 
+// Whichever goes first, each of the four panels is destroyed exactly once
+// (a second delete of a panel its parent took is caught by the sanitizer).
 TEST(RectangleFrame, OutlivesAParentThatGoesFirst) {
     testsupport::widgetApp();
     auto parent = std::make_unique<QWidget>();
-    TRectangleFrame frame(parent.get(), false);
-    parent.reset();  // takes the four panels with it; the frame's end must not free them again
+    auto frame = std::make_unique<TRectangleFrame>(parent.get(), false);
+    int destroyed = 0;
+    for (auto edge : {TRectangleFrame::LeftEdge, TRectangleFrame::TopEdge, TRectangleFrame::RightEdge,
+                      TRectangleFrame::BottomEdge})
+        QObject::connect(&frame->panel(edge), &QObject::destroyed, [&] { ++destroyed; });
+    parent.reset();
+    EXPECT_EQ(destroyed, 4) << "the parent takes the four panels with it";
+    frame.reset();
+    EXPECT_EQ(destroyed, 4);
+}
+
+TEST(RectangleFrame, TakesItsPanelsWhenItGoesBeforeItsParent) {
+    testsupport::widgetApp();
+    QWidget parent;
+    auto frame = std::make_unique<TRectangleFrame>(&parent, false);
+    ASSERT_EQ(parent.findChildren<panel::TPanel*>().size(), 4u);
+    frame.reset();
+    EXPECT_TRUE(parent.findChildren<panel::TPanel*>().empty()) << "the frame left its panels on the parent";
 }
 
 }  // namespace

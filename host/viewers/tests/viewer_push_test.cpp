@@ -59,6 +59,34 @@ TEST(ViewerPush, OneChangeReachesTheControlServerOnce) {
     EXPECT_TRUE(allViewerInfosIn(drain(port.subController, 100ms)).empty());
 }
 
+class StandingContent : public ViewerContent {
+public:
+    bool start(TWindowViewer&, const ContentRequest&) override { return true; }
+    void stop() override {}
+};
+
+// The host's end closes the command port before it stops the previews: the
+// play state of each stopped viewer must not go through the port that is gone.
+TEST(ViewerPush, PreviewsStoppedAfterTheCommandPortClosedAreNotSentThroughIt) {
+    CommandPortSettings settings;
+    settings.pushAfterRounds = 255;
+    auto port = std::make_unique<cmdtest::Rig>(settings);
+    ASSERT_TRUE(port->manager->CommandPortActive_b8p());
+    ASSERT_TRUE(port->logIn(port->subController, kComponentSubController));
+    ViewerLinks links;
+    linkPeers(links, [&port] { return port ? port->manager.get() : nullptr; });
+    testing::WallRig rig(testing::gridLayout(2, 1), links);
+    rig.face().contentMakers().add(2, [](TWindowViewer&) { return std::make_unique<StandingContent>(); });
+    for (TWindowViewer* v : rig.viewers())
+        ASSERT_TRUE(isStarted(v->Start_WebViewer(u"http://127.0.0.1/", 0, false, 30, false)));
+    EXPECT_FALSE(drain(port->subController, 200ms).empty()) << "the play states went out while the port was open";
+
+    port.reset();
+    rig.face().StopAllPreview();
+    for (TWindowViewer* v : rig.viewers()) EXPECT_FALSE(v->Playing_b8p());
+    rig.face().Do_AllViewerInfo_ToQFW();
+}
+
 TEST(ViewerPush, TheLoginPushSendsTheLastSet) {
     CommandPortSettings settings;
     settings.roundMs = 10;
