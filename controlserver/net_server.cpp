@@ -181,6 +181,9 @@ void TNetServer::frameMessages(TConnector_TCP& c, RSockRecBuffer& buffer) {
             c.Close();
             return;
         }
+        // A handler that closed the connection itself (an empty depot, a bad
+        // file request) emptied this buffer with it: nothing held is left to read.
+        if (!c.ActiveEx_b8p()) return;
         if (step == Step::StopReading) {
             changeState(c, [](ConnectionState& s) { s.stopped = true; });
             return;

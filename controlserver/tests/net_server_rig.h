@@ -19,6 +19,8 @@
 #include "controlserver/login_id.h"
 #include "controlserver/net_server.h"
 #include "controlserver/range_encoder.h"
+#include "host/core/depot_kinds.h"
+#include "host/core/depot_wire.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"
 
@@ -50,6 +52,7 @@ public:
     std::atomic<bool> playerRegistered{true};
     std::atomic<uint64_t> rangeHandle{77};
     std::atomic<bool> previewStarts{true};
+    std::atomic<bool> depotEmpty{false};
 
     std::vector<Bytes> hostMessages();
     std::vector<PlayerSend> playerSends();
@@ -213,10 +216,30 @@ inline netserver::Links FakeNeighbours::links() {
         sentFiles_.push_back(p);
         return true;
     };
-    l.sendMaterialDepot = [count](TConnector_TCP&) { return count(); };
-    l.sendMaterialFiles = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
+    // The depot services close their connection where the real ones do,
+    // inside the server's handler: an empty depot, a file request without
+    // entries or with a kind above 8, a copy-in of a type above 4.
+    l.sendMaterialDepot = [this, count](TConnector_TCP& c) {
+        count();
+        if (depotEmpty) c.Close(true);
+        return true;
+    };
+    l.sendMaterialFiles = [this](TConnector_TCP& c, std::span<const uint8_t> m) {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        if (depot::parseFileRequest(m, depot::kConsoleRequestCountOffset).outcome !=
+            depot::FileRequest::Outcome::Entries) {
+            c.Close(true);
+        }
+        return true;
+    };
     l.sendMaterialFileList = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
-    l.copyIntoDepot = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
+    l.copyIntoDepot = [count](TConnector_TCP& c, std::span<const uint8_t> m) {
+        constexpr size_t kCopyInHead = 35;  // login id at 24, type at 32, length at 33, path at 35
+        count();
+        if (m.size() > kCopyInHead && m[32] >= depot::kFileTypeCount) c.Close(true);
+        return true;
+    };
     l.macForAddress = [](const std::string&) { return std::string("AA-BB-CC-DD-EE-FF"); };
     return l;
 }
@@ -326,7 +349,9 @@ inline void NetServerRig::SetUp() {
     settings.sweepPeriod = 200ms;
 }
 
-inline void NetServerRig::TearDown() { server.reset(); }
+inline void NetServerRig::TearDown() {
+    server.reset();
+}
 
 inline testsupport::PlainStream NetServerRig::connect() {
     if (!server) {
