@@ -179,6 +179,61 @@ INSTANTIATE_TEST_SUITE_P(
                       DepotClose{"CopyInType255", 2300, 0, 255, false, true}),
     testsupport::RowName{});
 
+// Requests behind a running transfer wait for it, in order, up to the bound.
+struct Behind {
+    const char* name;
+    size_t waiting;  // requests sent behind the first, in the same segment
+    bool closes;
+};
+
+class BehindTransfer : public Files, public ::testing::WithParamInterface<Behind> {
+protected:
+    Bytes fileRequest(int n) {
+        auto m = withLogin(kMainFile, 2210, 36, id);
+        putI32(m, 32, 1);
+        const auto name = utf16(platform::toUtf16("file" + std::to_string(n) + ".mp4"));
+        common::ByteWriter w(m);
+        w.u32(static_cast<uint32_t>(name.size()) << 16);
+        w.bytes(name);
+        putI32(m, 4, static_cast<int32_t>(m.size()));
+        return m;
+    }
+};
+
+TEST_P(BehindTransfer, WaitInOrderUpToTheBound) {
+    const auto row = GetParam();
+    settings.maxRequestsBehindTransfer = 3;
+    fakes.holdTransfers = true;
+    loginNow();
+    auto side = connect();
+    Bytes all;
+    std::vector<Bytes> sent;
+    for (size_t n = 0; n <= row.waiting; ++n) {
+        sent.push_back(fileRequest(static_cast<int>(n)));
+        all.insert(all.end(), sent.back().begin(), sent.back().end());
+    }
+    ASSERT_TRUE(side.sendAll(all));
+    if (row.closes) {
+        EXPECT_TRUE(side.seesClose(3s));
+        EXPECT_EQ(fakes.fileRequests().size(), 1u);
+        EXPECT_EQ(server->stats().behindTransfer, 1u);
+        return;
+    }
+    for (size_t n = 0; n < sent.size(); ++n) {
+        ASSERT_TRUE(waitFor([&] { return fakes.fileRequests().size() == n + 1; }, 3s)) << "request " << n;
+        EXPECT_FALSE(waitFor([&] { return fakes.fileRequests().size() > n + 1; }, 200ms))
+            << "request " << n + 1 << " was read while a transfer ran";
+        ASSERT_TRUE(fakes.endOldestTransfer());
+    }
+    EXPECT_EQ(fakes.fileRequests(), sent);
+    EXPECT_EQ(server->stats().behindTransfer, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, BehindTransfer,
+                         ::testing::Values(Behind{"None", 0, false}, Behind{"AtTheBound", 3, false},
+                                           Behind{"OneBeyond", 4, true}),
+                         testsupport::RowName{});
+
 TEST_F(Files, DeleteTakesTheFileNamePartInsideTheDepotFolder) {
     loginNow();
     auto m = withLogin(kMainFile, 2001, 40, id);

@@ -53,6 +53,12 @@ public:
     std::atomic<uint64_t> rangeHandle{77};
     std::atomic<bool> previewStarts{true};
     std::atomic<bool> depotEmpty{false};
+    // 2210 starts a transfer that holds its connection, as the depot's send
+    // worker does, until the case ends it.
+    std::atomic<bool> holdTransfers{false};
+    bool endOldestTransfer();  // false when none runs
+    void endTransfers();
+    std::vector<Bytes> fileRequests();
 
     std::vector<Bytes> hostMessages();
     std::vector<PlayerSend> playerSends();
@@ -76,6 +82,8 @@ private:
     std::vector<uint64_t> closedRanges_;
     std::vector<std::filesystem::path> sentFiles_;
     std::vector<std::filesystem::path> deletedFiles_;
+    std::vector<Bytes> fileRequests_;
+    std::vector<TConnector_TCP*> transfers_;
     int calls_ = 0;
 };
 
@@ -227,9 +235,13 @@ inline netserver::Links FakeNeighbours::links() {
     l.sendMaterialFiles = [this](TConnector_TCP& c, std::span<const uint8_t> m) {
         std::lock_guard lock(mutex_);
         ++calls_;
+        fileRequests_.emplace_back(m.begin(), m.end());
         if (depot::parseFileRequest(m, depot::kConsoleRequestCountOffset).outcome !=
             depot::FileRequest::Outcome::Entries) {
             c.Close(true);
+        } else if (holdTransfers) {
+            c.HoldForTransfer();
+            transfers_.push_back(&c);
         }
         return true;
     };
@@ -258,7 +270,21 @@ FAKE_GETTER(std::vector<uint64_t>, closedRanges, closedRanges_)
 FAKE_GETTER(std::vector<std::filesystem::path>, sentFiles, sentFiles_)
 FAKE_GETTER(std::vector<std::filesystem::path>, deletedFiles, deletedFiles_)
 FAKE_GETTER(int, calls, calls_)
+FAKE_GETTER(std::vector<Bytes>, fileRequests, fileRequests_)
 #undef FAKE_GETTER
+
+inline bool FakeNeighbours::endOldestTransfer() {
+    std::lock_guard lock(mutex_);
+    if (transfers_.empty()) return false;
+    transfers_.front()->ReleaseTransfer();
+    transfers_.erase(transfers_.begin());
+    return true;
+}
+
+inline void FakeNeighbours::endTransfers() {
+    while (endOldestTransfer()) {
+    }
+}
 
 inline void FakeNeighbours::forget(uint64_t id) {
     std::lock_guard lock(mutex_);
@@ -350,6 +376,7 @@ inline void NetServerRig::SetUp() {
 }
 
 inline void NetServerRig::TearDown() {
+    fakes.endTransfers();  // before the connections go with the server
     server.reset();
 }
 

@@ -281,4 +281,38 @@ INSTANTIATE_TEST_SUITE_P(Requests, RealDepotCloses,
                                            ClosingRow{"CopyInTypeFive", 2300, 0, 5}),
                          testsupport::RowName{});
 
+// File requests sent back to back on one connection: each transfer has the
+// connection to itself, so every file arrives whole, in the order asked.
+class RealDepotPipelined : public RealDepotFiles, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr size_t kFileBytes = 6u << 20;
+    fs::path file(int n) const { return hostpaths::videoDepotDir(tree_.path()) / ("big" + std::to_string(n) + ".mp4"); }
+};
+
+TEST_P(RealDepotPipelined, EveryFileArrivesWholeInOrder) {
+    const int requests = GetParam();
+    Bytes all;
+    for (int n = 0; n < requests; ++n) {
+        depotrig::writeFile(file(n), testsupport::patternBytes(kFileBytes, static_cast<uint8_t>(20 + n)));
+        const auto m = depotFiles(file(n), 0);
+        all.insert(all.end(), m.begin(), m.end());
+    }
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(side.sendAll(all));
+    for (int n = 0; n < requests; ++n) {
+        const auto count = readMessage(side, 10s);
+        ASSERT_TRUE(count) << "request " << n;
+        const auto h = RMessageHead_Head::read(*count);
+        ASSERT_TRUE(h) << "request " << n << ": no message head where its answer begins";
+        EXPECT_EQ(h->SubType_e16, 221);
+        ASSERT_EQ(h->Value_n32, 1) << "request " << n;
+        const auto files = depotrig::readFiles(side);
+        ASSERT_TRUE(files) << "request " << n;
+        EXPECT_EQ(*files, (std::vector{depotrig::expected(0, file(n))})) << "request " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RealDepotPipelined, ::testing::Values(2, 5));
+
 }  // namespace
