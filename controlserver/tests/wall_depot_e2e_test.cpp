@@ -313,6 +313,7 @@ TEST_P(RealDepotPipelined, EveryFileArrivesWholeInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, RealDepotPipelined, ::testing::Values(2, 5));
+INSTANTIATE_TEST_SUITE_P(Requests, RealDepotPipelined, ::testing::Values(2, 5),
+                         [](const auto& info) { return "Requests" + std::to_string(info.param); });
 
 }  // namespace
