@@ -148,19 +148,31 @@ void TConnector_TCP::releaseClaim() {
 void TConnector_TCP::serveTurn(int waitMs) {
     const int fd = Handle_u32m;
     if (!Active_b8m || fd < 0) return;
-    const auto seen = common::net::waitReadable(fd, waitMs);
+    // Requests held back behind a transfer may be all there is: the socket
+    // itself need not become readable again.
+    const bool again = readAgain_.exchange(false);
+    const auto seen = common::net::waitReadable(fd, again ? 0 : waitMs);
     int waiting = common::net::bytesWaiting(fd);
     if (seen.failed || waiting < 0) {
         gLog.warnEvery(10s, "connector %s: socket unusable, reset", IP_s8m.c_str());
         closeWith(CloseKind::Abortive, false);
         return;
     }
-    if (waiting > 0) {
+    if (waiting > 0 || (again && hasBufferedData())) {
         callOnRead();
         if (!Active_b8m) return;
         waiting = common::net::bytesWaiting(fd);
     }
     if (seen.closed && waiting <= 0) Close(true);
+}
+
+void TConnector_TCP::HoldForTransfer() { ++transfers_; }
+
+void TConnector_TCP::ReleaseTransfer() {
+    int held = transfers_.load();
+    while (held > 0 && !transfers_.compare_exchange_weak(held, held - 1)) {
+    }
+    if (held == 1) readAgain_ = true;
 }
 
 void TConnector_TCP::callOnRead() {
@@ -231,6 +243,7 @@ void TConnector_TCP::resetForAccept(int fd, const sockaddr_in& peer, int64_t now
     CanIdle_b8m = Idle_b8m = false;
     closePending_ = false;
     closeKind_ = CloseKind::Graceful;
+    readAgain_ = false;
     Eventing_b8m = true;
     claimant_ = std::this_thread::get_id();
     Active_b8m = true;
@@ -250,7 +263,8 @@ TConnector_TCP::SweepStep TConnector_TCP::sweep(int64_t now) {
         }
         return now - Heart_Second_n64m >= TimeOut_Second_n64m ? SweepStep::TimedOut : SweepStep::Nothing;
     }
-    if (Eventing_b8m || dedicatedAlive_ || closePending_) return SweepStep::Nothing;
+    // A transfer still running on the old peer's slot would write into the next one's.
+    if (Eventing_b8m || dedicatedAlive_ || closePending_ || transfers_ > 0) return SweepStep::Nothing;
     if (!CanIdle_b8m) {
         if (RecBuf_prm) RecBuf_prm->Offset_u32 = RecBuf_prm->Size_u32 = 0;
         CanIdle_b8m = true;

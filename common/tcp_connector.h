@@ -79,6 +79,15 @@ public:
     int GetMsgInfo(void* buf, int size);
     bool MsgInfoIsNull();
 
+    // A worker that streams on the connection by itself (a file transfer)
+    // holds it while it runs, so that nothing else is written into its
+    // stream: the owner's parser reads no further requests meanwhile. When
+    // the last hold ends, OnRead is called once more for what the receive
+    // buffer still holds. A held slot is never recycled.
+    void HoldForTransfer();
+    void ReleaseTransfer();
+    bool InTransfer_b8p() const { return transfers_.load() > 0; }
+
     void RefreshHeartTime();
     void CancelHeart() { IsHearting_b8m = false; }
     void ResetTimeOut(int64_t TimeOut_Second_n64i);
@@ -152,6 +161,8 @@ private:
     bool closePending_ = false;  // inactive, but the socket and the report wait for the claimant
     CloseKind closeKind_ = CloseKind::Graceful;
     std::atomic<bool> IsHearting_b8m{true};
+    std::atomic<int> transfers_{0};       // holds of running transfers
+    std::atomic<bool> readAgain_{false};  // the last hold ended: OnRead for the buffer
     int32_t MsgSubType_n32m = kNoMsgSubType;
     bool MonopolizeThread_b8m = false;
     bool dedicatedAlive_ = false;

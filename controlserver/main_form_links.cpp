@@ -2,7 +2,6 @@
 // (bounds, capture, encoder) and the console server's links to the host link,
 // the logins, the encoder and the depot.
 #include <chrono>
-#include <optional>
 
 #include "controlserver/main_form_startup.h"
 #include "controlserver/net_server_paths.h"
@@ -26,6 +25,11 @@ netserver::Rect32 rect32(const common::TRect& r) { return {r.Left, r.Top, r.Righ
 void ControlServer::createWallPicture() {
     controlserver::TWallBounds::Links wall;
     wall.hostWindowPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
+    // Nobody asks before the main form exists: the first Align below sets
+    // the wall the pictures are made for.
+    wall.wallChanged = [this] {
+        if (mainForm_) mainForm_->ArmStretchDesktopTimer();
+    };
     geometry_ = std::make_unique<controlserver::TWallBounds>(std::move(wall));
     geometry_->Align();
     depot_ = std::make_unique<controlserver::TMaterialDepotManager>(controlserver::TMaterialDepotManager::Settings{hostDir_});
@@ -34,13 +38,7 @@ void ControlServer::createWallPicture() {
                                                                        controlserver::kMediaLibraryFile);
 
     controlserver::TDXGICapturer::Links capture;
-    // A new wall rescales every picture at the next frame, changed pixels or not.
-    capture.wallRect = [this, last = std::optional<common::TRect>{}]() mutable {
-        const auto wall = geometry_->LimitRect_rp();
-        if (last && !(*last == wall)) mainForm_->ArmStretchDesktopTimer();
-        last = wall;
-        return wall;
-    };
+    capture.wallRect = [this] { return geometry_->LimitRect_rp(); };
     capture.consoleLoggedIn = [this] { return loginers_ && loginers_->LoginerCount_n32p() > 0; };
     capture.rangeEncoderCount = [this] { return encoder_ ? encoder_->GetRangeEncoderCount_n32p() : 0; };
     capture.restart = [this] { mainForm_->Restart(); };

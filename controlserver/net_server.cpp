@@ -155,6 +155,10 @@ void TNetServer::frameMessages(TConnector_TCP& c, RSockRecBuffer& buffer) {
             return;
         }
         const std::span<const uint8_t> held(buffer.Data_pu8.get() + buffer.Offset_u32, unread);
+        if (c.InTransfer_b8p()) {
+            waitBehindTransfer(c, held);
+            return;
+        }
         if (held.size() < kMessageHeadSize) return;
         const auto head = RMessageHead_Head::read(held);
         if (!head) {
@@ -181,6 +185,9 @@ void TNetServer::frameMessages(TConnector_TCP& c, RSockRecBuffer& buffer) {
             c.Close();
             return;
         }
+        // A handler that closed the connection itself (an empty depot, a bad
+        // file request) emptied this buffer with it: nothing held is left to read.
+        if (!c.ActiveEx_b8p()) return;
         if (step == Step::StopReading) {
             changeState(c, [](ConnectionState& s) { s.stopped = true; });
             return;
@@ -188,6 +195,23 @@ void TNetServer::frameMessages(TConnector_TCP& c, RSockRecBuffer& buffer) {
         if (stateOf(c).upload) return;  // the upload took the rest of the buffer
         buffer.Offset_u32 += size;
     }
+}
+
+// A transfer writes its stream on the connection by itself; an answer to a
+// later request would land inside it (two pipelined 2210s used to give two
+// broken files). The requests stay in the buffer until the transfer ends.
+void TNetServer::waitBehindTransfer(TConnector_TCP& c, std::span<const uint8_t> held) {
+    size_t waiting = 0;
+    for (size_t at = 0; held.size() - at >= kMessageHeadSize; ++waiting) {
+        const uint32_t size = netserver::u32At(held, at + 4);
+        if (size < kMessageHeadSize || size > held.size() - at) break;
+        at += size;
+    }
+    if (waiting <= settings_.maxRequestsBehindTransfer) return;
+    changeStats([](NetServerStats& s) { ++s.behindTransfer; });
+    log_.warnEvery(30s, "console %s: more than %zu requests wait behind a transfer, connection closed",
+                   c.IP_s8p().c_str(), settings_.maxRequestsBehindTransfer);
+    c.Close();
 }
 
 TNetServer::Step TNetServer::dispatch(TConnector_TCP& c, const Msg& m) {

@@ -45,6 +45,9 @@ struct NetServerSettings {
     uint32_t maxMessageSize = 4u << 20;
     // An upload announcing more closes its connection.
     int64_t maxUploadSize = int64_t{8} << 30;
+    // Whole requests that may wait, in order, while a transfer owns their
+    // connection; one more closes it.
+    size_t maxRequestsBehindTransfer = 16;
 };
 
 struct NetServerStats {
@@ -55,6 +58,7 @@ struct NetServerStats {
     uint64_t loginsRefused = 0;
     uint64_t loginsAccepted = 0;
     uint64_t unwired = 0;
+    uint64_t behindTransfer = 0;  // connections closed for too many waiting requests
 };
 
 class TNetServer {
@@ -106,6 +110,7 @@ private:
     void handleDisconnect(TConnector_TCP& c);
     bool fillBuffer(TConnector_TCP& c, RSockRecBuffer& buffer);
     void frameMessages(TConnector_TCP& c, RSockRecBuffer& buffer);
+    void waitBehindTransfer(TConnector_TCP& c, std::span<const uint8_t> held);
     Step dispatch(TConnector_TCP& c, const Msg& m);
 
     // Session checks.

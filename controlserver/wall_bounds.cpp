@@ -74,11 +74,18 @@ void TWallBounds::Align() {
     }
     const auto answer = askHost();
     const RWallAnswer next = answer ? *answer : RWallAnswer{false, desktop()};
-    std::lock_guard lock(mutex_);
-    if (next == current_) return;
-    current_ = next;
-    log_.info("the wall is %dx%d%+d%+d%s (%s)", next.Wall.Width(), next.Wall.Height(), next.Wall.Left,
-              next.Wall.Top, next.LimitShow ? ", limited" : "", answer ? "from the host" : "the whole desktop");
+    bool moved = false;
+    {
+        std::lock_guard lock(mutex_);
+        const bool first = !aligned_;
+        aligned_ = true;
+        if (next == current_) return;
+        moved = !first && !(next.Wall == current_.Wall);
+        current_ = next;
+        log_.info("the wall is %dx%d%+d%+d%s (%s)", next.Wall.Width(), next.Wall.Height(), next.Wall.Left,
+                  next.Wall.Top, next.LimitShow ? ", limited" : "", answer ? "from the host" : "the whole desktop");
+    }
+    if (moved && links_.wallChanged) links_.wallChanged();
 }
 
 std::optional<RWallAnswer> TWallBounds::askHost() {

@@ -62,6 +62,10 @@ public:
     struct Links {
         std::function<bool()> hostWindowPresent;  // the host's window "KWX_QDMX"; unwired: never asked
         std::function<common::TRect()> desktop;   // unwired: the platform's desktop rectangle
+        // The wall moved or changed its size after the first Align: the
+        // pictures made for the old one must be mapped again. On the asking
+        // thread, outside the bounds' lock.
+        std::function<void()> wallChanged;
     };
 
     explicit TWallBounds(Links links, WallBoundsSettings settings = {});
@@ -94,6 +98,7 @@ private:
     mutable std::mutex mutex_;  // guards the fields below
     mutable std::condition_variable wake_;
     RWallAnswer current_;
+    bool aligned_ = false;  // the pictures were made for the wall of the first Align
     std::optional<std::chrono::steady_clock::time_point> askedAt_;
     mutable bool refreshWanted_ = false;
     bool stop_ = false;

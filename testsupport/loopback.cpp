@@ -97,6 +97,10 @@ std::optional<std::vector<uint8_t>> PlainStream::readToEnd(std::chrono::millisec
     }
 }
 
+bool PlainStream::limitReceiveBuffer(int bytes) {
+    return fd_ >= 0 && ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool PlainStream::seesClose(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     uint8_t chunk[4096];

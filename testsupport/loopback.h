@@ -35,6 +35,9 @@ public:
     // True when the stream ended within the time-out with nothing more sent.
     bool seesEndOfStream(std::chrono::milliseconds timeout);
     void close();
+    // Caps what the kernel holds for this end, so that a peer writing to a
+    // reader that has stopped blocks soon (loopback otherwise buffers megabytes).
+    bool limitReceiveBuffer(int bytes);
 
     static PlainStream connectTo(uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(2));
 

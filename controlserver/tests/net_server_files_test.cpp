@@ -1,4 +1,5 @@
 // File requests: the folders the file service is confined to, deletes and uploads.
+#include <climits>
 #include <fstream>
 
 #include "common/bytes.h"
@@ -110,6 +111,128 @@ TEST_F(Files, DepotRequestsOnSideConnectionsReachTheDepot) {
     }
     EXPECT_TRUE(waitFor([&] { return fakes.calls() == 4; }, 3s));
 }
+
+// A depot service that closes the connection inside the handler ends the
+// framing there: the request behind it in the same segment is not read (the
+// closed connection's buffer is gone), and the server goes on serving others.
+struct DepotClose {
+    const char* name;
+    uint16_t subType;
+    int32_t count;    // 2210: entries announced
+    uint32_t kind;    // 2210: kind of the one entry; 2300: file type
+    bool emptyDepot;  // 2209
+    bool closes;
+};
+
+class DepotRequestClose : public Files, public ::testing::WithParamInterface<DepotClose> {
+protected:
+    Bytes request(const DepotClose& row) {
+        if (row.subType == 2209) return withLogin(kMainFile, 2209, 32, id);
+        if (row.subType == 2300) {
+            auto m = withLogin(kMainFile, 2300, 48, id);
+            m[32] = static_cast<uint8_t>(row.kind);
+            return m;
+        }
+        auto m = withLogin(kMainFile, 2210, 36, id);
+        putI32(m, 32, row.count);
+        const auto name = utf16(u"a.mp4");
+        common::ByteWriter w(m);
+        w.u32(row.kind | static_cast<uint32_t>(name.size()) << 16);
+        w.bytes(name);
+        putI32(m, 4, static_cast<int32_t>(m.size()));
+        return m;
+    }
+};
+
+TEST_P(DepotRequestClose, ClosesOnlyItsConnection) {
+    const auto row = GetParam();
+    fakes.depotEmpty = row.emptyDepot;
+    loginNow();
+    auto side = connect();
+    auto both = request(row);
+    const auto marker = withLogin(kMainFile, 2211, 32, id);
+    both.insert(both.end(), marker.begin(), marker.end());
+    ASSERT_TRUE(side.sendAll(both));
+    if (row.closes) {
+        EXPECT_TRUE(side.seesClose(3s));
+        EXPECT_EQ(fakes.calls(), 1) << "the request behind the close was read";
+        auto again = connect();
+        EXPECT_NE(login(again), 0u);
+    } else {
+        EXPECT_TRUE(waitFor([&] { return fakes.calls() == 2; }, 3s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DepotRequestClose,
+    ::testing::Values(DepotClose{"EmptyDepot", 2209, 0, 0, true, true},
+                      DepotClose{"FilledDepot", 2209, 0, 0, false, false},
+                      DepotClose{"KindEight", 2210, 1, 8, false, false},
+                      DepotClose{"KindNine", 2210, 1, 9, false, true},
+                      DepotClose{"KindAllOnes", 2210, 1, 0xFFFF, false, true},
+                      DepotClose{"CountZero", 2210, 0, 0, false, true},
+                      DepotClose{"CountMinusOne", 2210, -1, 0, false, true},
+                      DepotClose{"CountIntMin", 2210, INT32_MIN, 0, false, true},
+                      DepotClose{"CountIntMax", 2210, INT32_MAX, 0, false, true},
+                      DepotClose{"CopyInTypeFour", 2300, 0, 4, false, false},
+                      DepotClose{"CopyInTypeFive", 2300, 0, 5, false, true},
+                      DepotClose{"CopyInType255", 2300, 0, 255, false, true}),
+    testsupport::RowName{});
+
+// Requests behind a running transfer wait for it, in order, up to the bound.
+struct Behind {
+    const char* name;
+    size_t waiting;  // requests sent behind the first, in the same segment
+    bool closes;
+};
+
+class BehindTransfer : public Files, public ::testing::WithParamInterface<Behind> {
+protected:
+    Bytes fileRequest(int n) {
+        auto m = withLogin(kMainFile, 2210, 36, id);
+        putI32(m, 32, 1);
+        const auto name = utf16(platform::toUtf16("file" + std::to_string(n) + ".mp4"));
+        common::ByteWriter w(m);
+        w.u32(static_cast<uint32_t>(name.size()) << 16);
+        w.bytes(name);
+        putI32(m, 4, static_cast<int32_t>(m.size()));
+        return m;
+    }
+};
+
+TEST_P(BehindTransfer, WaitInOrderUpToTheBound) {
+    const auto row = GetParam();
+    settings.maxRequestsBehindTransfer = 3;
+    fakes.holdTransfers = true;
+    loginNow();
+    auto side = connect();
+    Bytes all;
+    std::vector<Bytes> sent;
+    for (size_t n = 0; n <= row.waiting; ++n) {
+        sent.push_back(fileRequest(static_cast<int>(n)));
+        all.insert(all.end(), sent.back().begin(), sent.back().end());
+    }
+    ASSERT_TRUE(side.sendAll(all));
+    if (row.closes) {
+        EXPECT_TRUE(side.seesClose(3s));
+        EXPECT_EQ(fakes.fileRequests().size(), 1u);
+        EXPECT_EQ(server->stats().behindTransfer, 1u);
+        return;
+    }
+    for (size_t n = 0; n < sent.size(); ++n) {
+        ASSERT_TRUE(waitFor([&] { return fakes.fileRequests().size() == n + 1; }, 3s)) << "request " << n;
+        EXPECT_FALSE(waitFor([&] { return fakes.fileRequests().size() > n + 1; }, 200ms))
+            << "request " << n + 1 << " was read while a transfer ran";
+        ASSERT_TRUE(fakes.endOldestTransfer());
+    }
+    EXPECT_EQ(fakes.fileRequests(), sent);
+    EXPECT_EQ(server->stats().behindTransfer, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, BehindTransfer,
+                         ::testing::Values(Behind{"None", 0, false}, Behind{"AtTheBound", 3, false},
+                                           Behind{"OneBeyond", 4, true}),
+                         testsupport::RowName{});
 
 TEST_F(Files, DeleteTakesTheFileNamePartInsideTheDepotFolder) {
     loginNow();

@@ -20,6 +20,7 @@
 #include "controlserver/net_server.h"
 #include "controlserver/range_encoder.h"
 #include "host/core/depot_kinds.h"
+#include "host/core/depot_wire.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"
 
@@ -52,6 +53,13 @@ public:
     std::atomic<bool> playerRegistered{true};
     std::atomic<uint64_t> rangeHandle{77};
     std::atomic<bool> previewStarts{true};
+    std::atomic<bool> depotEmpty{false};
+    // 2210 starts a transfer that holds its connection, as the depot's send
+    // worker does, until the case ends it.
+    std::atomic<bool> holdTransfers{false};
+    bool endOldestTransfer();  // false when none runs
+    void endTransfers();
+    std::vector<Bytes> fileRequests();
 
     std::vector<Bytes> hostMessages();
     std::vector<PlayerSend> playerSends();
@@ -75,6 +83,8 @@ private:
     std::vector<uint64_t> closedRanges_;
     std::vector<std::filesystem::path> sentFiles_;
     std::vector<std::filesystem::path> deletedFiles_;
+    std::vector<Bytes> fileRequests_;
+    std::vector<TConnector_TCP*> transfers_;
     int calls_ = 0;
 };
 
@@ -220,10 +230,34 @@ inline netserver::Links FakeNeighbours::links() {
         sentFiles_.push_back(p);
         return true;
     };
-    l.sendMaterialDepot = [count](TConnector_TCP&) { return count(); };
-    l.sendMaterialFiles = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
+    // The depot services close their connection where the real ones do,
+    // inside the server's handler: an empty depot, a file request without
+    // entries or with a kind above 8, a copy-in of a type above 4.
+    l.sendMaterialDepot = [this, count](TConnector_TCP& c) {
+        count();
+        if (depotEmpty) c.Close(true);
+        return true;
+    };
+    l.sendMaterialFiles = [this](TConnector_TCP& c, std::span<const uint8_t> m) {
+        std::lock_guard lock(mutex_);
+        ++calls_;
+        fileRequests_.emplace_back(m.begin(), m.end());
+        if (depot::parseFileRequest(m, depot::kConsoleRequestCountOffset).outcome !=
+            depot::FileRequest::Outcome::Entries) {
+            c.Close(true);
+        } else if (holdTransfers) {
+            c.HoldForTransfer();
+            transfers_.push_back(&c);
+        }
+        return true;
+    };
     l.sendMaterialFileList = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
-    l.copyIntoDepot = [count](TConnector_TCP&, std::span<const uint8_t>) { return count(); };
+    l.copyIntoDepot = [count](TConnector_TCP& c, std::span<const uint8_t> m) {
+        constexpr size_t kCopyInHead = 35;  // login id at 24, type at 32, length at 33, path at 35
+        count();
+        if (m.size() > kCopyInHead && m[32] >= depot::kFileTypeCount) c.Close(true);
+        return true;
+    };
     l.macForAddress = [](const std::string&) { return std::string("AA-BB-CC-DD-EE-FF"); };
     return l;
 }
@@ -242,7 +276,21 @@ FAKE_GETTER(std::vector<uint64_t>, closedRanges, closedRanges_)
 FAKE_GETTER(std::vector<std::filesystem::path>, sentFiles, sentFiles_)
 FAKE_GETTER(std::vector<std::filesystem::path>, deletedFiles, deletedFiles_)
 FAKE_GETTER(int, calls, calls_)
+FAKE_GETTER(std::vector<Bytes>, fileRequests, fileRequests_)
 #undef FAKE_GETTER
+
+inline bool FakeNeighbours::endOldestTransfer() {
+    std::lock_guard lock(mutex_);
+    if (transfers_.empty()) return false;
+    transfers_.front()->ReleaseTransfer();
+    transfers_.erase(transfers_.begin());
+    return true;
+}
+
+inline void FakeNeighbours::endTransfers() {
+    while (endOldestTransfer()) {
+    }
+}
 
 inline void FakeNeighbours::forget(uint64_t id) {
     std::lock_guard lock(mutex_);
@@ -333,7 +381,10 @@ inline void NetServerRig::SetUp() {
     settings.sweepPeriod = 200ms;
 }
 
-inline void NetServerRig::TearDown() { server.reset(); }
+inline void NetServerRig::TearDown() {
+    fakes.endTransfers();  // before the connections go with the server
+    server.reset();
+}
 
 inline testsupport::PlainStream NetServerRig::connect() {
     if (!server) {

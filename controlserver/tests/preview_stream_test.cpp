@@ -8,6 +8,7 @@
 
 #include "controlserver/loginer_manager.h"
 #include "controlserver/tests/console_rig.h"
+#include "testsupport/row_name.h"
 
 using namespace csrv;
 using namespace csrvtest;
@@ -121,6 +122,56 @@ TEST_F(PreviewStream, RestartedPreviewClosesTheOldOneAndBeginsWithAKeyFrame) {
     EXPECT_EQ(first->head.FrameType_u8, kFrameTypeKey);
     EXPECT_EQ(first->data, frameData(5));
 }
+
+// A console that stops reading holds its sender inside one large frame while
+// the encoder goes on. Five frames behind once it reads again, the sender
+// keeps up; six behind, it drops them and resumes at the key frame among the
+// newest, then goes on from there.
+struct Behind {
+    const char* name;
+    int queued;                 // frames made while the sender was held, the last a key frame
+    std::vector<int> expected;  // the frames that follow the large one
+};
+
+class PreviewFallsBehind : public PreviewStream, public ::testing::WithParamInterface<Behind> {};
+
+TEST_P(PreviewFallsBehind, KeepsUpOrResumesAtTheKeyFrame) {
+    constexpr size_t kHoldingBytes = 4u << 20;  // more than both ends' socket buffers
+    const auto& row = GetParam();
+    TThread_LoginerManager m(captureLinks());
+    auto w = watch(m);
+    ASSERT_TRUE(w.preview.stream.limitReceiveBuffer(64 * 1024));
+    m.HandleFrameEncoded_Main(frameData(0), true, 0, 64, 64);
+    const auto first = readFrame(w.preview.stream);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->data, frameData(0));
+
+    m.HandleFrameEncoded_Main(frameData(1, kHoldingBytes), false, 0, 64, 64);
+    const auto largeHead = w.preview.stream.readExactly(kFrameHeadSize, 3s);
+    ASSERT_TRUE(largeHead) << "the sender never began the large frame";
+    const int last = 1 + row.queued;
+    for (int n = 2; n <= last; ++n) m.HandleFrameEncoded_Main(frameData(n), n == last, 0, 64, 64);
+    const auto large = w.preview.stream.readExactly(kHoldingBytes, 3s);
+    ASSERT_TRUE(large) << "the held sender gave up on the large frame";
+    EXPECT_EQ(*large, frameData(1, kHoldingBytes));
+
+    std::vector<int> got;
+    for (size_t i = 0; i < row.expected.size(); ++i) {
+        const auto f = readFrame(w.preview.stream);
+        ASSERT_TRUE(f) << "frame " << i << " after the large one";
+        got.push_back(f->data.front());
+    }
+    EXPECT_EQ(got, row.expected);
+    m.HandleFrameEncoded_Main(frameData(last + 1), false, 0, 64, 64);
+    const auto next = readFrame(w.preview.stream);
+    ASSERT_TRUE(next) << "the stream did not go on";
+    EXPECT_EQ(next->data, frameData(last + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PreviewFallsBehind,
+                         ::testing::Values(Behind{"FiveBehindKeepsUp", 5, {2, 3, 4, 5, 6}},
+                                           Behind{"SixBehindDropsToTheKeyFrame", 6, {7}}),
+                         testsupport::RowName{});
 
 TEST_F(PreviewStream, RefusedWithoutCaptureOrLogin) {
     TThread_LoginerManager noCapture({});

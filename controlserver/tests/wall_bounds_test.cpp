@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,36 @@ TEST(WallBounds, ReadersAloneStartTheFirstQuery) {
     TWallBounds bounds(links(), settingsFor(host.port()));
     EXPECT_TRUE(testsupport::waitFor([&] { return bounds.LimitRect_rp() == kLimit; }, 5s));
     EXPECT_EQ(host.queries().size(), 1u);
+}
+
+// The pictures are made for the wall of the first Align; every later change
+// of the rectangle (not of the limit flag alone) asks for them to be mapped
+// again, once per change, the fall back to the whole desktop included.
+struct WallStep {
+    std::optional<common::TRect> answer;  // nullopt: the host gives none
+    bool shown;
+    int remaps;  // asked for so far
+};
+
+TEST(WallBounds, AChangedWallAsksForTheRemapOncePerChange) {
+    constexpr common::TRect kNarrowed{2000, 100, 3000, 900};
+    const WallStep steps[] = {{kLimit, true, 0},    {kLimit, true, 0},    {kLimit, false, 0},
+                              {kNarrowed, false, 1}, {std::nullopt, false, 2}, {std::nullopt, false, 2},
+                              {kLimit, true, 3}};
+    ScriptedHost host([](const RMessageHead_Head&) { return std::vector<Bytes>{}; });
+    std::atomic<int> remaps{0};
+    auto l = links();
+    l.wallChanged = [&] { ++remaps; };
+    TWallBounds bounds(l, settingsFor(host.port()));
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        const auto step = steps[n];
+        host.setScript([step](const RMessageHead_Head& q) {
+            return step.answer ? just(hostAnswer(q, step.shown, *step.answer)) : std::vector<Bytes>{};
+        });
+        bounds.Align();
+        EXPECT_EQ(bounds.LimitRect_rp(), step.answer.value_or(kDesktop)) << "step " << n;
+        EXPECT_EQ(remaps, step.remaps) << "step " << n;
+    }
 }
 
 }  // namespace

@@ -209,4 +209,111 @@ TEST_F(RealDepotFiles, ACopyInReportsItsProgressAndLandsInTheDepot) {
     EXPECT_TRUE(videoListNames(login_, u"copied.mp4", 20s)) << "the ready console was not shown the new file";
 }
 
+// Requests that the depot answers by closing their connection inside the
+// server's handler, each with a key-frame acknowledgement behind it in the
+// same segment: only that connection goes, and the server (the same one: the
+// first console's login still counts) goes on serving.
+struct ClosingRow {
+    std::string name;
+    uint16_t request;
+    int32_t count;  // 2210: entries announced
+    uint32_t kind;  // 2210: kind of the entry; 2300: file type
+};
+
+class RealDepotCloses : public WallE2E, public ::testing::WithParamInterface<ClosingRow> {
+protected:
+    void SetUp() override {
+        WallE2E::SetUp();
+        if (IsSkipped()) return;
+        writeConfig("[USER]\nDEFAULTNAME=admin\nDEFAULTPASSWORD=\n");
+        startHost();
+        loginId_ = readyConsole(login_);
+        ASSERT_NE(loginId_, 0u);
+    }
+    Bytes request(const ClosingRow& row) const {
+        if (row.request == 2209) return withLogin(kMainFile, 2209, 32, loginId_);
+        auto m = withLogin(kMainFile, row.request, 32, loginId_);
+        common::ByteWriter w(m);
+        const auto path = depotrig::wide(tree_.path() / "Incoming" / "a.mp4");
+        if (row.request == 2300) {
+            w.u8(static_cast<uint8_t>(row.kind));
+            w.u16(static_cast<uint16_t>(2 * path.size()));
+        } else {
+            w.i32(row.count);
+            w.u32(row.kind | static_cast<uint32_t>(2 * path.size() + 2) << 16);
+        }
+        for (const char16_t c : path) w.u16(c);
+        w.u16(0);
+        putI32(m, 4, static_cast<int32_t>(m.size()));
+        return m;
+    }
+    testsupport::PlainStream login_;
+    uint64_t loginId_ = 0;
+};
+
+TEST_P(RealDepotCloses, OnlyItsConnectionCloses) {
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    auto both = request(GetParam());
+    const auto ack = head(kMainForward, 6001, kMessageHeadSize);
+    both.insert(both.end(), ack.begin(), ack.end());
+    ASSERT_TRUE(side.sendAll(both));
+    EXPECT_TRUE(side.seesClose(5s));
+
+    auto list = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list.sendAll(withLogin(kMainFile, 2211, 32, loginId_)));
+    const auto answer = readMessage(list, 5s);
+    ASSERT_TRUE(answer) << "the server that closed the request no longer knows the login";
+    EXPECT_EQ(u16At(*answer, 10), 210);
+    testsupport::PlainStream other;
+    EXPECT_NE(logIn(other), 0u);
+    // A server that read on in the closed connection's buffer dies of it
+    // (the sanitizer ends it) a little later, and its consoles with it.
+    EXPECT_FALSE(login_.seesClose(3s)) << "the first console's connection went down";
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RealDepotCloses,
+                         ::testing::Values(ClosingRow{"EmptyDepot", 2209, 0, 0},
+                                           ClosingRow{"KindNine", 2210, 1, 9},
+                                           ClosingRow{"CountZero", 2210, 0, 0},
+                                           ClosingRow{"CountMinusOne", 2210, -1, 0},
+                                           ClosingRow{"CopyInTypeFive", 2300, 0, 5}),
+                         testsupport::RowName{});
+
+// File requests sent back to back on one connection: each transfer has the
+// connection to itself, so every file arrives whole, in the order asked.
+class RealDepotPipelined : public RealDepotFiles, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr size_t kFileBytes = 6u << 20;
+    fs::path file(int n) const { return hostpaths::videoDepotDir(tree_.path()) / ("big" + std::to_string(n) + ".mp4"); }
+};
+
+TEST_P(RealDepotPipelined, EveryFileArrivesWholeInOrder) {
+    const int requests = GetParam();
+    Bytes all;
+    for (int n = 0; n < requests; ++n) {
+        depotrig::writeFile(file(n), testsupport::patternBytes(kFileBytes, static_cast<uint8_t>(20 + n)));
+        const auto m = depotFiles(file(n), 0);
+        all.insert(all.end(), m.begin(), m.end());
+    }
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(side.sendAll(all));
+    for (int n = 0; n < requests; ++n) {
+        const auto count = readMessage(side, 10s);
+        ASSERT_TRUE(count) << "request " << n;
+        const auto h = RMessageHead_Head::read(*count);
+        ASSERT_TRUE(h) << "request " << n << ": no message head where its answer begins";
+        EXPECT_EQ(h->SubType_e16, 221);
+        ASSERT_EQ(h->Value_n32, 1) << "request " << n;
+        const auto files = depotrig::readFiles(side);
+        ASSERT_TRUE(files) << "request " << n;
+        EXPECT_EQ(*files, (std::vector{depotrig::expected(0, file(n))})) << "request " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RealDepotPipelined, ::testing::Values(2, 5),
+                         [](const auto& info) { return "Requests" + std::to_string(info.param); });
+
 }  // namespace

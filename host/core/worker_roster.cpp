@@ -8,13 +8,17 @@ bool WorkerRoster::join(TConnector_TCP* connection) {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
     ++workers_;
-    if (connection) connections_.push_back(connection);
+    if (connection) {
+        connections_.push_back(connection);
+        connection->HoldForTransfer();
+    }
     return true;
 }
 
 void WorkerRoster::leave(TConnector_TCP* connection) {
     std::lock_guard lock(mutex_);
     if (connection) {
+        connection->ReleaseTransfer();
         const auto at = std::find(connections_.begin(), connections_.end(), connection);
         if (at != connections_.end()) connections_.erase(at);
     }

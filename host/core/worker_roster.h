@@ -3,8 +3,9 @@
 // directory tree's senders). Workers belong to the system's thread base, which
 // deletes them itself, so the owner cannot join them: instead it stops them
 // here and waits until they have left. A worker that uses an accepted
-// connection names it on joining; stopping closes it, since a send could
-// otherwise wait out its whole time-out.
+// connection names it on joining and holds it for its transfer until it
+// leaves (TConnector_TCP::HoldForTransfer); stopping closes it, since a send
+// could otherwise wait out its whole time-out.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
