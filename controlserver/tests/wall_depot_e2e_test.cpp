@@ -181,16 +181,7 @@ TEST_F(RealDepotFiles, ACopyInReportsItsProgressAndLandsInTheDepot) {
     depotrig::writeFile(source, testsupport::patternBytes(1500 * 1024, 4));
     auto side = testsupport::PlainStream::connectTo(kConsolePort);
     ASSERT_TRUE(side);
-    auto m = withLogin(kMainFile, 2300, 32, loginId_);
-    putU16(m, 16, kComponentHost);
-    common::ByteWriter w(m);
-    const auto path = depotrig::wide(source);
-    w.u8(0);  // video
-    w.u16(static_cast<uint16_t>(2 * path.size()));
-    for (const char16_t c : path) w.u16(c);
-    w.u16(0);
-    putI32(m, 4, static_cast<int32_t>(m.size()));
-    ASSERT_TRUE(side.sendAll(m));
+    ASSERT_TRUE(side.sendAll(copyInRequest(loginId_, source)));
     const auto total = side.readExactly(8, 10s);
     ASSERT_TRUE(total);
     ASSERT_EQ(u64At(*total, 0), 1500u * 1024);

@@ -24,6 +24,7 @@
 #include "common/message.h"
 #include "controlserver/tests/console_rig.h"
 #include "controlserver/tests/net_server_rig.h"
+#include "host/core/tests/depot_rig.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
@@ -199,6 +200,20 @@ inline bool viewerListReaches(testsupport::PlainStream& s, int32_t count, std::c
         if (nextViewerList(s, left, sender) == count) return true;
     }
     return false;
+}
+
+// 2300 as the console sends it: the wall PC's own path of the file to copy in, at 35.
+inline Bytes copyInRequest(uint64_t loginId, const fs::path& source) {
+    auto m = withLogin(kMainFile, 2300, 32, loginId);
+    putU16(m, 16, kComponentHost);
+    common::ByteWriter w(m);
+    const auto path = depotrig::wide(source);
+    w.u8(0);  // video
+    w.u16(static_cast<uint16_t>(2 * path.size()));
+    for (const char16_t c : path) w.u16(c);
+    w.u16(0);
+    putI32(m, 4, static_cast<int32_t>(m.size()));
+    return m;
 }
 
 }  // namespace csrvtest

@@ -81,19 +81,7 @@ protected:
         mounted_ = videoDir();
         return true;
     }
-    // 2300 as the console sends it: the host's own path at 35.
-    Bytes copyIn(const fs::path& source) const {
-        auto m = withLogin(kMainFile, 2300, 32, loginId_);
-        putU16(m, 16, kComponentHost);
-        common::ByteWriter w(m);
-        const auto path = depotrig::wide(source);
-        w.u8(0);  // video
-        w.u16(static_cast<uint16_t>(2 * path.size()));
-        for (const char16_t c : path) w.u16(c);
-        w.u16(0);
-        putI32(m, 4, static_cast<int32_t>(m.size()));
-        return m;
-    }
+    Bytes copyIn(const fs::path& source) const { return copyInRequest(loginId_, source); }
     // 2001 as the console sends it: 552 bytes, the name at 40.
     Bytes deleteRequest(std::u16string_view name) const {
         auto m = withLogin(kMainFile, 2001, 552, loginId_);

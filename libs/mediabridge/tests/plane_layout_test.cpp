@@ -23,6 +23,17 @@ struct Picture {
 };
 
 // Two colours split at column edge (even), in the row's input format.
+// An encoder at a generous rate, so the edge is not blurred by the quantiser.
+int64_t openAt(int format, int pixelFormat, int width, int height) {
+    EncoderSetup setup;
+    setup.format = format;
+    setup.pixelFormat = pixelFormat;
+    setup.width = width;
+    setup.height = height;
+    setup.codeRateUpKbits = 8192;
+    return openEncoder(setup);
+}
+
 Picture edgePicture(int pixelFormat, int width, int height, int edge) {
     Picture p;
     if (pixelFormat == AV_PIX_FMT_BGRA) {
@@ -59,13 +70,7 @@ class PaddedLines : public ::testing::TestWithParam<WidthRow> {};
 
 TEST_P(PaddedLines, EdgeStaysInItsColumnOnEveryLine) {
     const auto& row = GetParam();
-    EncoderSetup setup;
-    setup.format = row.format;
-    setup.pixelFormat = row.pixelFormat;
-    setup.width = row.width;
-    setup.height = row.height;
-    setup.codeRateUpKbits = 8192;
-    const int64_t h = openEncoder(setup);
+    const int64_t h = openAt(row.format, row.pixelFormat, row.width, row.height);
     ASSERT_NE(h, 0);
     const auto picture = edgePicture(row.pixelFormat, row.width, row.height, (row.width / 3) & ~1);
     const auto encoded = encodePlanes(h, picture.planes);
@@ -119,12 +124,7 @@ std::vector<uint8_t> cut(const std::vector<uint8_t>& plane, size_t lineBytes, in
 // the previous one left it.
 TEST_P(PlaneLength, TakesOnlyTheLinesThePlaneHolds) {
     const auto& row = GetParam();
-    EncoderSetup setup;
-    setup.pixelFormat = row.pixelFormat;
-    setup.width = row.width;
-    setup.height = row.height;
-    setup.codeRateUpKbits = 8192;
-    const int64_t h = openEncoder(setup);
+    const int64_t h = openAt(kH264, row.pixelFormat, row.width, row.height);
     ASSERT_NE(h, 0);
     const auto before = edgePicture(row.pixelFormat, row.width, row.height, (row.width / 4) & ~1);
     const auto after = edgePicture(row.pixelFormat, row.width, row.height, (row.width * 3 / 4) & ~1);
