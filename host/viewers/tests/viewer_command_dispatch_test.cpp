@@ -230,6 +230,84 @@ TEST(ViewerCommands, ActivateAndSwapAddressViewersById) {
     EXPECT_EQ(rig.viewers()[7], a);
 }
 
+// The active-viewer notices (501) among datagrams, as (index, id).
+std::vector<std::pair<int32_t, uint64_t>> noticesIn(const std::vector<Bytes>& datagrams) {
+    std::vector<std::pair<int32_t, uint64_t>> out;
+    for (const auto& d : datagrams) {
+        const auto head = RMessageHead_Head::read(d);
+        if (!head || head->MainType_e8 != kMainCommand || head->SubType_e16 != kSubActiveViewer) continue;
+        EXPECT_EQ(d.size(), kActiveViewerNoticeSize);
+        EXPECT_EQ(head->Head_r.Size_u32, kActiveViewerNoticeSize);
+        EXPECT_EQ(head->Sender_e16, kComponentHost);
+        if (d.size() < kActiveViewerNoticeSize) continue;
+        common::ByteReader r(std::span<const uint8_t>(d).subspan(kMessageHeadSize));
+        const int32_t index = r.i32();
+        out.emplace_back(index, r.u64());
+    }
+    return out;
+}
+
+// Whatever activates a viewer tells the consoles, and the viewer set a console
+// asks for next (473) marks it, though no push has followed.
+TEST(ActiveViewer, EveryActivationIsAnnouncedAndQuery473NamesIt) {
+    DispatchRig rig;
+    ASSERT_TRUE(rig.port->logIn(rig.port->subController, kComponentSubController));
+    rig.port->manager->SetAllViewerInfo([&](uint16_t requester) { return allViewerInfoAnswer(rig.face(), requester); });
+    auto ask473 = [&]() -> std::optional<AllViewerInfo> {
+        std::vector<Bytes> ignored;
+        drainAll(rig.port->server, ignored, 50ms);
+        auto q = cmdtest::peerMessage(kMainQuery, 473, kComponentControlServer, {});
+        if (!rig.port->send(rig.port->server, q)) return std::nullopt;
+        std::optional<AllViewerInfo> all;
+        // The answer comes from the main thread: keep it turning meanwhile.
+        testing::waitDelivering([&] {
+            while (auto d = rig.port->server.receive(10ms))
+                if (auto a = readAllViewerInfoMessage(*d)) all = std::move(a);
+            return all.has_value();
+        }, 3s);
+        return all;
+    };
+    auto activeIn = [](const AllViewerInfo& all) {
+        std::vector<uint64_t> out;
+        for (const auto& e : all.viewers)
+            if (e.info.Active_b8) out.push_back(e.info.ID_u64);
+        return out;
+    };
+    struct Cause {
+        const char* name;
+        std::function<void()> activate;
+        TWindowViewer* expected;
+        bool toSubController;
+    };
+    TWindowViewer* const v5 = rig.viewers()[5];
+    TWindowViewer* const v2 = rig.viewers()[2];
+    const Cause causes[] = {
+        // The sub-controller's own 501 (controller kind 0) is not echoed to it.
+        {"SubControllersCommand", [&] { ASSERT_TRUE(rig.send(command(501, kComponentSubController, Body().u64(v5->ID_u64p()).take()))); }, v5, false},
+        {"ConsoleCommand", [&] { ASSERT_TRUE(rig.send(command(501, kComponentTouchConsole, Body().u64(v2->ID_u64p()).take(), 1))); }, v2, true},
+        {"WallMouse", [&] { rig.face().ActiveViewer(v5, true, -1); }, v5, true},
+        {"NoViewer", [&] { ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(0).take(), 1))); }, nullptr, true},
+    };
+    for (const Cause& c : causes) {
+        SCOPED_TRACE(c.name);
+        std::vector<Bytes> ignored;
+        drainAll(rig.port->subController, ignored, 50ms);
+        drainAll(rig.port->server, ignored, 50ms);
+        c.activate();
+        const auto expected = c.expected ? std::pair{c.expected->Index_n32p(), c.expected->ID_u64p()}
+                                         : std::pair{-1, uint64_t{0}};
+        std::vector<Bytes> toServer, toSub;
+        drainAll(rig.port->server, toServer, 200ms);
+        drainAll(rig.port->subController, toSub, 100ms);
+        EXPECT_EQ(noticesIn(toServer), (std::vector{expected}));
+        EXPECT_EQ(noticesIn(toSub).size(), c.toSubController ? 1u : 0u);
+        const auto all = ask473();
+        ASSERT_TRUE(all);
+        EXPECT_EQ(activeIn(*all), c.expected ? std::vector<uint64_t>{c.expected->ID_u64p()} : std::vector<uint64_t>{});
+    }
+    EXPECT_EQ(rig.face().staleViewerInfoAnswers(), 0u);
+}
+
 struct Truncation {
     const char* name;
     Bytes message;
