@@ -152,11 +152,14 @@ bool ViewerCommandDispatch::split(const Command& c) {
     if (id == kAll) {
         const auto band = readCoordinateRect(r);
         if (!band) return false;
+        recordUndo();
         splitBand(pixelsRounded(*band, engine_.background().clientRect()), rows, columns);
     } else if (id == 0) {
-        face.Do_SplitWindow(true, rows, columns);
+        face.Do_SplitWindow(true, rows, columns);  // records its own undo point
     } else {
-        face.SplitViewer(face.GetWindowViewerByID(id), rows, columns);
+        TWindowViewer* v = face.GetWindowViewerByID(id);
+        if (v) recordUndo();
+        face.SplitViewer(v, rows, columns);
     }
     return true;
 }
@@ -193,6 +196,7 @@ bool ViewerCommandDispatch::manualViewer(const Command& c) {
     }
     const TRect rect = pixelsRounded(*f, engine_.background().clientRect());
     TWindowViewerFace& face = engine_.face();
+    recordUndo();
     if (!c.fromConsole()) {
         face.Create_ManualViewer(rect, 1, 1, true);
         return true;
@@ -211,8 +215,10 @@ bool ViewerCommandDispatch::viewerInViewer(const Command& c) {
     const auto f = readCoordinateRect(r);
     if (!f) return false;
     TWindowViewerFace& face = engine_.face();
-    if (TWindowViewer* parent = face.GetWindowViewerByID(id))
+    if (TWindowViewer* parent = face.GetWindowViewerByID(id)) {
+        recordUndo();
         face.Create_ViewerInViewer(parent, pixelsRounded(*f, parent->clientRect()), false);
+    }
     return true;
 }
 
@@ -221,8 +227,13 @@ bool ViewerCommandDispatch::free(const Command& c) {
     const uint64_t id = r.u64();
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
-    if (id == 0 || id == kAll) face.FreeAllViewers();
-    else if (TWindowViewer* v = face.GetWindowViewerByID(id)) face.FreeViewer(v);
+    if (id == 0 || id == kAll) {
+        recordUndo();
+        face.FreeAllViewers();
+    } else if (TWindowViewer* v = face.GetWindowViewerByID(id)) {
+        recordUndo();
+        face.FreeViewer(v);
+    }
     return true;
 }
 
@@ -230,6 +241,7 @@ bool ViewerCommandDispatch::freeInRect(const Command& c) {
     auto r = c.body();
     const auto f = readCoordinateRect(r);
     if (!f) return false;
+    recordUndo();
     engine_.face().FreeViewersInRect(pixelsRounded(*f, engine_.background().clientRect()), c.kind() == 1);
     return true;
 }
@@ -257,6 +269,7 @@ bool ViewerCommandDispatch::move(const Command& c) {
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);
     if (!v) return true;
+    recordUndo();
     const TRect base = baseOf(v);
     const int32_t left = roundHalfEven(base.Width() * x), top = roundHalfEven(base.Height() * y);
     const TRect b = v->BoundsRect();
@@ -274,6 +287,7 @@ bool ViewerCommandDispatch::resize(const Command& c) {
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);
     if (!v) return true;
+    recordUndo();
     const TRect base = baseOf(v);
     placeViewer(v, pixelsRounded(*f, {0, 0, base.Width(), base.Height()}));
     face.Do_AllViewerInfo_ToBXOG();

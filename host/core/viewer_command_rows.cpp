@@ -131,7 +131,9 @@ bool ViewerCommandDispatch::swap(const Command& c) {
     const uint64_t a = r.u64();
     const uint64_t b = r.u64();
     if (r.failed()) return false;
-    engine_.face().SwitchWindowViewer(b, a);
+    TWindowViewerFace& face = engine_.face();
+    if (a != b && face.GetWindowViewerByID(a) && face.GetWindowViewerByID(b)) recordUndo();
+    face.SwitchWindowViewer(b, a);
     return true;
 }
 
@@ -190,7 +192,9 @@ bool ViewerCommandDispatch::moveToRect(const Command& c) {
     const uint64_t id = r.u64();
     const TRect rect{r.i32(), r.i32(), r.i32(), r.i32()};
     if (r.failed()) return false;
-    engine_.face().MoveWindowViewer(engine_.face().GetWindowViewerByID(id), rect);
+    TWindowViewer* v = engine_.face().GetWindowViewerByID(id);
+    if (v) recordUndo();
+    engine_.face().MoveWindowViewer(v, rect);
     return true;
 }
 
@@ -269,4 +273,9 @@ bool ViewerCommandDispatch::sharedDesktopEnded(const Command& c) {
         break;
     }
     return true;
+}
+
+void ViewerCommandDispatch::recordUndo() {
+    auto& context = engine_.face().context();
+    callLink(context.unwired, context.links.writeDownUndo, "undo steps", "the undo point before a console's edit");
 }
