@@ -191,7 +191,7 @@ PlayResult TWindowViewer::StartPlay_Camera(uint64_t device, uint16_t channel, bo
 }
 
 PlayResult TWindowViewer::DockWindow(uint32_t handle) {
-    ContentRequest r = request(254, 0, platform::toUtf16(std::to_string(handle)));
+    ContentRequest r = request(kMainKindDocked, 0, platform::toUtf16(std::to_string(handle)));
     r.windowHandle = handle;
     if (handle == 0) return refuse(r, PlayResult::BadArgument);
     return startContent(r, false);
@@ -201,7 +201,7 @@ PlayResult TWindowViewer::DockApp(uint64_t id, const std::u16string& file, const
                                   const std::u16string& alarm) {
     const std::u16string text = platform::toUtf16(std::to_string(id)) + u"\r\n" + file + u"\r\n" + parameters +
                                 u"\r\n" + alarm;
-    ContentRequest r = request(254, 0, text);
+    ContentRequest r = request(kMainKindDocked, kSubKindDockedApp, text);
     r.appId = id;
     r.program = file;
     r.parameters = parameters;

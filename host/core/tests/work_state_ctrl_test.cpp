@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kMainKindOffice},
         KeptRequest{"SharedDesktop", [](TWindowViewer& v, const fs::path&) { v.StartPlayScreencaster(u"PC-7", 0, false); },
                     kMainKindSharedDesktop},
-        KeptRequest{"Camera", [](TWindowViewer& v, const fs::path&) { v.StartPlay_Camera(42, 3, false); }, 6}),
+        KeptRequest{"Camera", [](TWindowViewer& v, const fs::path&) { v.StartPlay_Camera(42, 3, false); }, 6},
+        KeptRequest{"DockedApplication",
+                    [](TWindowViewer& v, const fs::path&) { v.DockApp(9, u"/usr/bin/xclock", u"-digital", u""); }, 254}),
     testsupport::RowName{});
 
 TEST(WorkStateRestore, ADeletedMainFileIsTakenFromBak) {
