@@ -192,15 +192,16 @@ TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     given = wallWhen(showing, 10s);
     ASSERT_TRUE(given) << "the requests did not reach the viewers";
     // 3 s to the restore, 10 s to the first save.
+    platform::FileRead savedBytes;
     ASSERT_TRUE(testsupport::waitFor([&] {
-        const auto s = stored(folder() / "WorkState.ifm");
+        savedBytes = platform::readFile(folder() / "WorkState.ifm", 1u << 24);
+        if (savedBytes.status != platform::FileRead::Status::Read) return false;
+        const auto s = decodeWorkStateFile(savedBytes.bytes);
         if (!s || s->Case_r.ViewerList_t.size() != 5) return false;
         size_t kept = 0;
         for (const auto& v : s->Case_r.ViewerList_t) kept += v.Playing_b8 && !v.PlayContext_r.Host_pc16.empty();
         return kept == 3;
     }, 30s));
-    const auto savedBytes = platform::readFile(folder() / "WorkState.ifm", 1u << 24);
-    ASSERT_EQ(savedBytes.status, platform::FileRead::Status::Read);
     const auto savedAt = fs::last_write_time(folder() / "WorkState.ifm");
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     ASSERT_TRUE(platform::waitForChildExit(first, 10s));
