@@ -6,7 +6,8 @@
 // peers (the all-viewer information) after every change.
 //
 // Everything here runs on the main thread; other threads read only the last
-// all-viewer information (lastAllViewerInfo).
+// all-viewer information (lastAllViewerInfo) or ask the main thread for the
+// present one (currentAllViewerInfo).
 #include <QObject>
 
 #include <atomic>
