@@ -5,6 +5,7 @@
 
 #include "host/core/wall_command.h"
 #include "host/viewers/coordinate_reach.h"
+#include "host/viewers/split_grid.h"
 #include "host/viewers/window_viewer.h"
 
 using namespace viewers;
@@ -151,14 +152,19 @@ bool ViewerCommandDispatch::split(const Command& c) {
     const int32_t columns = r.i32();
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
+    // A split the face will refuse leaves no undo step behind.
+    const bool countsValid = viewers::splitCountsValid(rows, columns);
     if (id == kAll) {
         const auto band = readRectInReach(r);
         if (!band) return false;
+        if (countsValid) recordUndo();
         splitBand(pixelsRounded(*band, engine_.background().clientRect()), rows, columns);
     } else if (id == 0) {
-        face.Do_SplitWindow(true, rows, columns);
+        face.Do_SplitWindow(true, rows, columns);  // records its own undo point
     } else {
-        face.SplitViewer(face.GetWindowViewerByID(id), rows, columns);
+        TWindowViewer* v = face.GetWindowViewerByID(id);
+        if (v && countsValid) recordUndo();
+        face.SplitViewer(v, rows, columns);
     }
     return true;
 }
@@ -194,6 +200,7 @@ bool ViewerCommandDispatch::manualViewer(const Command& c) {
     }
     const TRect rect = pixelsRounded(*f, engine_.background().clientRect());
     TWindowViewerFace& face = engine_.face();
+    recordUndo();
     if (!c.fromConsole()) {
         face.Create_ManualViewer(rect, 1, 1, true);
         return true;
@@ -212,8 +219,10 @@ bool ViewerCommandDispatch::viewerInViewer(const Command& c) {
     const auto f = readRectInReach(r);
     if (!f) return false;
     TWindowViewerFace& face = engine_.face();
-    if (TWindowViewer* parent = face.GetWindowViewerByID(id))
+    if (TWindowViewer* parent = face.GetWindowViewerByID(id)) {
+        recordUndo();
         face.Create_ViewerInViewer(parent, pixelsRounded(*f, parent->clientRect()), false);
+    }
     return true;
 }
 
@@ -222,8 +231,13 @@ bool ViewerCommandDispatch::free(const Command& c) {
     const uint64_t id = r.u64();
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
-    if (id == 0 || id == kAll) face.FreeAllViewers();
-    else if (TWindowViewer* v = face.GetWindowViewerByID(id)) face.FreeViewer(v);
+    if (id == 0 || id == kAll) {
+        recordUndo();
+        face.FreeAllViewers();
+    } else if (TWindowViewer* v = face.GetWindowViewerByID(id)) {
+        recordUndo();
+        face.FreeViewer(v);
+    }
     return true;
 }
 
@@ -231,6 +245,7 @@ bool ViewerCommandDispatch::freeInRect(const Command& c) {
     auto r = c.body();
     const auto f = readRectInReach(r);
     if (!f) return false;
+    recordUndo();
     engine_.face().FreeViewersInRect(pixelsRounded(*f, engine_.background().clientRect()), c.kind() == 1);
     return true;
 }
@@ -258,6 +273,7 @@ bool ViewerCommandDispatch::move(const Command& c) {
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);
     if (!v) return true;
+    recordUndo();
     const TRect base = baseOf(v);
     const int32_t left = roundHalfEven(base.Width() * x), top = roundHalfEven(base.Height() * y);
     const TRect b = v->BoundsRect();
@@ -275,6 +291,7 @@ bool ViewerCommandDispatch::resize(const Command& c) {
     TWindowViewerFace& face = engine_.face();
     TWindowViewer* v = face.GetWindowViewerByID(id);
     if (!v) return true;
+    recordUndo();
     const TRect base = baseOf(v);
     placeViewer(v, pixelsRounded(*f, {0, 0, base.Width(), base.Height()}));
     face.Do_AllViewerInfo_ToBXOG();

@@ -128,6 +128,8 @@ private:
     viewers::TRect baseOf(const viewers::TWindowViewer* v) const;
     bool placeViewer(viewers::TWindowViewer* v, const viewers::TRect& bounds);
     void unwired(std::string_view link, std::string_view neededFor);
+    // Before an edit of the wall, so that the operator panel's back button returns to it.
+    void recordUndo();
 
     viewers::ViewerEngine& engine_;
     viewers::TAutoAlignSplicing* geometry_;

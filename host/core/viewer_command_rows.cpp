@@ -132,7 +132,9 @@ bool ViewerCommandDispatch::swap(const Command& c) {
     const uint64_t a = r.u64();
     const uint64_t b = r.u64();
     if (r.failed()) return false;
-    engine_.face().SwitchWindowViewer(b, a);
+    TWindowViewerFace& face = engine_.face();
+    if (a != b && face.GetWindowViewerByID(a) && face.GetWindowViewerByID(b)) recordUndo();
+    face.SwitchWindowViewer(b, a);
     return true;
 }
 
@@ -191,7 +193,9 @@ bool ViewerCommandDispatch::moveToRect(const Command& c) {
     const uint64_t id = r.u64();
     const TRect rect{r.i32(), r.i32(), r.i32(), r.i32()};
     if (r.failed() || !pixelsInReach(rect, engine_.background().MaxBoundsRect_rp())) return false;
-    engine_.face().MoveWindowViewer(engine_.face().GetWindowViewerByID(id), rect);
+    TWindowViewer* v = engine_.face().GetWindowViewerByID(id);
+    if (v) recordUndo();
+    engine_.face().MoveWindowViewer(v, rect);
     return true;
 }
 
@@ -272,4 +276,9 @@ bool ViewerCommandDispatch::sharedDesktopEnded(const Command& c) {
         break;
     }
     return true;
+}
+
+void ViewerCommandDispatch::recordUndo() {
+    auto& context = engine_.face().context();
+    callLink(context.unwired, context.links.writeDownUndo, "undo steps", "the undo point before a console's edit");
 }

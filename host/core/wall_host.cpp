@@ -206,8 +206,9 @@ void WallHost::createViewerEngine() {
     viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
     auto& face = viewerEngine_->face();
     viewers::registerAllViewerInfoPush(face, *commandPort_);
-    // The command port's thread reads only the set as last pushed from the main thread.
-    commandPort_->SetAllViewerInfo([&face](uint16_t requester) { return face.lastAllViewerInfo(requester); });
+    // The command port's thread asks the main thread, which owns the viewers, and waits briefly.
+    commandPort_->SetAllViewerInfo(
+        [&face](uint16_t requester) { return viewers::allViewerInfoAnswer(face, requester); });
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
     viewers::routeViewerMessages(mainForm_->messages(), face);
     face.Show();

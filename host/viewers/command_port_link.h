@@ -3,6 +3,7 @@
 // the two local peers through it, and it pushes the set once after each
 // control-server login. Header only: the command port lives in the host's
 // core, which links the viewers, not the other way round.
+#include <chrono>
 #include <functional>
 #include <span>
 
@@ -45,10 +46,11 @@ inline void registerAllViewerInfoPush(TWindowViewerFace& face, TQFW_MessageManag
     });
 }
 
-// Query 473 answered with the same message, for whoever asked. The command
-// port has no hook for it yet; its table calls this once it has one.
-inline std::vector<uint8_t> allViewerInfoAnswer(const TWindowViewerFace& face, uint16_t requester) {
-    return face.lastAllViewerInfo(requester);
+// Query 473 answered with the same message, for whoever asked, from the wall
+// as it is. The command port's thread waits this long for the main thread.
+constexpr std::chrono::milliseconds kAllViewerInfoAnswerTimeout{500};
+inline std::vector<uint8_t> allViewerInfoAnswer(TWindowViewerFace& face, uint16_t requester) {
+    return face.currentAllViewerInfo(requester, kAllViewerInfoAnswerTimeout);
 }
 
 }  // namespace viewers

@@ -294,8 +294,8 @@ bool TWindowViewerFace::startCaseContent(TWindowViewer* v, const RPreviewCaseVie
         if (v->Playing_b8p()) v->StopPlay(true);
         v->StartPlay_Camera(h.ID_u64, h.Channel_u16, true);
         return true;
-    case 254:
-        if (h.PlayKind_r.SubKind_u16 == 1) {
+    case kMainKindDocked:
+        if (h.PlayKind_r.SubKind_u16 == kSubKindDockedApp) {
             v->ContextStr_s16c = text;
             v->StartPlay_ByContent(text, 21, 0);
         }

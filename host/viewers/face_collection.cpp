@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/message.h"
 #include "host/viewers/background.h"
 #include "host/viewers/monitor_info.h"
 #include "host/viewers/viewer_colors.h"
@@ -249,6 +250,23 @@ void TWindowViewerFace::ActiveViewer(TWindowViewer* viewer, bool ShowSign_b8i, i
     CurrentViewerNum_n32m = viewer ? viewer->Index_n32p() : -1;
     callLink(context_.unwired, context_.links.activeViewerChanged, "active-viewer sign",
              "marking the active viewer", viewer, ShowSign_b8i, ControlerKind_n8i);
+    sendActiveViewerNotice(viewer, ControlerKind_n8i);
+}
+
+// Every activation, whatever asked for it (a console, the wall PC's mouse, a
+// move or a case), so that the consoles' mirrors mark the same viewer. The
+// sub-controller is not told of what it asked for itself (controller kind 0).
+void TWindowViewerFace::sendActiveViewerNotice(const TWindowViewer* viewer, int8_t controllerKind) {
+    const int32_t index = viewer ? viewer->Index_n32p() : -1;
+    const uint64_t id = viewer ? viewer->ID_u64p() : 0;
+    if (controllerKind != 0) {
+        const auto m = activeViewerNotice(index, id, kComponentSubController);
+        callLink(context_.unwired, context_.links.sendToQFW, "sub-controller link",
+                 "the active viewer for the sub-controller", int32_t{-1}, std::span<const uint8_t>(m));
+    }
+    const auto m = activeViewerNotice(index, id, kComponentControlServer);
+    callLink(context_.unwired, context_.links.sendToBXOG, "control-server link", "the active viewer for the consoles",
+             int32_t{-1}, std::span<const uint8_t>(m));
 }
 
 void TWindowViewerFace::ActiveViewer(int32_t index, bool ShowSign_b8i, int8_t ControlerKind_n8i) {

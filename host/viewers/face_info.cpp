@@ -1,12 +1,23 @@
 // What the local peers learn of the viewer set, and the collection's small
 // services.
+#include <QThread>
+
 #include <algorithm>
+#include <future>
+#include <memory>
 
 #include "common/message.h"
 #include "host/viewers/window_viewer_face.h"
 #include "host/viewers/window_zorder.h"
+#include "platform/log.h"
 
 namespace viewers {
+
+namespace {
+
+const platform::Log gLog("viewers");
+
+}  // namespace
 
 AllViewerInfo TWindowViewerFace::allViewerInfo() {
     AllViewerInfo all;
@@ -66,6 +77,29 @@ void TWindowViewerFace::pushAllViewerInfo() {
 std::vector<uint8_t> TWindowViewerFace::lastAllViewerInfo(uint16_t receiver) const {
     std::lock_guard lock(infoMutex_);
     return allViewerInfoMessage(lastInfo_, true, receiver);
+}
+
+// The viewers belong to the main thread: the asking thread posts the question
+// and waits for the answer. The last push is no answer by itself: changes
+// that push nothing (an activation, a wheel zoom) would be missing from it.
+std::vector<uint8_t> TWindowViewerFace::currentAllViewerInfo(uint16_t receiver, std::chrono::milliseconds timeout) {
+    if (QThread::currentThread() == thread()) return allViewerInfoMessage(allViewerInfo(), true, receiver);
+    auto answer = std::make_shared<std::promise<std::vector<uint8_t>>>();
+    auto asked = answer->get_future();
+    QMetaObject::invokeMethod(
+        this, [this, answer, receiver] { answer->set_value(allViewerInfoMessage(allViewerInfo(), true, receiver)); },
+        Qt::QueuedConnection);
+    if (asked.wait_for(timeout) == std::future_status::ready) {
+        try {
+            return asked.get();
+        } catch (const std::future_error&) {
+            // the question was dropped with the collection: answer from the last push
+        }
+    }
+    ++staleAnswers_;
+    gLog.warnEvery(std::chrono::seconds(30), "the main thread gave no viewer set within %lld ms, last push sent",
+                   static_cast<long long>(timeout.count()));
+    return lastAllViewerInfo(receiver);
 }
 
 bool TWindowViewerFace::AddHDCount() {

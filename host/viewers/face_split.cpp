@@ -10,9 +10,7 @@ namespace viewers {
 
 namespace {
 
-bool countsValid(int32_t rows, int32_t columns) {
-    return rows >= 1 && rows <= kMaxSplit && columns >= 1 && columns <= kMaxSplit;
-}
+bool countsValid(int32_t rows, int32_t columns) { return splitCountsValid(rows, columns); }
 
 TRect screenRectOf(const TBackground& bg, const TRect& client) {
     const TPoint a = bg.ClientToScreen({client.Left, client.Top});

@@ -13,6 +13,10 @@ constexpr uint8_t kMainKindNone = 255;  // the viewer shows nothing
 constexpr uint8_t kMainKindSharedDesktop = 4;
 constexpr uint16_t kSubKindSharedDesktop = 30004;
 constexpr uint8_t kMainKindOffice = 3;
+// Kind 254 is a docked window (sub-kind 0) or a docked application (1): only
+// an application can be started again from its text after a restart.
+constexpr uint8_t kMainKindDocked = 254;
+constexpr uint16_t kSubKindDockedApp = 1;
 
 struct RPlayKind {
     uint8_t DevKind_u8 = 0;

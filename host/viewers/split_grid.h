@@ -12,6 +12,10 @@ namespace viewers {
 constexpr int kMaxSplit = 16;  // rows and columns are 1..16
 constexpr int kMonitorSnapPx = 2;
 
+constexpr bool splitCountsValid(int rows, int columns) {
+    return rows >= 1 && rows <= kMaxSplit && columns >= 1 && columns <= kMaxSplit;
+}
+
 // The monitor that contains the point, else the one nearest to it; nullptr
 // for an empty list.
 const TRect* nearestMonitor(std::span<const TRect> monitors, TPoint p);

@@ -28,6 +28,19 @@ const ContentKind* contentKind(uint8_t kind) {
     return it == std::end(kContentKinds) ? nullptr : it;
 }
 
+std::u16string sourceNameOf(uint8_t kind, const std::u16string& text) {
+    std::u16string name = text;
+    // A docked application's text: id, program, parameters, alarm, one a line.
+    if (const size_t line = name.find(u"\r\n"); line != std::u16string::npos) {
+        name = name.substr(line + 2);
+        name = name.substr(0, name.find(u"\r\n"));
+    } else if (const ContentKind* k = contentKind(kind); !k || !k->needsFile) {
+        return name;
+    }
+    const size_t slash = name.find_last_of(u"/\\");
+    return slash == std::u16string::npos ? name : name.substr(slash + 1);
+}
+
 std::string_view playResultName(PlayResult r) {
     switch (r) {
         case PlayResult::Started: return "started";

@@ -78,6 +78,9 @@ struct ContentKind {
 // The kinds a viewer can show (255, nothing, is no row).
 std::span<const ContentKind> contentKinds();
 const ContentKind* contentKind(uint8_t kind);
+// The source as an operator knows it: a file's name without its folder (a
+// docked application's program), else the text as it stands.
+std::u16string sourceNameOf(uint8_t kind, const std::u16string& text);
 
 // The makers the host's contents register, by kind; empty for a kind that
 // has no object yet. Owned by the viewers' context.

@@ -71,6 +71,14 @@ std::vector<uint8_t> allViewerInfoMessage(const AllViewerInfo& all, bool include
     return w.take();
 }
 
+std::vector<uint8_t> activeViewerNotice(int32_t index, uint64_t id, uint16_t receiver) {
+    common::ByteWriter w;
+    makeHead(kMainCommand, kSubActiveViewer, kComponentHost, receiver, kActiveViewerNoticeSize).writeTo(w);
+    w.i32(index);
+    w.u64(id);
+    return w.take();
+}
+
 std::optional<AllViewerInfo> readAllViewerInfoMessage(std::span<const uint8_t> message) {
     common::ByteReader r(message);
     const auto head = RMessageHead_Head::read(r);

@@ -56,6 +56,12 @@ struct AllViewerInfo {
 // With head: 24 bytes (sender 30006, the receiver given, Value_n32 = count),
 // then per viewer its record and counted string.
 std::vector<uint8_t> allViewerInfoMessage(const AllViewerInfo& all, bool includeHead, uint16_t receiver);
+// The active-viewer notice (MainType 2, SubType 501, 36 bytes): the active
+// list index at 24 (-1 when none) and its viewer id at 28 (0 when none).
+constexpr uint16_t kSubActiveViewer = 501;
+constexpr size_t kActiveViewerNoticeSize = 36;
+std::vector<uint8_t> activeViewerNotice(int32_t index, uint64_t id, uint16_t receiver);
+
 // Reads a message with head; the count is bounded by what the data can hold.
 // nullopt for a wrong head, a short record or string, or trailing bytes.
 std::optional<AllViewerInfo> readAllViewerInfoMessage(std::span<const uint8_t> message);

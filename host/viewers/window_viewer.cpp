@@ -277,10 +277,28 @@ void TWindowViewer::layoutSubViewers() {
 
 void TWindowViewer::paintEvent(QPaintEvent* e) {
     TViewerPanel::paintEvent(e);
+    paintStandIn();
     if (Caption_s16m.empty()) return;
     QPainter painter(this);
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, QString::fromStdU16String(Caption_s16m));
+}
+
+// A content that did not start still shows where it belongs: a frame with
+// the source's name and the reason, so the wall does not look idle.
+void TWindowViewer::paintStandIn() {
+    const std::u16string text = standInText();
+    if (text.empty()) return;
+    QPainter painter(this);
+    QPen pen(QColor(255, 200, 0));
+    pen.setWidth(3);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(12, std::min(height() / 12, 28)));
+    painter.setFont(font);
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     QString::fromStdU16String(text));
 }
 
 }  // namespace viewers

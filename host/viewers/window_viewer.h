@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/viewers/coordinate_rect.h"
@@ -163,6 +164,11 @@ public:
     std::vector<uint8_t> playStateMessage() const;
     void SendPlayState();
     const ViewerContent* content() const { return content_.get(); }
+    // Why the kept request is not shown (nullopt while it is, or nothing is asked).
+    std::optional<PlayResult> failedStart() const { return failedStart_; }
+    // What the viewer draws in place of a content that did not start: the
+    // source's name and why; empty while there is none.
+    std::u16string standInText() const;
 
     ViewerEvents& events() { return events_; }
     ViewerContext& context() { return context_; }
@@ -196,12 +202,15 @@ private:
     std::u16string Caption_s16m;
     PlayResult startContent(const ContentRequest& request, bool CasePlay_b8i);
     PlayResult refuse(const ContentRequest& request, PlayResult why);
+    PlayResult keepFailed(const ContentRequest& request, PlayResult why);
     void stopContent();
+    void paintStandIn();
 
     bool ForceDoResize_b8m = false;
     std::mutex CS_tm;  // guards Busy_b8m: case and cycle threads ask for starts too
     bool Busy_b8m = false;
     std::unique_ptr<ViewerContent> content_;
+    std::optional<PlayResult> failedStart_;  // the play context holds a request that did not start
     RCoordinateRect FRect_Bounds_rm, FRect_Split_rm;
     bool ManualCreate_b8m = false;
     int32_t ResizeSign_n32m = -1;

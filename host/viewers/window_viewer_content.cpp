@@ -82,10 +82,10 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
     if (!WaitCasePlay_b8m) StopPlay(false);
     const ContentKind* kind = contentKind(r.kind);
     if (!kind) return refuse(r, PlayResult::BadArgument);
-    if (kind->needsFile && !isRegularFile(r.text)) return refuse(r, PlayResult::FileMissing);
+    if (kind->needsFile && !isRegularFile(r.text)) return keepFailed(r, PlayResult::FileMissing);
     PlayContext_rm.reset();
     const ContentMaker* make = context_.contents.find(r.kind);
-    if (!make) return refuse(r, PlayResult::NoContentObject);
+    if (!make) return keepFailed(r, PlayResult::NoContentObject);
     if (casePlay && !WaitCasePlay_b8m) {
         fillPlayContext(PlayContext_rm, r);
         WaitCasePlay_b8m = true;
@@ -95,12 +95,37 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
     content_ = (*make)(*this);
     if (!content_ || !content_->start(*this, r)) {
         content_.reset();
-        PlayContext_rm.reset();
-        return refuse(r, PlayResult::ContentFailed);
+        return keepFailed(r, PlayResult::ContentFailed);
     }
     fillPlayContext(PlayContext_rm, r);
+    failedStart_.reset();
+    update();
     SendPlayState();
     return PlayResult::Started;
+}
+
+// The request stays in the play context, not started: a save, a case or the
+// viewer set carries it on, and a restarted host tries it again. Resetting it
+// here used to let the next save erase what the operator had asked for (a
+// picture whose player was missing was gone from the work state within one
+// save after a restart). No play state is sent: nothing started.
+PlayResult TWindowViewer::keepFailed(const ContentRequest& r, PlayResult why) {
+    PlayContext_rm.reset();
+    fillPlayContext(PlayContext_rm, r);
+    PlayContext_rm.Head_r.Started_b8 = false;
+    PlayContext_rm.Head_r.DataTime_n64 = -1;
+    WaitCasePlay_b8m = false;
+    failedStart_ = why;
+    update();
+    return refuse(r, why);
+}
+
+std::u16string TWindowViewer::standInText() const {
+    if (!failedStart_ || content_) return {};
+    const RPlayContext& pc = PlayContext_rm;
+    const std::string_view why = playResultName(*failedStart_);
+    return sourceNameOf(pc.Head_r.PlayKind_r.MainKind_u8, pc.Host_pc16) + u"\n" +
+           platform::toUtf16(std::string(why));
 }
 
 PlayResult TWindowViewer::StartPlay_MediaFile(const std::u16string& file, bool hd, bool sound, uint8_t volume,
@@ -166,7 +191,7 @@ PlayResult TWindowViewer::StartPlay_Camera(uint64_t device, uint16_t channel, bo
 }
 
 PlayResult TWindowViewer::DockWindow(uint32_t handle) {
-    ContentRequest r = request(254, 0, platform::toUtf16(std::to_string(handle)));
+    ContentRequest r = request(kMainKindDocked, 0, platform::toUtf16(std::to_string(handle)));
     r.windowHandle = handle;
     if (handle == 0) return refuse(r, PlayResult::BadArgument);
     return startContent(r, false);
@@ -176,7 +201,7 @@ PlayResult TWindowViewer::DockApp(uint64_t id, const std::u16string& file, const
                                   const std::u16string& alarm) {
     const std::u16string text = platform::toUtf16(std::to_string(id)) + u"\r\n" + file + u"\r\n" + parameters +
                                 u"\r\n" + alarm;
-    ContentRequest r = request(254, 0, text);
+    ContentRequest r = request(kMainKindDocked, kSubKindDockedApp, text);
     r.appId = id;
     r.program = file;
     r.parameters = parameters;
@@ -218,6 +243,10 @@ void TWindowViewer::StopPlay(bool StopCycle_b8i) {
     PlayContext_rm.Head_r.Sound_b8 = false;
     PlayContext_rm.Head_r.HD_b8 = false;
     WaitCasePlay_b8m = false;
+    if (failedStart_) {
+        failedStart_.reset();
+        update();
+    }
     SendPlayState();
 }
 

@@ -6,10 +6,12 @@
 // peers (the all-viewer information) after every change.
 //
 // Everything here runs on the main thread; other threads read only the last
-// all-viewer information (lastAllViewerInfo).
+// all-viewer information (lastAllViewerInfo) or ask the main thread for the
+// present one (currentAllViewerInfo).
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -152,6 +154,11 @@ public:
     void Do_AllViewerInfo_ToBXOG();
     // The set as last pushed, with a head for receiver; safe on any thread.
     std::vector<uint8_t> lastAllViewerInfo(uint16_t receiver) const;
+    // The set as the wall has it now (query 473). Off the main thread it is
+    // asked of the main thread and waited for up to timeout; a main thread
+    // that does not answer in time gets the set as last pushed (logged).
+    std::vector<uint8_t> currentAllViewerInfo(uint16_t receiver, std::chrono::milliseconds timeout);
+    uint64_t staleViewerInfoAnswers() const { return staleAnswers_.load(); }
 
     // Cases (face_case_show.cpp). The records of a case that cannot be laid on
     // this wall (empty, or a sub-viewer without its parent) leave the case.
@@ -203,6 +210,7 @@ private:
     std::vector<TWindowViewer*> viewersInRect(const TRect& Rect_ri, bool FreeManualViewer_b8m);
     void finishCreating();
     void pushAllViewerInfo();
+    void sendActiveViewerNotice(const TWindowViewer* viewer, int8_t controllerKind);
     void setState(TWindowViewer* v, int32_t state);
     std::vector<TWindowViewer*> visited() const;
     int32_t viewerColor();
@@ -240,6 +248,7 @@ private:
     uint8_t HDCounts_u8m = 0;
     std::shared_ptr<FreeViewerQueue> freeQueue_;
     std::atomic<uint64_t> destroyed_{0}, destroyedOffMain_{0};
+    std::atomic<uint64_t> staleAnswers_{0};  // 473 answered from the last push: the main thread was late
     mutable std::mutex infoMutex_;  // guards lastInfo_
     AllViewerInfo lastInfo_;
     std::map<uint64_t, uint32_t> sharerIdleTicks_;  // by viewer id: shared desktops in editing

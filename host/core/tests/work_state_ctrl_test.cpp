@@ -3,6 +3,7 @@
 // save of the exit message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "host/core/tests/wall_summary.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 
@@ -30,10 +32,11 @@ const TWorkStateCtrl::Timing kNever{1h, 1h, 20ms};
 // Web pages start without a player: the maker records what it was asked for.
 struct FakeWeb : ViewerContent {
     std::vector<std::u16string>* asked;
-    explicit FakeWeb(std::vector<std::u16string>* a) : asked(a) {}
+    const bool* starts;
+    FakeWeb(std::vector<std::u16string>* a, const bool* s) : asked(a), starts(s) {}
     bool start(TWindowViewer&, const ContentRequest& r) override {
         asked->push_back(r.text);
-        return true;
+        return *starts;
     }
     void stop() override {}
 };
@@ -43,7 +46,7 @@ struct StateRig {
         // Split cells as every later split lays them (the first per-monitor
         // viewers may reach one pixel past the wall, which a restore clamps).
         rig.face().Do_SplitWindow(true, 1, 2);
-        rig.face().contentMakers().add(2, [this](TWindowViewer&) { return std::make_unique<FakeWeb>(&pages); });
+        rig.face().contentMakers().add(2, [this](TWindowViewer&) { return std::make_unique<FakeWeb>(&pages, &webStarts); });
         TWorkStateCtrl::Links links;
         links.capture = [this] { return captureWallState(*rig.engine, true); };
         links.show = [this](const RPreviewCaseInfo& r) { showWallState(*rig.engine, r, WallStateShow::Restore); };
@@ -70,6 +73,7 @@ struct StateRig {
 
     testing::WallRig rig;
     std::vector<std::u16string> pages;
+    bool webStarts = true;
     EWorkStateCycle cycle = EWorkStateCycle::None;
     std::optional<bool> cycleStarted;
     std::unique_ptr<TWorkStateCtrl> ctrl;
@@ -128,6 +132,75 @@ TEST(WorkStateRestore, LaysTheSavedViewersPlacesAndContents) {
     EXPECT_TRUE(s.ctrl->Started_b8p()) << "saving starts after the restore";
     EXPECT_FALSE(s.cycleStarted);
 }
+
+// Requests that cannot start on this host (no object for the kind, a file
+// gone, a player that fails) are saved, restored and saved again unchanged.
+struct KeptRequest {
+    const char* name;
+    void (*ask)(TWindowViewer&, const fs::path& dir);
+    uint8_t kind;
+};
+class WorkStateKeepsFailedRequests : public ::testing::TestWithParam<KeptRequest> {};
+
+TEST_P(WorkStateKeepsFailedRequests, ThroughARestoreByteForByte) {
+    StateRig s(kNever);
+    s.webStarts = false;
+    const KeptRequest& row = GetParam();
+    TWindowViewer* v = s.face().GetWindowViewer(1);
+    const uint64_t id = v->ID_u64p();
+    row.ask(*v, s.rig.dir.path());
+    ASSERT_EQ(v->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, row.kind);
+    ASSERT_TRUE(v->failedStart());
+    const auto saved = s.wall();
+    const Bytes image = s.image();
+
+    StateRig restarted(kNever);  // a host started again, with the same players missing
+    restarted.webStarts = false;
+    ASSERT_TRUE(restarted.ctrl->files().save(image));
+    ASSERT_TRUE(restarted.restore());
+    TWindowViewer* back = restarted.face().GetWindowViewerByID(id);
+    ASSERT_TRUE(back);
+    // The case show tries the contents again one after another on the main loop.
+    ASSERT_TRUE(testing::waitDelivering([&] { return back->failedStart() && !back->WaitCasePlay_b8p(); }, 5s));
+    EXPECT_EQ(restarted.wall(), saved);
+    EXPECT_FALSE(back->standInText().empty());
+    const Bytes again = restarted.image();
+    ASSERT_EQ(again.size(), image.size());
+    const auto differs = std::mismatch(again.begin(), again.end(), image.begin());
+    EXPECT_TRUE(differs.first == again.end()) << "first difference at byte " << (differs.first - again.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WorkStateKeepsFailedRequests,
+    ::testing::Values(
+        KeptRequest{"PictureWithoutItsPlayer",
+                    [](TWindowViewer& v, const fs::path& dir) {
+                        writeBytes(dir / "slide.png", Bytes{1, 2, 3});
+                        v.ShowPicture(platform::toUtf16((dir / "slide.png").string()), false);
+                    },
+                    1},
+        KeptRequest{"MediaFileGone",
+                    [](TWindowViewer& v, const fs::path& dir) {
+                        v.StartPlay_MediaFile(platform::toUtf16((dir / "gone.mp4").string()), false, true, 35, false);
+                    },
+                    0},
+        KeptRequest{"WebPlayerThatFails",
+                    [](TWindowViewer& v, const fs::path&) {
+                        v.Start_WebViewer(u"http://127.0.0.1/b", 1, true, 45, false);
+                    },
+                    2},
+        KeptRequest{"OfficeDocument",
+                    [](TWindowViewer& v, const fs::path& dir) {
+                        writeBytes(dir / "plan.docx", Bytes{1});
+                        v.StartPlay_OfficeFile(1, platform::toUtf16((dir / "plan.docx").string()), false, false);
+                    },
+                    kMainKindOffice},
+        KeptRequest{"SharedDesktop", [](TWindowViewer& v, const fs::path&) { v.StartPlayScreencaster(u"PC-7", 0, false); },
+                    kMainKindSharedDesktop},
+        KeptRequest{"Camera", [](TWindowViewer& v, const fs::path&) { v.StartPlay_Camera(42, 3, false); }, 6},
+        KeptRequest{"DockedApplication",
+                    [](TWindowViewer& v, const fs::path&) { v.DockApp(9, u"/usr/bin/xclock", u"-digital", u""); }, 254}),
+    testsupport::RowName{});
 
 TEST(WorkStateRestore, ADeletedMainFileIsTakenFromBak) {
     StateRig s(kNever);

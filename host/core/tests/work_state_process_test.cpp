@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "common/message.h"
 #include "common/udp_server.h"
@@ -18,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/presence.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -26,23 +29,31 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// What of a viewer must come back after a restart.
+// What of a viewer must come back after a restart: its place and what it
+// was asked to show.
 struct Placed {
     uint64_t id, parent;
     bool manual;
     viewers::RCoordinateRect bounds;
+    bool playing;
+    uint8_t kind;
+    uint16_t subKind;
+    std::u16string content;
     bool operator==(const Placed&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Placed& p) {
     return os << "viewer " << p.id << (p.manual ? " manual" : "") << " {" << p.bounds.Left_f64 << ","
-              << p.bounds.Top_f64 << "," << p.bounds.Right_f64 << "," << p.bounds.Bottom_f64 << "}";
+              << p.bounds.Top_f64 << "," << p.bounds.Right_f64 << "," << p.bounds.Bottom_f64 << "}"
+              << (p.playing ? " playing" : "") << " kind " << int(p.kind) << "/" << p.subKind << " '"
+              << platform::toUtf8(p.content) << "'";
 }
 
 std::vector<Placed> placedOf(const viewers::AllViewerInfo& all) {
     std::vector<Placed> out;
     for (const auto& e : all.viewers)
         out.push_back({e.info.ID_u64, (e.info.ParentID_u64 != 0 && e.info.ParentID_u64 != ~0ULL) ? e.info.ParentID_u64 : 0,
-                       e.info.ManualCreate_b8, e.info.FRect_Bounds_r});
+                       e.info.ManualCreate_b8, e.info.FRect_Bounds_r, e.info.Playing_b8, e.info.PlayKind_Main_u8,
+                       e.info.PlayKind_Sub_u16, e.host});
     std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.id < b.id; });
     return out;
 }
@@ -68,11 +79,12 @@ protected:
     }
     fs::path folder() const { return workStateDir(tree_.path() / "System"); }
 
-    void send(uint16_t subType, Bytes body) {
+    void send(uint16_t subType, Bytes body, uint8_t kind = 0) {
         common::ByteWriter w;
-        makeHead(kMainCommand, subType, kComponentControlServer, kComponentHost,
-                 static_cast<uint32_t>(kMessageHeadSize + body.size()), kVersionServerAndPlayers)
-            .writeTo(w);
+        auto head = makeHead(kMainCommand, subType, kComponentControlServer, kComponentHost,
+                             static_cast<uint32_t>(kMessageHeadSize + body.size()), kVersionServerAndPlayers);
+        head.Head_r.Kind_u8 = kind;
+        head.writeTo(w);
         w.bytes(body);
         const auto m = w.take();
         socket_.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size()));
@@ -124,15 +136,73 @@ protected:
     TServerSocket_UDP socket_;
 };
 
+// The file with each record's z-order replaced by its rank among the
+// records. A z-order is the window's place among all its siblings, the
+// active-viewer frames included, and the restore raises the viewers above
+// those frames: the order of the viewers is kept, not the numbers.
+Bytes withStackingRanks(const Bytes& file) {
+    auto state = decodeWorkStateFile(file);
+    if (!state) return {};
+    auto& viewers = state->Case_r.ViewerList_t;
+    std::vector<int32_t> order;
+    for (const auto& v : viewers) order.push_back(v.ZOrder_n32);
+    std::sort(order.begin(), order.end());
+    for (auto& v : viewers)
+        v.ZOrder_n32 = static_cast<int32_t>(std::lower_bound(order.begin(), order.end(), v.ZOrder_n32) - order.begin());
+    return encodeWorkStateFile(*state);
+}
+
+// 519 for one viewer: the kind in the head, the kind's own body after the id.
+Bytes playBody(uint64_t viewer, const Bytes& kindBody) {
+    common::ByteWriter w;
+    w.u64(viewer);
+    w.bytes(kindBody);
+    return w.take();
+}
+Bytes countedText(std::u16string_view text, std::optional<uint8_t> before = std::nullopt) {
+    common::ByteWriter w;
+    if (before) w.u8(*before);
+    writeCountedString(w, text);
+    return w.take();
+}
+
 TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     const int first = startHost();
-    const auto given = giveWall();
+    auto given = giveWall();
     ASSERT_TRUE(given);
+    // Contents this host cannot show yet (no player for them, a file gone):
+    // asked for all the same, they must outlive the restart.
+    const auto picture = tree_.path() / "slide.png";
+    { std::ofstream(picture) << "png"; }
+    const std::u16string pictureText = platform::toUtf16(picture.string());
+    const std::u16string goneClip = platform::toUtf16((tree_.path() / "gone.mp4").string());
+    std::vector<uint64_t> split;
+    for (const auto& e : given->viewers)
+        if (!e.info.ManualCreate_b8) split.push_back(e.info.ID_u64);
+    ASSERT_GE(split.size(), 3u);
+    send(519, playBody(split[0], countedText(pictureText)), 1);
+    send(519, playBody(split[1], countedText(goneClip)), 0);
+    send(519, playBody(split[2], countedText(u"http://127.0.0.1:9/board", 1)), 2);
+    auto showing = [&](const viewers::AllViewerInfo& a) {
+        size_t kept = 0;
+        for (const auto& e : a.viewers)
+            kept += e.info.Playing_b8 && (e.host == pictureText || e.host == goneClip || e.host == u"http://127.0.0.1:9/board");
+        return a.viewers.size() == 5 && kept == 3;
+    };
+    given = wallWhen(showing, 10s);
+    ASSERT_TRUE(given) << "the requests did not reach the viewers";
     // 3 s to the restore, 10 s to the first save.
+    platform::FileRead savedBytes;
     ASSERT_TRUE(testsupport::waitFor([&] {
-        const auto s = stored(folder() / "WorkState.ifm");
-        return s && s->Case_r.ViewerList_t.size() == 5;
+        savedBytes = platform::readFile(folder() / "WorkState.ifm", 1u << 24);
+        if (savedBytes.status != platform::FileRead::Status::Read) return false;
+        const auto s = decodeWorkStateFile(savedBytes.bytes);
+        if (!s || s->Case_r.ViewerList_t.size() != 5) return false;
+        size_t kept = 0;
+        for (const auto& v : s->Case_r.ViewerList_t) kept += v.Playing_b8 && !v.PlayContext_r.Host_pc16.empty();
+        return kept == 3;
     }, 30s));
+    const auto savedAt = fs::last_write_time(folder() / "WorkState.ifm");
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     ASSERT_TRUE(platform::waitForChildExit(first, 10s));
     ASSERT_TRUE(testsupport::waitFor([] { return !platform::isWindowPresent(kHostWindowCaption); }, 10s));
@@ -141,6 +211,17 @@ TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     const auto again = wallWhen([&](const auto& a) { return placedOf(a) == placedOf(*given); }, 20s);
     ASSERT_TRUE(again) << "the restarted host did not lay the saved wall";
     EXPECT_EQ(placedOf(*again), placedOf(*given));
+    // The first save after the restart (about 13 s on) writes the same wall again.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        std::error_code ec;
+        return fs::last_write_time(folder() / "WorkState.ifm", ec) != savedAt && !ec;
+    }, 30s)) << "the restarted host saved nothing";
+    const auto resaved = platform::readFile(folder() / "WorkState.ifm", 1u << 24);
+    ASSERT_EQ(resaved.status, platform::FileRead::Status::Read);
+    EXPECT_EQ(resaved.bytes.size(), savedBytes.bytes.size());
+    ASSERT_FALSE(withStackingRanks(savedBytes.bytes).empty()) << "the saved work state does not decode";
+    EXPECT_EQ(withStackingRanks(resaved.bytes), withStackingRanks(savedBytes.bytes))
+        << "the saved work state changed over the restart";
 }
 
 // A stored wall of three columns, as a restore lays it.

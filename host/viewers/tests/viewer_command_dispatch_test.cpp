@@ -7,9 +7,12 @@
 #include <fstream>
 #include <limits>
 
+#include "host/core/operation_steps.h"
 #include "host/core/tests/command_port_rig.h"
+#include "host/core/tests/wall_summary.h"
 #include "host/core/viewer_command_dispatch.h"
 #include "host/core/wall_command.h"
+#include "host/core/work_state_capture.h"
 #include "host/viewers/command_port_link.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/window_zorder.h"
@@ -70,7 +73,16 @@ struct DispatchRig {
         EXPECT_TRUE(port->logIn(port->server, kComponentControlServer));
         ViewerLinks links;
         linkPeers(links, *port->manager);
+        links.writeDownUndo = [this] {
+            if (steps) steps->WriteDown_LastBackWorkState();
+        };
         wall = std::make_unique<testing::WallRig>(testing::gridLayout(4, 2), links, std::move(config));
+        TOperationStepCtrlManager::Links stepLinks;
+        stepLinks.capture = [this] { return captureWallState(*wall->engine, false); };
+        stepLinks.show = [this](const RPreviewCaseInfo& r) { showWallState(*wall->engine, r, WallStateShow::Undo); };
+        stepLinks.restack = [this] { face().ShowAllViewerByZOrder(); };
+        stepLinks.caseCycling = [] { return false; };
+        steps = std::make_unique<TOperationStepCtrlManager>(stepLinks);
         dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(),
                                                            ViewerCommandDispatch::Links{});
         receiver->table().route(kMsgWallCommand, [this](platform::MessageEvent& m) {
@@ -98,6 +110,7 @@ struct DispatchRig {
     std::unique_ptr<cmdtest::Rig> port;
     std::unique_ptr<testing::WallRig> wall;
     std::unique_ptr<ViewerCommandDispatch> dispatch;
+    std::unique_ptr<TOperationStepCtrlManager> steps;
     int delivered = 0;
 };
 
@@ -232,6 +245,145 @@ TEST(ViewerCommands, ActivateAndSwapAddressViewersById) {
     EXPECT_EQ(b->WindowRect_Split_rp(), ca);
     EXPECT_EQ(rig.viewers()[0], b);
     EXPECT_EQ(rig.viewers()[7], a);
+}
+
+// The active-viewer notices (501) among datagrams, as (index, id).
+std::vector<std::pair<int32_t, uint64_t>> noticesIn(const std::vector<Bytes>& datagrams) {
+    std::vector<std::pair<int32_t, uint64_t>> out;
+    for (const auto& d : datagrams) {
+        const auto head = RMessageHead_Head::read(d);
+        if (!head || head->MainType_e8 != kMainCommand || head->SubType_e16 != kSubActiveViewer) continue;
+        EXPECT_EQ(d.size(), kActiveViewerNoticeSize);
+        EXPECT_EQ(head->Head_r.Size_u32, kActiveViewerNoticeSize);
+        EXPECT_EQ(head->Sender_e16, kComponentHost);
+        if (d.size() < kActiveViewerNoticeSize) continue;
+        common::ByteReader r(std::span<const uint8_t>(d).subspan(kMessageHeadSize));
+        const int32_t index = r.i32();
+        out.emplace_back(index, r.u64());
+    }
+    return out;
+}
+
+// One console edit of a 4 x 2 wall: the message (ids taken from the wall),
+// the undo steps it must leave and whether the active viewer is announced.
+struct Edit {
+    const char* name;
+    Bytes (*message)(const std::vector<TWindowViewer*>& wall);
+    size_t undoSteps;
+    bool notice;
+};
+class EveryEdit : public ::testing::TestWithParam<Edit> {};
+
+TEST_P(EveryEdit, LeavesOneUndoStepAndTheNoticeItAsksFor) {
+    DispatchRig rig;
+    const Edit& edit = GetParam();
+    // Cells as a split lays them (the first per-monitor viewers may reach one
+    // pixel past the wall, which laying a kept wall clamps).
+    rig.face().Do_SplitWindow(true, 2, 4);
+    ASSERT_EQ(rig.steps->count(), 1u);
+    std::vector<Bytes> ignored;
+    drainAll(rig.port->server, ignored, 100ms);
+    const auto before = testing::wallOf(rig.face());
+    ASSERT_TRUE(rig.send(edit.message(rig.viewers())));
+    EXPECT_EQ(rig.dispatch->stats().Handled, 1u);
+    EXPECT_EQ(rig.steps->count(), 1 + edit.undoSteps);
+    std::vector<Bytes> got;
+    drainAll(rig.port->server, got, 300ms);
+    const auto notices = noticesIn(got);
+    if (edit.notice) {
+        ASSERT_FALSE(notices.empty()) << "no 501 to the control server";
+        const TWindowViewer* active = rig.face().ActivingViewer_tp();
+        const auto expected = active ? std::pair{active->Index_n32p(), active->ID_u64p()} : std::pair{-1, uint64_t{0}};
+        EXPECT_EQ(notices.back(), expected);
+    }
+    if (edit.undoSteps == 0) return;
+    rig.steps->Stepback();
+    EXPECT_EQ(testing::wallOf(rig.face()), before) << "the step goes back to the wall before the edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EveryEdit,
+    ::testing::Values(
+        Edit{"SplitOneViewer", [](const auto& w) { return command(504, kComponentControlServer, Body().u64(w[0]->ID_u64p()).i32(2).i32(2).take()); }, 1, false},
+        Edit{"SplitABand", [](const auto&) { return command(504, kComponentControlServer, Body().u64(~0ULL).i32(1).i32(1).rect({0, 0, 0.5, 1}).take()); }, 1, false},
+        Edit{"SplitTheWall", [](const auto&) { return command(504, kComponentControlServer, Body().u64(0).i32(2).i32(2).take()); }, 1, false},
+        Edit{"SplitAnUnknownViewer", [](const auto&) { return command(504, kComponentControlServer, Body().u64(12345).i32(2).i32(2).take()); }, 0, false},
+        Edit{"SplitOneViewerInto17Rows", [](const auto& w) { return command(504, kComponentControlServer, Body().u64(w[0]->ID_u64p()).i32(17).i32(1).take()); }, 0, false},
+        Edit{"SplitABandInto17Columns", [](const auto&) { return command(504, kComponentControlServer, Body().u64(~0ULL).i32(1).i32(17).rect({0, 0, 0.5, 1}).take()); }, 0, false},
+        Edit{"ManualViewer", [](const auto&) { return command(505, kComponentControlServer, Body().rect({0.25, 0.25, 0.75, 0.75}).take()); }, 1, true},
+        Edit{"ManualViewerOfAConsole", [](const auto&) { return command(505, kComponentTouchConsole, Body().rect({0.25, 0.25, 0.75, 0.75}).take()); }, 1, true},
+        Edit{"ViewerInViewer", [](const auto& w) { return command(506, kComponentControlServer, Body().u64(w[2]->ID_u64p()).rect({0.1, 0.1, 0.5, 0.5}).take()); }, 1, false},
+        Edit{"FreeOne", [](const auto& w) { return command(507, kComponentMultiConsole, Body().u64(w[3]->ID_u64p()).take()); }, 1, false},
+        Edit{"FreeAll", [](const auto&) { return command(507, kComponentControlServer, Body().u64(0).take()); }, 1, true},
+        Edit{"FreeAnUnknownViewer", [](const auto&) { return command(507, kComponentControlServer, Body().u64(12345).take()); }, 0, false},
+        Edit{"FreeInRect", [](const auto&) { return command(508, kComponentControlServer, Body().rect({0, 0, 0.5, 0.5}).take()); }, 1, false},
+        Edit{"Move", [](const auto& w) { return command(509, kComponentControlServer, Body().u64(w[1]->ID_u64p()).f64(0.1).f64(0.2).take()); }, 1, true},
+        Edit{"MoveAnUnknownViewer", [](const auto&) { return command(509, kComponentControlServer, Body().u64(12345).f64(0.1).f64(0.2).take()); }, 0, false},
+        Edit{"Resize", [](const auto& w) { return command(510, kComponentControlServer, Body().u64(w[6]->ID_u64p()).rect({0.5, 0.5, 0.9, 0.9}).take()); }, 1, true},
+        Edit{"Swap", [](const auto& w) { return command(527, kComponentControlServer, Body().u64(w[0]->ID_u64p()).u64(w[7]->ID_u64p()).take()); }, 1, false},
+        Edit{"SwapAViewerWithItself", [](const auto& w) { return command(527, kComponentControlServer, Body().u64(w[0]->ID_u64p()).u64(w[0]->ID_u64p()).take()); }, 0, false},
+        Edit{"MoveToRect", [](const auto& w) { return command(540, kComponentControlServer, Body().u64(w[4]->ID_u64p()).i32(100).i32(200).i32(900).i32(800).take()); }, 1, false}),
+    testsupport::RowName{});
+
+// Whatever activates a viewer tells the consoles, and the viewer set a console
+// asks for next (473) marks it, though no push has followed.
+TEST(ActiveViewer, EveryActivationIsAnnouncedAndQuery473NamesIt) {
+    DispatchRig rig;
+    ASSERT_TRUE(rig.port->logIn(rig.port->subController, kComponentSubController));
+    rig.port->manager->SetAllViewerInfo([&](uint16_t requester) { return allViewerInfoAnswer(rig.face(), requester); });
+    auto ask473 = [&]() -> std::optional<AllViewerInfo> {
+        std::vector<Bytes> ignored;
+        drainAll(rig.port->server, ignored, 50ms);
+        auto q = cmdtest::peerMessage(kMainQuery, 473, kComponentControlServer, {});
+        if (!rig.port->send(rig.port->server, q)) return std::nullopt;
+        std::optional<AllViewerInfo> all;
+        // The answer comes from the main thread: keep it turning meanwhile.
+        testing::waitDelivering([&] {
+            while (auto d = rig.port->server.receive(10ms))
+                if (auto a = readAllViewerInfoMessage(*d)) all = std::move(a);
+            return all.has_value();
+        }, 3s);
+        return all;
+    };
+    auto activeIn = [](const AllViewerInfo& all) {
+        std::vector<uint64_t> out;
+        for (const auto& e : all.viewers)
+            if (e.info.Active_b8) out.push_back(e.info.ID_u64);
+        return out;
+    };
+    struct Cause {
+        const char* name;
+        std::function<void()> activate;
+        TWindowViewer* expected;
+        bool toSubController;
+    };
+    TWindowViewer* const v5 = rig.viewers()[5];
+    TWindowViewer* const v2 = rig.viewers()[2];
+    const Cause causes[] = {
+        // The sub-controller's own 501 (controller kind 0) is not echoed to it.
+        {"SubControllersCommand", [&] { ASSERT_TRUE(rig.send(command(501, kComponentSubController, Body().u64(v5->ID_u64p()).take()))); }, v5, false},
+        {"ConsoleCommand", [&] { ASSERT_TRUE(rig.send(command(501, kComponentTouchConsole, Body().u64(v2->ID_u64p()).take(), 1))); }, v2, true},
+        {"WallMouse", [&] { rig.face().ActiveViewer(v5, true, -1); }, v5, true},
+        {"NoViewer", [&] { ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(0).take(), 1))); }, nullptr, true},
+    };
+    for (const Cause& c : causes) {
+        SCOPED_TRACE(c.name);
+        std::vector<Bytes> ignored;
+        drainAll(rig.port->subController, ignored, 50ms);
+        drainAll(rig.port->server, ignored, 50ms);
+        c.activate();
+        const auto expected = c.expected ? std::pair{c.expected->Index_n32p(), c.expected->ID_u64p()}
+                                         : std::pair{-1, uint64_t{0}};
+        std::vector<Bytes> toServer, toSub;
+        drainAll(rig.port->server, toServer, 200ms);
+        drainAll(rig.port->subController, toSub, 100ms);
+        EXPECT_EQ(noticesIn(toServer), (std::vector{expected}));
+        EXPECT_EQ(noticesIn(toSub).size(), c.toSubController ? 1u : 0u);
+        const auto all = ask473();
+        ASSERT_TRUE(all);
+        EXPECT_EQ(activeIn(*all), c.expected ? std::vector<uint64_t>{c.expected->ID_u64p()} : std::vector<uint64_t>{});
+    }
+    EXPECT_EQ(rig.face().staleViewerInfoAnswers(), 0u);
 }
 
 struct Truncation {
