@@ -132,8 +132,8 @@ bool ViewerCommandDispatch::activate(const Command& c) {
     const uint64_t id = r.u64();
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
-    if (id == 0) face.ActiveViewer(-1, true, static_cast<int8_t>(c.kind()));
-    else if (TWindowViewer* v = face.GetWindowViewerByID(id)) face.ActiveViewer(v, true, static_cast<int8_t>(c.kind()));
+    // Id 0, or one no viewer has: none is active and the notice says -1.
+    face.ActiveViewer(id == 0 ? nullptr : face.GetWindowViewerByID(id), true, static_cast<int8_t>(c.kind()));
     return true;
 }
 

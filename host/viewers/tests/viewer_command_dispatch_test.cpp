@@ -365,6 +365,9 @@ TEST(ActiveViewer, EveryActivationIsAnnouncedAndQuery473NamesIt) {
         {"ConsoleCommand", [&] { ASSERT_TRUE(rig.send(command(501, kComponentTouchConsole, Body().u64(v2->ID_u64p()).take(), 1))); }, v2, true},
         {"WallMouse", [&] { rig.face().ActiveViewer(v5, true, -1); }, v5, true},
         {"NoViewer", [&] { ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(0).take(), 1))); }, nullptr, true},
+        {"ViewerAgain", [&] { rig.face().ActiveViewer(v2, true, -1); }, v2, true},
+        // An id no viewer has leaves none active, and the mirrors are told so.
+        {"UnknownViewer", [&] { ASSERT_TRUE(rig.send(command(501, kComponentControlServer, Body().u64(0x123456789).take(), 1))); }, nullptr, true},
     };
     for (const Cause& c : causes) {
         SCOPED_TRACE(c.name);
