@@ -49,21 +49,37 @@ public:
 
     QRegion finish() {
         flush();
-        return result_;
+        QRegion result;
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) result = result.united(it->region);
+        return result;
     }
 
 private:
+    // Batches are joined like a binary counter, two of equal weight at a
+    // time: joining each batch into one growing region costs the square of
+    // the runs on a busy picture (seconds for a full-screen checkerboard).
+    struct Pending {
+        QRegion region;
+        int weight;
+    };
+
     void flush() {
         if (rects_.empty()) return;
         QRegion part;
         part.setRects(rects_.data(), static_cast<int>(rects_.size()));
-        result_ = result_.united(part);
         rects_.clear();
+        pending_.push_back({std::move(part), 1});
+        while (pending_.size() >= 2 && pending_[pending_.size() - 2].weight == pending_.back().weight) {
+            Pending last = std::move(pending_.back());
+            pending_.pop_back();
+            pending_.back().region = pending_.back().region.united(last.region);
+            pending_.back().weight *= 2;
+        }
     }
 
     int batch_;
     std::vector<QRect> rects_;
-    QRegion result_;
+    std::vector<Pending> pending_;
 };
 
 template <typename Kept>
