@@ -29,7 +29,8 @@ TImage::TImage(QWidget* parent) : QLabel(parent) {
     SetDisplayDragImage(this);
 }
 
-TImage::~TImage() = default;
+// The label lets go of the animation before the animation goes.
+TImage::~TImage() { setMovie(nullptr); }
 
 bool TImage::LoadPNG(const QString& PNGFile_s16i, bool ByStream_b8i) {
     if (!QFileInfo::exists(PNGFile_s16i)) return false;
