@@ -112,6 +112,30 @@ TEST(ImageButton, KeepsItsPictureAfterAnExpose) {
     EXPECT_EQ(pixel(b.grab().toImage(), {2, 2}), red);
 }
 
+// One face colour for every state, so only the caption's place differs.
+QImage flatFace(bool hovered, bool pressed) {
+    TButton b;
+    b.resize(120, 40);
+    b.setText("Wall");
+    b.Color_Enter_n32p = b.Color_Down_n32p = b.Color_Normal_n32p = 0x000000;
+    b.SetOwnerDraw_b8p(true);
+    if (hovered) enter(b);
+    if (pressed) testsupport::pressLeft(b, {5, 5});
+    return b.grab().toImage();
+}
+
+TEST(FlatButton, HoveredCaptionOneRightOneUpPressedCentred) {
+    testsupport::widgetApp();
+    const QImage plain = flatFace(false, false);
+    const QImage hovered = flatFace(true, false);
+    const QImage pressed = flatFace(true, true);
+    EXPECT_EQ(pressed, plain);
+    ASSERT_NE(hovered, plain) << "no caption drawn";
+    for (int y = 1; y < plain.height(); ++y)
+        for (int x = 0; x + 1 < plain.width(); ++x)
+            ASSERT_EQ(hovered.pixel(x + 1, y - 1), plain.pixel(x, y)) << "at " << x << "," << y;
+}
+
 struct EnterLeaveCase {
     std::string name;
     bool ownerDraw;
