@@ -13,6 +13,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libsdl2-dev espeak-ng
   iproute2 util-linux
+  fonts-dejavu-core fonts-noto-cjk
 )
 
 missing=()

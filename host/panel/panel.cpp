@@ -6,9 +6,17 @@
 
 #include <algorithm>
 
+#include "host/panel/drag_start.h"
+#include "host/panel/image.h"
+#include "host/panel/kit_resources.h"
 #include "host/panel/tcolor.h"
 
 namespace panel {
+namespace {
+// The picture region's key tolerance: 200 on red only, as the panels' own
+// region pictures were made for.
+constexpr uint32_t kTransparentRegionTolerance = 200;
+}  // namespace
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {
     if (parent == nullptr)
@@ -19,6 +27,11 @@ TPanel::TPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DontCreateNativeAncestors);
     setAutoFillBackground(false);
     hide();
+    SetDisplayDragImage(this);
+}
+
+TPanel::~TPanel() {
+    if (OnDestroy) OnDestroy(*this);
 }
 
 void TPanel::SetParent(QWidget* parent) {
@@ -35,12 +48,12 @@ common::TRect TPanel::BoundsRect() const {
 
 void TPanel::SetColor(int32_t color) {
     color_ = color;
-    update();
+    faceChanged();
 }
 
 void TPanel::SetCaption(const QString& caption) {
     caption_ = caption;
-    update();
+    faceChanged();
 }
 
 void TPanel::SetAlphaBlend_b8p(bool on) {
@@ -55,22 +68,112 @@ void TPanel::SetAlphaBlendValue_u8p(uint8_t value) {
 
 void TPanel::SetBorderWidth_n32p(int32_t width) {
     borderWidth_ = std::max(0, width);
-    update();
+    faceChanged();
 }
 
 void TPanel::SetBorderColor_n32p(int32_t color) {
     borderColor_ = color;
-    update();
+    faceChanged();
 }
 
 void TPanel::SetDrawBorder_b8p(bool on) {
     drawBorder_ = on;
-    update();
+    faceChanged();
 }
 
 void TPanel::SetOwnerDraw_b8p(bool on) {
+    if (on == ownerDraw_) return;
     ownerDraw_ = on;
+    if (on) setShape(roundRectRegion(width() + 1, height() + 1, filletX_, filletY_));
+    faceChanged();
+}
+
+void TPanel::SetCutCorner_b8p(bool on) {
+    if (on == cutCorner_) return;
+    cutCorner_ = on;
+    if (on)
+        buildCutCorners();
+    else
+        setShape(std::nullopt);
+    faceChanged();
+}
+
+void TPanel::buildCutCorners() {
+    points_ = cutCornerOutline(width(), height(), CutCorner_X_n32p, CutCorner_Y_n32p, CutCorner_Corners);
+    setShape(outlineRegion(points_));
+}
+
+void TPanel::SetTransparentColor_b8p(bool on) {
+    if (on == transparentColor_) return;
+    transparentColor_ = on;
+    faceChanged();
+}
+
+void TPanel::SetTransparentColorValue_n32p(int32_t color) {
+    if (color == transparentColorValue_) return;
+    transparentColorValue_ = color;
+    if (transparentColor_) faceChanged();
+}
+
+void TPanel::TransparentRegion(int32_t TransparentColor_n32i, const TImage* RegionImage_ti) {
+    if (!RegionImage_ti || RegionImage_ti->Picture().isNull() || width() <= 0 || height() <= 0) return;
+    const QImage stretched = RegionImage_ti->Picture().scaled(size(), Qt::IgnoreAspectRatio);
+    const auto region = bitmapToRegion(stretched, TransparentColor_n32i, kTransparentRegionTolerance);
+    if (!region) return;
+    setShape(*region);
+    region_ = true;
+}
+
+void TPanel::PNGRegion(const TImage* PNG_ti, uint8_t MaxTransparentValue_u8i) {
+    if (!PNG_ti || PNG_ti->Picture().isNull()) return;
+    setShape(alphaRegion(PNG_ti->Picture(), MaxTransparentValue_u8i));
     update();
+}
+
+void TPanel::PNGRegion(const QString& PNG_ResourceName_s16i, uint8_t MaxTransparentValue_u8i) {
+    const QImage picture = loadResourcePicture(PNG_ResourceName_s16i);
+    if (picture.isNull()) return;
+    setShape(alphaRegion(picture, MaxTransparentValue_u8i));
+    update();
+}
+
+void TPanel::CancelRegion() {
+    setShape(std::nullopt);
+    region_ = false;
+    update();
+}
+
+void TPanel::setShape(std::optional<QRegion> shape) {
+    shape_ = std::move(shape);
+    applyShape();
+}
+
+// The face is painted off screen once per change, not per paint: the key's
+// cut only changes with what the panel draws itself.
+void TPanel::faceChanged() {
+    if (transparentColor_ && width() > 0 && height() > 0) {
+        QImage face(size(), QImage::Format_RGB32);
+        face.fill(Qt::black);
+        {
+            QPainter painter(&face);
+            paintFace(painter, 1.0);
+        }
+        keyCut_ = bitmapToRegion(face, transparentColorValue_, 0);
+    } else {
+        keyCut_.reset();
+    }
+    applyShape();
+    update();
+}
+
+void TPanel::applyShape() {
+    if (!shape_ && !keyCut_) {
+        clearMask();
+        return;
+    }
+    QRegion visible = shape_ ? *shape_ : QRegion(rect());
+    if (keyCut_) visible = visible.intersected(*keyCut_);
+    setWindowRegion(*this, visible);
 }
 
 void TPanel::SetFilletRadius_X_n32m(int32_t radius) {
@@ -109,24 +212,59 @@ static QPainterPath outline(const QRectF& r, bool rounded, qreal rx, qreal ry) {
 
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setOpacity(paintOpacity());
+    paintFace(painter, paintOpacity());
+}
+
+void TPanel::paintFace(QPainter& painter, qreal opacity) {
+    painter.setOpacity(opacity);
     painter.setRenderHint(QPainter::Antialiasing, rounded());
     painter.setPen(Qt::NoPen);
-    const QRectF all = rect();
-    const QPainterPath shape = outline(all, rounded(), filletX_, filletY_);
+    const QPainterPath shape = outline(QRectF(rect()), rounded(), filletX_, filletY_);
     painter.fillPath(shape, qColorFromTColor(color_));
-    const int32_t bw = std::min({borderWidth_, width() / 2, height() / 2});
-    if (drawBorder_ && bw > 0) {
-        const QRectF inner = all.adjusted(bw, bw, -bw, -bw);
-        QPainterPath ring = shape;
-        ring.addPath(outline(inner, rounded(), std::max(0, filletX_ - bw), std::max(0, filletY_ - bw)));
-        ring.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(ring, qColorFromTColor(borderColor_));
+    if (OnPaint) {
+        painter.save();
+        OnPaint(*this, painter);
+        painter.restore();
     }
     if (!caption_.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(rect(), Qt::AlignCenter, caption_);
     }
+    if (drawBorder_) paintBorder(painter, shape);
+}
+
+void TPanel::paintBorder(QPainter& painter, const QPainterPath& shape) {
+    const int32_t bw = std::min({borderWidth_, width() / 2, height() / 2});
+    if (bw <= 0) return;
+    if (cutCorner_ && !points_.empty()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(qColorFromTColor(borderColor_), bw));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(points_.data(), static_cast<int>(points_.size()));
+        return;
+    }
+    const QRectF inner = QRectF(rect()).adjusted(bw, bw, -bw, -bw);
+    QPainterPath ring = shape;
+    ring.addPath(outline(inner, rounded(), std::max(0, filletX_ - bw), std::max(0, filletY_ - bw)));
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.fillPath(ring, qColorFromTColor(borderColor_));
+}
+
+void TPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (ownerDraw_) setShape(roundRectRegion(width() + 1, height() + 1, filletX_, filletY_));
+    if (cutCorner_) buildCutCorners();
+    if (transparentColor_) faceChanged();
+}
+
+void TPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (OnShow) OnShow(*this);
+}
+
+void TPanel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (OnHide) OnHide(*this);
 }
 
 void TPanel::mousePressEvent(QMouseEvent* event) {

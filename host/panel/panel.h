@@ -7,26 +7,41 @@
 // It is a native window, so that it stacks among the viewers' native windows
 // (players draw into those) instead of being covered by them. A disabled panel
 // lets the mouse through to whatever lies below it, as the frames rely on.
+//
+// Its window shape is a region (rounded, cut corners, cut from a picture),
+// and a colour key cuts the keyed pixels of its face out of that shape.
 // Main thread only, as every widget.
+#include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "common/rect.h"
+#include "host/panel/regions.h"
 
 class QMouseEvent;
+class QPainter;
+class QPainterPath;
 
 namespace panel {
+
+class TImage;
 
 class TPanel : public QWidget {
 public:
     using MouseEvent = std::function<void(TPanel& Sender, QMouseEvent& event)>;
     using NotifyEvent = std::function<void(TPanel& Sender)>;
+    // Paints over the panel's colour, before its caption and border.
+    using PaintEvent = std::function<void(TPanel& Sender, QPainter& canvas)>;
 
     // Created hidden; a panel without parent is a frameless top-level window.
     explicit TPanel(QWidget* parent = nullptr);
+    ~TPanel() override;
 
     void SetParent(QWidget* parent);  // the panel stays hidden until shown again
     void SetBoundsRect(const common::TRect& r);  // parent client coordinates
@@ -64,7 +79,9 @@ public:
     bool DrawBorder_b8p() const { return drawBorder_; }
     void SetDrawBorder_b8p(bool on);
 
-    // Rounded corners are drawn only while the panel draws itself.
+    // Rounded corners are drawn only while the panel draws itself. Switching
+    // it on shapes the window to the rounded rectangle (again at each
+    // resize); switching it off leaves the shape as it is.
     bool OwnerDraw_b8p() const { return ownerDraw_; }
     void SetOwnerDraw_b8p(bool on);
     int32_t FilletRadius_X_n32m() const { return filletX_; }
@@ -72,15 +89,53 @@ public:
     void SetFilletRadius_X_n32m(int32_t radius);
     void SetFilletRadius_Y_n32m(int32_t radius);
 
+    // Cut corners win over rounded ones; the sizes and flags take effect at
+    // the next resize or when the cut is switched on. Off removes the shape.
+    bool CutCorner_b8p() const { return cutCorner_; }
+    void SetCutCorner_b8p(bool on);
+    int32_t CutCorner_X_n32p = 8;
+    int32_t CutCorner_Y_n32p = 8;
+    CutCorners CutCorner_Corners;
+    // The outline of the last cut-corner shape, along which the border runs.
+    const std::vector<QPoint>& Points_arm() const { return points_; }
+
+    // Pixels of the panel's own face in the key colour are cut out of its
+    // shape; a top-level panel gets the same, since a keyed visual needs a
+    // compositor the wall PC need not run.
+    bool TransparentColor_b8p() const { return transparentColor_; }
+    void SetTransparentColor_b8p(bool on);
+    int32_t TransparentColorValue_n32p() const { return transparentColorValue_; }
+    void SetTransparentColorValue_n32p(int32_t color);
+
+    // Shape cut from a picture: without the pixels matching the key (within
+    // 200 of red), or without those no more opaque than maxTransparent.
+    // Nothing changes when no picture or no shape results.
+    void TransparentRegion(int32_t TransparentColor_n32i, const TImage* RegionImage_ti);
+    void PNGRegion(const TImage* PNG_ti, uint8_t MaxTransparentValue_u8i);
+    void PNGRegion(const QString& PNG_ResourceName_s16i, uint8_t MaxTransparentValue_u8i);
+    bool Region_b8p() const { return region_; }
+    // Rectangular again.
+    void CancelRegion();
+
     MouseEvent OnMouseDown;
     MouseEvent OnMouseMove;
     MouseEvent OnMouseUp;
     NotifyEvent OnMouseEnter;
     NotifyEvent OnMouseLeave;
     NotifyEvent OnClick;  // left press and release both on the panel
+    PaintEvent OnPaint;
+    NotifyEvent OnShow;
+    NotifyEvent OnHide;
+    NotifyEvent OnDestroy;  // first thing in the destructor
+    int32_t Index_n32c = 0;
+    void* Data_pc = nullptr;
+    void* DataEx_pc = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,6 +146,12 @@ protected:
 private:
     qreal paintOpacity();
     bool rounded() const;
+    void paintFace(QPainter& painter, qreal opacity);
+    void paintBorder(QPainter& painter, const QPainterPath& shape);
+    void setShape(std::optional<QRegion> shape);
+    void buildCutCorners();
+    void faceChanged();
+    void applyShape();
 
     int32_t color_ = 0x00F0F0F0;
     QString caption_;
@@ -103,6 +164,13 @@ private:
     int32_t filletX_ = 0;
     int32_t filletY_ = 0;
     bool leftPressed_ = false;
+    bool cutCorner_ = false;
+    std::vector<QPoint> points_;
+    bool transparentColor_ = false;
+    int32_t transparentColorValue_ = 0;
+    bool region_ = false;
+    std::optional<QRegion> shape_;    // none: rectangular
+    std::optional<QRegion> keyCut_;   // the face without its keyed pixels
 };
 
 }  // namespace panel
