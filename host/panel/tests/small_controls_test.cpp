@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "host/panel/check_box.h"
+#include "host/panel/combo_box.h"
+#include "host/panel/drag_start.h"
+#include "host/panel/track_bar.h"
 #include "host/panel/edit.h"
 #include "host/panel/label.h"
 #include "host/panel/radio_button.h"
@@ -244,6 +247,46 @@ TEST(IPFormatEdit, TypingIsHeldToWhatCanBecomeAnAddress) {
         int pos = 0;
         EXPECT_EQ(v->validate(row.typed, pos), row.state) << row.typed.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every control but the track bar marks itself so that drag pictures stay visible over it.
+template <typename Control>
+bool marks() {
+    Control control;
+    return panel::displaysDragImage(&control);
+}
+
+TEST(SmallControls, MarkThemselvesToShowDragPictures) {
+    testsupport::widgetApp();
+    EXPECT_TRUE(marks<panel::TLabel>());
+    EXPECT_TRUE(marks<panel::TCheckBox>());
+    EXPECT_TRUE(marks<panel::TRadioButton>());
+    EXPECT_TRUE(marks<panel::TComboBox>());
+    EXPECT_TRUE(marks<panel::TSpinEdit>());
+    EXPECT_TRUE(marks<panel::TEdit>());
+    EXPECT_FALSE(marks<panel::TTrackBar>());
+    panel::TSpinEdit spin;
+    EXPECT_TRUE(panel::displaysDragImage(&spin.SpinButton())) << "made before the mark, so marked with the edit";
+}
+
+TEST(ComboBox, FramesItsFaceAndDrawsAFlatDropButton) {
+    testsupport::widgetApp();
+    panel::TComboBox combo;
+    combo.SetColor(0x00FFFFFF);
+    combo.resize(200, 30);
+    const QImage image = combo.grab().toImage();
+    const QColor frame = panel::qColorFromTColor(panel::kKitFrameColor);
+    EXPECT_EQ(image.pixelColor(100, 0), frame);
+    EXPECT_EQ(image.pixelColor(0, 15), frame);
+    EXPECT_EQ(image.pixelColor(100, 1), QColor(Qt::white)) << "the inner frame in the box's colour";
+    EXPECT_EQ(image.pixelColor(200 - 1 - 30 + 1, 2), frame) << "the drop button starts at W - 1 - H";
+    EXPECT_NE(image.pixelColor(200 - 1 - 30 - 1, 2), frame);
+    const int l = 200 - 1 - 30, b = 31 / 6, c = 30 / 5;
+    EXPECT_EQ(image.pixelColor(l + 3 * b + 1, 3 * c), panel::qColorFromTColor(panel::kKitChevronColor)) << "chevron tip";
 }
 
 }  // namespace
