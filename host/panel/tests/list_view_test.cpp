@@ -167,3 +167,50 @@ TEST(ListView, ADraggedRowGoesToTheStarterWithItsArea) {
 }
 
 }  // namespace
+
+namespace {
+
+QPixmap filled(const QColor& c) {
+    QPixmap p(16, 16);
+    p.fill(c);
+    return p;
+}
+
+TEST(ListView, DrawsItsHeaderAndEachRowsPictureByIndex) {
+    testsupport::widgetApp();
+    TListView list;
+    list.resize(400, 200);
+    list.AddColumn("", 60);
+    list.AddColumn("name", 120);
+    list.SetHeaderColor(0x00808000);  // teal, 0x00BBGGRR
+    list.SetHeaderHeight(30);
+    list.SetRowHeight(28);
+    list.SetSmallImages({filled(Qt::red), filled(Qt::green)});
+    for (int image : {1, 0, -1, 5}) list.SetImageIndex(list.AddItem(), image);
+    list.show();
+    const QImage image = list.grab().toImage();
+    const int headerMiddle = list.header()->y() + 15;
+    EXPECT_EQ(image.pixelColor(100, headerMiddle), panel::qColorFromTColor(0x00808000)) << "the header";
+    EXPECT_EQ(list.header()->height(), 30);
+    EXPECT_EQ(list.RowRect(0).height(), 28);
+    EXPECT_EQ(list.RowRect(0).top(), list.viewport()->y()) << "right under the header";
+    auto picturesIn = [&](int row) {
+        const QRect r = list.RowRect(row).intersected(QRect(0, 0, 60, 1000));
+        std::vector<QColor> seen;
+        for (const QColor c : {QColor(Qt::red), QColor(Qt::green)})
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixelColor(x, r.center().y()) == c) {
+                    seen.push_back(c);
+                    break;
+                }
+        return seen;
+    };
+    EXPECT_EQ(picturesIn(0), std::vector<QColor>{QColor(Qt::green)});
+    EXPECT_EQ(picturesIn(1), std::vector<QColor>{QColor(Qt::red)});
+    EXPECT_TRUE(picturesIn(2).empty()) << "no picture";
+    EXPECT_TRUE(picturesIn(3).empty()) << "an index past the pictures shows none";
+    EXPECT_EQ(list.ImageIndex(2), -1);
+    EXPECT_EQ(list.ImageIndex(3), 5);
+}
+
+}  // namespace

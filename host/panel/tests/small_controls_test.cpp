@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"negativeWidth", "ab", -1, {"a", "b"}},
                       Cut{"hugeWidth", "abcdef", INT_MAX, {"abcdef"}},
                       Cut{"estimateShrinks", "WWaaaa", 40, {"WW", "aaaa"}},
-                      Cut{"estimateGrows", "aaaaWW", 50, {"aaaaa", "WW"}},
+                      Cut{"estimateGrows", "aaaaaaWW", 60, {"aaaaaa", "WW"}},
                       Cut{"cutThenPair", "abcd\r\nef", 20, {"ab", "cd", "ef"}}),
     [](const auto& info) { return info.param.name; });
 
