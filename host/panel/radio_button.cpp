@@ -10,7 +10,7 @@ namespace {
 constexpr int kRingPen = 3;
 }
 
-// GDI's ellipse (0, 2, height - 4, height - 2): right and bottom lie outside.
+// The ring's box runs from (0, 2) to (height - 4, height - 2), right and bottom outside.
 QRect radioRingRect(int height) { return QRect(0, 2, height - 4, height - 4); }
 
 QRect radioDotRect(int height) {
