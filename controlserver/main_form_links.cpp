@@ -6,7 +6,7 @@
 #include "controlserver/main_form_startup.h"
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/localid.h"
 #include "platform/process.h"
 #include "platform/screens.h"

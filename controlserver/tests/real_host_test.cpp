@@ -13,7 +13,7 @@
 #include "controlserver/main_form_startup.h"
 #include "controlserver/qdmx_message_manager.h"
 #include "controlserver/tests/console_rig.h"
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"

@@ -18,7 +18,7 @@
 #include "host/core/capture_services.h"
 #include "host/core/local_dir_tree_server.h"
 #include "host/core/material_depot_manager.h"
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
 #include "host/core/sp_voice_controler.h"

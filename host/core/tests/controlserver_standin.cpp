@@ -8,7 +8,7 @@
 
 #include "common/message.h"
 #include "common/tcp_server.h"
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
