@@ -36,7 +36,7 @@ struct FakePeer::State {
     int fd = -1;
     bool wanted = true;  // every name and the port were claimed
 
-    mutable std::mutex mutex_;  // guards script and received
+    mutable std::mutex guard;  // guards script and received
     Script script;
     std::vector<Bytes> received;
 
@@ -65,7 +65,7 @@ void FakePeer::State::read() {
         const Bytes datagram(buffer.begin(), buffer.begin() + got);
         Script answer;
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(guard);
             received.push_back(datagram);
             answer = script;
         }
@@ -94,12 +94,12 @@ FakePeer::~FakePeer() { state_->closePort(); }
 bool FakePeer::ok() const { return state_->wanted; }
 
 void FakePeer::answerWith(Script script) {
-    std::lock_guard lock(state_->mutex_);
+    std::lock_guard lock(state_->guard);
     state_->script = std::move(script);
 }
 
 std::vector<FakePeer::Bytes> FakePeer::received() const {
-    std::lock_guard lock(state_->mutex_);
+    std::lock_guard lock(state_->guard);
     return state_->received;
 }
 

@@ -94,7 +94,7 @@ TEST_P(WatchdogProgram, RunsWhileTheHostIsThereAndEndsAboutASecondAfterItGoes) {
     const uint64_t took = platform::GetTickCount64() - gone;
     ASSERT_TRUE(code) << "still running 5 s after the host went";
     EXPECT_EQ(*code, 0);
-    EXPECT_LE(took, 2000u);
+    EXPECT_LE(took, 2500u);  // one interval, three probes, and the process's own end
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WatchdogProgram,
