@@ -176,7 +176,7 @@ void TClientSocket_TCP::closeWith(bool abortive) {
 void TClientSocket_TCP::Free() {
     if (Freed_b8m.exchange(true)) return;
     Close();
-    ToFreeTime_u64m = platform::GetTickCount64();
+    ToFreeTime_u64m = TClientSocket_TCP_EventThreadManager::instance().FreeClockNow();
     if (platform::applicationTerminating())
         delete this;
     else

@@ -26,7 +26,8 @@ public:
     explicit TClientSocket_TCP(uint32_t freeDelayMs = kClientSocketFreeDelayMs);
     // Destroy: closes. Prefer Free for a socket that event threads serve; a
     // direct delete waits (bounded) until no event thread holds the socket.
-    ~TClientSocket_TCP();
+    // Virtual: the free thread destroys the sharing programs' subclass through this type.
+    virtual ~TClientSocket_TCP();
     TClientSocket_TCP(const TClientSocket_TCP&) = delete;
     TClientSocket_TCP& operator=(const TClientSocket_TCP&) = delete;
 
@@ -95,6 +96,10 @@ public:
     std::atomic<int> holders_{0};            // event threads that hold a pointer to it
     uint64_t ToFreeTime_u64m = 0;            // tick of the hand-over to the free thread
     const uint32_t freeDelayMs_;
+
+protected:
+    // The lock of the locked forms, for subclasses that add one.
+    std::recursive_mutex& sendLock() const { return CS_tm; }
 
 private:
     enum class Service { None, Shared, Dedicated };

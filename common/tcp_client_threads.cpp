@@ -54,7 +54,7 @@ protected:
 private:
     static TClientSocket_TCP* takeDue(TClientSocket_TCP_EventThreadManager& manager) {
         std::lock_guard lock(manager.freeMutex_);
-        const uint64_t now = platform::GetTickCount64();
+        const uint64_t now = manager.FreeClockNow();
         for (auto it = manager.freeList_.begin(); it != manager.freeList_.end(); ++it) {
             TClientSocket_TCP* s = *it;
             if (now - s->ToFreeTime_u64m >= s->freeDelayMs_) {

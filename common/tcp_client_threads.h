@@ -2,11 +2,13 @@
 // The threads behind TClientSocket_TCP: a dedicated event thread per socket,
 // the process-wide manager of shared event threads (16 groups of at most four
 // threads each), and the delayed-free thread that destroys freed sockets.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "common/tthread.h"
+#include "platform/clock.h"
 
 class TClientSocket_TCP;
 
@@ -37,6 +39,11 @@ public:
     void Forget(TClientSocket_TCP* socket);
     // Hands a freed socket to the delayed-free thread.
     void FreeLater(TClientSocket_TCP* socket);
+    // The clock that times the delayed free, in ms; tests put in their own so
+    // that a delay of 30 s passes without waiting it out.
+    using FreeClock = uint64_t (*)();
+    void SetFreeClock(FreeClock clock) { freeClock_ = clock ? clock : &platform::GetTickCount64; }
+    uint64_t FreeClockNow() const { return freeClock_.load()(); }
     int SocketCount();
 
     // One turn of a shared thread of group g: serves its next socket, if any.
@@ -60,5 +67,6 @@ private:
     std::mutex freeMutex_;  // guards freeList_
     std::vector<TClientSocket_TCP*> freeList_;
     bool freeThreadStarted_ = false;
+    std::atomic<FreeClock> freeClock_{&platform::GetTickCount64};
     friend class TThread_FreeClientSocket_TCP;
 };

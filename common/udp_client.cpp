@@ -39,7 +39,7 @@ int32_t TClientSocket_UDP::SendBuffer(const sockaddr_in& AddrIn_ri, const uint8_
 
 int32_t TClientSocket_UDP::SendBuffer_NOCS(const sockaddr_in& AddrIn_ri, const uint8_t* Buffer_pu8i,
                                            int32_t Size_n32i) {
-    if (!SocketHandle_u32m) return -1;
+    if (!usable()) return -1;
     if (Size_n32i <= 0) return Size_n32i;
     if (!Buffer_pu8i) return -1;
     return common::net::sendDatagram(SocketHandle_u32m.get(), AddrIn_ri, Buffer_pu8i, Size_n32i);
@@ -78,13 +78,19 @@ int32_t TClientSocket_UDP::ReceiveBuffer(uint8_t* Data_pu8o, int32_t BufferSize_
 
 int32_t TClientSocket_UDP::ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i,
                                               sockaddr_in& PeerAddrIn_ro, uint32_t TimerOut_u32i) {
-    if (!SocketHandle_u32m) return -1;
+    if (!usable()) return -1;
     if (!Data_pu8o || BufferSize_n32i <= 0) return BufferSize_n32i;
     const int fd = SocketHandle_u32m.get();
     const int waitMs =
         TimerOut_u32i == 0 ? -1 : static_cast<int>(std::min<uint32_t>(TimerOut_u32i, INT32_MAX));
-    if (!common::net::waitReadable(fd, waitMs).ready) return -1;
+    // A Close meanwhile wakes the wait; the shut-down socket then reads as empty, not as a datagram.
+    if (!common::net::waitReadable(fd, waitMs).ready || closed_.load()) return -1;
     return common::net::receiveDatagramCut(fd, Data_pu8o, BufferSize_n32i, PeerAddrIn_ro);
+}
+
+void TClientSocket_UDP::Close() {
+    if (closed_.exchange(true) || !SocketHandle_u32m) return;
+    common::net::wakeDatagramPollers(SocketHandle_u32m.get());
 }
 
 int32_t TClientSocket_UDP::ReceiveBufferSize_n32p() const {

@@ -6,6 +6,7 @@
 // read with ReceiveBuffer.
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
@@ -42,6 +43,12 @@ public:
     int32_t ReceiveBuffer_NOCS(uint8_t* Data_pu8o, int32_t BufferSize_n32i, sockaddr_in& PeerAddrIn_ro,
                                uint32_t TimerOut_u32i);
 
+    // Shuts the socket down for good: a receive waiting in another thread
+    // returns -1 at once, and every later send or receive gives -1. The
+    // descriptor itself stays until destruction, so a wait in progress never
+    // watches a number the system has handed to someone else.
+    void Close();
+
     // SO_RCVBUF / SO_SNDBUF; -1 without a socket. Writes take positive sizes only.
     int32_t ReceiveBufferSize_n32p() const;
     void SetReceiveBufferSize_n32p(int32_t bytes);
@@ -52,7 +59,10 @@ private:
     int32_t sendFragments(const sockaddr_in& to, const uint8_t* data, int32_t size);
     void setBufferOption(int name, int32_t bytes);
 
+    bool usable() const { return SocketHandle_u32m && !closed_.load(); }
+
     common::net::UniqueFd SocketHandle_u32m;
+    std::atomic<bool> closed_{false};
     std::mutex CS_tm;                        // guards SplitSendBuf_pu8m and whole messages
     std::vector<uint8_t> SplitSendBuf_pu8m;  // one fragment: head then payload
 };

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/process.h"
 
 namespace csrv {

@@ -3,10 +3,10 @@
 // the logins, the encoder and the depot.
 #include <chrono>
 
+#include "common/host_names.h"
 #include "controlserver/main_form_startup.h"
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
-#include "host/core/host_names.h"
 #include "platform/localid.h"
 #include "platform/process.h"
 #include "platform/screens.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/arithmetic_function.h"
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/window_painter.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "host/core/host_names.h"
+#include "common/host_names.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 #include "platform/process.h"

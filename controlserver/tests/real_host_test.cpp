@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/host_names.h"
 #include "controlserver/loginer_manager.h"
 #include "controlserver/main_form.h"
 #include "controlserver/main_form_startup.h"
 #include "controlserver/qdmx_message_manager.h"
 #include "controlserver/tests/console_rig.h"
-#include "host/core/host_names.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"

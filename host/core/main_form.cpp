@@ -5,10 +5,10 @@
 
 #include "common/arithmetic_function.h"
 #include "common/free_object_manager.h"
+#include "common/host_names.h"
 #include "common/window_messages.h"
 #include "host/core/command_port_rows.h"
 #include "host/core/cursor_teaching.h"
-#include "host/core/host_names.h"
 #include "host/core/restart_plan.h"
 #include "host/core/screen_power.h"
 #include "platform/clock.h"

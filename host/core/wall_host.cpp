@@ -7,6 +7,7 @@
 
 #include "common/arithmetic_function.h"
 #include "common/free_object_manager.h"
+#include "common/host_names.h"
 #include "common/kind_config_set.h"
 #include "common/language_manager.h"
 #include "common/logo_container.h"
@@ -18,7 +19,6 @@
 #include "host/core/capture_services.h"
 #include "host/core/local_dir_tree_server.h"
 #include "host/core/material_depot_manager.h"
-#include "host/core/host_names.h"
 #include "host/core/host_paths.h"
 #include "host/core/qfw_message_manager.h"
 #include "host/core/sp_voice_controler.h"

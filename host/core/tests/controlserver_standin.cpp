@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "common/host_names.h"
 #include "common/message.h"
 #include "common/tcp_server.h"
-#include "host/core/host_names.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/presence.h"

@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 
+#include "common/host_names.h"
 #include "common/message.h"
 #include "common/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
-#include "host/core/host_names.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/wait.h"

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <optional>
 
+#include "common/host_names.h"
 #include "common/message.h"
 #include "common/udp_server.h"
-#include "host/core/host_names.h"
 #include "host/core/tests/host_process_rig.h"
 #include "host/core/work_state_file.h"
 #include "host/viewers/viewer_info.h"
