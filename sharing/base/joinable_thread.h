@@ -9,7 +9,9 @@
 // A thread asked to stop before it was ever resumed never runs its body.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,6 +19,28 @@
 #include "platform/thread.h"
 
 namespace sharing {
+
+// One event of a thread object: set by the owner, read by the worker, so it
+// sits under a lock of its own.
+template <class Sender>
+class ThreadEvent {
+public:
+    using Handler = std::function<void(Sender&)>;
+    ThreadEvent() = default;
+    explicit ThreadEvent(Handler handler) : handler_(std::move(handler)) {}
+    void set(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    Handler get() const {
+        std::lock_guard lock(mutex_);
+        return handler_;
+    }
+
+private:
+    mutable std::mutex mutex_;  // guards handler_
+    Handler handler_;
+};
 
 class JoinableThread {
 public:

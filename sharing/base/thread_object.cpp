@@ -30,31 +30,12 @@ TThreadObject::TThreadObject(bool CreateSuspended_b8i, TThreadObjectEvent OnExec
 }
 
 TThreadObject::~TThreadObject() {
-    TThreadObjectEvent onDestroy;
-    {
-        std::lock_guard lock(events_mutex_);
-        onDestroy = OnDestroy_fm;
-    }
-    if (onDestroy) onDestroy(*this);
+    if (const auto onDestroy = OnDestroy_fm.get()) onDestroy(*this);
     StopAndJoin();
 }
 
-void TThreadObject::SetOnExecute(TThreadObjectEvent event) {
-    std::lock_guard lock(events_mutex_);
-    OnExecute_fm = std::move(event);
-}
-
-void TThreadObject::SetOnDestroy(TThreadObjectEvent event) {
-    std::lock_guard lock(events_mutex_);
-    OnDestroy_fm = std::move(event);
-}
-
 void TThreadObject::Execute() {
-    TThreadObjectEvent onExecute;
-    {
-        std::lock_guard lock(events_mutex_);
-        onExecute = OnExecute_fm;
-    }
+    const auto onExecute = OnExecute_fm.get();
     if (!onExecute) return;
     try {
         onExecute(*this);

@@ -14,16 +14,16 @@
 // (body and context given at creation, Terminate(Sync), OnDestroy).
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <mutex>
+#include <chrono>
 #include <string>
+#include <utility>
 
 #include "sharing/base/joinable_thread.h"
 
 namespace sharing {
 
 class TThreadObject;
-using TThreadObjectEvent = std::function<void(TThreadObject& Sender)>;
+using TThreadObjectEvent = ThreadEvent<TThreadObject>::Handler;
 
 class TThreadObject final : public JoinableThread {
 public:
@@ -34,8 +34,8 @@ public:
     ~TThreadObject() override;
 
     // Set before Resume.
-    void SetOnExecute(TThreadObjectEvent event);
-    void SetOnDestroy(TThreadObjectEvent event);
+    void SetOnExecute(TThreadObjectEvent event) { OnExecute_fm.set(std::move(event)); }
+    void SetOnDestroy(TThreadObjectEvent event) { OnDestroy_fm.set(std::move(event)); }
 
     bool Exited_b8m() const { return Finished(); }
     bool Terminating_b8m() const { return Terminating_b8m_.load(); }
@@ -49,6 +49,7 @@ public:
     int32_t Tag_n32c = 0;
     int64_t Tag_n64c = 0;
     void* Data_pc = nullptr;
+    // For the body, given at creation or set before Resume.
     void* Context_pm = nullptr;
 
 protected:
@@ -57,9 +58,8 @@ protected:
 private:
     void waitForExit(std::chrono::milliseconds step);
 
-    std::mutex events_mutex_;  // guards OnExecute_fm and OnDestroy_fm
-    TThreadObjectEvent OnExecute_fm;
-    TThreadObjectEvent OnDestroy_fm;
+    ThreadEvent<TThreadObject> OnExecute_fm;
+    ThreadEvent<TThreadObject> OnDestroy_fm;
     std::atomic<bool> Terminating_b8m_{false};
 };
 

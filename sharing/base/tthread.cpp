@@ -9,32 +9,12 @@ TThread::TThread(bool CreateSuspended, std::string name) : JoinableThread(std::m
 }
 
 TThread::~TThread() {
-    TThreadEvent onDestroy;
-    {
-        std::lock_guard lock(events_mutex_);
-        onDestroy = OnDestroy_fm;
-    }
-    if (onDestroy) onDestroy(*this);
+    if (const auto onDestroy = OnDestroy_fm.get()) onDestroy(*this);
     StopAndJoin();
 }
 
-void TThread::SetOnExecute(TThreadEvent event) {
-    std::lock_guard lock(events_mutex_);
-    OnExecute_fm = std::move(event);
-}
-
-void TThread::SetOnDestroy(TThreadEvent event) {
-    std::lock_guard lock(events_mutex_);
-    OnDestroy_fm = std::move(event);
-}
-
 void TThread::Execute() {
-    TThreadEvent onExecute;
-    {
-        std::lock_guard lock(events_mutex_);
-        onExecute = OnExecute_fm;
-    }
-    if (onExecute) onExecute(*this);
+    if (const auto onExecute = OnExecute_fm.get()) onExecute(*this);
 }
 
 }  // namespace sharing
