@@ -4,14 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
-#include "platform/files.h"
 #include "platform/process.h"
 #include "sharing/base/arithmetic_function.h"
 #include "testsupport/qt_app.h"
-#include "testsupport/scratch.h"
+#include "testsupport/child_case.h"
 #include "testsupport/test_wall.h"
 
 namespace {
@@ -60,22 +58,10 @@ TEST(NativeWindowsOnTheTestWall, WindowsNameTheirProgram) {
     if (std::getenv(kChildMark)) GTEST_SKIP() << "the child's own case";
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    // The X platform's session bus library keeps a buffer to the end; our own
-    // leaks still count in the child.
-    testsupport::ScratchDir dir;
-    std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
-    ::setenv(kChildMark, "1", 1);
-    ::setenv("DISPLAY", wall.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir.path() / "lsan.supp").string()).c_str(), 1);
-    const auto child = platform::spawnProcess(platform::currentExecutablePath(),
-                                              {"--gtest_filter=NativeWindowsOnTheTestWall.ChildFindsItsOwnFile"});
-    for (const char* name : {kChildMark, "DISPLAY", "QT_QPA_PLATFORM", "LSAN_OPTIONS"}) ::unsetenv(name);
-    ASSERT_TRUE(child) << platform::errorText(child.error);
-    const auto code = platform::waitForChildExit(child.pid, 60s);
-    if (!code) platform::endProcess(child.pid, 2s);
-    ASSERT_TRUE(code) << "the child did not end in time";
-    EXPECT_EQ(*code, 0) << "the child's checks failed (its output is above)";
+    const auto child = testsupport::runCaseOnDisplay(
+        wall.display(), "NativeWindowsOnTheTestWall.ChildFindsItsOwnFile", kChildMark);
+    ASSERT_TRUE(child.exitCode) << child.failure;
+    EXPECT_EQ(*child.exitCode, 0) << "the child's checks failed (its output is above)";
 }
 
 }  // namespace
