@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,11 @@ using MacAddress = std::array<uint8_t, 6>;
 // a loopback and has an Ethernet-style (Ethernet, Wi-Fi, veth) address other than
 // all zeros, as the Windows adapter list gave it first; nullopt when there is none.
 std::optional<MacAddress> firstAdapterMac();
+// Every such adapter's MAC in that order (the first is firstAdapterMac).
+std::vector<MacAddress> adapterMacs();
+// The Ethernet-style MAC of one interface (all zeros included); nullopt for a
+// loopback, another kind of interface, or no such name.
+std::optional<MacAddress> adapterMacOf(const std::string& interface);
 
 // "AA-BB-CC-DD-EE-FF": upper-case hex pairs joined by '-', the form the system
 // stored in its records.

@@ -59,6 +59,14 @@ std::optional<std::filesystem::path> findProgram(const std::filesystem::path& pr
 
 int currentProcessId();
 
+// The executable the process runs (its path as it was started, also when the
+// file has since been replaced); nullopt when it cannot be read (another user's
+// process without privileges, or gone).
+std::optional<std::filesystem::path> processExecutablePath(int pid);
+// The real user id of the process; nullopt when it is gone.
+std::optional<uint32_t> processUserId(int pid);
+uint32_t currentUserId();
+
 // Every program builds its paths from its own executable's folder.
 std::filesystem::path currentExecutablePath();
 std::filesystem::path currentExecutableDir();

@@ -89,17 +89,28 @@ std::optional<in_addr> sourceAddressFor(in_addr peer) {
 
 }  // namespace
 
+std::vector<MacAddress> adapterMacs() {
+    std::vector<MacAddress> macs;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return macs;
+    for (const auto& interface : interfacesByIndex())
+        if (const auto mac = addressOf(fd, interface.name); mac && !isZero(*mac)) macs.push_back(*mac);
+    ::close(fd);
+    return macs;
+}
+
 std::optional<MacAddress> firstAdapterMac() {
+    const auto macs = adapterMacs();
+    if (macs.empty()) return std::nullopt;
+    return macs.front();
+}
+
+std::optional<MacAddress> adapterMacOf(const std::string& interface) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::nullopt;
-    std::optional<MacAddress> found;
-    for (const auto& interface : interfacesByIndex()) {
-        found = addressOf(fd, interface.name);
-        if (found && !isZero(*found)) break;
-        found.reset();
-    }
+    auto mac = addressOf(fd, interface);
     ::close(fd);
-    return found;
+    return mac;
 }
 
 std::optional<std::string> firstAdapterIPv4() {

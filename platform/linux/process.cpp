@@ -78,16 +78,20 @@ bool waitForEnd(int pid, std::chrono::milliseconds timeout) {
     return true;
 }
 
-std::string executableName(int pid) {
+std::optional<std::string> executableTarget(int pid) {
     std::error_code ec;
+    std::string target =
+        std::filesystem::read_symlink(std::filesystem::path("/proc") / std::to_string(pid) / "exe", ec).string();
+    if (ec) return std::nullopt;
+    constexpr std::string_view kDeleted = " (deleted)";  // replaced by an update
+    if (std::string_view(target).ends_with(kDeleted)) target.resize(target.size() - kDeleted.size());
+    return target;
+}
+
+std::string executableName(int pid) {
     const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
-    std::string target = std::filesystem::read_symlink(proc / "exe", ec).string();
-    if (!ec) {
-        constexpr std::string_view kDeleted = " (deleted)";  // replaced by an update
-        if (std::string_view(target).ends_with(kDeleted))
-            target.resize(target.size() - kDeleted.size());
-        return std::filesystem::path(target).filename().string();
-    }
+    if (const auto target = executableTarget(pid))
+        return std::filesystem::path(*target).filename().string();
     std::ifstream in(proc / "comm");
     std::string comm;
     std::getline(in, comm);
@@ -262,6 +266,29 @@ std::optional<std::filesystem::path> findProgram(const std::filesystem::path& pr
 }
 
 int currentProcessId() { return static_cast<int>(::getpid()); }
+
+std::optional<std::filesystem::path> processExecutablePath(int pid) {
+    if (pid <= 0) return std::nullopt;
+    const auto target = executableTarget(pid);
+    if (!target) return std::nullopt;
+    return std::filesystem::path(*target);
+}
+
+std::optional<uint32_t> processUserId(int pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with("Uid:")) continue;
+        std::istringstream fields(line.substr(4));
+        uint32_t real = 0;
+        if (fields >> real) return real;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+uint32_t currentUserId() { return static_cast<uint32_t>(::getuid()); }
 
 std::filesystem::path currentExecutablePath() {
     static const std::filesystem::path path = readOwnExecutable();
