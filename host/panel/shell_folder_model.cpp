@@ -184,9 +184,11 @@ void ShellFolderModel::refreshNode(Node& node) {
     if (!node.loaded) {
         const bool now = dirtree::hasSubfolder(node.path);
         if (now != node.mayHaveChildren) {
+            // A tree view keeps each row's box from its last layout: only a
+            // layout change makes it ask again.
+            emit layoutAboutToBeChanged();
             node.mayHaveChildren = now;
-            const QModelIndex at = indexOfNode(&node);
-            emit dataChanged(at, at);
+            emit layoutChanged();
         }
         return;
     }
