@@ -107,7 +107,7 @@ TEST_F(FolderTree, UnreadableFolderShowsNoChildrenAndNoBox) {
     ::chmod((root.path() / "closed").c_str(), 0755);
 }
 
-TEST_F(FolderTree, PathIsTheSelectedFolderAndEmptyOnceItIsGone) {
+TEST_F(FolderTree, PathIsTheSelectedFolderAndEmptyOnceItIsGoneInTreeAndList) {
     int changes = 0;
     tree->OnChange = [&](TNewShellTreeView&) { ++changes; };
     expand(tree->Folders().index(0, 0));
@@ -118,6 +118,18 @@ TEST_F(FolderTree, PathIsTheSelectedFolderAndEmptyOnceItIsGone) {
     EXPECT_FALSE(tree->SelectPath(root.path() / "nowhere"));
     fs::remove_all(root.path() / "a");
     EXPECT_EQ(tree->Path().toStdString(), "") << "before the tree hears of it";
+
+    TNewShellListView list;
+    list.SetShellTreeView(tree.get());
+    ASSERT_TRUE(tree->SelectPath(root.path()));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return !shows("a"); }, 2s));
+    list.setCurrentIndex(list.model()->index(0, 0, list.rootIndex()));
+    EXPECT_EQ(list.Path().toStdString(), (root.path() / "c").string());
+
+    fs::remove_all(root.path() / "c");
+    EXPECT_EQ(list.Path().toStdString(), "") << "before the list hears of it";
+    tree.reset();
+    EXPECT_EQ(list.Path().toStdString(), "") << "the tree went first";
 }
 
 }  // namespace
