@@ -5,6 +5,7 @@
 // drag starter. The picture comes from the desktop capture; without one
 // (headless, or a capture that failed) the drag goes on without a picture.
 // Main thread only.
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -12,8 +13,6 @@
 
 #include <functional>
 #include <optional>
-
-#include <QImage>
 
 #include "common/rect.h"
 #include "host/core/dxgi_capture_rect.h"
