@@ -12,6 +12,7 @@ enum EWindowMessage : int {
     kMsgWorkAreaChanged = 3026,       // reset viewers and work area
     kMsgFreeObject = 3029,            // wParam: the object to free on the main thread; lParam 0 tile, 1 case item
     kMsgRetireSharer = 3030,          // wParam: a shared-desktop object to free 10 s later
+    kMsgFolderChanged = 3031,         // to a folder tree: some folder it shows may have changed
     kMsgRestartControlServer = 4024,  // the control server stopped answering
     kMsgViewerDblClick = 44025,       // wParam: the viewer, double-clicked as by the operator
     kMsgSetViewerState = 44027,       // wParam: the viewer; lParam: its new viewer state

@@ -1,10 +1,9 @@
 #include "host/core/dir_tree_model.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <system_error>
 
+#include "common/folder_reader.h"
 #include "platform/text.h"
 
 namespace dirtree {
@@ -20,18 +19,6 @@ struct DirTreeModel::Node {
 };
 
 namespace {
-bool isFolder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
-bool hasSubfolder(const fs::path& path) {
-    std::error_code ec;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) return true;
-    return false;
-}
-
 // Pre-order walk; stops when visit returns false.
 template <class NodeT, class Visit>
 bool walk(const std::vector<std::unique_ptr<NodeT>>& nodes, Visit&& visit) {
@@ -44,7 +31,7 @@ bool walk(const std::vector<std::unique_ptr<NodeT>>& nodes, Visit&& visit) {
 DirTreeModel::DirTreeModel(std::vector<fs::path> roots) {
     for (auto& root : roots) {
         auto node = std::make_unique<Node>();
-        node->name = root.filename().empty() ? root.string() : root.filename().string();
+        node->name = folderDisplayName(root);
         node->path = std::move(root);
         roots_.push_back(std::move(node));
     }
@@ -72,11 +59,7 @@ DirTreeModel::Node* DirTreeModel::at(int32_t index) const {
 void DirTreeModel::expand(Node& node) {
     if (node.expanded) return;
     node.expanded = true;
-    std::vector<fs::path> folders;
-    std::error_code ec;
-    for (fs::directory_iterator it(node.path, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) folders.push_back(it->path());
-    std::sort(folders.begin(), folders.end());
+    auto folders = readSubfolders(node.path).value_or(std::vector<fs::path>{});
     for (auto& folder : folders) {
         auto child = std::make_unique<Node>();
         child->name = folder.filename().string();
@@ -110,13 +93,6 @@ std::vector<RDirTreeNodeInfo> DirTreeModel::collect(int32_t index) {
     expand(*node);
     for (const auto& child : node->children) infos.push_back(describe(*child));
     return infos;
-}
-
-std::vector<fs::path> defaultRoots() {
-    std::vector<fs::path> roots;
-    if (const char* home = std::getenv("HOME"); home && isFolder(home)) roots.emplace_back(home);
-    roots.emplace_back("/");
-    return roots;
 }
 
 }  // namespace dirtree

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/folder_reader.h"
+
 namespace dirtree {
 
 // Icons the console may draw; this platform has no system icon list.
@@ -43,8 +45,5 @@ private:
 
     std::vector<std::unique_ptr<Node>> roots_;
 };
-
-// The user's home folder and the file system's root.
-std::vector<std::filesystem::path> defaultRoots();
 
 }  // namespace dirtree

@@ -17,6 +17,7 @@
 #include "common/wave_audio.h"
 #include "common/window_messages.h"
 #include "host/core/capture_services.h"
+#include "host/core/drag_controler.h"
 #include "host/core/local_dir_tree_server.h"
 #include "host/core/material_depot_manager.h"
 #include "host/core/host_paths.h"
@@ -41,6 +42,7 @@
 #include "host/viewers/viewer_interaction.h"
 #include "host/viewers/viewer_messages.h"
 #include "host/viewers/window_viewer.h"
+#include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -74,6 +76,7 @@ std::optional<platform::NamedMutex> claimHostInstance() { return platform::Named
 WallHost::WallHost(Settings settings) : settings_(std::move(settings)) {}
 
 WallHost::~WallHost() {
+    if (dragControler_ && panel::dragStarter() == dragControler_.get()) panel::setDragStarter(nullptr);
     cyclerForPort_ = nullptr;
     caseCycler_.reset();
     gMainFormTarget = nullptr;
@@ -320,6 +323,16 @@ void WallHost::createWorkState() {
     steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
 }
 
+void WallHost::createDragControler() {
+    TDragControler::Links links;
+    // The capture is made later in start-up; a drag before it carries no picture.
+    links.captureRect = [this](const common::TRect& r) {
+        return capture_ ? capture_->CaptureRect(r) : TCapturedRect{};
+    };
+    dragControler_ = std::make_unique<TDragControler>(std::move(links));
+    panel::setDragStarter(dragControler_.get());
+}
+
 bool WallHost::Start() {
     freeManager_ = new TThread_FreeObject_Manager(postToMainForm);
     createSettingsAndGeometry();
@@ -329,6 +342,7 @@ bool WallHost::Start() {
     if (ended > 0) gLog.info("ended %d office engines of an earlier run", ended);
 
     com_ = std::make_unique<TCOMControler>();
+    createDragControler();
     geometry_->Align(true);
     geometry_->Align(true);
     users_ = std::make_unique<common::TUserSet>(basicInfo_->SystemSetPath_s16p(), config_->BuiltInAccount_rp());

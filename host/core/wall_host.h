@@ -21,6 +21,7 @@ class TDirect3D;
 class ViewerCommandDispatch;
 class TMinisizeSystemSingForm;
 class TDXGICaptureRect;
+class TDragControler;
 class TMaterialDepotManager;
 class TLocalDirTreeServer;
 class TWorkStateCtrl;
@@ -64,11 +65,13 @@ public:
     TMaterialDepotManager& depot() { return *depot_; }
     TLocalDirTreeServer& dirTree() { return *dirTree_; }
     TDXGICaptureRect& desktopCapture() { return *capture_; }
+    TDragControler& dragControler() { return *dragControler_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
 
 private:
     void createSettingsAndGeometry();
     void createCommandPort();
+    void createDragControler();
     void createMainForm();
     void createViewerEngine();
     void createCommandDispatch();
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<common::TSystemBasicInfo> basicInfo_;
     std::unique_ptr<TLanguageManager> language_;
     std::unique_ptr<TCOMControler> com_;
+    std::unique_ptr<TDragControler> dragControler_;  // the kit's drag starter while it lives
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
     std::unique_ptr<TMaterialDepotManager> depot_;
