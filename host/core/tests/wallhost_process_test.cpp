@@ -193,10 +193,16 @@ TEST_F(WallHostAsControlServer, WorkAreaCommandPushesTheRelaidWallThenTheResetNo
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], 212) << "the relaid wall comes right before the notice";
 
-    // Logged out: a heartbeat is no longer echoed.
+    // Logged out: a heartbeat is no longer echoed. Other pushes that were
+    // already on their way may still arrive; only an echo counts.
     const auto heartbeat = request(kMainSession, 5);
     socket_.SendBuffer("127.0.0.1", 36963, heartbeat.data(), static_cast<int32_t>(heartbeat.size()));
-    EXPECT_FALSE(nextDatagram(1500ms)) << "the control server is still logged in";
+    const bool echoed = testsupport::waitFor([&] {
+        const auto d = nextDatagram(100ms);
+        const auto h = d ? headOf(*d) : std::nullopt;
+        return h && h->MainType_e8 == kMainSession && h->SubType_e16 == 5;
+    }, 1500ms);
+    EXPECT_FALSE(echoed) << "the control server is still logged in";
 }
 
 }  // namespace
