@@ -9,6 +9,7 @@
 
 #include "host/panel/drag_start.h"
 #include "host/panel/image.h"
+#include "host/panel/label.h"
 #include "host/panel/regions.h"
 #include "host/panel/tcolor.h"
 
@@ -59,7 +60,7 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
     Title_Image_tm->show();
     Title_Image_tm->lower();
 
-    Caption_Label_tm = new QLabel(this);
+    Caption_Label_tm = new TLabel(this);
     Caption_Label_tm->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette white = Caption_Label_tm->palette();
     white.setColor(QPalette::WindowText, Qt::white);

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class QLabel;
+#include "host/panel/label.h"
 
 namespace panel {
 
@@ -30,7 +30,7 @@ public:
     void SetRoundRect_b8p(bool on);
     int32_t TitleHeight_n32p() const;
     TImage* CloseButton_tp() const { return CloseButton_Image_tm; }
-    QLabel* CaptionLabel() const { return Caption_Label_tm; }
+    TLabel* CaptionLabel() const { return Caption_Label_tm; }
     TImage* TitleImage() const { return Title_Image_tm; }
 
 protected:
@@ -42,7 +42,7 @@ private:
     void dragStart(QPoint globalAt);
     void dragTo(QPoint globalAt);
 
-    QLabel* Caption_Label_tm = nullptr;
+    TLabel* Caption_Label_tm = nullptr;
     TImage* Title_Image_tm = nullptr;
     TImage* CloseButton_Image_tm = nullptr;
     bool titleVisible_ = true;
