@@ -20,6 +20,7 @@
 #include "host/panel/tcolor.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "testsupport/child_case.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/widget_app.h"
 #include "testsupport/x_canvas.h"
@@ -111,30 +112,9 @@ TEST(KitOnTheTestWall, ChildChecksTheScreen) {
 TEST(KitOnTheTestWall, ShapesAndDragOnTheScreen) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const char* oldPlatform = std::getenv("QT_QPA_PLATFORM");
-    const std::string kept = oldPlatform ? oldPlatform : "";
-    ::setenv(kChildMark, "1", 1);
-    ::setenv("DISPLAY", wall.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // The X platform's session bus library keeps a buffer to the end; our own
-    // leaks still count in the child.
-    testsupport::ScratchDir dir;
-    std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
-    const char* oldLsan = std::getenv("LSAN_OPTIONS");
-    const std::string keptLsan = oldLsan ? oldLsan : "";
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir.path() / "lsan.supp").string()).c_str(), 1);
-    const auto child = platform::spawnProcess(platform::currentExecutablePath(),
-                                              {"--gtest_filter=KitOnTheTestWall.ChildChecksTheScreen"});
-    ::unsetenv(kChildMark);
-    ::unsetenv("DISPLAY");
-    if (oldPlatform) ::setenv("QT_QPA_PLATFORM", kept.c_str(), 1);
-    if (oldLsan) ::setenv("LSAN_OPTIONS", keptLsan.c_str(), 1);
-    else ::unsetenv("LSAN_OPTIONS");
-    ASSERT_TRUE(child) << platform::errorText(child.error);
-    const auto code = platform::waitForChildExit(child.pid, 60s);
-    if (!code) platform::endProcess(child.pid, 2s);
-    ASSERT_TRUE(code) << "the child did not end in time";
-    EXPECT_EQ(*code, 0) << "the child's checks failed (its output is above)";
+    const auto child = testsupport::runCaseOnDisplay(wall.display(), "KitOnTheTestWall.ChildChecksTheScreen", kChildMark);
+    ASSERT_TRUE(child.exitCode) << child.failure;
+    EXPECT_EQ(*child.exitCode, 0) << "the child's checks failed (its output is above)";
 }
 
 }  // namespace
