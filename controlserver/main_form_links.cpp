@@ -22,15 +22,19 @@ netserver::Rect32 rect32(const common::TRect& r) { return {r.Left, r.Top, r.Righ
 
 }  // namespace
 
-void ControlServer::createWallPicture() {
+controlserver::TWallBounds::Links serverWallLinks(const std::unique_ptr<TMainForm>& form) {
     controlserver::TWallBounds::Links wall;
     wall.hostWindowPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
-    // Nobody asks before the main form exists: the first Align below sets
-    // the wall the pictures are made for.
-    wall.wallChanged = [this] {
-        if (mainForm_) mainForm_->ArmStretchDesktopTimer();
+    wall.wallChanged = [&form] {
+        if (form) form->ArmStretchDesktopTimer();
     };
-    geometry_ = std::make_unique<controlserver::TWallBounds>(std::move(wall));
+    return wall;
+}
+
+void ControlServer::createWallPicture() {
+    // The first Align below sets the wall the pictures are made for, before
+    // the main form exists.
+    geometry_ = std::make_unique<controlserver::TWallBounds>(serverWallLinks(mainForm_));
     geometry_->Align();
     depot_ = std::make_unique<controlserver::TMaterialDepotManager>(controlserver::TMaterialDepotManager::Settings{hostDir_});
     files_ = std::make_unique<controlserver::FileSendService>(hostDir_);

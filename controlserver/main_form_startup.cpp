@@ -63,6 +63,9 @@ ControlServer::~ControlServer() {
     netServer_.reset();
     capturer_.reset();
     encoder_.reset();
+    // The wall's worker arms the main form's timer when the wall changes: it
+    // stops before the form goes.
+    geometry_.reset();
     mainForm_.reset();
 }
 

@@ -34,6 +34,12 @@ std::optional<platform::NamedMutex> claimInstance(bool restart);
 // Whether a player's window still exists (headless: every window counts as there).
 bool playerWindowExists(uint64_t window);
 
+// The server's links of its wall: asked while the host's window exists, and a
+// wall that changed after the first answer arms the main form's stretch timer,
+// so the pictures made for the old wall are mapped again. The form is made
+// after the wall, so it is looked up at each change.
+controlserver::TWallBounds::Links serverWallLinks(const std::unique_ptr<TMainForm>& form);
+
 class ControlServer {
 public:
     ControlServer();

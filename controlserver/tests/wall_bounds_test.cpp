@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "common/message.h"
+#include "controlserver/main_form.h"
+#include "controlserver/main_form_startup.h"
 #include "host/core/command_port_replies.h"
 #include "host/core/tests/command_port_rig.h"
 #include "testsupport/loopback.h"
+#include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"
 
@@ -242,6 +245,40 @@ TEST(WallBounds, AChangedWallAsksForTheRemapOncePerChange) {
         EXPECT_EQ(bounds.LimitRect_rp(), step.answer.value_or(kDesktop)) << "step " << n;
         EXPECT_EQ(remaps, step.remaps) << "step " << n;
     }
+}
+
+// The server's own links: a changed wall arms the main form's stretch timer,
+// which maps the pictures again once; a change before the form exists (the
+// first answers come before it is made) is let go.
+TEST(WallBounds, TheServersLinksRemapThroughTheMainFormsStretchTimer) {
+    testsupport::coreApp();
+    constexpr common::TRect kNarrowed{2000, 100, 3000, 900};
+    const auto answering = [](common::TRect r) {
+        return [r](const RMessageHead_Head& q) { return std::vector<Bytes>{hostAnswer(q, true, r)}; };
+    };
+    ScriptedHost host(answering(kLimit));
+    std::unique_ptr<csrv::TMainForm> form;
+    auto l = csrv::serverWallLinks(form);
+    l.hostWindowPresent = [] { return true; };  // no host window in this test
+    l.desktop = [] { return kDesktop; };
+    TWallBounds bounds(l, settingsFor(host.port()));
+    bounds.Align();
+    host.setScript(answering(kNarrowed));
+    bounds.Align();
+    ASSERT_EQ(bounds.LimitRect_rp(), kNarrowed);
+
+    int remaps = 0;
+    csrv::TMainForm::Links formLinks;
+    formLinks.stretchMain = [&] { ++remaps; };
+    form = std::make_unique<csrv::TMainForm>(formLinks);
+    host.setScript(answering(kLimit));
+    bounds.Align();
+    EXPECT_TRUE(form->StretchPending());
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return remaps == 1; }, 2s));
+    bounds.Align();  // the same wall again
+    testsupport::waitDelivering([] { return false; }, 100ms);
+    EXPECT_EQ(remaps, 1);
+    EXPECT_FALSE(form->StretchPending());
 }
 
 }  // namespace
