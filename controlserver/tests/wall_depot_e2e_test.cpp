@@ -5,6 +5,7 @@
 #include "controlserver/tests/wall_e2e_rig.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "host/core/host_paths.h"
 #include "host/core/tests/depot_rig.h"
@@ -198,6 +199,37 @@ TEST_F(RealDepotFiles, ACopyInReportsItsProgressAndLandsInTheDepot) {
     ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(target) && fs::file_size(target) == copied; }, 5s));
     EXPECT_EQ(depotrig::readFile(target), depotrig::readFile(source));
     EXPECT_TRUE(videoListNames(login_, u"copied.mp4", 20s)) << "the ready console was not shown the new file";
+}
+
+// A source that grows while it is copied: the console was told its size at
+// the start, so the increments add up to that and the depot file holds it.
+TEST_F(RealDepotFiles, ACopyInOfAGrowingSourceStopsAtTheSizeItAnnounced) {
+    const auto source = tree_.path() / "Incoming" / "growing.mp4";
+    constexpr uint64_t kAnnounced = 16u * 1024 * 1024;
+    const auto start = testsupport::patternBytes(kAnnounced, 5);
+    depotrig::writeFile(source, start);
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(side.sendAll(copyInRequest(loginId_, source)));
+    const auto total = side.readExactly(8, 10s);
+    ASSERT_TRUE(total);
+    ASSERT_EQ(u64At(*total, 0), kAnnounced);
+    {
+        std::ofstream grow(source, std::ios::binary | std::ios::app);
+        const auto more = testsupport::patternBytes(4u * 1024 * 1024, 6);
+        grow.write(reinterpret_cast<const char*>(more.data()), static_cast<std::streamsize>(more.size()));
+    }
+    uint64_t copied = 0;
+    while (copied < kAnnounced) {
+        const auto step = side.readExactly(4, 10s);
+        ASSERT_TRUE(step) << "after " << copied << " bytes";
+        copied += u32At(*step, 0);
+    }
+    EXPECT_EQ(copied, kAnnounced);
+    EXPECT_FALSE(side.readExactly(4, 500ms)) << "increments past the size announced";
+    const auto target = hostpaths::videoDepotDir(tree_.path()) / "growing.mp4";
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(target) && fs::file_size(target) == kAnnounced; }, 5s));
+    EXPECT_EQ(depotrig::readFile(target), start);
 }
 
 // Requests that the depot answers by closing their connection inside the

@@ -1,5 +1,7 @@
 #include "host/core/depot_copy_thread.h"
 
+#include <algorithm>
+
 #include <string>
 #include <system_error>
 
@@ -111,8 +113,11 @@ std::optional<int64_t> TTHread_InDepotMaterialFile::copy() {
 bool TTHread_InDepotMaterialFile::copyBlocks(platform::PlainFileReader& source, std::ofstream& target, uint64_t size,
                                              uint64_t& copied) {
     DataBuf_pu8m.assign(kCopyBufferBytes, 0);
-    while (!roster_->stopping() && Connector_tm.CheckActive()) {
-        const auto got = source.read(DataBuf_pu8m);
+    // No more than the size announced: a source that grows meanwhile would
+    // report increments past the total the console was given.
+    while (copied < size && !roster_->stopping() && Connector_tm.CheckActive()) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(DataBuf_pu8m.size(), size - copied));
+        const auto got = source.read(std::span<uint8_t>(DataBuf_pu8m.data(), want));
         if (got < 0) return false;
         if (got == 0) return true;
         if (!target.write(reinterpret_cast<const char*>(DataBuf_pu8m.data()), got)) return false;
@@ -123,7 +128,7 @@ bool TTHread_InDepotMaterialFile::copyBlocks(platform::PlainFileReader& source, 
         platform::Sleep(1);
         copied += static_cast<uint64_t>(got);
     }
-    return false;
+    return copied == size;
 }
 
 // A hard link takes the name only when nothing has it, so an existing depot

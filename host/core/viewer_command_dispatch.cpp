@@ -152,7 +152,7 @@ bool ViewerCommandDispatch::split(const Command& c) {
     const int32_t columns = r.i32();
     if (r.failed()) return false;
     TWindowViewerFace& face = engine_.face();
-    // A split the face will refuse leaves no undo step behind.
+    // A split whose counts the face refuses leaves no undo step behind.
     const bool countsValid = viewers::splitCountsValid(rows, columns);
     if (id == kAll) {
         const auto band = readRectInReach(r);
