@@ -238,3 +238,22 @@ TEST(TrackCtrlBar64, CentresTheKnobWithEveryBitOfThePosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackSkin, MissingPictureIsReportedOnceAndKeepsTheFace) {
+    panel::TImage image;
+    ASSERT_TRUE(console::loadTrackSkin(image, "ScrollPat_2"));
+    const QImage before = image.Picture();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(console::loadTrackSkin(image, "ScrollPat_Missing_Once"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image.Picture(), before);
+    size_t count = 0;
+    for (size_t at = said.find("ScrollPat_Missing_Once"); at != std::string::npos;
+         at = said.find("ScrollPat_Missing_Once", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << said;
+}
+
+}  // namespace

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, VolumeLayoutRows,
                                            VolumeRow{"least_width", 44, 100, 0, 0, 0},
                                            VolumeRow{"one_above_least", 45, 100, 1, 1, 1},
                                            VolumeRow{"too_narrow", 10, 100, 0, 0, 0},
-                                           VolumeRow{"negative_width", std::numeric_limits<int32_t>::min(), 50, 0, 0, 0},
+                                           VolumeRow{"int_min_width", std::numeric_limits<int32_t>::min(), 50, 0, 0, 0},
                                            VolumeRow{"volume_past_full", 164, 255, 120, 120, 120}),
                          testsupport::RowName{});
 
