@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 #include "host/panel/image.h"
 #include "host/panel/label.h"
 #include "host/panel/tcolor.h"
@@ -62,13 +62,13 @@ TTrackCtrlBar_PlayFrameZoom::TTrackCtrlBar_PlayFrameZoom(QWidget* Owner_ti)
     ZoomRate_Label_tm->setPalette(palette);
     ZoomRate_Label_tm->setText(QStringLiteral("0%"));
 
-    loadTrackSkin(*Track_BG_Image_tm, QStringLiteral("PlayFrameSize_ScrollBar_1"));
-    loadTrackSkin(*Track_FG_Image_tm, QStringLiteral("PlayFrameSize_ScrollBar_2"));
+    loadSkin(*Track_BG_Image_tm, QStringLiteral("PlayFrameSize_ScrollBar_1"));
+    loadSkin(*Track_FG_Image_tm, QStringLiteral("PlayFrameSize_ScrollBar_2"));
     const QSize track = Track_BG_Image_tm->Picture().size();
     Track_BG_Image_tm->setGeometry(kLabelWidth, kTrackTop, track.width(), track.height());
     Track_FG_Image_tm->setGeometry(kLabelWidth, kTrackTop, 0, track.height());
     SlidePat_Image_tm->SetAutoSize(true);
-    loadTrackSkin(*SlidePat_Image_tm, QStringLiteral("Slider_PlayFrame_1"));
+    loadSkin(*SlidePat_Image_tm, QStringLiteral("Slider_PlayFrame_1"));
     SlidePat_Image_tm->move(trackLeft() - LeftOffset_SlidePat_n32m, kKnobTop);
     Track_FG_Image_tm->raise();
     SlidePat_Image_tm->raise();
@@ -155,7 +155,7 @@ void TTrackCtrlBar_PlayFrameZoom::userMove(int32_t knobLeft) {
 
 void TTrackCtrlBar_PlayFrameZoom::bindMouse() {
     SlidePat_Image_tm->OnMouseDown = [this](panel::TImage& knob, QMouseEvent& event) {
-        loadTrackSkin(knob, QStringLiteral("Slider_PlayFrame_3"));
+        loadSkin(knob, QStringLiteral("Slider_PlayFrame_3"));
         if (event.button() == Qt::LeftButton) MousePoint_rm = event.globalPosition().toPoint();
     };
     SlidePat_Image_tm->OnMouseMove = [this](panel::TImage& knob, QMouseEvent& event) {
@@ -166,10 +166,10 @@ void TTrackCtrlBar_PlayFrameZoom::bindMouse() {
         userMove(knob.x() + dx);
     };
     SlidePat_Image_tm->OnMouseEnter = [](panel::TImage& knob) {
-        loadTrackSkin(knob, QStringLiteral("Slider_PlayFrame_2"));
+        loadSkin(knob, QStringLiteral("Slider_PlayFrame_2"));
     };
     SlidePat_Image_tm->OnMouseLeave = [](panel::TImage& knob) {
-        loadTrackSkin(knob, QStringLiteral("Slider_PlayFrame_1"));
+        loadSkin(knob, QStringLiteral("Slider_PlayFrame_1"));
     };
     // Both track pictures start at the track's left, so either gives track X.
     const auto released = [this](panel::TImage&, QMouseEvent& event) {

@@ -1,8 +1,11 @@
 #include "console/controls/skin.h"
 
 #include <QImageReader>
-#include <QSet>
 
+#include <mutex>
+#include <set>
+
+#include "host/panel/image.h"
 #include "host/panel/kit_resources.h"
 #include "platform/log.h"
 
@@ -10,12 +13,21 @@
 // initialiser is dropped by the linker unless something refers to it.
 static void registerConsoleControlPictures() {
     Q_INIT_RESOURCE(console_controls);
+    Q_INIT_RESOURCE(console_controls_track);
 }
 
 namespace console {
 namespace {
 const platform::Log gLog("console.controls");
+
+void reportOnce(const QString& name, const QString& why) {
+    static std::mutex mutex;  // guards reported
+    static std::set<QString> reported;
+    std::lock_guard lock(mutex);
+    if (!reported.insert(name).second) return;
+    gLog.warn("skin picture \"%s\": %s; the previous face stays", qPrintable(name), qPrintable(why));
 }
+}  // namespace
 
 void registerSkinPictures() {
     static const bool registered = (registerConsoleControlPictures(), true);
@@ -27,16 +39,13 @@ QImage skinPicture(const QString& name) {
     if (name.isEmpty()) return {};
     QImageReader reader(panel::resourcePath(name));
     QImage picture = reader.read();
-    if (picture.isNull()) {
-        // Forms ask for the same names at every repaint: say it once per name.
-        static QSet<QString> reported;
-        if (!reported.contains(name)) {
-            reported.insert(name);
-            gLog.warn("skin picture \"%s\": %s; the previous face stays", qPrintable(name),
-                      qPrintable(reader.errorString()));
-        }
-    }
+    if (picture.isNull()) reportOnce(name, reader.errorString());
     return picture;
+}
+
+bool loadSkin(panel::TImage& image, const QString& name) {
+    const QImage picture = skinPicture(name);
+    return !picture.isNull() && image.SetPicture(picture);
 }
 
 }  // namespace console

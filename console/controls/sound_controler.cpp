@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/controls/track_geometry.h"
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 
 namespace console {
 namespace {
@@ -22,11 +22,11 @@ TSoundControler::TSoundControler()
     Sound_tm->SetAutoSize(true);
     VolumePat_tm->SetAutoSize(true);
     showSoundFace(1);
-    loadTrackSkin(*VolumePat_tm, QStringLiteral("VolumePat_1"));
+    loadSkin(*VolumePat_tm, QStringLiteral("VolumePat_1"));
     for (auto [bar, name] : {std::pair{VolumeBar_Back_tm.data(), "VolumeBar_1"},
                              std::pair{VolumeBar_Front_tm.data(), "VolumeBar_2"}}) {
         bar->setGeometry(0, 0, 0, 0);
-        loadTrackSkin(*bar, QLatin1String(name));
+        loadSkin(*bar, QLatin1String(name));
     }
     const int32_t barHeight = VolumeBar_Back_tm->Picture().height();
     VolumeBar_Back_tm->resize(0, barHeight);
@@ -115,7 +115,7 @@ void TSoundControler::knobTo(int32_t knobLeft) {
 
 void TSoundControler::showSoundFace(int state) {
     const QString kind = Sound_b8m ? QStringLiteral("Open") : QStringLiteral("Close");
-    loadTrackSkin(*Sound_tm, QStringLiteral("Player_Sound%1_%2").arg(kind).arg(state));
+    loadSkin(*Sound_tm, QStringLiteral("Player_Sound%1_%2").arg(kind).arg(state));
 }
 
 void TSoundControler::bindMouse() {
@@ -144,8 +144,8 @@ void TSoundControler::bindMouse() {
     VolumePat_tm->OnMouseUp = [this](panel::TImage&, QMouseEvent& event) {
         if (event.button() == Qt::LeftButton) MouseDowning_Pat_b8m = false;
     };
-    VolumePat_tm->OnMouseEnter = [](panel::TImage& knob) { loadTrackSkin(knob, QStringLiteral("VolumePat_2")); };
-    VolumePat_tm->OnMouseLeave = [](panel::TImage& knob) { loadTrackSkin(knob, QStringLiteral("VolumePat_1")); };
+    VolumePat_tm->OnMouseEnter = [](panel::TImage& knob) { loadSkin(knob, QStringLiteral("VolumePat_2")); };
+    VolumePat_tm->OnMouseLeave = [](panel::TImage& knob) { loadSkin(knob, QStringLiteral("VolumePat_1")); };
     const auto released = [this](panel::TImage&, QMouseEvent& event) {
         const QPoint at = event.position().toPoint();
         if (!VolumeBar_Back_tm->rect().contains(at)) return;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/controls/track_geometry.h"
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 
 namespace console {
 
@@ -14,7 +14,7 @@ template <class Self, class Value>
 TrackCtrlBarCore<Self, Value>::TrackCtrlBarCore()
     : pat_(new panel::TImage), back_(new panel::TImage), front_(new panel::TImage) {
     pat_->SetAutoSize(true);
-    loadTrackSkin(*pat_, QStringLiteral("ScrollPat_1"));
+    loadSkin(*pat_, QStringLiteral("ScrollPat_1"));
     pat_->move(0, 0);
     back_->setGeometry(0, 0, 0, 0);
     front_->setGeometry(0, 0, 0, 0);
@@ -110,7 +110,7 @@ int32_t TrackCtrlBarCore<Self, Value>::Height() const {
 template <class Self, class Value>
 void TrackCtrlBarCore<Self, Value>::SetImageResourceName_ScrollBar_Back_s16p(const QString& name) {
     backName_ = name;
-    loadTrackSkin(*back_, name);
+    loadSkin(*back_, name);
 }
 
 template <class Self, class Value>
@@ -172,8 +172,8 @@ template <class Self, class Value>
 void TrackCtrlBarCore<Self, Value>::rebuildPictures() {
     const auto build = [this](panel::TImage& bar, const char* kind) {
         const QString prefix = QStringLiteral("ScrollBar_%1_").arg(QLatin1String(kind));
-        const QImage picture = threePieceBar(trackSkinPicture(prefix + "Head"), trackSkinPicture(prefix + "Middle"),
-                                             trackSkinPicture(prefix + "Tail"), barWidth());
+        const QImage picture = threePieceBar(skinPicture(prefix + "Head"), skinPicture(prefix + "Middle"),
+                                             skinPicture(prefix + "Tail"), barWidth());
         if (bar.SetPicture(picture)) bar.resize(bar.width(), picture.height());
     };
     build(*back_, "Back");
@@ -216,8 +216,8 @@ void TrackCtrlBarCore<Self, Value>::bindMouse() {
     pat_->OnMouseUp = [this](panel::TImage&, QMouseEvent& event) {
         if (event.button() == Qt::LeftButton) held_ = false;
     };
-    pat_->OnMouseEnter = [](panel::TImage& knob) { loadTrackSkin(knob, QStringLiteral("ScrollPat_2")); };
-    pat_->OnMouseLeave = [](panel::TImage& knob) { loadTrackSkin(knob, QStringLiteral("ScrollPat_1")); };
+    pat_->OnMouseEnter = [](panel::TImage& knob) { loadSkin(knob, QStringLiteral("ScrollPat_2")); };
+    pat_->OnMouseLeave = [](panel::TImage& knob) { loadSkin(knob, QStringLiteral("ScrollPat_1")); };
     const auto released = [this](panel::TImage&, QMouseEvent& event) { barReleased(event); };
     back_->OnMouseUp = released;
     front_->OnMouseUp = released;

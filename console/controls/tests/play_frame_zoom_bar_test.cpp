@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 #include "host/panel/image.h"
 #include "host/panel/label.h"
 #include "testsupport/row_name.h"
@@ -192,12 +192,12 @@ TEST(ZoomBar, KnobFacesFollowThePointer) {
     panel::TImage& knob = z.bar.SlidePat();
     QEnterEvent enter({5, 5}, {5, 5}, {5, 5});
     QApplication::sendEvent(&knob, &enter);
-    EXPECT_EQ(knob.Picture(), console::trackSkinPicture("Slider_PlayFrame_2"));
+    EXPECT_EQ(knob.Picture(), console::skinPicture("Slider_PlayFrame_2"));
     pressLeft(knob, {5, 5});
-    EXPECT_EQ(knob.Picture(), console::trackSkinPicture("Slider_PlayFrame_3"));
+    EXPECT_EQ(knob.Picture(), console::skinPicture("Slider_PlayFrame_3"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&knob, &leave);
-    EXPECT_EQ(knob.Picture(), console::trackSkinPicture("Slider_PlayFrame_1"));
+    EXPECT_EQ(knob.Picture(), console::skinPicture("Slider_PlayFrame_1"));
 }
 
 }  // namespace

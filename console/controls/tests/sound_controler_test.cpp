@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 #include "testsupport/widget_app.h"
 
 namespace {
@@ -87,17 +87,17 @@ TEST(SoundControler, DragAndBarClickSetTheVolume) {
 TEST(SoundControler, ButtonClickTogglesAndShowsTheNewState) {
     Sound s;
     panel::TImage& button = *s.control.Sound_tp();
-    EXPECT_EQ(button.Picture(), console::trackSkinPicture("Player_SoundClose_1"));
+    EXPECT_EQ(button.Picture(), console::skinPicture("Player_SoundClose_1"));
     pressLeft(button, {4, 4});
-    EXPECT_EQ(button.Picture(), console::trackSkinPicture("Player_SoundClose_3"));
+    EXPECT_EQ(button.Picture(), console::skinPicture("Player_SoundClose_3"));
     releaseLeft(button, {4, 4});
     EXPECT_TRUE(s.control.Sound_b8p());
-    EXPECT_EQ(button.Picture(), console::trackSkinPicture("Player_SoundOpen_1"));
+    EXPECT_EQ(button.Picture(), console::skinPicture("Player_SoundOpen_1"));
     clickLeft(button, {4, 4});
     EXPECT_EQ(s.switches, (std::vector<bool>{true, false}));
     // The program's own switch shows the face and tells nobody.
     s.control.SetSound_b8p(true);
-    EXPECT_EQ(button.Picture(), console::trackSkinPicture("Player_SoundOpen_1"));
+    EXPECT_EQ(button.Picture(), console::skinPicture("Player_SoundOpen_1"));
     EXPECT_EQ(s.switches.size(), 2u);
 }
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/controls/track_skin.h"
+#include "console/controls/skin.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 
@@ -201,7 +201,7 @@ TEST(TrackCtrlBar, HoverSwapsTheKnobsFace) {
     const QImage normal = b.bar.Pat().Picture();
     QEnterEvent enter({5, 5}, {5, 5}, {5, 5});
     QApplication::sendEvent(&b.bar.Pat(), &enter);
-    EXPECT_EQ(b.bar.Pat().Picture(), console::trackSkinPicture("ScrollPat_2"));
+    EXPECT_EQ(b.bar.Pat().Picture(), console::skinPicture("ScrollPat_2"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&b.bar.Pat(), &leave);
     EXPECT_EQ(b.bar.Pat().Picture(), normal);
@@ -214,7 +214,7 @@ TEST(TrackCtrlBar, UnknownBackPictureKeepsTheFace) {
     EXPECT_EQ(b.bar.ImageResourceName_ScrollBar_Back_s16p(), "No_Such_Picture");
     EXPECT_EQ(b.bar.BarBack().Picture(), built);
     b.bar.SetImageResourceName_ScrollBar_Back_s16p("ScrollBar_1");
-    EXPECT_EQ(b.bar.BarBack().Picture(), console::trackSkinPicture("ScrollBar_1"));
+    EXPECT_EQ(b.bar.BarBack().Picture(), console::skinPicture("ScrollBar_1"));
 }
 
 TEST(TrackCtrlBar64, CentresTheKnobWithEveryBitOfThePosition) {
@@ -241,12 +241,12 @@ TEST(TrackCtrlBar64, CentresTheKnobWithEveryBitOfThePosition) {
 
 namespace {
 
-TEST(TrackSkin, MissingPictureIsReportedOnceAndKeepsTheFace) {
+TEST(Skin, MissingPictureIsReportedOnceAndKeepsTheFace) {
     panel::TImage image;
-    ASSERT_TRUE(console::loadTrackSkin(image, "ScrollPat_2"));
+    ASSERT_TRUE(console::loadSkin(image, "ScrollPat_2"));
     const QImage before = image.Picture();
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(console::loadTrackSkin(image, "ScrollPat_Missing_Once"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(console::loadSkin(image, "ScrollPat_Missing_Once"));
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(image.Picture(), before);
     size_t count = 0;
