@@ -184,10 +184,15 @@ std::optional<RHostLoginFacts> TQFW_MessageManager::loginFacts(uint16_t requeste
     return complete ? std::optional(f) : std::nullopt;
 }
 
+// The parts that send it live on the main thread, so each step goes there,
+// in order, behind the login's own replies.
 void TQFW_MessageManager::sendInfoAfterLogin(uint16_t port) {
     for (const auto& step : kLoginInfoSteps) {
-        if (const auto send = rows_.loginInfo(step.step)) send(port);
-        else missing_.note(step.name, "the information sent after a login");
+        if (auto send = rows_.loginInfo(step.step))
+            postCopy(platform::makePayload(
+                RPortDelivery{{}, [send = std::move(send), port](const RWallCommand&) { send(port); }}));
+        else
+            missing_.note(step.name, "the information sent after a login");
     }
 }
 

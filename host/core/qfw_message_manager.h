@@ -97,8 +97,8 @@ public:
     // message has a row already or minBytes is below a head.
     bool RegisterQuery(uint16_t subType, size_t minBytes, PortMessageHandler handle);
     bool RegisterHeartbeat(uint16_t sender, size_t minBytes, PortMessageHandler handle);
-    // What a local peer gets right after its login. It runs on the listener
-    // thread, so it sends what its owner keeps under its own lock.
+    // What a local peer gets right after its login: on the main thread, as the
+    // rows' handlers, with the port the peer listens on.
     void RegisterLoginInfo(ELoginInfo step, std::function<void(uint16_t port)> send);
 
     bool CommandPortActive_b8p() const { return UDPServer_tm.Active_b8p(); }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <tuple>
 
+#include "common/window_messages.h"
+#include "host/core/command_port_rows.h"
 #include "host/core/tests/command_port_rig.h"
 #include "platform/clock.h"
+#include "platform/tests/test_app.h"
 #include "testsupport/wait.h"
 
 using namespace cmdtest;
@@ -43,7 +47,21 @@ class LoginOfAPeer : public ::testing::TestWithParam<LoginCase> {};
 
 TEST_P(LoginOfAPeer, GetsTheHeadAndTheBodyItAnnounces) {
     const LoginCase c = GetParam();
-    Rig rig;
+    // The main window: the clock's and the weather's information is sent from there.
+    platformtest::app();
+    platform::MessageReceiver mainWindow("test");
+    mainWindow.table().route(kMsgWallCommand, [](platform::MessageEvent& e) { runPortDelivery(e); });
+    std::thread::id infoThread;
+    Rig rig({}, [&](TQFW_Environment& e) {
+        e.postToMainWindow = [&](int m, int64_t w, int64_t l, auto payload) {
+            return platform::postMessage(&mainWindow, m, w, l, std::move(payload));
+        };
+    });
+    rig.manager->RegisterLoginInfo(ELoginInfo::Weather, [&, log = rig.hooks](uint16_t p) {
+        infoThread = std::this_thread::get_id();
+        std::lock_guard lock(log->mutex);
+        log->weatherPorts.push_back(p);
+    });
     ASSERT_TRUE(rig.manager->CommandPortActive_b8p());
     const RawUdp& peer = c.sender == kComponentSubController ? rig.subController : rig.server;
     ASSERT_TRUE(rig.send(peer, peerMessage(kMainSession, 0, c.sender)));
@@ -73,7 +91,8 @@ TEST_P(LoginOfAPeer, GetsTheHeadAndTheBodyItAnnounces) {
     EXPECT_TRUE(testsupport::waitFor(
         [&] { return server ? rig.manager->Logined_BXOG_b8p() : rig.manager->Logined_QFW_b8p(); }, 2s));
     const uint16_t port = server ? rig.server.port() : rig.subController.port();
-    EXPECT_TRUE(testsupport::waitFor([&] { return rig.hooks->copy(rig.hooks->weatherPorts).size() == 1; }, 2s));
+    EXPECT_TRUE(platformtest::waitDelivering([&] { return rig.hooks->copy(rig.hooks->weatherPorts).size() == 1; }, 2s));
+    EXPECT_EQ(infoThread, std::this_thread::get_id()) << "not on the main thread";
     EXPECT_EQ(rig.hooks->copy(rig.hooks->ledClockPorts), std::vector<uint16_t>{port});
     EXPECT_EQ(rig.hooks->copy(rig.hooks->weatherPorts), std::vector<uint16_t>{port});
 }
