@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "host/core/command_port_rows.h"
 #include "host/core/operation_steps.h"
 #include "host/core/tests/command_port_rig.h"
 #include "host/core/tests/wall_summary.h"
@@ -85,7 +86,10 @@ struct DispatchRig {
         steps = std::make_unique<TOperationStepCtrlManager>(stepLinks);
         dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(),
                                                            ViewerCommandDispatch::Links{});
+        // As the main form: what a part registered with the port (the
+        // information after a login among it) goes to that part.
         receiver->table().route(kMsgWallCommand, [this](platform::MessageEvent& m) {
+            if (runPortDelivery(m)) return;
             dispatch->handle(m);
             ++delivered;
         });
