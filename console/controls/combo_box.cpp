@@ -11,19 +11,12 @@ namespace console {
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
     setFrame(false);
-    applyBackground(true);
+    background_.show(true);
     panel::SetDisplayDragImage(this);
 }
 
 void TComboBox::SetParentBackground(bool on) {
-    ParentBackground_b8m = on;
-    if (!hasFocus()) applyBackground(on);
-}
-
-void TComboBox::applyBackground(bool on) {
-    backgroundShown_ = on;
-    setAttribute(Qt::WA_OpaquePaintEvent, !on);
-    setAutoFillBackground(!on);
+    background_.set(on, hasFocus());
 }
 
 void TComboBox::SetBorderColor_n32p(int32_t color) {
@@ -43,7 +36,7 @@ QString TComboBox::ArrowPictureName() const {
 
 void TComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool onParent = backgroundShown_ && parentWidget();
+    const bool onParent = background_.shown() && parentWidget();
     if (!onParent) painter.fillRect(rect(), palette().color(QPalette::Base));
     const int h = height();
     painter.setFont(font());
@@ -91,13 +84,13 @@ void TComboBox::leaveEvent(QEvent* event) {
 
 void TComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
-    applyBackground(false);
+    background_.focusIn();
     if (OnEnter_fm) OnEnter_fm(*this);
 }
 
 void TComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    applyBackground(ParentBackground_b8m);
+    background_.focusOut();
     if (OnExit_fm) OnExit_fm(*this);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/controls/parent_background.h"
+
 namespace console {
 
 class TComboBox : public QComboBox {
@@ -16,7 +18,7 @@ public:
 
     explicit TComboBox(QWidget* parent = nullptr);
 
-    bool ParentBackground() const { return ParentBackground_b8m; }
+    bool ParentBackground() const { return background_.kept(); }
     void SetParentBackground(bool on);
     int32_t BorderColor_n32p() const { return BorderColor_n32m; }
     void SetBorderColor_n32p(int32_t color);
@@ -44,14 +46,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void applyBackground(bool on);
 
     int32_t BorderColor_n32m = 10569739;
     bool DrawBorder_b8m = false;
     bool mouseDowned_ = false;
     bool mouseEntered_ = false;
-    bool ParentBackground_b8m = true;
-    bool backgroundShown_ = true;
+    ParentBackgroundSwitch background_{[this](bool on) { showParentBackground(*this, on); }};
 };
 
 }  // namespace console

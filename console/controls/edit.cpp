@@ -13,23 +13,15 @@ const QString kLineSample = QStringLiteral("H\u56FD");
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    applyBackground(true);
+    background_.show(true);
     panel::SetDisplayDragImage(this);
 }
 
 void TEdit::SetParentBackground(bool on) {
-    ParentBackground_b8m = on;
-    if (!hasFocus()) applyBackground(on);
+    background_.set(on, hasFocus());
 }
 
-void TEdit::applyBackground(bool parentBackground) {
-    backgroundShown_ = parentBackground;
-    setAttribute(Qt::WA_OpaquePaintEvent, !parentBackground);
-    setAutoFillBackground(!parentBackground);
-    update();
-}
-
-bool TEdit::onParentBackground() const { return backgroundShown_ && parentWidget(); }
+bool TEdit::onParentBackground() const { return background_.shown() && parentWidget(); }
 
 void TEdit::SetBorderColor_n32p(int32_t color) {
     BorderColor_n32m = color;
@@ -112,13 +104,13 @@ void TEdit::leaveEvent(QEvent* event) {
 // focused.
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    applyBackground(false);
+    background_.focusIn();
     if (OnEnter_fm) OnEnter_fm(*this);
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    applyBackground(ParentBackground_b8m);
+    background_.focusOut();
     if (OnExit_fm) OnExit_fm(*this);
 }
 

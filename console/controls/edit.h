@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "console/controls/control_geometry.h"
+#include "console/controls/parent_background.h"
 
 class QPainter;
 
@@ -21,7 +22,7 @@ public:
 
     explicit TEdit(QWidget* parent = nullptr);
 
-    bool ParentBackground() const { return ParentBackground_b8m; }
+    bool ParentBackground() const { return background_.kept(); }
     void SetParentBackground(bool on);
     int32_t BorderColor_n32p() const { return BorderColor_n32m; }
     void SetBorderColor_n32p(int32_t color);
@@ -54,14 +55,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void applyBackground(bool parentBackground);
     bool onParentBackground() const;
     void centre();
     void paintBorder(QPainter& painter);
 
     bool MouseEnter_b8m = false;
-    bool ParentBackground_b8m = true;
-    bool backgroundShown_ = true;  // what is applied now: off while focused
+    ParentBackgroundSwitch background_{[this](bool on) { showParentBackground(*this, on); }};
     int32_t BorderColor_n32m = 10569739;
     bool DrawBorder_b8m = false;
     QRect layoutRect_;

@@ -10,13 +10,12 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    applyBackground(true);
+    background_.show(true);
     panel::SetDisplayDragImage(this);
 }
 
 void TMemo::SetParentBackground(bool on) {
-    ParentBackground_b8m = on;
-    if (!hasFocus()) applyBackground(on);
+    background_.set(on, hasFocus());
 }
 
 void TMemo::applyBackground(bool on) {
@@ -54,13 +53,13 @@ void TMemo::leaveEvent(QEvent* event) {
 
 void TMemo::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
-    applyBackground(false);
+    background_.focusIn();
     if (OnEnter_fm) OnEnter_fm(*this);
 }
 
 void TMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    applyBackground(ParentBackground_b8m);
+    background_.focusOut();
     if (OnExit_fm) OnExit_fm(*this);
 }
 

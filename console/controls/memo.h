@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "console/controls/parent_background.h"
+
 class QPainter;
 
 namespace console {
@@ -16,7 +18,7 @@ public:
 
     explicit TMemo(QWidget* parent = nullptr);
 
-    bool ParentBackground() const { return ParentBackground_b8m; }
+    bool ParentBackground() const { return background_.kept(); }
     void SetParentBackground(bool on);
     void DoDraw(QPainter& painter);
 
@@ -36,7 +38,7 @@ protected:
 private:
     void applyBackground(bool on);
 
-    bool ParentBackground_b8m = true;
+    ParentBackgroundSwitch background_{[this](bool on) { applyBackground(on); }};
 };
 
 }  // namespace console

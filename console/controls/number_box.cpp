@@ -98,7 +98,7 @@ void TNumberBox::adopt(QWidget* parent) {
     panel_->setGeometry(bounds);
     panel_->show();
     setParent(panel_);
-    applyBackground(parentBackground_);
+    background_.show(background_.kept());
     layout();
     show();
 }
@@ -114,14 +114,7 @@ void TNumberBox::layout() {
 }
 
 void TNumberBox::SetParentBackground(bool on) {
-    parentBackground_ = on;
-    if (!hasFocus()) applyBackground(on);
-}
-
-void TNumberBox::applyBackground(bool on) {
-    setAttribute(Qt::WA_OpaquePaintEvent, !on);
-    setAutoFillBackground(!on);
-    update();
+    background_.set(on, hasFocus());
 }
 
 QRect TNumberBox::BoundsRect() const {
@@ -149,13 +142,13 @@ void TNumberBox::Refresh() {
 
 void TNumberBox::focusInEvent(QFocusEvent* event) {
     QSpinBox::focusInEvent(event);
-    applyBackground(false);
+    background_.focusIn();
     if (OnEnter_fm) OnEnter_fm(*this);
 }
 
 void TNumberBox::focusOutEvent(QFocusEvent* event) {
     QSpinBox::focusOutEvent(event);
-    applyBackground(parentBackground_);
+    background_.focusOut();
     if (OnExit_fm) OnExit_fm(*this);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "console/controls/arrow_repeat.h"
+#include "console/controls/parent_background.h"
 #include "host/panel/panel.h"
 
 class QTimer;
@@ -29,7 +30,7 @@ public:
     // Puts the panel on the parent with the box's bounds; the box moves onto
     // the panel.
     void SetParent(QWidget* parent);
-    bool ParentBackground() const { return parentBackground_; }
+    bool ParentBackground() const { return background_.kept(); }
     void SetParentBackground(bool on);
 
     QRect BoundsRect() const;
@@ -60,14 +61,13 @@ private:
     void layout();
     void bindArrow(panel::TImage* arrow, const QString& name, int32_t step);
     void stepBy(int32_t step);
-    void applyBackground(bool on);
 
     panel::TPanel* panel_ = nullptr;
     panel::TImage* up_ = nullptr;
     panel::TImage* down_ = nullptr;
     QTimer* timer_ = nullptr;
     ArrowRepeat repeat_;
-    bool parentBackground_ = true;
+    ParentBackgroundSwitch background_{[this](bool on) { showParentBackground(*this, on); }};
 };
 
 }  // namespace console
