@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/presence_datagram.h"
 #include "platform/process.h"
+#include "platform/tests/post_from_child.h"
 #include "platform/tests/test_app.h"
 #include "testsupport/row_name.h"
 
@@ -342,19 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
         }}),
     testsupport::RowName());
 
-// A second process sends items to a window, as user uid ("-": as this one).
-// Its exit code, or nullopt when it did not end in time.
-std::optional<int> sendFromChild(const std::string& caption, const std::string& uid,
-                                 const std::vector<std::string>& items) {
-    std::vector<std::string> args{"post", caption, uid};
-    args.insert(args.end(), items.begin(), items.end());
-    const auto child = platform::spawnProcess(PLATFORM_CHILD, args);
-    if (!child) return std::nullopt;
-    return platform::waitForChildExit(child.pid, 10s);
-}
-
-constexpr const char* kNobody = "65534";
-constexpr int kExitCannotBecomeUser = 3;
+using platformtest::kExitCannotBecomeUser;
+using platformtest::kNobody;
 
 // The marker comes from this process after the child ended, so it arrives
 // after everything the child sent.
@@ -371,7 +361,7 @@ TEST(WindowPresence, WhatAnotherUserSendsIsDroppedAndCounted) {
     const std::string caption = uniqueName("window");
     auto window = platform::WindowPresence::claim(caption, &recorder);
     ASSERT_TRUE(window);
-    const auto code = sendFromChild(caption, kNobody, {"post:3026:5:6", "copy:0:12"});
+    const auto code = platformtest::postFromChild(caption, kNobody, {"post:3026:5:6", "copy:0:12"});
     if (code == kExitCannotBecomeUser) GTEST_SKIP() << "this test cannot run a process as another user";
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(markerArrives(caption, recorder));

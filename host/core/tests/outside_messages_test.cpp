@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/post_from_child.h"
 #include "platform/power.h"
 #include "platform/presence.h"
 #include "platform/process.h"
@@ -19,8 +20,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kNobody = "65534";
-constexpr int kExitCannotBecomeUser = 3;
+using platformtest::kExitCannotBecomeUser;
+using platformtest::kNobody;
 constexpr uint64_t kMarkerTag = 0x4D41524B;
 
 class PowerRecorder : public platform::PowerControl {
@@ -61,11 +62,7 @@ public:
 
     // A second process sends the items, as user uid ("-": as this one); its exit code.
     std::optional<int> sendFromChild(const std::string& uid, const std::vector<std::string>& items) const {
-        std::vector<std::string> args{"post", caption, uid};
-        args.insert(args.end(), items.begin(), items.end());
-        const auto child = platform::spawnProcess(PLATFORM_CHILD, args);
-        if (!child) return std::nullopt;
-        return platform::waitForChildExit(child.pid, 10s);
+        return platformtest::postFromChild(caption, uid, items);
     }
     // A case call of this process's own, once the child has ended: when it has
     // run, everything the child sent has been handled or dropped.

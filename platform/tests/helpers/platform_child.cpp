@@ -93,7 +93,7 @@ bool sendItem(const platform::RemoteWindow& window, const std::string& item) {
 
 int postItems(const std::string& caption, int argc, char** argv) {
     if (argc < 4) return 2;
-    if (!becomeUser(argv[3])) return 3;
+    if (!becomeUser(argv[3])) return 3;  // kExitCannotBecomeUser of post_from_child.h
     const auto window = platform::findWindow(caption);
     if (!window) return 4;
     for (int i = 4; i < argc; ++i)
