@@ -1,10 +1,12 @@
 #include "testsupport/test_wall.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/screens.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
@@ -57,6 +59,15 @@ bool TestWall::runScript(const std::vector<std::string>& arguments) {
         return false;
     }
     return true;
+}
+
+void useDisplay(const char* display) {
+    platform::clearMonitorLayout();
+    ::unsetenv("WALL_MONITORS");
+    if (display)
+        ::setenv("DISPLAY", display, 1);
+    else
+        ::unsetenv("DISPLAY");
 }
 
 }  // namespace testsupport

@@ -34,4 +34,8 @@ private:
     std::string failure_;
 };
 
+// Points this process's monitors at an X display (nullptr: none, headless),
+// dropping any layout a case gave: the next monitor query reads the display.
+void useDisplay(const char* display);
+
 }  // namespace testsupport

@@ -12,9 +12,7 @@ namespace {
 TEST(RandRMonitors, ReportTheMonitorsOfTheTestWall) {
     testsupport::TestWall wall{2, 2, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    clearMonitorLayout();
-    ::unsetenv("WALL_MONITORS");
-    ASSERT_EQ(::setenv("DISPLAY", wall.display().c_str(), 1), 0);
+    testsupport::useDisplay(wall.display().c_str());
 
     auto monitors = attachedMonitors();
     ASSERT_TRUE(monitors);

@@ -12,14 +12,7 @@ namespace {
 
 uint32_t pattern(int x, int y) { return uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 13) & 0xff) << 8 | ((x ^ y) & 0xff); }
 
-void useDisplay(const char* display) {
-    platform::clearMonitorLayout();
-    ::unsetenv("WALL_MONITORS");
-    if (display)
-        ::setenv("DISPLAY", display, 1);
-    else
-        ::unsetenv("DISPLAY");
-}
+using testsupport::useDisplay;
 
 TEST(DesktopCapture, HeadlessFailsWithNoDisplay) {
     useDisplay(nullptr);

@@ -19,14 +19,7 @@ namespace {
 
 constexpr QRect kSourceOnDesktop{300, 200, 200, 100};
 
-void useDisplay(const char* display) {
-    platform::clearMonitorLayout();
-    ::unsetenv("WALL_MONITORS");
-    if (display)
-        ::setenv("DISPLAY", display, 1);
-    else
-        ::unsetenv("DISPLAY");
-}
+using testsupport::useDisplay;
 
 uint32_t pattern(int x, int y) {
     return uint32_t((x * 5) & 0xff) << 16 | uint32_t((y * 11) & 0xff) << 8 | ((x + y) & 0xff);
