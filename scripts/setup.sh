@@ -14,6 +14,11 @@ packages=(
   libsdl2-dev espeak-ng
   iproute2 util-linux
   fonts-dejavu-core fonts-noto-cjk
+  libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
+  qt6-webengine-dev libpoppler-qt6-dev poppler-utils
+  libreoffice-impress libreoffice-writer libreoffice-calc
+  libxres-dev libxcomposite-dev x11-apps
+  onboard ffmpegthumbnailer
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <QCursor>
 
 #include "common/arithmetic_function.h"
+#include "host/contents/player_launcher.h"
 #include "common/free_object_manager.h"
 #include "common/host_names.h"
 #include "common/kind_config_set.h"
@@ -354,6 +355,7 @@ bool WallHost::Start() {
     createMainForm();
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
+    launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
     createViewerEngine();
     createCasesAndTeams();
     createCommandDispatch();

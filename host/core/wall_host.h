@@ -31,6 +31,9 @@ class TKindConfigSet;
 class TSystemBasicInfo;
 class TUserSet;
 }  // namespace common
+namespace contents {
+class TPlayerLauncher;
+}
 namespace viewers {
 class TAutoAlignSplicing;
 class ViewerEngine;
@@ -67,6 +70,7 @@ public:
     TDXGICaptureRect& desktopCapture() { return *capture_; }
     TDragControler& dragControler() { return *dragControler_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
+    contents::TPlayerLauncher& launcher() { return *launcher_; }
 
 private:
     void createSettingsAndGeometry();
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<TDirect3D> renderer_;
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
+    std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
