@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/core/tcom_controler.h"
+#include "host/core/devices/tcom_controler.h"
 #include "platform/log.h"
 
 namespace controlserver {

@@ -6,8 +6,8 @@
 #include "common/bytes.h"
 #include "common/message.h"
 #include "common/tcp_connector.h"
-#include "host/core/depot_send_thread.h"
-#include "host/core/depot_wire.h"
+#include "host/core/depot/depot_send_thread.h"
+#include "host/core/depot/depot_wire.h"
 #include "platform/log.h"
 #include "platform/text.h"
 

@@ -13,10 +13,10 @@
 #include <span>
 #include <vector>
 
-#include "host/core/depot_kinds.h"
-#include "host/core/depot_lists.h"
-#include "host/core/material_depot_manager.h"
-#include "host/core/worker_roster.h"
+#include "host/core/depot/depot_kinds.h"
+#include "host/core/depot/depot_lists.h"
+#include "host/core/depot/material_depot_manager.h"
+#include "host/core/start/worker_roster.h"
 
 class TConnector_TCP;
 

@@ -8,7 +8,7 @@
 #include "common/message.h"
 #include "common/tcp_connector.h"
 #include "controlserver/net_server_paths.h"
-#include "host/core/host_paths.h"
+#include "host/core/start/host_paths.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;

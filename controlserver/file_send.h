@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/tthread.h"
-#include "host/core/worker_roster.h"
+#include "host/core/start/worker_roster.h"
 
 class TConnector_TCP;
 

@@ -18,7 +18,7 @@
 #include "controlserver/qdmx_message_manager.h"
 #include "controlserver/sdk_interface.h"
 #include "controlserver/wall_bounds.h"
-#include "host/core/tcom_controler.h"
+#include "host/core/devices/tcom_controler.h"
 #include "platform/presence.h"
 
 namespace csrv {

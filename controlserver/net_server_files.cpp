@@ -3,7 +3,7 @@
 #include "controlserver/net_server.h"
 #include "controlserver/net_server_paths.h"
 #include "controlserver/net_server_wire.h"
-#include "host/core/host_paths.h"
+#include "host/core/start/host_paths.h"
 #include "platform/text.h"
 
 using namespace std::chrono_literals;

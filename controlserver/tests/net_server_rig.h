@@ -19,8 +19,8 @@
 #include "controlserver/login_id.h"
 #include "controlserver/net_server.h"
 #include "controlserver/range_encoder.h"
-#include "host/core/depot_kinds.h"
-#include "host/core/depot_wire.h"
+#include "host/core/depot/depot_kinds.h"
+#include "host/core/depot/depot_wire.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"
 

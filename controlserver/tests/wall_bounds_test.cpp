@@ -16,7 +16,7 @@
 #include "common/message.h"
 #include "controlserver/main_form.h"
 #include "controlserver/main_form_startup.h"
-#include "host/core/command_port_replies.h"
+#include "host/core/port/command_port_replies.h"
 #include "host/core/tests/command_port_rig.h"
 #include "testsupport/loopback.h"
 #include "testsupport/qt_app.h"

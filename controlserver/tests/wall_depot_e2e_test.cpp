@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "host/core/host_paths.h"
+#include "host/core/start/host_paths.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
 

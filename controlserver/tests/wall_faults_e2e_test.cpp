@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "controlserver/tests/wall_e2e_rig.h"
-#include "host/core/host_paths.h"
+#include "host/core/start/host_paths.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
 

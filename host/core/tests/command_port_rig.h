@@ -13,7 +13,7 @@
 #include "common/message.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
-#include "host/core/qfw_message_manager.h"
+#include "host/core/port/qfw_message_manager.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/window_messages.h"
 #include "host/core/tests/command_port_rig.h"
-#include "host/core/wall_command.h"
+#include "host/core/port/wall_command.h"
 #include "platform/presence.h"
 #include "platform/tests/test_app.h"
 #include "testsupport/wait.h"

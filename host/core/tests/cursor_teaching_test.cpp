@@ -1,4 +1,4 @@
-#include "host/core/cursor_teaching.h"
+#include "host/core/devices/cursor_teaching.h"
 
 #include <gtest/gtest.h>
 

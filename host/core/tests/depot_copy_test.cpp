@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/core/material_depot_manager.h"
+#include "host/core/depot/material_depot_manager.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/core/depot_scan.h"
-#include "host/core/material_depot_manager.h"
+#include "host/core/depot/depot_scan.h"
+#include "host/core/depot/material_depot_manager.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
 

@@ -18,7 +18,7 @@
 #include "common/bytes.h"
 #include "common/message.h"
 #include "common/tcp_server.h"
-#include "host/core/host_paths.h"
+#include "host/core/start/host_paths.h"
 #include "platform/text.h"
 #include "testsupport/loopback.h"
 #include "testsupport/scratch.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "common/tthread.h"
-#include "host/core/depot_wire.h"
-#include "host/core/material_depot_manager.h"
+#include "host/core/depot/depot_wire.h"
+#include "host/core/depot/material_depot_manager.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/core/dxgi_capture_rect.h"
+#include "host/core/capture/dxgi_capture_rect.h"
 #include "platform/screens.h"
 #include "testsupport/row_name.h"
 #include "testsupport/test_wall.h"

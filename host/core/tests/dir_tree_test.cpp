@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/core/local_dir_tree_server.h"
+#include "host/core/depot/local_dir_tree_server.h"
 #include "host/core/tests/depot_rig.h"
 
 using namespace depotrig;

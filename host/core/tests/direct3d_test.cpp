@@ -1,4 +1,4 @@
-#include "host/core/direct3d.h"
+#include "host/core/capture/direct3d.h"
 
 #include <gtest/gtest.h>
 

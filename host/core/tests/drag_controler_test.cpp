@@ -1,6 +1,6 @@
 // The host's drag object: the picture it gives a drag from the real desktop
 // capture (on a test wall) or none (headless), and where the cursor holds it.
-#include "host/core/drag_controler.h"
+#include "host/core/devices/drag_controler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "common/window_messages.h"
-#include "host/core/command_port_rows.h"
+#include "host/core/port/command_port_rows.h"
 #include "host/core/tests/command_port_rig.h"
 #include "platform/clock.h"
 #include "platform/tests/test_app.h"

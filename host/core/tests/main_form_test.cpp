@@ -1,5 +1,5 @@
 // The main window in process: its message table driven by posted messages.
-#include "host/core/main_form.h"
+#include "host/core/start/main_form.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "host/core/command_port_rows.h"
+#include "host/core/port/command_port_rows.h"
 #include "platform/power.h"
 #include "platform/presence.h"
 #include "testsupport/qt_app.h"

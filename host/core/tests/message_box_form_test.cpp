@@ -1,4 +1,4 @@
-#include "host/core/message_box_form.h"
+#include "host/core/start/message_box_form.h"
 
 #include <gtest/gtest.h>
 

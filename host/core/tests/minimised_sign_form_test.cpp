@@ -1,4 +1,4 @@
-#include "host/core/minimised_sign_form.h"
+#include "host/core/start/minimised_sign_form.h"
 
 #include <gtest/gtest.h>
 

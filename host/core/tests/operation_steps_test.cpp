@@ -2,8 +2,8 @@
 // viewer collection records itself before it changes the wall.
 #include <gtest/gtest.h>
 
-#include "host/core/operation_steps.h"
-#include "host/core/work_state_capture.h"
+#include "host/core/workstate/operation_steps.h"
+#include "host/core/workstate/work_state_capture.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/core/tests/wall_summary.h"
 #include "testsupport/row_name.h"

@@ -1,6 +1,6 @@
 // Window messages from other processes to the host's main window: sent by a
 // second process, as the other programs send them, to a real caption.
-#include "host/core/main_form.h"
+#include "host/core/start/main_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "host/core/pointer_idle.h"
+#include "host/core/devices/pointer_idle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/core/restart_plan.h"
+#include "host/core/start/restart_plan.h"
 
 #include <gtest/gtest.h>
 

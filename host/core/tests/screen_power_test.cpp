@@ -1,4 +1,4 @@
-#include "host/core/screen_power.h"
+#include "host/core/devices/screen_power.h"
 
 #include <termios.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/tcom_controler.h"
+#include "host/core/devices/tcom_controler.h"
 #include "host/core/tests/serial_fixture.h"
 
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 // "port<n>" links to the slave, and the controller's pattern points there.
 #include <filesystem>
 
-#include "host/core/tcom_controler.h"
+#include "host/core/devices/tcom_controler.h"
 #include "platform/tests/pty_pair.h"
 #include "testsupport/scratch.h"
 

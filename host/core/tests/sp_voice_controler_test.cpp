@@ -1,4 +1,4 @@
-#include "host/core/sp_voice_controler.h"
+#include "host/core/devices/sp_voice_controler.h"
 
 #include <gtest/gtest.h>
 

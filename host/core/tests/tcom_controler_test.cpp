@@ -1,4 +1,4 @@
-#include "host/core/tcom_controler.h"
+#include "host/core/devices/tcom_controler.h"
 
 #include <termios.h>
 

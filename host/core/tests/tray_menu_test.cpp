@@ -1,4 +1,4 @@
-#include "host/core/tray_menu.h"
+#include "host/core/start/tray_menu.h"
 
 #include <gtest/gtest.h>
 

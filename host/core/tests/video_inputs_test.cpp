@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "host/core/avdevice_capture.h"
-#include "host/core/direct3d.h"
-#include "host/core/video_input_manager.h"
-#include "host/core/video_subtypes.h"
+#include "host/core/capture/avdevice_capture.h"
+#include "host/core/capture/direct3d.h"
+#include "host/core/capture/video_input_manager.h"
+#include "host/core/capture/video_subtypes.h"
 #include "platform/digest.h"
 #include "platform/text.h"
 #include "platform/video_devices.h"

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/viewers/window_viewer_face.h"
+#include "host/viewers/face/window_viewer_face.h"
 #include "platform/text.h"
 
 namespace viewers::testing {

@@ -9,9 +9,9 @@
 
 #include "common/bytes.h"
 #include "common/record_store.h"
-#include "host/core/main_form.h"
-#include "host/core/work_state_capture.h"
-#include "host/core/work_state_ctrl.h"
+#include "host/core/start/main_form.h"
+#include "host/core/workstate/work_state_capture.h"
+#include "host/core/workstate/work_state_ctrl.h"
 #include "host/core/tests/wall_summary.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "platform/files.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/core/work_state_file.h"
+#include "host/core/workstate/work_state_file.h"
 #include "platform/files.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"

@@ -1,4 +1,4 @@
-#include "host/viewers/auto_align_splicing.h"
+#include "host/viewers/geometry/auto_align_splicing.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "host/viewers/background_picture_file.h"
+#include "host/viewers/geometry/background_picture_file.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "platform/files.h"
 #include "testsupport/row_name.h"

@@ -8,14 +8,14 @@
 #include <filesystem>
 
 #include "common/message.h"
-#include "host/core/host_paths.h"
-#include "host/core/viewer_command_dispatch.h"
-#include "host/viewers/case_push.h"
-#include "host/viewers/case_show_messages.h"
-#include "host/viewers/preview_case_cycler.h"
-#include "host/viewers/split_templates.h"
+#include "host/core/start/host_paths.h"
+#include "host/core/port/viewer_command_dispatch.h"
+#include "host/viewers/cases/case_push.h"
+#include "host/viewers/cases/case_show_messages.h"
+#include "host/viewers/cases/preview_case_cycler.h"
+#include "host/viewers/splits/split_templates.h"
 #include "host/viewers/tests/case_wall.h"
-#include "host/viewers/viewer_cycle_team_manager.h"
+#include "host/viewers/cases/viewer_cycle_team_manager.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "common/window_messages.h"
-#include "host/core/host_paths.h"
-#include "host/viewers/preview_case_cycler.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "testsupport/row_name.h"
 

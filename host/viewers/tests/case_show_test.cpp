@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <map>
 
-#include "host/core/host_paths.h"
-#include "host/viewers/case_layout.h"
-#include "host/viewers/split_templates.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/cases/case_layout.h"
+#include "host/viewers/splits/split_templates.h"
 #include "host/viewers/tests/case_wall.h"
-#include "host/viewers/video_preview_case_set.h"
+#include "host/viewers/cases/video_preview_case_set.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "common/record_store.h"
-#include "host/core/host_paths.h"
-#include "host/viewers/cycle_team_file.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/cases/cycle_team_file.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"

@@ -6,10 +6,10 @@
 #include <atomic>
 
 #include "common/message.h"
-#include "host/core/host_paths.h"
-#include "host/viewers/case_show_messages.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/cases/case_show_messages.h"
 #include "host/viewers/tests/case_wall.h"
-#include "host/viewers/viewer_cycle_team_manager.h"
+#include "host/viewers/cases/viewer_cycle_team_manager.h"
 
 namespace viewers {
 namespace {

@@ -2,10 +2,10 @@
 // band and where a dropped viewer goes.
 #include <gtest/gtest.h>
 
-#include "host/viewers/background.h"
-#include "host/viewers/coordinate_rect.h"
-#include "host/viewers/split_grid.h"
-#include "host/viewers/split_joint.h"
+#include "host/viewers/geometry/background.h"
+#include "host/viewers/geometry/coordinate_rect.h"
+#include "host/viewers/splits/split_grid.h"
+#include "host/viewers/splits/split_joint.h"
 #include "host/viewers/tests/monitor_layouts.h"
 #include "testsupport/row_name.h"
 

@@ -1,4 +1,4 @@
-#include "host/viewers/limit_show_info.h"
+#include "host/viewers/geometry/limit_show_info.h"
 
 #include <gtest/gtest.h>
 

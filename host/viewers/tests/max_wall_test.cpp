@@ -1,4 +1,4 @@
-#include "host/viewers/max_wall.h"
+#include "host/viewers/geometry/max_wall.h"
 
 #include <gtest/gtest.h>
 

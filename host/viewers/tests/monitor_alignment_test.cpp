@@ -1,4 +1,4 @@
-#include "host/viewers/monitor_alignment.h"
+#include "host/viewers/geometry/monitor_alignment.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/viewers/monitor_info.h"
+#include "host/viewers/geometry/monitor_info.h"
 #include "platform/screens.h"
 
 namespace viewers::testing {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/message.h"
-#include "host/viewers/preview_case_info.h"
+#include "host/viewers/cases/preview_case_info.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 

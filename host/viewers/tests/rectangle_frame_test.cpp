@@ -1,4 +1,4 @@
-#include "host/viewers/rectangle_frame.h"
+#include "host/viewers/viewer/rectangle_frame.h"
 
 #include <gtest/gtest.h>
 

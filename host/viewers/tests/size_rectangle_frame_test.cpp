@@ -1,4 +1,4 @@
-#include "host/viewers/size_rectangle_frame.h"
+#include "host/viewers/viewer/size_rectangle_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/core/host_paths.h"
-#include "host/viewers/split_templates.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/splits/split_templates.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"

@@ -1,8 +1,8 @@
 // Saving the wall's current layout as a split template.
 #include <gtest/gtest.h>
 
-#include "host/core/host_paths.h"
-#include "host/viewers/splits_template_capture.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/splits/splits_template_capture.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "testsupport/scratch.h"
 

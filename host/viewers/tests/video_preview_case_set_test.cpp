@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "host/core/host_paths.h"
-#include "host/viewers/video_preview_case_set.h"
+#include "host/core/start/host_paths.h"
+#include "host/viewers/cases/video_preview_case_set.h"
 #include "testsupport/scratch.h"
 
 namespace viewers {

@@ -7,16 +7,16 @@
 #include <fstream>
 #include <limits>
 
-#include "host/core/command_port_rows.h"
-#include "host/core/operation_steps.h"
+#include "host/core/port/command_port_rows.h"
+#include "host/core/workstate/operation_steps.h"
 #include "host/core/tests/command_port_rig.h"
 #include "host/core/tests/wall_summary.h"
-#include "host/core/viewer_command_dispatch.h"
-#include "host/core/wall_command.h"
-#include "host/core/work_state_capture.h"
-#include "host/viewers/command_port_link.h"
+#include "host/core/port/viewer_command_dispatch.h"
+#include "host/core/port/wall_command.h"
+#include "host/core/workstate/work_state_capture.h"
+#include "host/viewers/face/command_port_link.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/window_zorder.h"
+#include "host/viewers/face/window_zorder.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"
 

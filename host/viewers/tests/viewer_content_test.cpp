@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "host/viewers/preview_case_info.h"
+#include "host/viewers/cases/preview_case_info.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"

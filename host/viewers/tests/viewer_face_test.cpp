@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/window_zorder.h"
+#include "host/viewers/face/window_zorder.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/message.h"
-#include "host/viewers/play_context.h"
-#include "host/viewers/viewer_info.h"
+#include "host/viewers/viewer/play_context.h"
+#include "host/viewers/face/viewer_info.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {

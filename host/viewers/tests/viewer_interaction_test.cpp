@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "host/viewers/auto_align_edges.h"
+#include "host/viewers/geometry/auto_align_edges.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/viewer_interaction.h"
-#include "host/viewers/window_zorder.h"
+#include "host/viewers/interaction/viewer_interaction.h"
+#include "host/viewers/face/window_zorder.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 

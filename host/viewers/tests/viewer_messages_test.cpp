@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "common/window_messages.h"
-#include "host/core/main_form.h"
+#include "host/core/start/main_form.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/viewer_messages.h"
+#include "host/viewers/face/viewer_messages.h"
 
 using namespace std::chrono_literals;
 

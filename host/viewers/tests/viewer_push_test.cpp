@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "host/core/tests/command_port_rig.h"
-#include "host/viewers/command_port_link.h"
+#include "host/viewers/face/command_port_link.h"
 #include "host/viewers/tests/viewer_rig.h"
-#include "host/viewers/window_zorder.h"
+#include "host/viewers/face/window_zorder.h"
 
 namespace viewers {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/viewers/tests/monitor_layouts.h"
-#include "host/viewers/viewer_engine.h"
+#include "host/viewers/face/viewer_engine.h"
 #include "platform/screens.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"

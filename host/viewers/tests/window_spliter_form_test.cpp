@@ -1,4 +1,4 @@
-#include "host/viewers/window_spliter_form.h"
+#include "host/viewers/splits/window_spliter_form.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "common/message.h"
 #include "common/window_messages.h"
-#include "host/core/main_form.h"
+#include "host/core/start/main_form.h"
 #include "host/core/tests/command_port_rig.h"
-#include "host/core/viewer_command_dispatch.h"
-#include "host/core/wall_command.h"
+#include "host/core/port/viewer_command_dispatch.h"
+#include "host/core/port/wall_command.h"
 #include "host/viewers/tests/viewer_rig.h"
 
 using namespace std::chrono_literals;

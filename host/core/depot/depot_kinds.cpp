@@ -1,0 +1,82 @@
+#include "host/core/depot/depot_kinds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <system_error>
+
+#include "host/core/start/host_paths.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace depot {
+
+namespace fs = std::filesystem;
+
+namespace {
+const platform::Log gLog("depot");
+}
+
+DepotFolders::DepotFolders(fs::path hostDir) : hostDir_(std::move(hostDir)), root_(hostpaths::depotDir(hostDir_)) {}
+
+fs::path DepotFolders::ofFileType(uint8_t fileType) const {
+    if (fileType >= kFileTypeCount) return {};
+    return root_ / kDepotKinds[fileType].folder;
+}
+
+fs::path DepotFolders::ofTransferKind(uint8_t code) const {
+    if (code >= kTransferKindCount) return {};
+    const auto& kind = kTransferKinds[code];
+    const auto folder = ofFileType(kind.fileType);
+    return kind.companion == Companion::None ? folder : hostpaths::companionDir(folder);
+}
+
+bool DepotFolders::create() const {
+    bool ok = true;
+    for (const auto& kind : kDepotKinds) {
+        const auto folder = ofFileType(kind.fileType);
+        const auto made = platform::makeFolders(kind.hasCompanions ? hostpaths::companionDir(folder) : folder);
+        if (made != 0) {
+            gLog.error("cannot create %s: %s", folder.c_str(), platform::errorText(made).c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool acceptsName(const DepotKind& kind, std::string_view name) {
+    if (name == "." || name == "..") return false;
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (kind.filter.find(extension) == std::string_view::npos) return false;
+    return kind.hasCompanions || name.substr(0, 2) != "~$";
+}
+
+fs::path companionOf(const fs::path& file, std::string_view suffix) {
+    auto name = file.filename().string();
+    name += suffix;
+    return hostpaths::companionDir(file.parent_path()) / name;
+}
+
+std::optional<fs::path> confinedFile(const fs::path& requested, const fs::path& folder, Presence presence) {
+    const auto name = requested.filename();
+    if (!requested.is_absolute() || name.empty() || name == "." || name == "..") return std::nullopt;
+    std::error_code ec;
+    const auto home = fs::canonical(folder, ec);
+    if (ec) return std::nullopt;
+    const auto parent = fs::canonical(requested.parent_path(), ec);
+    if (ec || parent != home) return std::nullopt;
+    const auto candidate = parent / name;
+    const auto status = fs::symlink_status(candidate, ec);
+    if (status.type() == fs::file_type::not_found)
+        return presence == Presence::MayBeMissing ? std::optional{candidate} : std::nullopt;
+    if (ec) return std::nullopt;
+    const auto resolved = fs::canonical(candidate, ec);
+    if (ec || resolved.parent_path() != home || !fs::is_regular_file(resolved, ec)) return std::nullopt;
+    return resolved;
+}
+
+}  // namespace depot

@@ -1,0 +1,219 @@
+// The rows of the viewer-command table for cases, their cycling, the cycle
+// teams and the split templates. What the operator panel's buttons stand for
+// is done here directly on the case set, the cycler, the team manager and the
+// template file, with no confirmation asked of anyone.
+#include "host/core/port/viewer_command_dispatch.h"
+
+#include "common/arithmetic_function.h"
+#include "host/viewers/cases/case_push.h"
+#include "host/viewers/cases/preview_case_cycler.h"
+#include "host/viewers/splits/split_templates.h"
+#include "host/viewers/cases/video_preview_case_set.h"
+#include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "host/viewers/viewer/window_viewer.h"
+
+using namespace viewers;
+
+namespace {
+
+constexpr uint64_t kAll = ~0ULL;
+constexpr uint8_t kShowByIndex = 100;
+// What a case made from a console starts with; the operator changes both with 514.
+constexpr uint16_t kNewCaseCycleSeconds = 10;
+
+int32_t indexOfCase(const TVideoPreviewCaseSet& cases, uint64_t id) {
+    const auto list = cases.CaseInfoList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->Head_r.ID_u64 == id) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool fromConsoleOrServer(uint16_t sender) {
+    return sender == kComponentControlServer || sender == kComponentTouchConsole || sender == kComponentMultiConsole;
+}
+
+}  // namespace
+
+bool ViewerCommandDispatch::caseCycle(const Command& c) {
+    TThread_PreviewCaseCycler* cycler = links_.caseCycler;
+    if (!cycler) {
+        unwired("case cycler", "starting or stopping the case cycle");
+        return true;
+    }
+    if (c.kind() == 0) {
+        if (cycler->Cycling_b8p()) cycler->StopCycle_PreviewCase();
+        return true;
+    }
+    const uint8_t kind = c.head.Value_n16 != 0 ? kWeeklyPlan : kPlainCycle;
+    if (cycler->Cycling_b8p() && cycler->CycleKind_u8p() == kind) return true;
+    if (cycler->Cycling_b8p()) cycler->StopCycle_PreviewCase();
+    cycler->StartCycle_PreviewCase(kind);
+    return true;
+}
+
+bool ViewerCommandDispatch::createCase(const Command& c) {
+    auto r = c.body();
+    const auto name = readCountedString(r);
+    if (!name) return false;
+    if (!links_.cases) {
+        unwired("case set", "saving the wall as a case");
+        return true;
+    }
+    RPreviewCaseInfo info;
+    info.Head_r.ID_u64 = links_.newCaseId ? links_.newCaseId() : TArithmeticFunction::CreateID();
+    info.Head_r.Checked_b8 = true;
+    info.Head_r.CycleTime_u16 = kNewCaseCycleSeconds;
+    info.CaseName_pc16 = *name;
+    info.BackgroundImageFile_pc16 = engine_.background().ImageFile_s16p().u16string();
+    info.ViewerList_t = engine_.face().caseViewers();
+    const QImage thumbnail = caseThumbnail(engine_.background());
+    saveCaseThumbnail(thumbnail, links_.cases->ThumbnailFile(info.Head_r.ID_u64));
+    const auto announced = addCaseMessage(info, thumbnail);
+    links_.cases->AddCaseInfo(std::move(info));
+    if (auto& send = engine_.face().context().links.sendToBXOG; send && !announced.empty()) send(announced);
+    return true;
+}
+
+bool ViewerCommandDispatch::deleteCase(const Command& c) {
+    auto r = c.body();
+    const uint64_t id = r.u64();
+    if (r.failed()) return false;
+    TVideoPreviewCaseSet* cases = links_.cases;
+    if (!cases) {
+        unwired("case set", "deleting cases");
+        return true;
+    }
+    if (id == kAll) {
+        while (!cases->CaseInfoList().empty()) cases->DeleteCaseInfo(0, false);
+        if (cases->RefreshToQFW) cases->RefreshToQFW();
+    } else {
+        const int32_t index = indexOfCase(*cases, id);
+        if (index < 0) return true;
+        cases->DeleteCaseInfo(index, true);
+    }
+    if (auto& send = engine_.face().context().links.sendToBXOG) send(deleteCaseMessage(id == kAll ? 0 : id));
+    return true;
+}
+
+// Checked flag, play time, plan day and plan time of one case.
+bool ViewerCommandDispatch::casePlan(const Command& c) {
+    auto r = c.body();
+    const uint64_t id = r.u64();
+    if (r.failed()) return false;
+    if (!links_.cases) {
+        unwired("case set", "changing a case's plan");
+        return true;
+    }
+    const PRPreviewCaseInfo stored = links_.cases->GetCaseInfo(id);
+    if (!stored) return true;
+    // A copy: the cycler may be reading the stored case's plan right now.
+    RPreviewCaseInfo changed = *stored;
+    RPreviewCaseInfo_Head& h = changed.Head_r;
+    const int16_t v16 = c.head.Value_n16;
+    const int32_t v32 = c.head.Value_n32;
+    switch (c.kind()) {
+    case 0: h.Checked_b8 = v16 >= 1; break;
+    case 1: h.CycleTime_u16 = static_cast<uint16_t>(v16); break;
+    case 2:
+        if ((v32 & 0xFF) >= static_cast<int32_t>(kPlanDays)) return true;
+        h.PlanEnabled_ab8[static_cast<size_t>(v32 & 0xFF)] = v16 >= 1;
+        break;
+    case 3: {
+        const size_t day = static_cast<size_t>(v16 & 0xFF);
+        if (day >= kPlanDays) return true;
+        // As a reload would read it: past the end of the day means midnight.
+        const auto t = static_cast<uint32_t>(v32);
+        h.Plans_au32[day] = t > kSecondsPerDay ? 0 : t;
+        break;
+    }
+    default: return true;
+    }
+    links_.cases->ReplaceCaseInfo(std::move(changed));
+    return true;
+}
+
+bool ViewerCommandDispatch::showCase(const Command& c) {
+    auto r = c.body();
+    const uint64_t id = r.u64();
+    if (r.failed()) return false;
+    if (!links_.cases || !links_.caseCycler) {
+        unwired("case cycler", "showing a case");
+        return true;
+    }
+    const auto list = links_.cases->CaseInfoList();
+    int32_t index = -1;
+    if (c.head.Sender_e16 == kComponentControlServer && c.kind() == kShowByIndex) index = c.head.Value_n16;
+    else index = indexOfCase(*links_.cases, id);
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) return true;
+    callLink(engine_.face().context().unwired, engine_.face().context().links.writeDownUndo, "undo steps",
+             "the undo point before a case");
+    links_.caseCycler->Set_CurrentPreviewCase(list[static_cast<size_t>(index)], index);
+    return true;
+}
+
+bool ViewerCommandDispatch::teamOnViewer(const Command& c) {
+    auto r = c.body();
+    const uint64_t viewerId = r.u64();
+    const uint64_t teamId = r.u64();
+    if (r.failed()) return false;
+    TWindowViewerFace& face = engine_.face();
+    if (viewerId == 0 || viewerId == kAll) {
+        for (TWindowViewer* v : face.WindowViewerList_tp())
+            if (v->CycleTeamID_u64p() == teamId) v->StopPlay(true);
+    } else if (TWindowViewer* v = face.GetWindowViewerByID(viewerId)) {
+        v->StartCycle(teamId);
+    }
+    face.Do_AllViewerInfo_ToBXOG();
+    return true;
+}
+
+// From the control server and the consoles the team itself, from the local
+// peers only its id (they wrote its file).
+bool ViewerCommandDispatch::storeTeam(const Command& c, bool replace) {
+    TViewerCycleTeamManager* teams = links_.teams;
+    if (fromConsoleOrServer(c.head.Sender_e16)) {
+        auto team = Decode_TeamData(c.data.subspan(c.bodyAt));
+        if (!team) return false;
+        if (!teams) {
+            unwired("cycle-team manager", "storing cycle teams");
+            return true;
+        }
+        if (replace) teams->Delete_Team(team->TeamID_u64, false);
+        teams->Add_Team(std::move(*team));
+        return true;
+    }
+    auto r = c.body();
+    const uint64_t id = r.u64();
+    if (r.failed()) return false;
+    if (!teams) unwired("cycle-team manager", "storing cycle teams");
+    else teams->Refresh_Team(id);
+    return true;
+}
+
+bool ViewerCommandDispatch::addTeam(const Command& c) { return storeTeam(c, false); }
+bool ViewerCommandDispatch::modifyTeam(const Command& c) { return storeTeam(c, true); }
+
+bool ViewerCommandDispatch::deleteTeam(const Command& c) {
+    auto r = c.body();
+    const uint64_t id = r.u64();
+    if (r.failed()) return false;
+    if (!links_.teams) {
+        unwired("cycle-team manager", "deleting cycle teams");
+        return true;
+    }
+    if (id == 0 || id == kAll) links_.teams->Delete_AllTeam();
+    else links_.teams->Delete_Team(id, true);
+    return true;
+}
+
+bool ViewerCommandDispatch::splitTemplate(const Command& c) {
+    if (links_.splitTemplateFile.empty()) {
+        unwired("split-template file", "applying a split template");
+        return true;
+    }
+    const auto templates = LoadTemplates(links_.splitTemplateFile);
+    const int16_t index = c.head.Value_n16;
+    if (index < 0 || static_cast<size_t>(index) >= templates.size()) return true;
+    engine_.face().ShowSplitsTemplate(templates[static_cast<size_t>(index)]);
+    return true;
+}

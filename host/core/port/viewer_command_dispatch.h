@@ -1,0 +1,140 @@
+#pragma once
+// The wall commands (MainType 2) that reach the main window as message 2124,
+// carried out on the main thread against the viewer engine. One row per sub
+// type; every body is read with bounds checks against the datagram and its
+// Size_u32, and a short or inconsistent command is dropped whole (counted
+// and logged), so a cut command never changes the wall halfway.
+//
+//   ViewerCommandDispatch dispatch(engine, &geometry, links);
+//   hooks.viewerCommand = [&](platform::MessageEvent& m) { dispatch.handle(m); };
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "common/message.h"
+#include "host/viewers/face/viewer_engine.h"
+#include "platform/log.h"
+#include "platform/messages.h"
+
+namespace viewers {
+class TVideoPreviewCaseSet;
+class TThread_PreviewCaseCycler;
+class TViewerCycleTeamManager;
+}  // namespace viewers
+
+struct ViewerCommandStats {
+    uint64_t Handled = 0;
+    uint64_t Ignored = 0;    // other sub types, other main types, no payload
+    uint64_t Malformed = 0;  // short, or Size_u32 disagrees with the datagram
+};
+
+class ViewerCommandDispatch {
+public:
+    // What the rows reach beyond the viewer engine; an unwired link makes its
+    // row do nothing (noted once in the log).
+    struct Links {
+        std::function<bool()> screensOn;   // TMainForm::Startup_Screen
+        std::function<bool()> screensOff;  // TMainForm::Shutdown_Screen
+        std::function<bool(int message, int64_t wParam, int64_t lParam)> postToMainWindow;
+        std::function<bool()> powerOff;    // the PC itself
+        std::function<bool()> caseCycling;
+        std::function<bool()> hideSplitLine;
+        std::function<void(bool hide)> setHideSplitLine;
+        std::function<void(int32_t colorRef)> setViewerColor;  // stored; the viewers repaint from it
+        std::function<void(int32_t colorRef)> setWallColor;
+        // Cases, their cycler, the cycle teams and the split templates; a row
+        // whose part is missing does nothing (noted once).
+        viewers::TVideoPreviewCaseSet* cases = nullptr;
+        viewers::TThread_PreviewCaseCycler* caseCycler = nullptr;
+        viewers::TViewerCycleTeamManager* teams = nullptr;
+        std::filesystem::path splitTemplateFile;
+        std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
+    };
+
+    ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
+
+    // The main form's hook for 2124: the event owns the copy (RWallCommand).
+    void handle(platform::MessageEvent& message);
+    // False when the command was dropped or ignored.
+    bool dispatch(std::span<const uint8_t> datagram);
+    const ViewerCommandStats& stats() const { return stats_; }
+
+    // The sub types that have a row, for the table's own test.
+    static std::vector<uint16_t> subTypes();
+
+private:
+    // One received command: its head and the reader over its body, which never
+    // reaches past Size_u32.
+    struct Command {
+        RMessageHead_Head head;
+        std::span<const uint8_t> data;  // the whole message, exactly Size_u32 bytes
+        size_t bodyAt;
+        common::ByteReader body() const { return common::ByteReader(data.subspan(bodyAt)); }
+        // Head-relative, for the rows that name offsets from the head.
+        common::ByteReader from(size_t offset) const {
+            return common::ByteReader(offset <= data.size() ? data.subspan(offset) : std::span<const uint8_t>{});
+        }
+        bool fromConsole() const { return bodyAt == 32; }
+        uint8_t kind() const { return head.Head_r.Kind_u8; }
+    };
+    using Run = bool (ViewerCommandDispatch::*)(const Command&);
+    struct Row {
+        uint16_t subType;
+        Run run;
+    };
+    static const Row kRows[];
+
+    bool activate(const Command& c);
+    bool doubleClick(const Command& c);
+    bool split(const Command& c);
+    bool manualViewer(const Command& c);
+    bool viewerInViewer(const Command& c);
+    bool free(const Command& c);
+    bool freeInRect(const Command& c);
+    bool move(const Command& c);
+    bool resize(const Command& c);
+    bool play(const Command& c);
+    bool stop(const Command& c);
+    bool sound(const Command& c);
+    bool swap(const Command& c);
+    bool dockWindow(const Command& c);
+    bool dockApplication(const Command& c);
+    bool splitLines(const Command& c);
+    bool backgroundPicture(const Command& c);
+    bool clearBackgroundPicture(const Command& c);
+    bool moveToRect(const Command& c);
+    bool workArea(const Command& c);
+    bool zOrder(const Command& c);
+    bool colours(const Command& c);
+    bool screensOn(const Command& c);
+    bool power(const Command& c);
+    bool sharedDesktopEnded(const Command& c);
+    bool caseCycle(const Command& c);
+    bool createCase(const Command& c);
+    bool deleteCase(const Command& c);
+    bool casePlan(const Command& c);
+    bool showCase(const Command& c);
+    bool teamOnViewer(const Command& c);
+    bool addTeam(const Command& c);
+    bool modifyTeam(const Command& c);
+    bool deleteTeam(const Command& c);
+    bool splitTemplate(const Command& c);
+    bool storeTeam(const Command& c, bool replace);
+
+    void splitBand(viewers::TRect band, int32_t rows, int32_t columns);
+    void sendViewerInfoReply(const RMessageHead_Head& head, viewers::TWindowViewer* v);
+    viewers::TRect baseOf(const viewers::TWindowViewer* v) const;
+    bool placeViewer(viewers::TWindowViewer* v, const viewers::TRect& bounds);
+    void unwired(std::string_view link, std::string_view neededFor);
+    // Before an edit of the wall, so that the operator panel's back button returns to it.
+    void recordUndo();
+
+    viewers::ViewerEngine& engine_;
+    viewers::TAutoAlignSplicing* geometry_;
+    Links links_;
+    ViewerCommandStats stats_;
+    platform::Log log_{"viewer-commands"};
+    MissingHooks unwired_{"viewer-commands"};
+};

@@ -1,0 +1,395 @@
+#include "host/core/start/wall_host.h"
+
+#include <atomic>
+
+#include <QCoreApplication>
+#include <QCursor>
+
+#include "common/arithmetic_function.h"
+#include "host/contents/player_launcher.h"
+#include "common/free_object_manager.h"
+#include "common/host_names.h"
+#include "common/kind_config_set.h"
+#include "common/language_manager.h"
+#include "common/logo_container.h"
+#include "common/message.h"
+#include "common/system_basic_info.h"
+#include "common/user_set.h"
+#include "common/wave_audio.h"
+#include "common/window_messages.h"
+#include "host/core/capture/capture_services.h"
+#include "host/core/devices/drag_controler.h"
+#include "host/core/depot/local_dir_tree_server.h"
+#include "host/core/depot/material_depot_manager.h"
+#include "host/core/start/host_paths.h"
+#include "host/core/port/qfw_message_manager.h"
+#include "host/core/devices/sp_voice_controler.h"
+#include "host/core/port/viewer_command_dispatch.h"
+#include "host/core/start/tray_menu.h"
+#include "host/core/start/main_form.h"
+#include "host/core/start/minimised_sign_form.h"
+#include "host/core/devices/tcom_controler.h"
+#include "host/core/workstate/operation_steps.h"
+#include "host/core/workstate/work_state_capture.h"
+#include "host/core/workstate/work_state_ctrl.h"
+#include "host/viewers/geometry/auto_align_splicing.h"
+#include "host/viewers/cases/case_push.h"
+#include "host/viewers/cases/case_show_messages.h"
+#include "host/viewers/cases/preview_case_cycler.h"
+#include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "host/viewers/face/command_port_link.h"
+#include "host/viewers/face/viewer_engine.h"
+#include "host/viewers/cases/video_preview_case_set.h"
+#include "host/viewers/interaction/viewer_interaction.h"
+#include "host/viewers/face/viewer_messages.h"
+#include "host/viewers/viewer/window_viewer.h"
+#include "host/panel/drag_start.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/messages.h"
+#include "platform/screens.h"
+
+namespace {
+
+const platform::Log gLog("host");
+
+// The deferred-free thread starts before the main form exists; its posts wait
+// for this pointer.
+std::atomic<QObject*> gMainFormTarget{nullptr};
+
+void postToMainForm(int message, intptr_t wParam, intptr_t lParam) {
+    QObject* target = gMainFormTarget.load();
+    if (!target || !platform::postMessage(target, message, wParam, lParam))
+        gLog.warn("message %d for the main form dropped: it does not exist yet", message);
+}
+
+common::TRect desktopRect() {
+    const auto r = platform::desktopRect();
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+std::u16string text(const std::filesystem::path& p) { return p.u16string(); }
+
+}  // namespace
+
+std::optional<platform::NamedMutex> claimHostInstance() { return platform::NamedMutex::claim(kHostMutexName); }
+
+WallHost::WallHost(Settings settings) : settings_(std::move(settings)) {}
+
+WallHost::~WallHost() {
+    if (dragControler_ && panel::dragStarter() == dragControler_.get()) panel::setDragStarter(nullptr);
+    cyclerForPort_ = nullptr;
+    caseCycler_.reset();
+    gMainFormTarget = nullptr;
+}
+
+void WallHost::createSettingsAndGeometry() {
+    config_ = std::make_unique<common::TKindConfigSet>(
+        common::KindConfigSettings{settings_.hostDir, platform::desktopRect().width()});
+    geometry_ = std::make_unique<viewers::TAutoAlignSplicing>(settings_.hostDir);
+    basicInfo_ = std::make_unique<common::TSystemBasicInfo>(
+        common::SystemBasicInfoSettings{settings_.hostDir, {}, desktopRect});
+    language_ = std::make_unique<TLanguageManager>(settings_.hostDir);
+    freeManager_->SetControlServerCheck(static_cast<uint32_t>(config_->ControlServerGraceMs_n32p()),
+                                        static_cast<uint32_t>(config_->ControlServerCheckMs_n32p()),
+                                        config_->ControlServerFailures_n32p());
+}
+
+void WallHost::createCommandPort() {
+    const auto dir = settings_.hostDir;
+    TQFW_Environment env;
+    env.appKind = [this] { return config_->AppKind_u8p(); };
+    env.desktopKind = [this] { return config_->DktKind_u8p(); };
+    env.regDevKind = [this] { return config_->RegDevKind_u8p(); };
+    env.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
+    env.languageKind = [this] { return static_cast<uint32_t>(language_->GetLanguageKind_n32p()); };
+    env.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
+    env.caseCycling = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler && cycler->Cycling_b8p();
+    };
+    env.caseCycleKind = [this] {
+        auto* cycler = cyclerForPort_.load();
+        return cycler ? cycler->CycleKind_u8p() : uint8_t{0};
+    };
+    env.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
+    env.wallColor = [this] { return basicInfo_->LocalBasicInfo_rp().WallColor_n32; };
+    env.versionText = [] { return std::u16string(WALL_VERSION_U16); };
+    env.exePath = [dir] { return text(dir / "wallhost"); };
+    env.systemFolder = [dir] { return text(hostpaths::systemDir(dir)) + u"/"; };
+    env.depotFolder = [dir] { return text(hostpaths::depotDir(dir)) + u"/"; };
+    env.webListFile = [this] { return text(basicInfo_->WEBListSetFile_s16p()); };
+    env.caseFile = [dir] { return text(hostpaths::caseFile(dir)); };
+    env.cycleTeamFolder = [dir] { return text(hostpaths::cycleTeamDir(dir)) + u"/"; };
+    env.desktopRect = desktopRect;
+    env.maxWallBounds = [this] { return geometry_->MaxWallBoundsrect_rp(); };
+    env.limitShown = [this] { return geometry_->LimitShow_b8p(); };
+    env.limitRect = [this] { return geometry_->LimitRect_rp(); };
+    env.depotFolders = [dir] {
+        const auto depot = hostpaths::depotDir(dir);
+        return RDepotFolders{text(depot) + u"/", text(depot / "Video") + u"/", text(depot / "Image") + u"/",
+                             text(depot / "Office") + u"/"};
+    };
+    env.clipRect = [this] { return geometry_->LimitRect_rp(); };
+    env.primaryMonitorBounds = [this] { return geometry_->MainMonitorInfo().BoundsRect_r; };
+    env.postToMainWindow = [](int message, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        QObject* target = gMainFormTarget.load();
+        return target && platform::postMessage(target, message, w, l, std::move(payload));
+    };
+    commandPort_ = std::make_unique<TQFW_MessageManager>(std::move(env));
+    language_->SetOnLanguageChosen([this](uint32_t) {
+        commandPort_->SendLanguageIDToBXOG();
+        commandPort_->SendLanguageIDToQFW();
+    });
+    config_->SetPeerSend([this](uint16_t receiver, std::span<const uint8_t> message) {
+        if (receiver == kComponentSubController)
+            commandPort_->SendDataToQFW(message.data(), static_cast<uint32_t>(message.size()), true);
+        else
+            commandPort_->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true);
+    });
+}
+
+void WallHost::createMainForm() {
+    TMainForm::Settings form;
+    form.hostDir = settings_.hostDir;
+    form.restartPlan = [this] { return basicInfo_->AutoRestartInfo_rp(); };
+    form.startedAt = basicInfo_->StartDateTime_f8p();
+    form.comScreen = config_->COM_Screen_n32p();
+    form.monitorLogo = config_->MonitorLogo_b8p();
+    form.pointerPosition = [] {
+        const QPoint p = QCursor::pos();
+        return common::TPoint{p.x(), p.y()};
+    };
+    TMainForm::Hooks hooks;
+    hooks.applicationClosing = [this](bool closing) { basicInfo_->SetApplicationClosing_b8p(closing); };
+    hooks.saveWorkState = [this] {
+        if (workState_) workState_->SaveBeforeExit();
+    };
+    hooks.beforeShutdown = [this] { commandPort_.reset(); };  // the command port closes first
+    hooks.viewerCommand = [this](platform::MessageEvent& m) {
+        if (dispatch_) dispatch_->handle(m);
+    };
+    hooks.stopCasesAndPreviews = [this] {
+        if (caseCycler_ && caseCycler_->Cycling_b8p()) caseCycler_->StopCycle_PreviewCase();
+        if (viewerEngine_) viewerEngine_->face().StopAllPreview();
+    };
+    hooks.workAreaReset = [this] { resetWorkArea(); };
+    hooks.hideActiveViewerSign = [this] {
+        if (interaction_) interaction_->HideActiveViewerSign();
+    };
+    mainForm_ = std::make_unique<TMainForm>(form, std::move(hooks), freeManager_, com_.get());
+}
+
+void WallHost::createViewerEngine() {
+    viewers::ViewerLinks links;
+    viewers::linkPeers(links, [this] { return commandPort_.get(); });
+    links.viewerColor = [this] { return basicInfo_->LocalBasicInfo_rp().ViewerColor_n32; };
+    // The interaction, made right after the engine, binds every viewer that exists by then.
+    links.bindViewerEvents = [](viewers::TWindowViewer&) {};
+    links.writeDownUndo = [this] {
+        if (steps_) steps_->WriteDown_LastBackWorkState();
+    };
+    links.teamIsCycling = [this](uint64_t viewer, uint64_t team) { return teams_ && teams_->IsCycling(viewer, team); };
+    links.teamAddViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->AddViewer(viewer, team);
+    };
+    links.teamRemoveViewer = [this](uint64_t viewer, uint64_t team) {
+        if (teams_) teams_->RemoveViewer(viewer, team);
+    };
+    links.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
+    links.caseCyclePauseAdd = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Add_Pause();
+    };
+    links.caseCyclePauseDec = [this] {
+        if (caseCycler_) caseCycler_->Cycling_Dec_Pause();
+    };
+    viewers::ViewerEngine::Settings s;
+    s.background.systemDir = basicInfo_->SystemSetPath_s16p();
+    s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
+    s.config = viewers::configOf(*config_);
+    viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
+    auto& face = viewerEngine_->face();
+    viewers::registerAllViewerInfoPush(face, *commandPort_);
+    // The command port's thread asks the main thread, which owns the viewers, and waits briefly.
+    commandPort_->SetAllViewerInfo(
+        [&face](uint16_t requester) { return viewers::allViewerInfoAnswer(face, requester); });
+    interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
+    viewers::routeViewerMessages(mainForm_->messages(), face);
+    face.Show();
+}
+
+void WallHost::resetWorkArea() {
+    if (!viewerEngine_) return;
+    viewerEngine_->face().ResetAllWindowViewer();  // pushes the relaid wall (212)
+    // The viewers' own resize and paint messages go before the peers hear of it.
+    QCoreApplication::processEvents();
+    if (!commandPort_) return;  // shutting down
+    commandPort_->RestartQFW_ResetWorkArea();
+    commandPort_->Restarttouchconsole_ResetWorkArea();
+    // Logged out, the peers log in again and take every list afresh.
+    commandPort_->Reset_QFW();
+    commandPort_->Reset_BXOG();
+}
+
+void WallHost::createCasesAndTeams() {
+    auto post = [](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        QObject* target = gMainFormTarget.load();
+        return target && platform::postMessage(target, m, w, l, std::move(payload));
+    };
+    auto toBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    auto toQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    viewers::TViewerCycleTeamManager::Settings teamSettings;
+    teamSettings.teamDir = hostpaths::cycleTeamDir(settings_.hostDir);
+    teamSettings.runSeconds = [this] { return basicInfo_->CurrentRunTimes_Second_n64p(); };
+    teams_ = std::make_unique<viewers::TViewerCycleTeamManager>(teamSettings,
+                                                                viewers::TViewerCycleTeamManager::Links{toBXOG, toQFW, post});
+    commandPort_->RegisterLoginPush(ELoginPush::CycleTeams, [this] { teams_->Do_TeamChange_ToBXOG(); });
+
+    cases_ = std::make_unique<viewers::TVideoPreviewCaseSet>(hostpaths::caseFile(settings_.hostDir));
+    // A head alone: the sub-controller asks for the list again.
+    cases_->RefreshToQFW = [toQFW] {
+        common::ByteWriter w;
+        makeHead(kMainCommand, viewers::kSubCaseAdded, kComponentHost, kComponentSubController, 24).writeTo(w);
+        toQFW(w.take());
+    };
+    cases_->Refresh();
+    viewers::TThread_PreviewCaseCycler::Links cycler;
+    cycler.cases = [this] { return cases_->CaseInfoList(); };
+    cycler.post = post;
+    // The last pushed viewer set says how many there are, and may be read off the main thread.
+    cycler.viewerCount = [this] {
+        const auto m = viewerEngine_->face().lastAllViewerInfo(kComponentHost);
+        return m.size() >= kMessageHeadSize ? static_cast<size_t>(m[20] | m[21] << 8) : size_t{0};
+    };
+    cycler.sendToQFW = [toQFW](std::span<const uint8_t> m) { toQFW(m); };
+    cycler.sendToBXOG = [toBXOG](std::span<const uint8_t> m) { toBXOG(m); };
+    caseCycler_ = std::make_unique<viewers::TThread_PreviewCaseCycler>(std::move(cycler));
+    cyclerForPort_ = caseCycler_.get();
+
+    auto& table = mainForm_->messages();
+    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_);
+    viewers::routeCycleItems(table, viewerEngine_->face());
+}
+
+void WallHost::createCommandDispatch() {
+    ViewerCommandDispatch::Links links;
+    links.screensOn = [this] { return mainForm_->Startup_Screen(); };
+    links.screensOff = [this] { return mainForm_->Shutdown_Screen(); };
+    links.postToMainWindow = [this](int m, int64_t w, int64_t l) { return platform::postMessage(mainForm_.get(), m, w, l); };
+    links.powerOff = [] { return TArithmeticFunction::Shutdown(); };
+    links.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
+    links.cases = cases_.get();
+    links.caseCycler = caseCycler_.get();
+    links.teams = teams_.get();
+    links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
+    links.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
+    links.setHideSplitLine = [this](bool hide) { config_->SetHideSplitLine_b8p(hide); };
+    links.setViewerColor = [this](int32_t color) {
+        auto info = basicInfo_->LocalBasicInfo_rp();
+        info.ViewerColor_n32 = color;
+        basicInfo_->Save_LocalBasicInfo(info, true);
+    };
+    links.setWallColor = [this](int32_t color) {
+        auto info = basicInfo_->LocalBasicInfo_rp();
+        info.WallColor_n32 = color;
+        basicInfo_->Save_LocalBasicInfo(info, true);
+    };
+    dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
+}
+
+void WallHost::createWorkState() {
+    auto& engine = *viewerEngine_;
+    TWorkStateCtrl::Links links;
+    links.capture = [&engine] { return captureWallState(engine, true); };
+    links.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Restore); };
+    links.cycleKind = [this] {
+        if (!caseCycler_->Cycling_b8p()) return EWorkStateCycle::None;
+        return caseCycler_->CycleKind_u8p() == viewers::kWeeklyPlan ? EWorkStateCycle::Weekly
+                                                                          : EWorkStateCycle::Plain;
+    };
+    links.startCycle = [this](bool weeklyPlan) {
+        caseCycler_->StartCycle_PreviewCase(weeklyPlan ? viewers::kWeeklyPlan : viewers::kPlainCycle);
+    };
+    workState_ = std::make_unique<TWorkStateCtrl>(workStateDir(basicInfo_->SystemSetPath_s16p()), engine,
+                                                  std::move(links));
+    TOperationStepCtrlManager::Links steps;
+    steps.capture = [&engine] { return captureWallState(engine, false); };
+    steps.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Undo); };
+    steps.restack = [&engine] { engine.face().ShowAllViewerByZOrder(); };
+    steps.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
+    steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
+}
+
+void WallHost::createDragControler() {
+    TDragControler::Links links;
+    // The capture is made later in start-up; a drag before it carries no picture.
+    links.captureRect = [this](const common::TRect& r) {
+        return capture_ ? capture_->CaptureRect(r) : TCapturedRect{};
+    };
+    dragControler_ = std::make_unique<TDragControler>(std::move(links));
+    panel::setDragStarter(dragControler_.get());
+}
+
+bool WallHost::Start() {
+    freeManager_ = new TThread_FreeObject_Manager(postToMainForm);
+    createSettingsAndGeometry();
+
+    // Office engines left by an earlier run would hold their documents open.
+    const int ended = TArithmeticFunction::TerminateOfficeExe(basicInfo_->SystemSetPath_s16p());
+    if (ended > 0) gLog.info("ended %d office engines of an earlier run", ended);
+
+    com_ = std::make_unique<TCOMControler>();
+    createDragControler();
+    geometry_->Align(true);
+    geometry_->Align(true);
+    users_ = std::make_unique<common::TUserSet>(basicInfo_->SystemSetPath_s16p(), config_->BuiltInAccount_rp());
+    createCommandPort();
+    depot_ = std::make_unique<TMaterialDepotManager>(TMaterialDepotManager::Settings{settings_.hostDir});
+    renderer_ = CreateDirect3D();
+    capture_ = CreateDesktopCapture();
+
+    createMainForm();
+    if (!mainForm_->ShowObjectCaption()) return false;
+    gMainFormTarget = mainForm_.get();
+    launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
+    createViewerEngine();
+    createCasesAndTeams();
+    createCommandDispatch();
+    // X clients share no cursors: only on a display, and not on a test bench.
+    if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
+        mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);
+
+    waveIn_ = std::make_unique<TWaveIn>();
+    waveOut_ = std::make_unique<TWaveOut>();
+    voice_ = std::make_unique<TSpVoiceControler>();
+    dirTree_ = std::make_unique<TLocalDirTreeServer>();
+    TMinisizeSystemSingForm::Hooks sign;
+    sign.wallRect = [this] { return geometry_->LimitRect_rp(); };
+    sign.restoreWall = [this] { viewerEngine_->face().Show(); };
+    minimisedSign_ = std::make_unique<TMinisizeSystemSingForm>(
+        basicInfo_->Logo_VW_tp().value_or(common::builtInLogo()), std::move(sign));
+
+    TTrayMenu::Actions tray;
+    tray.maximise = [this] {
+        viewerEngine_->face().Show();
+        minimisedSign_->CloseSign();
+    };
+    tray.minimise = [this] {
+        viewerEngine_->face().Hide();
+        minimisedSign_->ShowSign();
+    };
+    tray.exit = [] { platform::postMessage(gMainFormTarget.load(), kMsgShutdown, 0, 0); };
+    tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
+    tray_->Show();
+
+    createWorkState();
+    workState_->Restore();
+    mainForm_->ExecuteControlServer();
+    mainForm_->EnableTimers();
+    gLog.info("host started in %s", settings_.hostDir.c_str());
+    return true;
+}
