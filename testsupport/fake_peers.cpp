@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 #include "testsupport/loopback.h"

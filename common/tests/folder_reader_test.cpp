@@ -1,6 +1,6 @@
 // The folder reader over a real scratch tree: what the directory-tree server
 // and the kit's folder tree both list.
-#include "common/folder_reader.h"
+#include "common/base/folder_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/free_object_manager.h"
+#include "common/base/free_object_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "common/message.h"
-#include "common/window_messages.h"
+#include "common/base/message.h"
+#include "common/base/window_messages.h"
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"

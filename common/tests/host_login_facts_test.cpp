@@ -1,5 +1,5 @@
 // The host's login body as the host writes it and its peers read it.
-#include "common/host_login_facts.h"
+#include "common/config/host_login_facts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/kind_config_set.h"
+#include "common/config/kind_config_set.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "testsupport/scratch.h"
 
 namespace {

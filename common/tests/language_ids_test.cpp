@@ -1,4 +1,4 @@
-#include "common/language_ids.h"
+#include "common/config/language_ids.h"
 
 #include <gtest/gtest.h>
 

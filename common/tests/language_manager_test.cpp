@@ -1,4 +1,4 @@
-#include "common/language_manager.h"
+#include "common/config/language_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/lgg_format.h"
+#include "common/base/bytes.h"
+#include "common/config/lgg_format.h"
 #include "platform/text.h"
 #include "testsupport/scratch.h"
 

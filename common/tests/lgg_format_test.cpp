@@ -1,4 +1,4 @@
-#include "common/lgg_format.h"
+#include "common/config/lgg_format.h"
 
 #include <gtest/gtest.h>
 

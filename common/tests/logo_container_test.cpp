@@ -1,10 +1,10 @@
-#include "common/logo_container.h"
+#include "common/config/logo_container.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "common/message.h"
+#include "common/base/message.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/milli_stopwatch.h"
+#include "common/base/milli_stopwatch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "common/message.h"
-#include "common/multicast_socket.h"
+#include "common/base/message.h"
+#include "common/net/multicast_socket.h"
 #include "common/tests/udp_test_support.h"
 
 using namespace udptest;

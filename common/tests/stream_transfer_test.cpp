@@ -1,10 +1,10 @@
-#include "common/stream_transfer.h"
+#include "common/net/stream_transfer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "common/tcp_client.h"
+#include "common/net/tcp_client.h"
 #include "testsupport/loopback.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"

@@ -1,4 +1,4 @@
-#include "common/system_basic_info.h"
+#include "common/config/system_basic_info.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "platform/localid.h"
 #include "platform/process.h"
 #include "testsupport/scratch.h"

@@ -1,4 +1,4 @@
-#include "common/tcp_client.h"
+#include "common/net/tcp_client.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "common/tcp_client_threads.h"
+#include "common/net/tcp_client_threads.h"
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"

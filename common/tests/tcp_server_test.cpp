@@ -1,4 +1,4 @@
-#include "common/tcp_server.h"
+#include "common/net/tcp_server.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "platform/clock.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"

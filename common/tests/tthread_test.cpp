@@ -1,4 +1,4 @@
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "common/udp_fragment.h"
+#include "common/net/udp_fragment.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "common/tests/udp_test_support.h"
-#include "common/udp_client.h"
-#include "common/udp_server.h"
+#include "common/net/udp_client.h"
+#include "common/net/udp_server.h"
 
 using namespace udptest;
 

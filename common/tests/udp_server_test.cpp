@@ -1,12 +1,12 @@
-#include "common/udp_server.h"
+#include "common/net/udp_server.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "common/tests/udp_test_support.h"
-#include "common/udp_client.h"
+#include "common/net/udp_client.h"
 #include "testsupport/row_name.h"
 
 using namespace udptest;

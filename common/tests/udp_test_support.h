@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "common/udp_fragment.h"
+#include "common/net/udp_fragment.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 

@@ -1,4 +1,4 @@
-#include "common/user_set.h"
+#include "common/config/user_set.h"
 
 #include <sys/stat.h>
 

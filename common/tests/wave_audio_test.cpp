@@ -1,6 +1,6 @@
 // Playback and capture through SDL's disk audio driver: what is played lands
 // in a file, what is captured comes from one; no sound device is needed.
-#include "common/wave_audio.h"
+#include "common/base/wave_audio.h"
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "controlserver/desktop_encoder.h"
-#include "controlserver/sdk_interface.h"
+#include "controlserver/preview/desktop_encoder.h"
+#include "controlserver/start/sdk_interface.h"
 #include "platform/clock.h"
 #include "platform/screen_capture.h"
 #ifdef BENCH_TEST_WALL

@@ -1,9 +1,9 @@
 // The case-call text: elements taken whole, from datagrams and from streams.
-#include "controlserver/case_call.h"
+#include "controlserver/start/case_call.h"
 
 #include <gtest/gtest.h>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "testsupport/row_name.h"
 
 namespace {

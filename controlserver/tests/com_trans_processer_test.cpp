@@ -1,7 +1,7 @@
 // Serial pass-through from a console's request to the bytes on a real
 // pseudo-terminal: hex and plain texts, the line the request names, and the
 // requests that are dropped before they reach a port.
-#include "controlserver/com_trans_processer.h"
+#include "controlserver/start/com_trans_processer.h"
 
 #include <termios.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "controlserver/tests/net_server_rig.h"
 #include "host/core/tests/serial_fixture.h"
 #include "testsupport/row_name.h"

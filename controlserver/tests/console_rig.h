@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/message.h"
-#include "common/tcp_server.h"
+#include "common/base/message.h"
+#include "common/net/tcp_server.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 

@@ -1,7 +1,7 @@
 // The depot as the control server serves it, over a real TCP connection and
 // a scratch host folder: requested files byte for byte, the paths a request
 // may not name, bad file types, and the list messages.
-#include "controlserver/depot_server.h"
+#include "controlserver/consoles/depot_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The wall capture on a real X server with a 2 x 2 wall (skipped where Xorg
 // cannot start): what it reads, when it reads nothing, and the whole road to
 // a remote view's frames through the stand-in media library.
-#include "controlserver/desktop_capturer.h"
+#include "controlserver/preview/desktop_capturer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "common/bytes.h"
-#include "common/message.h"
-#include "controlserver/desktop_encoder.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
+#include "controlserver/preview/desktop_encoder.h"
 #include "controlserver/tests/media_standin.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"

@@ -1,6 +1,6 @@
 // The preview's picture sizes: main and sub pictures of the wall, and the
 // pictures of remote-viewed ranges.
-#include "controlserver/desktop_encoder_sizes.h"
+#include "controlserver/preview/desktop_encoder_sizes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // capture thread hands them over: the encoders it opens, which pictures it
 // encodes for whom, key frames on request, and remote-viewed ranges that
 // stream over a real TCP connection.
-#include "controlserver/desktop_encoder.h"
+#include "controlserver/preview/desktop_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "controlserver/tests/media_standin.h"
 #include "host/core/tests/depot_rig.h"
 #include "testsupport/row_name.h"

@@ -1,5 +1,5 @@
 // External control over real TCP and UDP sockets, and the serial line's port setting.
-#include "controlserver/external_control.h"
+#include "controlserver/start/external_control.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "controlserver/case_call_serial.h"
+#include "controlserver/start/case_call_serial.h"
 #include "platform/tests/pty_pair.h"
 #include "platform/text.h"
 #include "testsupport/loopback.h"

@@ -1,6 +1,6 @@
 // Single-file sends over a real TCP connection: the file behind its 222
 // head, the bare -1 for a missing file, and the paths a console may not name.
-#include "controlserver/file_send.h"
+#include "controlserver/consoles/file_send.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "controlserver/qdmx_message_manager.h"
+#include "controlserver/wall/qdmx_message_manager.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "controlserver/loginer_manager.h"
+#include "controlserver/consoles/loginer_manager.h"
 #include "controlserver/tests/console_rig.h"
 #include "testsupport/row_name.h"
 

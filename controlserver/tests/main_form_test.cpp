@@ -1,8 +1,8 @@
 // The hidden main form's timers.
 #include <gtest/gtest.h>
 
-#include "controlserver/main_form.h"
-#include "controlserver/main_form_startup.h"
+#include "controlserver/start/main_form.h"
+#include "controlserver/start/main_form_startup.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 

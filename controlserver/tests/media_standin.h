@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "controlserver/sdk_interface.h"
+#include "controlserver/start/sdk_interface.h"
 #include "testsupport/scratch.h"
 
 namespace mediatest {

@@ -2,7 +2,7 @@
 #include <climits>
 #include <fstream>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "controlserver/tests/net_server_rig.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"

@@ -1,7 +1,7 @@
 // Console logins over real loopback connections.
 #include <set>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "controlserver/tests/net_server_rig.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/message.h"
-#include "controlserver/login_id.h"
-#include "controlserver/net_server.h"
-#include "controlserver/range_encoder.h"
+#include "common/base/message.h"
+#include "controlserver/consoles/login_id.h"
+#include "controlserver/consoles/net_server.h"
+#include "controlserver/preview/range_encoder.h"
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/depot_wire.h"
 #include "testsupport/loopback.h"
@@ -26,7 +26,7 @@
 
 #include <fstream>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "platform/text.h"
 
 

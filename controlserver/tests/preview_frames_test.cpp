@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "controlserver/preview_frames.h"
+#include "controlserver/preview/preview_frames.h"
 #include "testsupport/row_name.h"
 
 using namespace csrv;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "controlserver/loginer_manager.h"
+#include "controlserver/consoles/loginer_manager.h"
 #include "controlserver/tests/console_rig.h"
 #include "testsupport/row_name.h"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 #include "platform/process.h"
-#include "common/message.h"
+#include "common/base/message.h"
 #include "testsupport/loopback.h"
 #include "testsupport/private_network.h"
 #include "testsupport/qt_app.h"

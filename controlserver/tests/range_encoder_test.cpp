@@ -1,6 +1,6 @@
 // A remote view's frame queue: a peer that cannot keep up loses the queued
 // frames and the range asks for a key frame to resume on.
-#include "controlserver/range_encoder.h"
+#include "controlserver/preview/range_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/host_names.h"
-#include "controlserver/loginer_manager.h"
-#include "controlserver/main_form.h"
-#include "controlserver/main_form_startup.h"
-#include "controlserver/qdmx_message_manager.h"
+#include "common/config/host_names.h"
+#include "controlserver/consoles/loginer_manager.h"
+#include "controlserver/start/main_form.h"
+#include "controlserver/start/main_form_startup.h"
+#include "controlserver/wall/qdmx_message_manager.h"
 #include "controlserver/tests/console_rig.h"
 #include "platform/presence.h"
 #include "platform/process.h"

@@ -1,5 +1,5 @@
 // The media-library binding over missing, broken and stand-in libraries.
-#include "controlserver/sdk_interface.h"
+#include "controlserver/start/sdk_interface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The control server's wall as the host tells it over loopback: the host's
 // own command port, a scripted host for answers the real one never gives, and
 // the whole desktop when nothing answers.
-#include "controlserver/wall_bounds.h"
+#include "controlserver/wall/wall_bounds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/message.h"
-#include "controlserver/main_form.h"
-#include "controlserver/main_form_startup.h"
+#include "common/base/message.h"
+#include "controlserver/start/main_form.h"
+#include "controlserver/start/main_form_startup.h"
 #include "host/core/port/command_port_replies.h"
 #include "host/core/tests/command_port_rig.h"
 #include "testsupport/loopback.h"

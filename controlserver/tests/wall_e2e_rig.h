@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "controlserver/tests/console_rig.h"
 #include "controlserver/tests/net_server_rig.h"
 #include "host/core/tests/depot_rig.h"

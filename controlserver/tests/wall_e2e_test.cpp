@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/presence.h"
 #include "platform/text.h"
 #include "testsupport/row_name.h"

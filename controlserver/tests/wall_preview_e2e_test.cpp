@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "controlserver/preview_frames.h"
+#include "controlserver/preview/preview_frames.h"
 #include "testsupport/row_name.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/x_canvas.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "common/language_manager.h"
+#include "common/config/language_manager.h"
 
 namespace panel {
 

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 #include "host/panel/regions.h"
 
 class QMouseEvent;

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "platform/clock.h"
 #include "platform/folder_watch.h"
 #include "platform/messages.h"

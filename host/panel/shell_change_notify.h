@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 
 class QObject;
 

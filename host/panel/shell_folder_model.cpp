@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/panel/shell_change_notify.h"
 #include "platform/log.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/folder_reader.h"
+#include "common/base/folder_reader.h"
 
 namespace panel {
 

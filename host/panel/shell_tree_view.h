@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/folder_reader.h"
+#include "common/base/folder_reader.h"
 
 namespace panel {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "common/idle_port.h"
+#include "common/net/idle_port.h"
 #include "platform/localid.h"
 #include "platform/log.h"
 #include "platform/native_window.h"

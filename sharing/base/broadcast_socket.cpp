@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/udp_io.h"
+#include "common/net/udp_io.h"
 #include "platform/interface_broadcast.h"
 #include "platform/log.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/bound_datagram_socket.h"
+#include "common/net/bound_datagram_socket.h"
 
 namespace sharing {
 

@@ -4,7 +4,7 @@
 // than the 32-bit programs' do), with a send of a head and a body as one message.
 #include <cstdint>
 
-#include "common/tcp_client.h"
+#include "common/net/tcp_client.h"
 
 namespace sharing {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "platform/thread.h"
 
 namespace sharing {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/presence.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/lgg_format.h"
+#include "common/config/lgg_format.h"
 #include "platform/files.h"
 #include "tools/lggmake/text_table.h"
 

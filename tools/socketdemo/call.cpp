@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "common/message.h"
-#include "common/tcp_client.h"
-#include "common/udp_client.h"
-#include "common/udp_server.h"
+#include "common/base/message.h"
+#include "common/net/tcp_client.h"
+#include "common/net/udp_client.h"
+#include "common/net/udp_server.h"
 #include "platform/clock.h"
 #include "tools/socketdemo/demo.h"
 

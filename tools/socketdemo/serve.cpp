@@ -8,11 +8,11 @@
 #include <mutex>
 #include <vector>
 
-#include "common/message.h"
-#include "common/multicast_socket.h"
-#include "common/tcp_server.h"
-#include "common/udp_client.h"
-#include "common/udp_server.h"
+#include "common/base/message.h"
+#include "common/net/multicast_socket.h"
+#include "common/net/tcp_server.h"
+#include "common/net/udp_client.h"
+#include "common/net/udp_server.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "tools/socketdemo/demo.h"

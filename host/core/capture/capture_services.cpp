@@ -1,6 +1,6 @@
 #include "host/core/capture/capture_services.h"
 
-#include "common/kind_config_set.h"
+#include "common/config/kind_config_set.h"
 #include "host/core/capture/avdevice_capture.h"
 
 std::unique_ptr<TDirect3D> CreateDirect3D() { return std::make_unique<TDirect3D>(); }

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <optional>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 #include "host/core/capture/decoded_frame.h"
 #include "host/core/capture/frame_scaler.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 #include "platform/screens.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "common/bytes.h"
-#include "common/tcp_connector.h"
+#include "common/base/bytes.h"
+#include "common/net/tcp_connector.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/log.h"

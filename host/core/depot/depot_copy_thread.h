@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "host/core/start/worker_roster.h"
 #include "platform/plain_file.h"
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/depot_lists.h"
 #include "host/core/start/worker_roster.h"

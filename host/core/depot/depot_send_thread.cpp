@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "common/bytes.h"
-#include "common/tcp_connector.h"
+#include "common/base/bytes.h"
+#include "common/net/tcp_connector.h"
 #include "host/core/depot/depot_wire.h"
 #include "platform/clock.h"
 #include "platform/log.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "host/core/depot/depot_lists.h"
 #include "host/core/start/worker_roster.h"
 

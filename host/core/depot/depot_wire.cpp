@@ -1,7 +1,7 @@
 #include "host/core/depot/depot_wire.h"
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "host/core/depot/depot_kinds.h"
 
 namespace depot {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/folder_reader.h"
+#include "common/base/folder_reader.h"
 #include "platform/text.h"
 
 namespace dirtree {

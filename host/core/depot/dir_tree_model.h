@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/folder_reader.h"
+#include "common/base/folder_reader.h"
 
 namespace dirtree {
 

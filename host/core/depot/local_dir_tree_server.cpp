@@ -1,8 +1,8 @@
 #include "host/core/depot/local_dir_tree_server.h"
 
-#include "common/bytes.h"
-#include "common/message.h"
-#include "common/tcp_connector.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
+#include "common/net/tcp_connector.h"
 #include "platform/log.h"
 
 namespace {

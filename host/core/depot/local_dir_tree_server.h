@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "host/core/depot/dir_tree_model.h"
 #include "host/core/start/worker_roster.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "common/tcp_connector.h"
+#include "common/net/tcp_connector.h"
 #include "host/core/depot/depot_scan.h"
 #include "platform/files.h"
 #include "platform/log.h"

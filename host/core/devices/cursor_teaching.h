@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 
 constexpr int64_t kTeachCursorSize = -100;
 constexpr int64_t kTeachCursorEnd = -1;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 #include "host/core/capture/dxgi_capture_rect.h"
 #include "host/panel/drag_start.h"
 

@@ -4,7 +4,7 @@
 // the count starts again.
 #include <cstdint>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 
 class PointerIdle {
 public:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "platform/log.h"
 #include "platform/process.h"
 #include "platform/text.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "common/listener_link.h"
-#include "common/tthread.h"
+#include "common/net/listener_link.h"
+#include "common/base/tthread.h"
 
 class TQFW_MessageManager;
 using ClipCursorLink = common::net::ListenerLink<TQFW_MessageManager>;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/rect.h"
+#include "common/base/rect.h"
 #include "platform/localid.h"
 #include "platform/messages.h"
 

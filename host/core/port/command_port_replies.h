@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/host_login_facts.h"
-#include "common/message.h"
+#include "common/config/host_login_facts.h"
+#include "common/base/message.h"
 #include "host/core/port/command_port_env.h"
 
 using Bytes = std::vector<uint8_t>;

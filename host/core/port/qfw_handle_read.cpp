@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/port/qfw_message_manager.h"
 #include "host/core/port/wall_command.h"
 #include "platform/clock.h"

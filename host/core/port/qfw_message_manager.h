@@ -16,16 +16,16 @@
 #include <optional>
 #include <span>
 
-#include "common/multicast_socket.h"
-#include "common/udp_client.h"
-#include "common/udp_server.h"
+#include "common/net/multicast_socket.h"
+#include "common/net/udp_client.h"
+#include "common/net/udp_server.h"
 #include "host/core/port/clip_cursor_thread.h"
 #include "host/core/port/command_port_env.h"
 #include "host/core/port/command_port_replies.h"
 #include "host/core/port/command_port_rows.h"
 #include "host/core/port/command_port_settings.h"
 #include "host/core/start/condition_set.h"
-#include "common/missing_hooks.h"
+#include "common/base/missing_hooks.h"
 #include "host/core/port/peer_login.h"
 #include "platform/log.h"
 

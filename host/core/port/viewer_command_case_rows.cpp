@@ -4,7 +4,7 @@
 // template file, with no confirmation asked of anyone.
 #include "host/core/port/viewer_command_dispatch.h"
 
-#include "common/arithmetic_function.h"
+#include "common/base/arithmetic_function.h"
 #include "host/viewers/cases/case_push.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/splits/split_templates.h"

@@ -13,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "platform/log.h"
 #include "platform/messages.h"

@@ -5,7 +5,7 @@
 
 #include "host/core/port/viewer_command_dispatch.h"
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/viewers/geometry/coordinate_reach.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/text.h"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/arithmetic_function.h"
-#include "common/free_object_manager.h"
-#include "common/host_names.h"
-#include "common/window_messages.h"
+#include "common/base/arithmetic_function.h"
+#include "common/base/free_object_manager.h"
+#include "common/config/host_names.h"
+#include "common/base/window_messages.h"
 #include "host/core/port/command_port_rows.h"
 #include "host/core/devices/cursor_teaching.h"
 #include "host/core/start/restart_plan.h"

@@ -16,9 +16,9 @@
 #include <vector>
 #include <optional>
 
-#include "common/local_basic_info.h"
-#include "common/missing_hooks.h"
-#include "common/rect.h"
+#include "common/config/local_basic_info.h"
+#include "common/base/missing_hooks.h"
+#include "common/base/rect.h"
 #include "host/core/start/outside_messages.h"
 #include "host/core/devices/pointer_idle.h"
 #include "platform/messages.h"

@@ -1,7 +1,7 @@
 // What the main window does to the wall: the reset after a change of the work
 // area (3026), the idle-pointer count of the watchdog tick and the one run of
 // the monitor-logo timer.
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/start/main_form.h"
 
 void TMainForm::wireWallParts() {

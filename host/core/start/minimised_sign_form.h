@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "common/logo_container.h"
+#include "common/config/logo_container.h"
 #include "host/viewers/geometry/rect.h"
 
 // The sign's size for a logo: 100 x 100 for a square; else the short side is

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "platform/messages.h"
 
 namespace {

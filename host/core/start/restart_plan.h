@@ -4,7 +4,7 @@
 // fresh; a host started more than the given days ago restarts at once.
 #include <chrono>
 
-#include "common/local_basic_info.h"
+#include "common/config/local_basic_info.h"
 
 // Local calendar days and time of day, as the plan counts them.
 struct LocalMoment {

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "common/language_manager.h"
+#include "common/config/language_manager.h"
 #include "platform/log.h"
 #include "platform/text.h"
 

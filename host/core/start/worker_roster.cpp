@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/tcp_connector.h"
+#include "common/net/tcp_connector.h"
 
 bool WorkerRoster::join(TConnector_TCP* connection) {
     std::lock_guard lock(mutex_);

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 
 class TConnector_TCP;
 

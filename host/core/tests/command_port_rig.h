@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"
 #include "host/core/port/qfw_message_manager.h"

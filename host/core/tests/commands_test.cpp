@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/tests/command_port_rig.h"
 #include "host/core/port/wall_command.h"
 #include "platform/presence.h"

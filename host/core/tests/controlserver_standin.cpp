@@ -6,9 +6,9 @@
 #include <fstream>
 #include <thread>
 
-#include "common/host_names.h"
-#include "common/message.h"
-#include "common/tcp_server.h"
+#include "common/config/host_names.h"
+#include "common/base/message.h"
+#include "common/net/tcp_server.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/presence.h"

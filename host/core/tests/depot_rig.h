@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/message.h"
-#include "common/tcp_server.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
+#include "common/net/tcp_server.h"
 #include "host/core/start/host_paths.h"
 #include "platform/text.h"
 #include "testsupport/loopback.h"

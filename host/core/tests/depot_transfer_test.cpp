@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 #include "host/core/depot/depot_wire.h"
 #include "host/core/depot/material_depot_manager.h"
 #include "host/core/tests/depot_rig.h"

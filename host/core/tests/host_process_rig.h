@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <tuple>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/port/command_port_rows.h"
 #include "host/core/tests/command_port_rig.h"
 #include "platform/clock.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 
-#include "common/host_names.h"
-#include "common/message.h"
-#include "common/udp_server.h"
+#include "common/config/host_names.h"
+#include "common/base/message.h"
+#include "common/net/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
 #include "platform/presence.h"
 #include "platform/process.h"

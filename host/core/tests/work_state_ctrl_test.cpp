@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "common/bytes.h"
-#include "common/record_store.h"
+#include "common/base/bytes.h"
+#include "common/base/record_store.h"
 #include "host/core/start/main_form.h"
 #include "host/core/workstate/work_state_capture.h"
 #include "host/core/workstate/work_state_ctrl.h"

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <optional>
 
-#include "common/host_names.h"
-#include "common/message.h"
-#include "common/udp_server.h"
+#include "common/config/host_names.h"
+#include "common/base/message.h"
+#include "common/net/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
 #include "host/core/workstate/work_state_file.h"
 #include "host/viewers/face/viewer_info.h"

@@ -11,7 +11,7 @@
 #include <deque>
 #include <functional>
 
-#include "common/missing_hooks.h"
+#include "common/base/missing_hooks.h"
 #include "host/viewers/cases/preview_case_info.h"
 
 class TOperationStepCtrlManager {

@@ -1,6 +1,6 @@
 #include "host/core/workstate/work_state_ctrl.h"
 
-#include "common/arithmetic_function.h"
+#include "common/base/arithmetic_function.h"
 #include "host/viewers/face/viewer_engine.h"
 
 using namespace viewers;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "common/missing_hooks.h"
+#include "common/base/missing_hooks.h"
 #include "host/core/workstate/work_state_file.h"
 #include "platform/log.h"
 

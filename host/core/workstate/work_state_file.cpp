@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "common/message.h"
-#include "common/record_store.h"
+#include "common/base/message.h"
+#include "common/base/record_store.h"
 #include "platform/files.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/geometry/background.h"
 
 namespace viewers {

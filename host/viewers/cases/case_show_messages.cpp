@@ -4,7 +4,7 @@
 #include <exception>
 #include <optional>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/face/window_viewer_face.h"
 #include "platform/log.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "common/message.h"
-#include "common/record_store.h"
+#include "common/base/message.h"
+#include "common/base/record_store.h"
 #include "platform/files.h"
 
 namespace viewers {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host/viewers/viewer/play_context.h"
 #include "platform/log.h"
 

@@ -4,9 +4,9 @@
 #include <ctime>
 #include <exception>
 
-#include "common/message.h"
-#include "common/tthread.h"
-#include "common/window_messages.h"
+#include "common/base/message.h"
+#include "common/base/tthread.h"
+#include "common/base/window_messages.h"
 #include "platform/log.h"
 #include "platform/thread.h"
 

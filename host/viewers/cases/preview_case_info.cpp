@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/message.h"
+#include "common/base/message.h"
 
 namespace viewers {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "common/message.h"
-#include "common/record_store.h"
+#include "common/base/message.h"
+#include "common/base/record_store.h"
 
 namespace viewers {
 namespace {

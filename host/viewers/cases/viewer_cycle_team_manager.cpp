@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "common/message.h"
-#include "common/tthread.h"
-#include "common/window_messages.h"
+#include "common/base/message.h"
+#include "common/base/tthread.h"
+#include "common/base/window_messages.h"
 #include "host/viewers/cases/case_show_messages.h"
 #include "platform/thread.h"
 

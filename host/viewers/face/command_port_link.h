@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/core/port/qfw_message_manager.h"
 #include "host/viewers/face/viewer_engine.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/geometry/monitor_info.h"
 #include "host/viewers/viewer/viewer_colors.h"

@@ -1,7 +1,7 @@
 // The size cycle of a double-click and the exchange of two split viewers.
 #include <algorithm>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/face/window_viewer_face.h"
 #include "host/viewers/face/window_zorder.h"
 

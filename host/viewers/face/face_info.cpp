@@ -6,7 +6,7 @@
 #include <future>
 #include <memory>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/face/window_viewer_face.h"
 #include "host/viewers/face/window_zorder.h"
 #include "platform/log.h"

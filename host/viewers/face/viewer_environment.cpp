@@ -1,6 +1,6 @@
 #include "host/viewers/face/viewer_environment.h"
 
-#include "common/kind_config_set.h"
+#include "common/config/kind_config_set.h"
 
 namespace viewers {
 

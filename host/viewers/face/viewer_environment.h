@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "common/missing_hooks.h"
+#include "common/base/missing_hooks.h"
 #include "platform/log.h"
 
 namespace common {

@@ -1,6 +1,6 @@
 #include "host/viewers/face/viewer_info.h"
 
-#include "common/message.h"
+#include "common/base/message.h"
 
 namespace viewers {
 

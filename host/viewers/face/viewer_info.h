@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host/viewers/geometry/coordinate_rect.h"
 
 namespace viewers {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <limits>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/viewers/face/window_viewer_face.h"
 #include "platform/log.h"
 

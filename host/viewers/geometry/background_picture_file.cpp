@@ -1,6 +1,6 @@
 #include "host/viewers/geometry/background_picture_file.h"
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/text.h"

@@ -5,7 +5,7 @@
 // i32 pixel arithmetic after it stays far from overflowing.
 #include <optional>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host/viewers/geometry/coordinate_rect.h"
 #include "host/viewers/geometry/rect.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host/viewers/geometry/rect.h"
 
 namespace viewers {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "platform/log.h"
 #include "platform/files.h"
 

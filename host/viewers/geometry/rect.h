@@ -1,6 +1,6 @@
 #pragma once
 // The viewer engine speaks of the shared wall rectangle by its short names.
-#include "common/rect.h"
+#include "common/base/rect.h"
 
 namespace viewers {
 using common::BoundingRect;

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "common/record_store.h"
+#include "common/base/record_store.h"
 
 namespace viewers {
 namespace {

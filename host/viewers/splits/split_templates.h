@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/bytes.h"
+#include "common/base/bytes.h"
 #include "host/viewers/geometry/coordinate_rect.h"
 #include "host/viewers/geometry/rect.h"
 #include "platform/log.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/core/start/host_paths.h"
 #include "host/core/port/viewer_command_dispatch.h"
 #include "host/viewers/cases/case_push.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/start/host_paths.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/tests/viewer_rig.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "common/record_store.h"
+#include "common/base/record_store.h"
 #include "host/core/start/host_paths.h"
 #include "host/viewers/cases/cycle_team_file.h"
 #include "testsupport/bytes_at.h"

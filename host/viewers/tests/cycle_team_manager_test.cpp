@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/core/start/host_paths.h"
 #include "host/viewers/cases/case_show_messages.h"
 #include "host/viewers/tests/case_wall.h"

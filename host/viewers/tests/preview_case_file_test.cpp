@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/cases/preview_case_info.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/row_name.h"

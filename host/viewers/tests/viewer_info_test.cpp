@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/face/viewer_info.h"
 #include "testsupport/row_name.h"

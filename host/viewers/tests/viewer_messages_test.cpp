@@ -5,7 +5,7 @@
 #include <climits>
 #include <memory>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "host/core/start/main_form.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/face/viewer_messages.h"

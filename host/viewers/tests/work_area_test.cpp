@@ -3,8 +3,8 @@
 // viewers are laid again from their fractions, on a real wall.
 #include <gtest/gtest.h>
 
-#include "common/message.h"
-#include "common/window_messages.h"
+#include "common/base/message.h"
+#include "common/base/window_messages.h"
 #include "host/core/start/main_form.h"
 #include "host/core/tests/command_port_rig.h"
 #include "host/core/port/viewer_command_dispatch.h"

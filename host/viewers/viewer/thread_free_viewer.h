@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/tthread.h"
+#include "common/base/tthread.h"
 
 namespace viewers {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "common/arithmetic_function.h"
+#include "common/base/arithmetic_function.h"
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/splits/split_grid.h"
 #include "host/viewers/viewer/viewer_colors.h"

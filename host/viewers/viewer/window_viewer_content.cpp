@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/message.h"
+#include "common/base/message.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/log.h"
 #include "platform/text.h"

@@ -3,7 +3,7 @@
 // 10.200.0.255 and a listener on every address hears it.
 #include <gtest/gtest.h>
 
-#include "common/socket_util.h"
+#include "common/net/socket_util.h"
 #include "sharing/base/broadcast_socket.h"
 #include "testsupport/loopback.h"
 #include "testsupport/private_network.h"

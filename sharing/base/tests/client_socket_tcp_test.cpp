@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "common/tcp_client_threads.h"
+#include "common/net/tcp_client_threads.h"
 #include "sharing/base/client_socket_tcp.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"

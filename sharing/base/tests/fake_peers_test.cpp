@@ -3,7 +3,7 @@
 // and port are gone at once.
 #include <gtest/gtest.h>
 
-#include "common/host_names.h"
+#include "common/config/host_names.h"
 #include "platform/presence.h"
 #include "sharing/base/client_socket_udp.h"
 #include "testsupport/fake_peers.h"

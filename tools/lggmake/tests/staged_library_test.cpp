@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "common/language_manager.h"
+#include "common/config/language_manager.h"
 #include "platform/text.h"
 #include "testsupport/scratch.h"
 #include "tools/lggmake/text_table.h"
