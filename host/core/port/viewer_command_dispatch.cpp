@@ -62,6 +62,18 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {548, &ViewerCommandDispatch::screensOn},
     {549, &ViewerCommandDispatch::power},
     {804, &ViewerCommandDispatch::sharedDesktopEnded},
+    {1000, &ViewerCommandDispatch::clockClose},
+    {1001, &ViewerCommandDispatch::clockOpen},
+    {1002, &ViewerCommandDispatch::clockLineWide},
+    {1003, &ViewerCommandDispatch::clockColor},
+    {1004, &ViewerCommandDispatch::clockAlpha},
+    {1005, &ViewerCommandDispatch::clockPosition},
+    {1050, &ViewerCommandDispatch::weatherClose},
+    {1051, &ViewerCommandDispatch::weatherOpen},
+    {1052, &ViewerCommandDispatch::weatherCity},
+    {1053, &ViewerCommandDispatch::weatherColor},
+    {1054, &ViewerCommandDispatch::weatherAlpha},
+    {1055, &ViewerCommandDispatch::weatherPosition},
 };
 
 ViewerCommandDispatch::ViewerCommandDispatch(ViewerEngine& engine, TAutoAlignSplicing* geometry, Links links)

@@ -18,6 +18,10 @@
 #include "platform/log.h"
 #include "platform/messages.h"
 
+namespace contents {
+class TLEDClocker;
+class TWeatherShower;
+}  // namespace contents
 namespace viewers {
 class TVideoPreviewCaseSet;
 class TThread_PreviewCaseCycler;
@@ -51,6 +55,9 @@ public:
         viewers::TViewerCycleTeamManager* teams = nullptr;
         std::filesystem::path splitTemplateFile;
         std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
+        // The LED clock and the weather panel on the wall.
+        contents::TLEDClocker* clock = nullptr;
+        contents::TWeatherShower* weather = nullptr;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -122,6 +129,20 @@ private:
     bool deleteTeam(const Command& c);
     bool splitTemplate(const Command& c);
     bool storeTeam(const Command& c, bool replace);
+    bool clockClose(const Command& c);
+    bool clockOpen(const Command& c);
+    bool clockLineWide(const Command& c);
+    bool clockColor(const Command& c);
+    bool clockAlpha(const Command& c);
+    bool clockPosition(const Command& c);
+    bool weatherClose(const Command& c);
+    bool weatherOpen(const Command& c);
+    bool weatherCity(const Command& c);
+    bool weatherColor(const Command& c);
+    bool weatherAlpha(const Command& c);
+    bool weatherPosition(const Command& c);
+    contents::TLEDClocker* clock();
+    contents::TWeatherShower* weather();
 
     void splitBand(viewers::TRect band, int32_t rows, int32_t columns);
     void sendViewerInfoReply(const RMessageHead_Head& head, viewers::TWindowViewer* v);

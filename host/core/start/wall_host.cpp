@@ -6,7 +6,9 @@
 #include <QCursor>
 
 #include "common/base/arithmetic_function.h"
+#include "host/contents/led_clocker.h"
 #include "host/contents/player_launcher.h"
+#include "host/contents/weather_shower.h"
 #include "common/base/free_object_manager.h"
 #include "common/config/host_names.h"
 #include "common/config/kind_config_set.h"
@@ -298,7 +300,41 @@ void WallHost::createCommandDispatch() {
         info.WallColor_n32 = color;
         basicInfo_->Save_LocalBasicInfo(info, true);
     };
+    links.clock = clock_.get();
+    links.weather = weather_.get();
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
+}
+
+void WallHost::createClockAndWeather() {
+    const auto systemDir = basicInfo_->SystemSetPath_s16p();
+    auto limit = [this] { return geometry_->LimitRect_rp(); };
+    // Runs on the main thread, and on the command port's after a peer's login.
+    contents::PeerSend toPeer = [this](uint16_t port, std::span<const uint8_t> m) -> int32_t {
+        const auto size = static_cast<uint32_t>(m.size());
+        if (port == contents::kSubControllerPort) return commandPort_->SendDataToQFW(m.data(), size, true);
+        if (port == contents::kControlServerPort) return commandPort_->SendDataToBXOG(m.data(), size, true);
+        return -1;
+    };
+    clock_ = std::make_unique<contents::TLEDClocker>(
+        contents::TLEDClocker::Settings{systemDir, launcher_.get(), limit, toPeer});
+    weather_ = std::make_unique<contents::TWeatherShower>(
+        contents::TWeatherShower::Settings{systemDir, launcher_.get(), limit, toPeer});
+    auto& port = *commandPort_;
+    auto* clock = clock_.get();
+    auto* weather = weather_.get();
+    port.RegisterLoginInfo(ELoginInfo::LedClock, [clock](uint16_t p) { clock->SendInfoTo(p); });
+    port.RegisterLoginInfo(ELoginInfo::Weather, [weather](uint16_t p) { weather->SendInfoTo(p); });
+    port.RegisterHeartbeat(contents::TLEDClocker::kComponent, kMessageHeadSize,
+                           [clock](const RWallCommand& m) { clock->SetPeerAddrIn_rp(m.PeerAddrIn_r); });
+    port.RegisterHeartbeat(contents::TWeatherShower::kComponent, kMessageHeadSize,
+                           [weather](const RWallCommand& m) { weather->SetPeerAddrIn_rp(m.PeerAddrIn_r); });
+    port.RegisterQuery(contents::TLEDClocker::kStatusSubType, contents::TLEDClocker::kStatusSize,
+                       [clock](const RWallCommand& m) { clock->UpdateInfo_ByMsg(m.Data_pu8); });
+    port.RegisterQuery(contents::TWeatherShower::kStatusSubType, contents::TWeatherShower::kStatusMinSize,
+                       [weather](const RWallCommand& m) {
+                           if (!weather->UpdateInfo_ByMsg(m.Data_pu8))
+                               gLog.warnEvery(std::chrono::seconds(30), "weather status with a cut city, dropped");
+                       });
 }
 
 void WallHost::createWorkState() {
@@ -313,6 +349,11 @@ void WallHost::createWorkState() {
     };
     links.startCycle = [this](bool weeklyPlan) {
         caseCycler_->StartCycle_PreviewCase(weeklyPlan ? viewers::kWeeklyPlan : viewers::kPlainCycle);
+    };
+    links.reopenClockAndWeather = [this] {
+        if (clock_->ClockerInfo_rp().Opened_b8) clock_->OpenLEDClocker();
+        const auto weather = weather_->ShowerInfo_rp();
+        if (weather.Opened_b8) weather_->OpenShower(weather.City_ac16);
     };
     workState_ = std::make_unique<TWorkStateCtrl>(workStateDir(basicInfo_->SystemSetPath_s16p()), engine,
                                                   std::move(links));
@@ -356,6 +397,7 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
+    createClockAndWeather();
     createViewerEngine();
     createCasesAndTeams();
     createCommandDispatch();

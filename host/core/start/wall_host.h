@@ -33,6 +33,8 @@ class TUserSet;
 }  // namespace common
 namespace contents {
 class TPlayerLauncher;
+class TLEDClocker;
+class TWeatherShower;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -71,6 +73,8 @@ public:
     TDragControler& dragControler() { return *dragControler_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
     contents::TPlayerLauncher& launcher() { return *launcher_; }
+    contents::TLEDClocker& clock() { return *clock_; }
+    contents::TWeatherShower& weather() { return *weather_; }
 
 private:
     void createSettingsAndGeometry();
@@ -81,6 +85,7 @@ private:
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
+    void createClockAndWeather();
     void resetWorkArea();
 
     const Settings settings_;
@@ -98,6 +103,8 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
+    std::unique_ptr<contents::TLEDClocker> clock_;
+    std::unique_ptr<contents::TWeatherShower> weather_;
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine

@@ -1,0 +1,75 @@
+#pragma once
+// The host's handle on the LED clock on the wall (digitalclock): starts it,
+// steers it over UDP once its heartbeat told its address, keeps what it shows
+// in System/Clocker/ck.ifm and tells the sub-controller and the control server.
+// Main thread, except SendInfoTo, which the command port calls after a
+// peer's login on its own thread.
+#include <netinet/in.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <span>
+
+#include "common/base/message.h"
+#include "common/base/rect.h"
+#include "host/contents/desk_helper_link.h"
+
+namespace contents {
+
+struct RClockerInfo {
+    bool Opened_b8 = false;
+    uint8_t AlphaBlend_u8 = 120;
+    uint16_t Idle_u16 = 0;
+    uint32_t Idle_u32 = 0;
+    common::TPoint Position_r{kPositionNotSet, kPositionNotSet};
+
+    static constexpr size_t kSize = 16;  // also the whole clock file
+    std::array<uint8_t, kSize> bytes() const;
+    static RClockerInfo read(std::span<const uint8_t, kSize> bytes);
+};
+
+class TLEDClocker {
+public:
+    static constexpr uint16_t kComponent = kComponentLedClock;
+    static constexpr uint16_t kStatusSubType = 320;
+    static constexpr size_t kStatusSize = 34;
+
+    struct Settings {
+        std::filesystem::path systemDir;
+        TPlayerLauncher* launcher = nullptr;
+        std::function<common::TRect()> limitRect;
+        PeerSend sendToPeer;
+    };
+    explicit TLEDClocker(Settings settings);
+
+    bool OpenLEDClocker();
+    void CloseLEDClocker();
+    bool SetLineWide(uint8_t wide);
+    bool SetColor(int32_t colorRef);
+    bool SetAlphaBlendValue(uint8_t value);
+    bool SetPosition(common::TPoint position);
+    // The clock's own 320 (length checked by the caller).
+    void UpdateInfo_ByMsg(std::span<const uint8_t> message);
+    void SendInfoTo(uint16_t peerPort);
+    // From the clock's heartbeat.
+    void SetPeerAddrIn_rp(const sockaddr_in& peer) { link_.setPeer(peer); }
+
+    bool Opened_b8p() const { return opened_; }
+    RClockerInfo ClockerInfo_rp() const;
+    std::filesystem::path file() const;
+
+private:
+    void save();
+    void sendInfoToBoth();
+
+    const Settings settings_;
+    TDeskHelperLink link_;
+    bool opened_ = false;          // started by this host run
+    mutable std::mutex mutex_;     // guards info_: the command port reads it
+    RClockerInfo info_;
+};
+
+}  // namespace contents

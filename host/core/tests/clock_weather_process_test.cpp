@@ -1,0 +1,268 @@
+// The LED clock's and the weather panel's proxies in the real host program,
+// with stand-ins for the two programs (desk_helper_standin.cpp) and the test
+// itself logged in as the control server on 12421, sending the consoles'
+// commands as the control server forwards them.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/base/message.h"
+#include "common/config/host_names.h"
+#include "common/net/udp_server.h"
+#include "host/contents/led_clocker.h"
+#include "host/contents/weather_shower.h"
+#include "host/core/tests/host_process_rig.h"
+#include "platform/files.h"
+#include "platform/presence.h"
+#include "platform/text.h"
+#include "testsupport/wait.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr uint64_t kLoginId = 77;
+const std::u16string kTwice = u"锡林浩特";
+
+std::vector<std::string> linesOf(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class ClockWeatherProcess : public HostProcessTest {
+protected:
+    void SetUp() override {
+        HostProcessTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* name : {"digitalclock", "weatherpanel"})
+            fs::copy_file(DESK_HELPER_STANDIN, helper(name), fs::copy_options::overwrite_existing);
+        socket_.SetPort_u16p(contents::kControlServerPort);
+        ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
+        startLoggedIn();
+    }
+    void startLoggedIn() {
+        startHost();
+        ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+        // The login's two replies and the clock's and the weather's information
+        // follow; the port may open a little after the window.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            sendHead(makeHead(kMainSession, 0, kComponentControlServer, kComponentHost, kMessageHeadSize,
+                              kVersionServerAndPlayers));
+            return statusWhen(contents::TWeatherShower::kStatusSubType, 1s).has_value();
+        }, 15s));
+    }
+    fs::path helper(const std::string& name) const { return tree_.path() / "Bin/HApp" / name; }
+    fs::path helperFile(const std::string& name, const char* suffix) const {
+        return helper(name).string() + suffix;
+    }
+    void silence(const std::string& name) { std::ofstream(helperFile(name, ".silent")); }
+
+    void sendHead(const RMessageHead_Head& head, const Bytes& body = {}) {
+        common::ByteWriter w;
+        auto h = head;
+        h.Head_r.Size_u32 = static_cast<uint32_t>(kMessageHeadSize + body.size());
+        h.writeTo(w);
+        w.bytes(body);
+        const auto m = w.take();
+        socket_.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size()));
+    }
+    // A console's command as the control server forwards it: the login id first.
+    void console(uint16_t subType, int16_t v16 = 0, int32_t v32 = 0, const Bytes& after = {}) {
+        auto head = makeHead(kMainCommand, subType, kComponentMultiConsole, kComponentHost);
+        head.Value_n16 = v16;
+        head.Value_n32 = v32;
+        common::ByteWriter w;
+        w.u64(kLoginId);
+        w.bytes(after);
+        sendHead(head, w.take());
+    }
+    static Bytes city(std::u16string_view text) {
+        common::ByteWriter w;
+        writeCountedString(w, text);
+        return w.take();
+    }
+    static Bytes point(int32_t x, int32_t y) {
+        common::ByteWriter w;
+        w.i32(x);
+        w.i32(y);
+        return w.take();
+    }
+    // The next status of that sub type relayed to the control server.
+    std::optional<Bytes> statusWhen(uint16_t subType, std::chrono::milliseconds timeout) {
+        std::optional<Bytes> got;
+        testsupport::waitFor([&] {
+            Bytes buffer(65536);
+            sockaddr_in from{};
+            const int32_t n = socket_.ReceiveBuffer(buffer.data(), static_cast<int32_t>(buffer.size()), from, 100);
+            if (n < static_cast<int32_t>(kMessageHeadSize)) return false;
+            buffer.resize(size_t(n));
+            const auto head = RMessageHead_Head::read(buffer);
+            if (!head || head->MainType_e8 != kMainQuery || head->SubType_e16 != subType) return false;
+            got = std::move(buffer);
+            return true;
+        }, timeout);
+        return got;
+    }
+    bool helperRuns(const std::string& name) {
+        std::ifstream in(helperFile(name, ".pid"));
+        int pid = 0;
+        return (in >> pid) && platform::isProcessRunning(pid);
+    }
+    bool logHas(const std::string& name, const std::string& prefix, std::chrono::milliseconds timeout) {
+        return testsupport::waitFor([&] {
+            for (const auto& l : linesOf(helperFile(name, ".log")))
+                if (l.rfind(prefix, 0) == 0) return true;
+            return false;
+        }, timeout);
+    }
+    // The helper's heartbeat has reached the host: a command now arrives.
+    bool linked(const std::string& name, uint16_t probe) {
+        return testsupport::waitFor([&] {
+            console(probe, 200);
+            return logHas(name, std::to_string(probe) + " ", 300ms);
+        }, 10s);
+    }
+    contents::RClockerInfo clockFile() const {
+        auto read = platform::readFile(tree_.path() / "System/Clocker/ck.ifm", 64);
+        std::array<uint8_t, contents::RClockerInfo::kSize> b{};
+        std::copy_n(read.bytes.begin(), std::min(read.bytes.size(), b.size()), b.begin());
+        return contents::RClockerInfo::read(b);
+    }
+    contents::RWeatherShowerInfo weatherFile() const {
+        auto read = platform::readFile(tree_.path() / "System/WShower/WS.ifm", 256);
+        std::array<uint8_t, contents::RWeatherShowerInfo::kSize> b{};
+        std::copy_n(read.bytes.begin(), std::min(read.bytes.size(), b.size()), b.begin());
+        return contents::RWeatherShowerInfo::read(b);
+    }
+
+    TServerSocket_UDP socket_;
+};
+
+TEST_F(ClockWeatherProcess, FirstStartPassesTheDefaultsAndTheWallLimit) {
+    console(1001);
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == 1; }, 10s));
+    const auto line = linesOf(helperFile("digitalclock", ".args"))[0];
+    // The limit as the host answers it (471): L, T, R, B.
+    sendHead(makeHead(kMainQuery, 471, kComponentControlServer, kComponentHost, kMessageHeadSize,
+                      kVersionServerAndPlayers));
+    std::optional<Bytes> answer = statusWhen(471, 5s);
+    ASSERT_TRUE(answer);
+    common::ByteReader r(std::span<const uint8_t>(*answer).subspan(kMessageHeadSize));
+    const int32_t l = r.i32(), t = r.i32(), rr = r.i32(), b = r.i32();
+    EXPECT_EQ(line, ";120;2147483646,2147483646;" + std::to_string(l) + "," + std::to_string(t) + "," +
+                        std::to_string(rr) + "," + std::to_string(b) + ";");
+    EXPECT_TRUE(clockFile().Opened_b8);
+    // A second open while it runs starts nothing.
+    console(1001);
+    ASSERT_TRUE(linked("digitalclock", 1004));
+    EXPECT_EQ(linesOf(helperFile("digitalclock", ".args")).size(), 1u);
+}
+
+TEST_F(ClockWeatherProcess, CommandsWaitForTheHeartbeat) {
+    silence("digitalclock");
+    console(1001);
+    ASSERT_TRUE(testsupport::waitFor([&] { return helperRuns("digitalclock"); }, 10s));
+    console(1005, 0, 0, point(40, 50));
+    console(1004, 90);
+    // Nothing reaches the program, nothing is stored.
+    EXPECT_FALSE(logHas("digitalclock", "100", 700ms));
+    EXPECT_EQ(clockFile().Position_r.X, contents::kPositionNotSet);
+
+    fs::remove(helperFile("digitalclock", ".silent"));
+    ASSERT_TRUE(linked("digitalclock", 1004));
+    console(1005, 0, 0, point(40, 50));
+    EXPECT_TRUE(logHas("digitalclock", "1005 32 ", 5s));
+    console(1003, 0, 0x00ff8000);
+    EXPECT_TRUE(logHas("digitalclock", "1003 24 0 16744448", 5s));
+    console(1002, 3);
+    EXPECT_TRUE(logHas("digitalclock", "1002 24 3 ", 5s));
+    // A position command cut short is dropped whole.
+    console(1005, 0, 0, {1, 2, 3});
+    EXPECT_FALSE(logHas("digitalclock", "1005 32 0 0\n", 300ms));
+}
+
+TEST_F(ClockWeatherProcess, ACloseBeforeTheHeartbeatEndsTheProgramAndTellsTheConsoles) {
+    silence("digitalclock");
+    console(1001);
+    ASSERT_TRUE(testsupport::waitFor([&] { return helperRuns("digitalclock"); }, 10s));
+    while (statusWhen(contents::TLEDClocker::kStatusSubType, 100ms)) {}
+    console(1000);
+    const auto status = statusWhen(contents::TLEDClocker::kStatusSubType, 5s);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->size(), contents::TLEDClocker::kStatusSize);
+    EXPECT_EQ((*status)[24], 0) << "reported closed";
+    EXPECT_TRUE(testsupport::waitFor([&] { return !helperRuns("digitalclock"); }, 5s));
+    EXPECT_FALSE(clockFile().Opened_b8);
+}
+
+TEST_F(ClockWeatherProcess, WeatherCitiesAsTheListAllows) {
+    const std::u16string longCity(70, u'城');
+    console(1051, 0, 0, city(longCity));
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("weatherpanel", ".args")).size() == 1; }, 10s));
+    const auto line = linesOf(helperFile("weatherpanel", ".args"))[0];
+    EXPECT_EQ(line.rfind(";" + platform::toUtf8(longCity) + ";120;2147483646,2147483646;", 0), 0u) << line;
+    EXPECT_EQ(weatherFile().City_ac16, longCity.substr(0, 63));
+    ASSERT_TRUE(linked("weatherpanel", 1054));
+
+    console(1052, 0, 0, city(longCity.substr(0, 63)));  // the stored city
+    console(1052, 0, 0, city(u"Atlantis"));              // not in the list
+    console(1052, 0, 0, city(u"锡林"));                  // a part of a listed name
+    EXPECT_FALSE(logHas("weatherpanel", "1052", 700ms));
+    console(1052, 0, 0, city(kTwice));
+    EXPECT_TRUE(logHas("weatherpanel", "1052 " + std::to_string(28 + 2 * kTwice.size()) + " ", 5s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == kTwice; }, 5s));
+}
+
+TEST_F(ClockWeatherProcess, AWeatherStatusIsStoredAndRelayedUnlessItsCityOverruns) {
+    auto status = [](std::u16string_view c, int cut) {
+        auto head = makeHead(kMainQuery, 330, kComponentWeatherPanel, kComponentHost);
+        common::ByteWriter w;
+        w.u8(1);
+        w.u8(77);
+        w.i32(300);
+        w.i32(400);
+        writeCountedString(w, c);
+        auto body = w.take();
+        body.resize(body.size() - size_t(cut));
+        return std::pair{head, body};
+    };
+    while (statusWhen(330, 100ms)) {}
+    const auto [h1, cutBody] = status(u"深圳", 2);  // the NUL and the length run past the datagram
+    sendHead(h1, cutBody);
+    EXPECT_FALSE(statusWhen(330, 700ms)) << "a cut status is not relayed";
+    const auto [h2, body] = status(u"深圳", 0);
+    sendHead(h2, body);
+    const auto relayed = statusWhen(330, 5s);
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(relayed->size(), 38u + 4u);
+    const auto head = RMessageHead_Head::read(*relayed);
+    EXPECT_EQ(head->Sender_e16, kComponentHost);
+    EXPECT_EQ(head->Recevier_e16, kComponentSubController);
+    EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == u"深圳"; }, 5s));
+    EXPECT_EQ(weatherFile().AlphaBlend_u8, 77);
+    EXPECT_EQ(weatherFile().Position_r.Y, 400);
+}
+
+TEST_F(ClockWeatherProcess, AKilledHostReopensTheClockItShowed) {
+    console(1001);
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == 1; }, 10s));
+    ASSERT_TRUE(linked("digitalclock", 1004));
+    const int host = started_.back();
+    ASSERT_EQ(::kill(host, SIGKILL), 0);
+    platform::waitForChildExit(host, 5s);
+    // The old clock ends with its host, as the real one does.
+    EXPECT_TRUE(testsupport::waitFor([&] { return !helperRuns("digitalclock"); }, 5s));
+    startLoggedIn();
+    EXPECT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == 2; }, 15s));
+    EXPECT_EQ(linesOf(helperFile("weatherpanel", ".args")).size(), 0u) << "the weather was not shown";
+}
+
+}  // namespace
