@@ -7,6 +7,9 @@
 
 #include "common/arithmetic_function.h"
 #include "host/contents/player_launcher.h"
+#include "host/contents/player_links.h"
+#include "host/contents/proxy_environment.h"
+#include "host/core/player_link_rows.h"
 #include "common/free_object_manager.h"
 #include "common/host_names.h"
 #include "common/kind_config_set.h"
@@ -209,6 +212,9 @@ void WallHost::createViewerEngine() {
     s.config = viewers::configOf(*config_);
     viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
     auto& face = viewerEngine_->face();
+    contents::registerContentMakers(face.contentMakers(),
+                                    {launcher_.get(), [this] { return basicInfo_->Counter_u32p(); }});
+    playerLinks_ = registerPlayerLinks(*commandPort_, face);
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread asks the main thread, which owns the viewers, and waits briefly.
     commandPort_->SetAllViewerInfo(
