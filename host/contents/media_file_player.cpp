@@ -108,6 +108,8 @@ void TMediaFilePlayer::Stop() {
 }
 
 bool TMediaFilePlayer::Replay(uint8_t volume) {
+    // Nothing was ever started: there is no line to start again.
+    if (CmdLine_s16m.empty()) return false;
     try {
         Replayed_b8m = true;
         MediaPlayer_MessageHandle_Old_u64m = MediaPlayer_MessageHandle_u64m;
