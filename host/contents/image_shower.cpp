@@ -144,6 +144,13 @@ void TImageShower::ResetViewerID(uint64_t viewerId) {
     send(w.take(), 1);
 }
 
+void TImageShower::resetViewerId(uint64_t id) {
+    // The player links again under the new id with its next heartbeat.
+    ShowerWindowHandle_u32m = 0;
+    ResetViewerID(id);
+    ResetViewerID(id);
+}
+
 void TImageShower::LockPaint() {
     if (!peerKnown(PeerAddrIn_rm) || LockPaint_b8m) return;
     sendBare(kSubPictureLock, 1);

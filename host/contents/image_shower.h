@@ -30,6 +30,7 @@ public:
     bool start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& request) override;
     bool replace(const viewers::ContentRequest& request) override;
     void stop() override { ClearImage(); }
+    void resetViewerId(uint64_t id) override;
 
     // The shower fills the new parent and gets a new cover; nullptr takes the cover away.
     void SetParent(QWidget* parent);

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     std::optional<std::chrono::steady_clock::time_point> quitAt;
 
     TClientSocket_UDP socket;
-    const auto beat = heartbeat(role, window, token, viewer, role.media ? static_cast<int16_t>(number(f[5])) : 0);
+    auto beat = heartbeat(role, window, token, viewer, role.media ? static_cast<int16_t>(number(f[5])) : 0);
     auto nextBeat = std::chrono::steady_clock::now();
     int orphanQuits = 0;
     for (;;) {
@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
         if (!head) continue;
         log << "recv " << head->SubType_e16 << " kind " << int(head->Head_r.Kind_u8) << " value " << head->Value_n16
             << " size " << n << " from " << ntohs(from.sin_port) << std::endl;
+        // pictureplayer names its new viewer from now on.
+        if (!role.media && head->SubType_e16 == 655 && n >= 32) {
+            common::ByteReader r(got.data() + 24, 8);
+            beat = heartbeat(role, window, token, r.u64(), 0);
+        }
         if (head->SubType_e16 != role.quit) continue;
         // pictureplayer: an orphan's quit (Kind 200) counts to three.
         if (!role.media && head->Head_r.Kind_u8 == 200 && ++orphanQuits < 3) continue;

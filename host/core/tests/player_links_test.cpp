@@ -269,3 +269,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// A case that reuses a picture viewer gives it another id: the player is told
+// (655) and links again under it instead of being orphaned.
+TEST_F(PlayerLinks, APictureViewerWithANewIdKeepsItsPlayer) {
+    ASSERT_TRUE(viewers::isStarted(viewer().ShowPicture(u16(mediaFile("kept.png")), false)));
+    auto* s = shower();
+    ASSERT_TRUE(linked(s->PeerAddrIn_rp()));
+    const auto child = s->Child();
+    const uint64_t newId = viewer().ID_u64p() + 1000;
+    viewer().ResetID(newId, ~0ULL);
+    EXPECT_EQ(s->ShowerWindowHandle_u32p(), 0u);
+    ASSERT_TRUE(waitDelivering([&] { return received("pictureplayer", 655).size() == 2; }));
+    // Heartbeats under the new id link it again; none is answered as an orphan's.
+    const auto linkedBefore = links_->stats().linked;
+    ASSERT_TRUE(waitDelivering([&] { return links_->stats().linked >= linkedBefore + 3; }));
+    EXPECT_NE(s->ShowerWindowHandle_u32p(), 0u);
+    EXPECT_EQ(links_->stats().orphaned, 0u);
+    EXPECT_TRUE(contents::TPlayerLauncher::isRunning(child));
+}
+
+}  // namespace
+}  // namespace playertest
