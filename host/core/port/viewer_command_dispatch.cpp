@@ -61,6 +61,7 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {547, &ViewerCommandDispatch::colours},
     {548, &ViewerCommandDispatch::screensOn},
     {549, &ViewerCommandDispatch::power},
+    {601, &ViewerCommandDispatch::replayMedia},
     {804, &ViewerCommandDispatch::sharedDesktopEnded},
     {1000, &ViewerCommandDispatch::clockClose},
     {1001, &ViewerCommandDispatch::clockOpen},

@@ -118,6 +118,7 @@ private:
     bool screensOn(const Command& c);
     bool power(const Command& c);
     bool sharedDesktopEnded(const Command& c);
+    bool replayMedia(const Command& c);
     bool caseCycle(const Command& c);
     bool createCase(const Command& c);
     bool deleteCase(const Command& c);

@@ -45,6 +45,9 @@
 #include "host/viewers/interaction/viewer_interaction.h"
 #include "host/viewers/face/viewer_messages.h"
 #include "host/viewers/viewer/window_viewer.h"
+#include "host/contents/player_links.h"
+#include "host/contents/proxy_environment.h"
+#include "host/core/port/player_link_rows.h"
 #include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -211,6 +214,9 @@ void WallHost::createViewerEngine() {
     s.config = viewers::configOf(*config_);
     viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
     auto& face = viewerEngine_->face();
+    contents::registerContentMakers(face.contentMakers(),
+                                    {launcher_.get(), [this] { return basicInfo_->Counter_u32p(); }});
+    playerLinks_ = registerPlayerLinks(*commandPort_, face);
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread asks the main thread, which owns the viewers, and waits briefly.
     commandPort_->SetAllViewerInfo(

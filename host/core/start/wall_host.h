@@ -35,6 +35,7 @@ namespace contents {
 class TPlayerLauncher;
 class TLEDClocker;
 class TWeatherShower;
+class PlayerLinks;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<TDragControler> dragControler_;  // the kit's drag starter while it lives
     std::unique_ptr<common::TUserSet> users_;
     std::unique_ptr<TQFW_MessageManager> commandPort_;
+    std::unique_ptr<contents::PlayerLinks> playerLinks_;  // the port's heartbeat rows reach it until the main form goes
     std::unique_ptr<TMaterialDepotManager> depot_;
     std::unique_ptr<TDirect3D> renderer_;
     std::unique_ptr<TDXGICaptureRect> capture_;

@@ -65,6 +65,9 @@ public:
     // the wall PC's pointer has been still for long enough.
     virtual bool editing() const { return false; }
     virtual void stopEdit() {}
+    // The viewer takes another id (a case reuses it); a player that names
+    // its viewer in its heartbeats is told, or its heartbeats would orphan it.
+    virtual void resetViewerId(uint64_t /*id*/) {}
 };
 
 using ContentMaker = std::function<std::unique_ptr<ViewerContent>(TWindowViewer&)>;

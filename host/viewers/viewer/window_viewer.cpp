@@ -42,6 +42,7 @@ TWindowViewer::~TWindowViewer() {
 }
 
 void TWindowViewer::ResetID(uint64_t ID_u64i, uint64_t ParentID_u64i) {
+    if (content_) content_->resetViewerId(ID_u64i);
     ID_u64m = ID_u64i;
     if (ParentID_u64i != ~0ULL) ParentID_u64m = ParentID_u64i;
 }

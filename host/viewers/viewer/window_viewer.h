@@ -164,6 +164,7 @@ public:
     std::vector<uint8_t> playStateMessage() const;
     void SendPlayState();
     const ViewerContent* content() const { return content_.get(); }
+    ViewerContent* content() { return content_.get(); }
     // Why the kept request is not shown (nullopt while it is, or nothing is asked).
     std::optional<PlayResult> failedStart() const { return failedStart_; }
     // What the viewer draws in place of a content that did not start: the

@@ -1,0 +1,24 @@
+#pragma once
+// What every content proxy of the host needs beyond its viewer: the launcher
+// that starts and ends its player, and the host's running counter that numbers
+// the players' captions.
+#include <cstdint>
+#include <functional>
+
+namespace viewers {
+class ContentMakers;
+}
+
+namespace contents {
+
+class TPlayerLauncher;
+
+struct ProxyEnvironment {
+    TPlayerLauncher* launcher = nullptr;
+    std::function<uint32_t()> counter;  // TSystemBasicInfo::Counter_u32p
+};
+
+// Registers the proxies of the kinds the host can show (media files, pictures).
+void registerContentMakers(viewers::ContentMakers& makers, const ProxyEnvironment& env);
+
+}  // namespace contents
