@@ -68,7 +68,7 @@ Socket::~Socket() {
 std::string mutexAddress(std::string_view name) { return "wall/mutex/" + std::string(name); }
 std::string windowAddress(std::string_view caption) { return "wall/window/" + std::string(caption); }
 
-Socket bindName(const std::string& address) {
+Socket bindName(const std::string& address, Credentials credentials) {
     const auto a = abstractAddress(address);
     if (!a) {
         socketLog().warn("name %s is too long for a socket name", address.c_str());
@@ -77,6 +77,12 @@ Socket bindName(const std::string& address) {
     Socket s = datagramSocket();
     if (!s) {
         socketLog().error("socket for %s: %s", address.c_str(), std::strerror(errno));
+        return {};
+    }
+    const int on = 1;
+    if (credentials == Credentials::Received &&
+        ::setsockopt(s.fd(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+        socketLog().error("%s: no sender credentials (%s)", address.c_str(), std::strerror(errno));
         return {};
     }
     if (::bind(s.fd(), a->get(), a->length) != 0) {

@@ -32,7 +32,10 @@ std::string windowAddress(std::string_view caption);
 // A bound datagram socket under the name; an empty Socket when the name is
 // held or cannot be a socket name. Close-on-exec: a child the program starts
 // must not keep its names alive after the program ends.
-Socket bindName(const std::string& address);
+// With senderCredentials every datagram carries its sender's pid and user,
+// from the first one on: the option is set before the name can be found.
+enum class Credentials { None, Received };
+Socket bindName(const std::string& address, Credentials credentials = Credentials::None);
 bool nameExists(const std::string& address);
 
 enum class SendResult { Sent, Gone, Full, Failed };

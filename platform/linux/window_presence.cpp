@@ -176,14 +176,11 @@ void Receiver::drop(presence_wire::Fault fault, size_t bytes) {
 std::optional<WindowPresence> WindowPresence::claim(std::string_view caption, QObject* target,
                                                     MessageAdmission admit) {
     if (!target) return std::nullopt;
-    auto socket = presence_detail::bindName(presence_detail::windowAddress(caption));
+    // A datagram sent between the bind and a later option would come without
+    // its sender and be dropped as a stranger's.
+    auto socket = presence_detail::bindName(presence_detail::windowAddress(caption),
+                                            presence_detail::Credentials::Received);
     if (!socket) return std::nullopt;
-    const int on = 1;
-    if (::setsockopt(socket.fd(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
-        Log("presence").error("window %.*s: no sender credentials (%s): not claimed",
-                              static_cast<int>(caption.size()), caption.data(), std::strerror(errno));
-        return std::nullopt;
-    }
     auto receiver = std::make_unique<presence_detail::Receiver>(std::string(caption), std::move(socket),
                                                                 target, std::move(admit));
     try {
