@@ -13,7 +13,8 @@ const platform::Log gLog("pictureplayer");
 constexpr uint32_t kFirstLinkedWindow = 2;
 
 void quitApplication() {
-    if (auto* app = QCoreApplication::instance()) QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 }  // namespace
