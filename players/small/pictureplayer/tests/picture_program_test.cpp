@@ -40,9 +40,10 @@ protected:
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         testsupport::coreApp();
-        ASSERT_TRUE(host_.ok());
+        host_.emplace();  // only now: its names and port belong to this case's network
+        ASSERT_TRUE(host_->ok());
     }
-    testing::FakePictureHost host_;
+    std::optional<testing::FakePictureHost> host_;
     testsupport::ScratchDir dir_;
 };
 
@@ -65,7 +66,7 @@ TEST_F(PictureProgram, WindowOneLoadsAndSendsNoHeartbeat) {
         } else {
             EXPECT_EQ(fs::last_write_time(cache), *firstWrite) << "the cache was made again";
         }
-        EXPECT_FALSE(host_.next(1500ms)) << "a heartbeat without a viewer window";
+        EXPECT_FALSE(host_->next(1500ms)) << "a heartbeat without a viewer window";
         EXPECT_TRUE(platform::isProcessRunning(player.pid));
         EXPECT_TRUE(platform::endProcess(player.pid, 5s));
     }
