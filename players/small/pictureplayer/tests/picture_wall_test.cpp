@@ -143,12 +143,16 @@ TEST(PictureOnTheWall, ChildShowsAndObeys) {
         [&] { return windowShows(canvas, viewerWindow, stretchPicture(source, QSize(480, 300))); }, 10s))
         << "the picture was not refitted";
 
-    // The name shown already does nothing; another one is shown.
+    // The name shown already does nothing (a load would make the removed cache
+    // again); another one is shown.
+    fs::remove(dir.path() / "Ext" / "photo.JPG.s.bmp");
     ASSERT_TRUE(player.send(showCommand(photo)));
     ASSERT_TRUE(player.send(showCommand(other)));
     EXPECT_TRUE(testsupport::waitDelivering(
         [&] { return windowShows(canvas, viewerWindow, quadrants(480, 300, true)); }, 10s))
         << "the other picture is not shown";
+    EXPECT_FALSE(testsupport::waitDelivering([&] { return fs::exists(dir.path() / "Ext" / "photo.JPG.s.bmp"); }, 500ms))
+        << "the picture shown was loaded again";
 
     // A new viewer id goes out with the next heartbeat.
     ASSERT_TRUE(player.send(command(655, 0, {1, 0, 0, 0, 0, 0, 0, 0x80})));
