@@ -45,6 +45,11 @@ public:
         d.bytes.resize(static_cast<size_t>(got));
         return d;
     }
+    // The window and mutex go at once, as when the host crashes; the port stays.
+    void vanishNames() {
+        names_.vanishWindow();
+        names_.vanishMutex();
+    }
     bool sendTo(const sockaddr_in& to, const std::vector<uint8_t>& bytes) {
         return common::net::sendDatagram(fd_.get(), to, bytes.data(), bytes.size()) == static_cast<int32_t>(bytes.size());
     }

@@ -174,15 +174,38 @@ TEST(PictureOnTheWall, ChildShowsAndObeys) {
     EXPECT_EQ(platform::waitForChildExit(child.pid, 10s), 0);
 }
 
+TEST(PictureOnTheWall, ChildEndsWhenTheHostGoes) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of ShowsStretchedAndObeysTheHost";
+    testsupport::guiApp();
+    testsupport::ScratchDir dir;
+    const fs::path picture = dir.path() / "p.png";
+    ASSERT_TRUE(quadrants(32, 32, false).save(QString::fromStdString(picture.string()), "PNG"));
+    QWidget viewer;
+    viewer.setGeometry(0, 0, 100, 100);
+    viewer.show();
+    testing::FakePictureHost host;
+    ASSERT_TRUE(host.ok());
+    const std::string line = "\"" PICTUREPLAYER "\" kwxImageShower_10;" + std::to_string(viewer.winId()) + ";" +
+                             picture.string() + ";1;1;";
+    const auto child = platform::spawnProcess(PICTUREPLAYER, {line}, fs::path(PICTUREPLAYER).parent_path());
+    ASSERT_TRUE(child);
+    ASSERT_TRUE(host.next(10s));
+    EXPECT_FALSE(platform::waitForChildExit(child.pid, 2500ms)) << "ended while the host was there";
+    host.vanishNames();
+    EXPECT_EQ(platform::waitForChildExit(child.pid, 5s), 0);
+    if (platform::isProcessRunning(child.pid)) platform::endProcess(child.pid, 2s);
+}
+
 TEST(PictureOnTheWall, ShowsStretchedAndObeysTheHost) {
     std::string why;
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1024, 768};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto child = testsupport::runCaseOnDisplay(wall.display(), "PictureOnTheWall.ChildShowsAndObeys", kChildMark,
-                                                     120s);
-    ASSERT_TRUE(child.exitCode) << child.failure;
-    EXPECT_EQ(*child.exitCode, 0) << "the child's checks failed (its output is above)";
+    for (const char* childCase : {"PictureOnTheWall.ChildShowsAndObeys", "PictureOnTheWall.ChildEndsWhenTheHostGoes"}) {
+        const auto child = testsupport::runCaseOnDisplay(wall.display(), childCase, kChildMark, 120s);
+        ASSERT_TRUE(child.exitCode) << childCase << ": " << child.failure;
+        EXPECT_EQ(*child.exitCode, 0) << childCase << " failed (its output is above)";
+    }
 }
 
 }  // namespace
