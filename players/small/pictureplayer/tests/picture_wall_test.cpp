@@ -185,8 +185,8 @@ TEST(PictureOnTheWall, ChildEndsWhenTheHostGoes) {
     viewer.show();
     testing::FakePictureHost host;
     ASSERT_TRUE(host.ok());
-    const std::string line = "\"" PICTUREPLAYER "\" kwxImageShower_10;" + std::to_string(viewer.winId()) + ";" +
-                             picture.string() + ";1;1;";
+    // As the host's picture shower writes it: the fields only, without the program's path.
+    const std::string line = "kwxImageShower_10;" + std::to_string(viewer.winId()) + ";" + picture.string() + ";1;1;";
     const auto child = platform::spawnProcess(PICTUREPLAYER, {line}, fs::path(PICTUREPLAYER).parent_path());
     ASSERT_TRUE(child);
     ASSERT_TRUE(host.next(10s));
