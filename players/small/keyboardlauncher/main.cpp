@@ -1,0 +1,3 @@
+#include "players/small/keyboardlauncher/keyboard_launcher.h"
+
+int main() { return keyboardlauncher::runKeyboardLauncher(); }

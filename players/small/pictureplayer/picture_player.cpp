@@ -1,0 +1,58 @@
+#include "players/small/pictureplayer/picture_player.h"
+
+#include <QApplication>
+
+#include "platform/log.h"
+
+namespace pictureplayer {
+namespace {
+
+const platform::Log gLog("pictureplayer");
+
+// The message thread talks to the host only for a real viewer window.
+constexpr uint32_t kFirstLinkedWindow = 2;
+
+void quitApplication() {
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+TPicturePlayer::TPicturePlayer(const RPictureCommandLine& line, std::function<void()> ended, PictureLinkCounts counts) {
+    state_.userData = line.userData;
+    state_.viewerId = line.viewerId;
+    form_ = std::make_unique<TMainForm>(
+        state_, line.caption, line.viewerWindow,
+        TMainForm::Hooks{[this] { return loader_ ? loader_->latestRequest() : 0; }, ended});
+    loader_ = std::make_unique<TPictureLoader>(form_.get());
+    state_.replaceImageFile(line.imageFile);
+    loader_->load(line.imageFile);
+    if (line.viewerWindow < kFirstLinkedWindow) return;
+    PictureLinkHooks hooks;
+    hooks.close = ended;
+    hooks.show = [this](const std::string& file) { loader_->load(file); };
+    hooks.fit = [this] { platform::postMessage(form_.get(), kFitMessage, 0, 0); };
+    link_ = std::make_unique<TPictureLink>(state_, std::move(hooks), counts);
+}
+
+TPicturePlayer::~TPicturePlayer() {
+    link_.reset();
+    loader_.reset();
+    form_.reset();
+}
+
+int runPicturePlayer(int argc, char** argv) {
+    const auto line = argc > 1 ? parsePictureCommandLine(argv[1]) : std::nullopt;
+    if (!line) {
+        gLog.warn("command line not understood, ending");
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TPicturePlayer player(*line, quitApplication);
+    app.exec();
+    return 0;
+}
+
+}  // namespace pictureplayer
