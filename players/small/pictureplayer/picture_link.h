@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "common/udp_client.h"
+#include "common/net/udp_client.h"
 #include "players/small/pictureplayer/picture_messages.h"
 #include "sharing/base/player_watchdog.h"
 

@@ -1,7 +1,7 @@
 #include "players/small/pictureplayer/picture_messages.h"
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 
 namespace pictureplayer {
 namespace {

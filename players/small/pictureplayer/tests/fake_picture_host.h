@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/host_names.h"
-#include "common/udp_io.h"
+#include "common/config/host_names.h"
+#include "common/net/udp_io.h"
 #include "testsupport/fake_peers.h"
 #include "testsupport/loopback.h"
 #include "testsupport/wait.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "players/small/pictureplayer/picture_command_line.h"
 #include "players/small/pictureplayer/picture_messages.h"
 #include "players/small/pictureplayer/picture_source.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/bytes.h"
-#include "common/message.h"
+#include "common/base/bytes.h"
+#include "common/base/message.h"
 #include "platform/process.h"
 #include "players/small/pictureplayer/picture_source.h"
 #include "players/small/pictureplayer/tests/fake_picture_host.h"
