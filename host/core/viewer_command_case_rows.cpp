@@ -5,6 +5,7 @@
 #include "host/core/viewer_command_dispatch.h"
 
 #include "common/arithmetic_function.h"
+#include "host/contents/scroll_titler.h"
 #include "host/viewers/case_push.h"
 #include "host/viewers/preview_case_cycler.h"
 #include "host/viewers/split_templates.h"
@@ -66,6 +67,7 @@ bool ViewerCommandDispatch::createCase(const Command& c) {
     info.CaseName_pc16 = *name;
     info.BackgroundImageFile_pc16 = engine_.background().ImageFile_s16p().u16string();
     info.ViewerList_t = engine_.face().caseViewers();
+    if (links_.titler) info.TitleIDs_pu8 = links_.titler->TitleIdsInUse();
     const QImage thumbnail = caseThumbnail(engine_.background());
     saveCaseThumbnail(thumbnail, links_.cases->ThumbnailFile(info.Head_r.ID_u64));
     const auto announced = addCaseMessage(info, thumbnail);

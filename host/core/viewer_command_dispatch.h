@@ -18,6 +18,9 @@
 #include "platform/log.h"
 #include "platform/messages.h"
 
+namespace contents {
+class TScrollTitler;
+}
 namespace viewers {
 class TVideoPreviewCaseSet;
 class TThread_PreviewCaseCycler;
@@ -51,6 +54,8 @@ public:
         viewers::TViewerCycleTeamManager* teams = nullptr;
         std::filesystem::path splitTemplateFile;
         std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
+        // The scroll titles: the consoles' title rows, and the titles a new case keeps.
+        contents::TScrollTitler* titler = nullptr;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -121,6 +126,9 @@ private:
     bool modifyTeam(const Command& c);
     bool deleteTeam(const Command& c);
     bool splitTemplate(const Command& c);
+    bool createTitle(const Command& c);
+    bool modifyTitle(const Command& c);
+    bool deleteTitle(const Command& c);
     bool storeTeam(const Command& c, bool replace);
 
     void splitBand(viewers::TRect band, int32_t rows, int32_t columns);

@@ -33,6 +33,7 @@ class TUserSet;
 }  // namespace common
 namespace contents {
 class TPlayerLauncher;
+class TScrollTitler;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -71,12 +72,14 @@ public:
     TDragControler& dragControler() { return *dragControler_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
     contents::TPlayerLauncher& launcher() { return *launcher_; }
+    contents::TScrollTitler& titler() { return *titler_; }
 
 private:
     void createSettingsAndGeometry();
     void createCommandPort();
     void createDragControler();
     void createMainForm();
+    void createScrollTitler();
     void createViewerEngine();
     void createCommandDispatch();
     void createWorkState();
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
+    std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
