@@ -20,6 +20,9 @@ constexpr size_t kMaxTitleFileBytes = 64u << 20;
 constexpr std::chrono::milliseconds kFirstLook{100};
 // A freshly started tickerband needs a moment to claim its window.
 constexpr std::chrono::milliseconds kAfterStart{500};
+// A tickerband that cannot be started (missing, not executable) is tried
+// again this much later, so the log is not filled with the same failure.
+constexpr std::chrono::seconds kAfterFailedStart{30};
 
 bool sameShown(const RScrollTitle_Info& a, const RScrollTitle_Info& b) {
     return a.Act_r.ID_u32 == b.Act_r.ID_u32 && a.Act_r.Speed_u8 == b.Act_r.Speed_u8 &&
@@ -355,27 +358,28 @@ void TScrollTitler::watch() {
         const auto now = std::chrono::steady_clock::now();
         if (lookNow || now >= nextLook) {
             nextLook = now + settings_.pollInterval;
-            watchRound();
-            if (ticker()) nextLook = std::max(nextLook, std::chrono::steady_clock::now() + kAfterStart);
+            if (!watchRound()) nextLook = now + kAfterFailedStart;
+            else if (ticker()) nextLook = std::max(nextLook, std::chrono::steady_clock::now() + kAfterStart);
         }
         stopLock.lock();
     }
 }
 
-void TScrollTitler::watchRound() {
+bool TScrollTitler::watchRound() {
     const bool host = links_.hostPresent && links_.hostPresent();
-    if (!host) return;
-    if (links_.tickerPresent && links_.tickerPresent()) return;
+    if (!host) return true;
+    if (links_.tickerPresent && links_.tickerPresent()) return true;
     const auto current = ticker();
-    if (current && TPlayerLauncher::isRunning(current)) return;  // still claiming its window
+    if (current && TPlayerLauncher::isRunning(current)) return true;  // still claiming its window
     if (!links_.startTicker) {
         unwired_.note("player launcher", "starting tickerband");
-        return;
+        return false;
     }
     const auto child = links_.startTicker();
     std::lock_guard lock(mutex_);
     ticker_ = child;
     if (child) ++stats_.tickerStarts;
+    return static_cast<bool>(child);
 }
 
 }  // namespace contents

@@ -108,7 +108,8 @@ private:
     void sendTitle(uint16_t subType, uint32_t id);
     void changed();
     void watch();
-    void watchRound();
+    // False when tickerband was due but did not start.
+    bool watchRound();
 
     const Settings settings_;
     const Links links_;

@@ -120,12 +120,13 @@ TEST(TickerOnTheTestWall, ChildShowsMovesAndClosesTitles) {
         << "the window does not follow its mover";
 
     // Covered by another window, then brought to the front.
+    const QRect other(t->textWindow()->mapToGlobal(QPoint(0, 0)), t->textWindow()->size());
     const uint64_t cover = canvas.showWindow({50, 50, 1000, 300}, 0x000000);
     ASSERT_NE(cover, 0u);
-    ASSERT_TRUE(testsupport::waitDelivering([&] { return redPixels(screen(text)) == 0; }, 5s));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return redPixels(screen(other)) == 0; }, 5s));
     link.send(common::tickerCommand(common::kSubTitleToFront));
     ASSERT_TRUE(handled(6));
-    EXPECT_TRUE(testsupport::waitDelivering([&] { return redPixels(screen(text)) > 20; }, 5s)) << "not raised";
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return redPixels(screen(other)) > 20; }, 5s)) << "not raised";
     EXPECT_EQ(t->raises(), 2u);
     canvas.destroyWindow(cover);
 
