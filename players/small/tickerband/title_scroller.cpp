@@ -1,6 +1,8 @@
 #include "players/small/tickerband/title_scroller.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include "platform/window_shape.h"
 
@@ -39,6 +41,8 @@ protected:
     }
 };
 
+// The text is drawn once per layout into a picture: the window moves every
+// few milliseconds, and laying out glyphs on each move cost most of the CPU.
 class TextWidget : public QWidget {
 public:
     explicit TextWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
@@ -46,13 +50,23 @@ public:
     QColor color;
     std::vector<TextPiece> pieces;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
+    void render(QSize size) {
+        picture_ = QPixmap(size.expandedTo(QSize(1, 1)));
+        picture_.fill(Qt::transparent);
+        QPainter p(&picture_);
         p.setFont(textFont);
         p.setPen(color);
         for (const auto& piece : pieces) p.drawText(piece.box, Qt::AlignCenter, piece.text);
     }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.drawPixmap(e->rect(), picture_, e->rect());
+    }
+
+private:
+    QPixmap picture_;
 };
 
 constexpr Qt::WindowFlags kTitleWindow = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -135,6 +149,7 @@ void TScrollForm::layout() {
     text_layout_ = layoutTitleText(titleLines(title_.Title_pc16), title_.Font_r.Head_r.Toword_u8,
                                    QFontMetrics(t->textFont));
     t->pieces = text_layout_.pieces;
+    t->render(text_layout_.size);
     t->resize(text_layout_.size);
     const QPoint centred((area.width() - text_layout_.size.width()) / 2,
                          (area.height() - text_layout_.size.height()) / 2);
@@ -185,7 +200,7 @@ void TScrollForm::apply() {
     if (s.generation != shownGeneration_ || s.at == shownAt_) return;
     shownAt_ = s.at;
     text_->move(s.at);
-    reshape();
+    if (!panel_->isVisible()) reshape();  // with the panel the shape is the whole area
 }
 
 void TScrollForm::reshape() {
