@@ -194,6 +194,29 @@ TEST_F(HostTitles, ConsoleCommandsChangeTheTitlesAndTheListShowsThem) {
     ASSERT_TRUE(listSeen([](const auto& l) { return l.size() == 1 && l[0].Act_r.ID_u32 == 5; }));
 }
 
+// The last title deleted: the next start neither reads it from the copy nor
+// reports it to the control server.
+TEST_F(HostTitles, AListDeletedEmptyStaysEmptyAfterARestart) {
+    writeTitles({title(3, 0, u"three")});
+    const int first = startHost();
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+    common::ByteWriter id;
+    id.u32(3);
+    sendToHost(consoleCommand(544, id.take()));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return platform::readFile(titleFile(), 1 << 20).bytes == common::encodeTitleFile({});
+    }, 10s)) << "the empty list was not saved";
+    ASSERT_TRUE(platform::endProcess(first, 10s));
+    testsupport::endProcessesRunningFrom(tree_.path());
+    ASSERT_TRUE(testsupport::waitFor([] { return !platform::isWindowPresent(kHostWindowCaption); }, 10s));
+
+    startAndWait();
+    login();
+    const auto list = listSeen([](const auto&) { return true; });
+    ASSERT_TRUE(list) << "no title list after the login";
+    EXPECT_TRUE(list->empty());
+}
+
 TEST_F(HostTitles, CasesCloseAllAndShowANamedTitleOnce) {
     writeTitles({title(1, 0, u"one"), title(2, 0, u"two")});
     viewers::RPreviewCaseInfo plain, twice;

@@ -62,8 +62,8 @@ TEST_F(TickerbandProcess, ASecondCopyEndsAtOnce) {
 TEST_F(TickerbandProcess, EndsWithinItsWatchdogRoundAfterTheHostGoes) {
     const int pid = startAndWaitForWindow();
     host_->vanish();
-    // 2 s between rounds, then the window's looks and the mutex's tries.
-    EXPECT_EQ(platform::waitForChildExit(pid, 3500ms), 0);
+    // 2 s between rounds; the window is looked for first, so the round ends it.
+    EXPECT_EQ(platform::waitForChildExit(pid, 2500ms), 0);
 }
 
 TEST_F(TickerbandProcess, TakesCommandsOnLoopbackOnly) {
