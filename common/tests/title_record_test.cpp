@@ -218,7 +218,9 @@ void readAll(const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t> exact(bytes);
     ByteReader r(exact);
     const auto t = readTitleRecord(r);
-    if (t) EXPECT_LE(r.offset(), exact.size());
+    if (t) {
+        EXPECT_LE(r.offset(), exact.size());
+    }
 }
 
 std::vector<std::vector<uint8_t>> validRecords() {

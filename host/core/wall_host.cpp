@@ -236,7 +236,9 @@ void WallHost::createScrollTitler() {
     links.tickerPresent = [] { return platform::isWindowPresent(common::kTickerWindowCaption); };
     titler_ = std::make_unique<contents::TScrollTitler>(std::move(settings), std::move(links));
     // The push runs on the port's clip-cursor thread; the titler reads its list under its lock.
-    commandPort_->RegisterLoginPush(ELoginPush::ScrollingTitles, [this] { titler_->Do_TitleChange_ToBXOG(); });
+    commandPort_->RegisterLoginPush(ELoginPush::ScrollingTitles, [this] {
+        if (titler_) titler_->Do_TitleChange_ToBXOG();
+    });
 }
 
 void WallHost::resetWorkArea() {

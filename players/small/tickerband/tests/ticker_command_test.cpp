@@ -44,7 +44,9 @@ TEST_P(TickerDatagrams, AreTakenOrDropped) {
     EXPECT_EQ(parsed.command->id, c.id);
     const bool carries = *c.command == ETickerCommand::Create || *c.command == ETickerCommand::Update;
     EXPECT_EQ(parsed.command->title.has_value(), carries);
-    if (carries) EXPECT_EQ(*parsed.command->title, sample());
+    if (carries) {
+        EXPECT_EQ(*parsed.command->title, sample());
+    }
 }
 
 const auto k951 = common::titleCommand(common::kSubTitleCreate, sample());

@@ -109,7 +109,8 @@ TEST(TickerOnTheTestWall, ChildShowsMovesAndClosesTitles) {
     ASSERT_GE(a.step, 2);
     ASSERT_TRUE(testsupport::waitDelivering([&] { return m->mover().passes >= a.passes + 10; }, 5s));
     const auto b = m->mover();
-    if (b.wraps == a.wraps) EXPECT_EQ(a.at.x() - b.at.x(), a.step * static_cast<int>(b.passes - a.passes));
+    ASSERT_EQ(b.wraps, a.wraps) << "left its area within ten passes";
+    EXPECT_EQ(a.at.x() - b.at.x(), a.step * static_cast<int>(b.passes - a.passes));
     ASSERT_TRUE(testsupport::waitDelivering([&] {
         const auto s = m->mover();
         EXPECT_GT(s.at.x(), -width);
