@@ -85,7 +85,7 @@ TScrollTitler::FileCheck TScrollTitler::readTitleFile(const std::filesystem::pat
     if (read.status != platform::FileRead::Status::Read) {
         // Unreadable is not damaged: the file stays where it is for the next start.
         log_.error("title file %s cannot be read: %s", file.c_str(), platform::errorText(read.error).c_str());
-        return FileCheck::Missing;
+        return FileCheck::Unreadable;
     }
     auto decoded = common::decodeTitleFile(read.bytes);
     if (decoded.status != common::TitleFileRead::Status::Read) {
@@ -105,11 +105,13 @@ void TScrollTitler::load() {
     if (int rc = platform::makeFolders(settings_.systemDir / "STS"))
         log_.error("cannot make %s: %s", (settings_.systemDir / "STS").c_str(), platform::errorText(rc).c_str());
     std::vector<Info> titles;
-    if (readTitleFile(titleFile(), titles) != FileCheck::Good) {
+    const FileCheck primary = readTitleFile(titleFile(), titles);
+    if (primary != FileCheck::Good) {
         titles.clear();
         const auto read = platform::readFile(copyFile(), kMaxTitleFileBytes);
         if (readTitleFile(copyFile(), titles) == FileCheck::Good) {
-            if (read.status == platform::FileRead::Status::Read) platform::replaceFile(titleFile(), read.bytes);
+            if (primary != FileCheck::Unreadable && read.status == platform::FileRead::Status::Read)
+                platform::replaceFile(titleFile(), read.bytes);
             log_.info("titles taken from the copy %s", copyFile().c_str());
         } else {
             titles.clear();

@@ -99,7 +99,7 @@ public:
     RStartedChild ticker() const;
 
 private:
-    enum class FileCheck { Missing, Bad, Good };
+    enum class FileCheck { Missing, Unreadable, Bad, Good };
     void load();
     FileCheck readTitleFile(const std::filesystem::path& file, std::vector<Info>& titles);
     void setAside(const std::filesystem::path& file);
