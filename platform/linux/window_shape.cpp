@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,20 +29,34 @@ DisplayPtr openDisplay() {
     return DisplayPtr{XOpenDisplay(nullptr)};
 }
 
+// The titles cut their shape at every step of their movement: one
+// connection is kept for the process instead of one opened per call.
+struct ShapeConnection {
+    std::mutex mutex;  // guards display
+    DisplayPtr display;
+};
+ShapeConnection& shapeConnection() {
+    static ShapeConnection* connection = new ShapeConnection;  // lives until the process ends
+    return *connection;
+}
+
 bool shapeWith(uint64_t windowId, const std::vector<XRectangle>* rects) {
     if (windowId == 0) return false;
-    auto display = openDisplay();
+    auto& connection = shapeConnection();
+    std::lock_guard lock(connection.mutex);
+    if (!connection.display) connection.display = openDisplay();
+    Display* display = connection.display.get();
     if (!display) return false;
     int eventBase = 0, errorBase = 0;
-    if (!XShapeQueryExtension(display.get(), &eventBase, &errorBase)) return false;
-    detail::XErrorTrap trap(display.get());  // the window may be gone
+    if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
+    detail::XErrorTrap trap(display);  // the window may be gone
     const auto window = static_cast<Window>(windowId);
     if (rects) {
-        XShapeCombineRectangles(display.get(), window, ShapeBounding, 0, 0,
+        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0,
                                 const_cast<XRectangle*>(rects->data()), static_cast<int>(rects->size()), ShapeSet,
                                 Unsorted);
     } else {
-        XShapeCombineMask(display.get(), window, ShapeBounding, 0, 0, None, ShapeSet);
+        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
     }
     return trap.sync() == 0;
 }

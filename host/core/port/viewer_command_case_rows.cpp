@@ -11,6 +11,7 @@
 #include "host/viewers/cases/video_preview_case_set.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
 #include "host/viewers/viewer/window_viewer.h"
+#include "host/contents/scroll_titler.h"
 
 using namespace viewers;
 
@@ -66,6 +67,7 @@ bool ViewerCommandDispatch::createCase(const Command& c) {
     info.CaseName_pc16 = *name;
     info.BackgroundImageFile_pc16 = engine_.background().ImageFile_s16p().u16string();
     info.ViewerList_t = engine_.face().caseViewers();
+    if (links_.titler) info.TitleIDs_pu8 = links_.titler->TitleIdsInUse();
     const QImage thumbnail = caseThumbnail(engine_.background());
     saveCaseThumbnail(thumbnail, links_.cases->ThumbnailFile(info.Head_r.ID_u64));
     const auto announced = addCaseMessage(info, thumbnail);

@@ -21,6 +21,7 @@
 namespace contents {
 class TLEDClocker;
 class TWeatherShower;
+class TScrollTitler;
 }  // namespace contents
 namespace viewers {
 class TVideoPreviewCaseSet;
@@ -58,6 +59,8 @@ public:
         // The LED clock and the weather panel on the wall.
         contents::TLEDClocker* clock = nullptr;
         contents::TWeatherShower* weather = nullptr;
+        // The scroll titles: the consoles' title rows, and the titles a new case keeps.
+        contents::TScrollTitler* titler = nullptr;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -129,6 +132,9 @@ private:
     bool modifyTeam(const Command& c);
     bool deleteTeam(const Command& c);
     bool splitTemplate(const Command& c);
+    bool createTitle(const Command& c);
+    bool modifyTitle(const Command& c);
+    bool deleteTitle(const Command& c);
     bool storeTeam(const Command& c, bool replace);
     bool clockClose(const Command& c);
     bool clockOpen(const Command& c);

@@ -48,6 +48,7 @@
 #include "host/contents/player_links.h"
 #include "host/contents/proxy_environment.h"
 #include "host/core/port/player_link_rows.h"
+#include "host/contents/scroll_titler.h"
 #include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -208,6 +209,10 @@ void WallHost::createViewerEngine() {
     links.caseCyclePauseDec = [this] {
         if (caseCycler_) caseCycler_->Cycling_Dec_Pause();
     };
+    links.closeAllTitles = [this] { titler_->CloseAllTitle(); };
+    links.showCaseTitles = [this](const std::vector<uint32_t>& ids) {
+        titler_->CreateTitle_PreviewCycle_ToControler(ids);
+    };
     viewers::ViewerEngine::Settings s;
     s.background.systemDir = basicInfo_->SystemSetPath_s16p();
     s.background.wallColor = basicInfo_->LocalBasicInfo_rp().WallColor_n32;
@@ -224,6 +229,24 @@ void WallHost::createViewerEngine() {
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
     viewers::routeViewerMessages(mainForm_->messages(), face);
     face.Show();
+}
+
+void WallHost::createScrollTitler() {
+    contents::TScrollTitler::Settings settings;
+    settings.systemDir = hostpaths::systemDir(settings_.hostDir);
+    contents::TScrollTitler::Links links;
+    links.sendToBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_ ? commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true) : 0;
+    };
+    links.controlServerLoggedIn = [this] { return commandPort_ && commandPort_->Logined_BXOG_b8p(); };
+    links.startTicker = [this] { return launcher_->start(common::kTickerProgram, ""); };
+    links.hostPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
+    links.tickerPresent = [] { return platform::isWindowPresent(common::kTickerWindowCaption); };
+    titler_ = std::make_unique<contents::TScrollTitler>(std::move(settings), std::move(links));
+    // The push runs on the port's clip-cursor thread; the titler reads its list under its lock.
+    commandPort_->RegisterLoginPush(ELoginPush::ScrollingTitles, [this] {
+        if (titler_) titler_->Do_TitleChange_ToBXOG();
+    });
 }
 
 void WallHost::resetWorkArea() {
@@ -294,6 +317,7 @@ void WallHost::createCommandDispatch() {
     links.caseCycler = caseCycler_.get();
     links.teams = teams_.get();
     links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
+    links.titler = titler_.get();
     links.hideSplitLine = [this] { return config_->HideSplitLine_b8p(); };
     links.setHideSplitLine = [this](bool hide) { config_->SetHideSplitLine_b8p(hide); };
     links.setViewerColor = [this](int32_t color) {
@@ -346,7 +370,7 @@ void WallHost::createClockAndWeather() {
 void WallHost::createWorkState() {
     auto& engine = *viewerEngine_;
     TWorkStateCtrl::Links links;
-    links.capture = [&engine] { return captureWallState(engine, true); };
+    links.capture = [this, &engine] { return captureWallState(engine, true, titler_->TitleIdsInUse()); };
     links.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Restore); };
     links.cycleKind = [this] {
         if (!caseCycler_->Cycling_b8p()) return EWorkStateCycle::None;
@@ -364,7 +388,7 @@ void WallHost::createWorkState() {
     workState_ = std::make_unique<TWorkStateCtrl>(workStateDir(basicInfo_->SystemSetPath_s16p()), engine,
                                                   std::move(links));
     TOperationStepCtrlManager::Links steps;
-    steps.capture = [&engine] { return captureWallState(engine, false); };
+    steps.capture = [this, &engine] { return captureWallState(engine, false, titler_->TitleIdsInUse()); };
     steps.show = [&engine](const viewers::RPreviewCaseInfo& r) { showWallState(engine, r, WallStateShow::Undo); };
     steps.restack = [&engine] { engine.face().ShowAllViewerByZOrder(); };
     steps.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
@@ -404,6 +428,7 @@ bool WallHost::Start() {
     gMainFormTarget = mainForm_.get();
     launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
     createClockAndWeather();
+    createScrollTitler();
     createViewerEngine();
     createCasesAndTeams();
     createCommandDispatch();

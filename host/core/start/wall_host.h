@@ -36,6 +36,7 @@ class TPlayerLauncher;
 class TLEDClocker;
 class TWeatherShower;
 class PlayerLinks;
+class TScrollTitler;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -76,12 +77,14 @@ public:
     contents::TPlayerLauncher& launcher() { return *launcher_; }
     contents::TLEDClocker& clock() { return *clock_; }
     contents::TWeatherShower& weather() { return *weather_; }
+    contents::TScrollTitler& titler() { return *titler_; }
 
 private:
     void createSettingsAndGeometry();
     void createCommandPort();
     void createDragControler();
     void createMainForm();
+    void createScrollTitler();
     void createViewerEngine();
     void createCommandDispatch();
     void createWorkState();
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
     std::unique_ptr<contents::TLEDClocker> clock_;
     std::unique_ptr<contents::TWeatherShower> weather_;
+    std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine

@@ -6,9 +6,10 @@
 
 using namespace viewers;
 
-RPreviewCaseInfo captureWallState(ViewerEngine& engine, bool checked) {
+RPreviewCaseInfo captureWallState(ViewerEngine& engine, bool checked, std::vector<uint32_t> titlesInUse) {
     RPreviewCaseInfo record;
     record.Head_r.Checked_b8 = checked;
+    record.TitleIDs_pu8 = std::move(titlesInUse);
     record.BackgroundImageFile_pc16 = platform::toUtf16(engine.background().ImageFile_s16p().string());
     record.ViewerList_t = engine.face().caseViewers();
     return record;

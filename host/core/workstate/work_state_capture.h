@@ -10,10 +10,11 @@ namespace viewers {
 class ViewerEngine;
 }
 
-// One viewer record per viewer in list order, with the background picture.
-// checked: the record's Checked_b8 (true in the work state, false in undo
-// captures). No scroll title is in use while the host has no titler.
-viewers::RPreviewCaseInfo captureWallState(viewers::ViewerEngine& engine, bool checked);
+// One viewer record per viewer in list order, with the background picture
+// and the ids of the scroll titles in use. checked: the record's Checked_b8
+// (true in the work state, false in undo captures).
+viewers::RPreviewCaseInfo captureWallState(viewers::ViewerEngine& engine, bool checked,
+                                           std::vector<uint32_t> titlesInUse = {});
 
 enum class WallStateShow {
     Restore,  // the work state's restore: shown directly, the contents started as recorded

@@ -1,0 +1,69 @@
+// The consoles' title commands (542 create, 543 modify, 544 delete), which the
+// control server forwards with the console's login id at offset 24. The
+// titles are changed on the titler directly, as the operator panel's title
+// list would on the console's behalf; a record that is not whole changes
+// nothing.
+#include "host/core/port/viewer_command_dispatch.h"
+
+#include "host/contents/scroll_titler.h"
+
+namespace {
+
+constexpr size_t kTitleBodyAt = 32;  // head, then the u64 login id
+
+}  // namespace
+
+bool ViewerCommandDispatch::createTitle(const Command& c) {
+    auto r = c.from(kTitleBodyAt);
+    const auto title = common::readTitleRecord(r);
+    if (!title) return false;
+    contents::TScrollTitler* titler = links_.titler;
+    if (!titler) {
+        unwired("scroll titler", "a console's new title");
+        return true;
+    }
+    // A create for an id the host has already is the console's change of it.
+    if (titler->GetScrollTitle_Copy(title->Act_r.ID_u32)) return modifyTitle(c);
+    titler->Add_Title(*title);
+    titler->CreateTitle_ToControler(title->Act_r.ID_u32);
+    return true;
+}
+
+bool ViewerCommandDispatch::modifyTitle(const Command& c) {
+    auto r = c.from(kTitleBodyAt);
+    const auto title = common::readTitleRecord(r);
+    if (!title) return false;
+    contents::TScrollTitler* titler = links_.titler;
+    if (!titler) {
+        unwired("scroll titler", "a console's title change");
+        return true;
+    }
+    const auto old = titler->GetScrollTitle_Copy(title->Act_r.ID_u32);
+    if (!old) return true;  // deleted meanwhile by another console
+    const bool wasShown = old->Act_r.Used_b8 != 0;
+    const bool shown = title->Act_r.Used_b8 != 0;
+    if (contents::TScrollTitler::CompareTitle(&*old, &*title) == 0 && wasShown == shown &&
+        old->Name_pc16 == title->Name_pc16)
+        return true;
+    titler->Modify_Title(*title);
+    if (shown && wasShown) titler->ModifyTitle_ToControler(title->Act_r.ID_u32);
+    else if (shown) titler->CreateTitle_ToControler(title->Act_r.ID_u32);
+    else if (wasShown) titler->CloseTitle_ToControler(title->Act_r.ID_u32);
+    return true;
+}
+
+bool ViewerCommandDispatch::deleteTitle(const Command& c) {
+    auto r = c.from(kTitleBodyAt);
+    const uint32_t id = r.u32();
+    if (r.failed()) return false;
+    contents::TScrollTitler* titler = links_.titler;
+    if (!titler) {
+        unwired("scroll titler", "a console's title deletion");
+        return true;
+    }
+    const auto old = titler->GetScrollTitle_Copy(id);
+    if (!old) return true;
+    if (old->Act_r.Used_b8) titler->CloseTitle_ToControler(id);
+    titler->Delete_Title(id);
+    return true;
+}
