@@ -62,6 +62,7 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {548, &ViewerCommandDispatch::screensOn},
     {549, &ViewerCommandDispatch::power},
     {804, &ViewerCommandDispatch::sharedDesktopEnded},
+    {855, &ViewerCommandDispatch::reloadVideoDevices},
 };
 
 ViewerCommandDispatch::ViewerCommandDispatch(ViewerEngine& engine, TAutoAlignSplicing* geometry, Links links)

@@ -51,6 +51,8 @@ public:
         viewers::TViewerCycleTeamManager* teams = nullptr;
         std::filesystem::path splitTemplateFile;
         std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
+        // 855: the cameras reload their file and tell camwatch and the sub-controller.
+        std::function<void()> reloadVideoDevices;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -111,6 +113,7 @@ private:
     bool screensOn(const Command& c);
     bool power(const Command& c);
     bool sharedDesktopEnded(const Command& c);
+    bool reloadVideoDevices(const Command& c);
     bool caseCycle(const Command& c);
     bool createCase(const Command& c);
     bool deleteCase(const Command& c);

@@ -7,6 +7,9 @@
 
 #include "common/arithmetic_function.h"
 #include "host/contents/player_launcher.h"
+#include "host/contents/camera_content.h"
+#include "host/contents/video_device_manager.h"
+#include "host/core/video_device_routes.h"
 #include "common/free_object_manager.h"
 #include "common/host_names.h"
 #include "common/kind_config_set.h"
@@ -298,6 +301,7 @@ void WallHost::createCommandDispatch() {
         info.WallColor_n32 = color;
         basicInfo_->Save_LocalBasicInfo(info, true);
     };
+    links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
@@ -322,6 +326,27 @@ void WallHost::createWorkState() {
     steps.restack = [&engine] { engine.face().ShowAllViewerByZOrder(); };
     steps.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
     steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
+}
+
+void WallHost::createVideoDevices() {
+    contents::TVideoDeviceManager::Settings s;
+    s.hostDir = settings_.hostDir;
+    s.systemDir = basicInfo_->SystemSetPath_s16p();
+    contents::TVideoDeviceManager::Links links;
+    links.sendTo = [this](const sockaddr_in& to, std::span<const uint8_t> m) {
+        return commandPort_->SendDataTo(to, m.data(), static_cast<int32_t>(m.size()));
+    };
+    links.sendToQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    links.sendToBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    links.controlServerLoggedIn = [this] { return commandPort_->Logined_BXOG_b8p(); };
+    // The operator panel takes these once it exists; until then the main form drops them.
+    links.postToPanel = [](int m, int64_t w, int64_t l) { platform::postMessage(gMainFormTarget.load(), m, w, l); };
+    videoDevices_ = std::make_unique<contents::TVideoDeviceManager>(std::move(s), std::move(links));
+    routeVideoDevices(*videoDevices_, *commandPort_);
 }
 
 void WallHost::createDragControler() {
@@ -356,7 +381,9 @@ bool WallHost::Start() {
     if (!mainForm_->ShowObjectCaption()) return false;
     gMainFormTarget = mainForm_.get();
     launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
+    createVideoDevices();
     createViewerEngine();
+    contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
     createCasesAndTeams();
     createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.

@@ -33,6 +33,7 @@ class TUserSet;
 }  // namespace common
 namespace contents {
 class TPlayerLauncher;
+class TVideoDeviceManager;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -71,6 +72,7 @@ public:
     TDragControler& dragControler() { return *dragControler_; }
     viewers::ViewerEngine& viewerEngine() { return *viewerEngine_; }
     contents::TPlayerLauncher& launcher() { return *launcher_; }
+    contents::TVideoDeviceManager& videoDevices() { return *videoDevices_; }
 
 private:
     void createSettingsAndGeometry();
@@ -81,6 +83,7 @@ private:
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
+    void createVideoDevices();
     void resetWorkArea();
 
     const Settings settings_;
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
+    std::unique_ptr<contents::TVideoDeviceManager> videoDevices_;  // outlives the viewers that show cameras
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
