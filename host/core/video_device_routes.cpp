@@ -1,8 +1,13 @@
 #include "host/core/video_device_routes.h"
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include "common/message.h"
 #include "host/contents/video_device_manager.h"
 #include "host/core/qfw_message_manager.h"
+#include "host/panel/inputer_list_view.h"
+#include "host/panel/video_device_list_view.h"
 #include "platform/log.h"
 
 namespace {
@@ -45,4 +50,21 @@ void routeVideoDevices(contents::TVideoDeviceManager& devices, TQFW_MessageManag
                             devices));
     port.RegisterLoginPush(ELoginPush::VideoDeviceList, [&devices] { devices.Do_VideoDeviceList_ToBXOG(); });
     port.RegisterLoginPush(ELoginPush::OnlineDeviceInfo, [&devices] { devices.Do_OnlineDeviceInfo_ToBXOG(); });
+}
+
+void routeSourceListPushes(panel::TVideoDeviceListView& cameras, panel::TInputerListView& inputs,
+                           std::function<uint32_t()> idleTime, TQFW_MessageManager& port) {
+    // The push runs on the port's clip thread; the tiles are the main thread's.
+    QPointer<panel::TVideoDeviceListView> cameraList(&cameras);
+    QPointer<panel::TInputerListView> inputList(&inputs);
+    port.RegisterLoginPush(ELoginPush::VideoDeviceListView, [cameraList] {
+        QMetaObject::invokeMethod(cameraList.data(), [cameraList] {
+            if (cameraList) cameraList->Do_ItemChange_ToBXOG();
+        }, Qt::QueuedConnection);
+    });
+    port.RegisterLoginPush(ELoginPush::InputList, [inputList, idleTime = std::move(idleTime)] {
+        QMetaObject::invokeMethod(inputList.data(), [inputList, idleTime] {
+            if (inputList) inputList->Do_ItemChange_ToBXOG(idleTime ? idleTime() : 0);
+        }, Qt::QueuedConnection);
+    });
 }
