@@ -15,7 +15,9 @@
 #include "host/core/tests/host_process_rig.h"
 #include "host/viewers/viewer_info.h"
 #include "platform/presence.h"
+#include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
+#include "testsupport/x_canvas.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -181,6 +183,39 @@ TEST_F(CamwatchProcess, LogsInPlaysIntoAViewerStopsAndReloads) {
     pushed[20] = 2;
     pushed.insert(pushed.end(), body.begin(), body.end());
     EXPECT_TRUE(received(pushed)) << "the new list goes back to the control server";
+}
+
+// On a real display the stripes camwatch draws show in the viewer's window.
+TEST_F(CamwatchProcess, OnATestWallTheViewerShowsWhatCamwatchDraws) {
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    VideoDeviceList one;
+    one.push_back(camera(501, 0x0A000001));
+    ASSERT_TRUE(saveCameras(std::move(one)));
+    ::setenv("DISPLAY", wall.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    startHost();
+    ::unsetenv("DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(logged("reload 1 opened 1"));
+    const auto ids = viewerIds(1);
+    ASSERT_FALSE(ids.empty());
+    common::ByteWriter body;
+    body.u64(ids[0]);
+    body.u64(501);
+    send(kMainCommand, 519, body.take(), 6, 2);
+    ASSERT_TRUE(logged("start 501 2 52 "));
+    const std::string start = camwatchLog().back();
+    const uint64_t window = std::stoull(start.substr(start.rfind(' ') + 1));
+    testsupport::XCanvas canvas{wall.display()};
+    ASSERT_TRUE(canvas.opened());
+    std::vector<uint32_t> seen;
+    const bool striped = testsupport::waitFor([&] {
+        seen = canvas.readWindow(window, 8, 48);
+        return seen.size() == 8 * 48 && seen[0] == 0xc02080u && seen[8 * 20] == 0x20c040u &&
+               seen[8 * 40] == 0xc02080u;
+    }, 10s);
+    EXPECT_TRUE(striped) << "first pixel " << std::hex << (seen.empty() ? 0 : seen[0]);
 }
 
 }  // namespace
