@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "common/window_messages.h"
 #include "host/contents/video_device_records.h"
 #include "platform/log.h"
 #include "platform/secret_store.h"
@@ -33,7 +34,6 @@ constexpr uint16_t kSubDeviceList = 253;
 constexpr uint16_t kSubStartPreview = 853;
 constexpr uint16_t kSubStopPreview = 854;
 constexpr uint16_t kSubReloadDevices = 855;
-constexpr int kMsgDeviceStates = 44044;  // $AC0C to the panel: lParam 1 after the list itself changed
 constexpr size_t kPreviewMessageSize = 40;
 
 struct RAddrIn_CWP {

@@ -347,6 +347,8 @@ void WallHost::createVideoDevices() {
     links.postToPanel = [](int m, int64_t w, int64_t l) { platform::postMessage(gMainFormTarget.load(), m, w, l); };
     videoDevices_ = std::make_unique<contents::TVideoDeviceManager>(std::move(s), std::move(links));
     routeVideoDevices(*videoDevices_, *commandPort_);
+    // The operator panel refreshes its camera grid on this; until it exists nobody does.
+    mainForm_->messages().route(kMsgDeviceStates, [](platform::MessageEvent&) {});
 }
 
 void WallHost::createDragControler() {
