@@ -58,6 +58,8 @@ TObjectViewItem::TObjectViewItem(QWidget* Owner_ti, double Imageratio_f64i, int3
     PlayTime_NumberBox_tm->setValue(15);
     PlayTime_NumberBox_tm->hide();
     ShowObjectCaption();
+    CheckBox_tm->installEventFilter(this);
+    PlayTime_NumberBox_tm->installEventFilter(this);
     resize(std::max(1, Width_n32i), std::max(1, Height_n32i));
     layOut();
     SetDisplayDragImage(this);
@@ -84,6 +86,21 @@ void TObjectViewItem::layOut() {
 void TObjectViewItem::resizeEvent(QResizeEvent* event) {
     TViewTile::resizeEvent(event);
     layOut();
+}
+
+bool TObjectViewItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CheckBox_tm) {
+        if (event->type() == QEvent::Enter && OnItemMouseEnter) OnItemMouseEnter(*this);
+        if (event->type() == QEvent::Leave && OnItemMouseLeave) OnItemMouseLeave(*this);
+        if (event->type() == QEvent::Wheel && OnItemMouseWheel) {
+            OnItemMouseWheel(*this, static_cast<QWheelEvent&>(*event));
+            return true;
+        }
+    } else if (watched == PlayTime_NumberBox_tm) {
+        if (event->type() == QEvent::FocusIn && OnEnter_PlayTimer) OnEnter_PlayTimer(*this);
+        if (event->type() == QEvent::FocusOut && OnExit_PlayTimer) OnExit_PlayTimer(*this);
+    }
+    return TViewTile::eventFilter(watched, event);
 }
 
 bool TObjectViewItem::CheckBoxes_b8p() const { return !CheckBox_tm->isHidden(); }

@@ -71,6 +71,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The check box's enter, leave and wheel count as the tile's; the
+    // play-time box reports its focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();

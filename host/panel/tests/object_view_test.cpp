@@ -117,6 +117,29 @@ TEST_F(Box, AMouseDownSelectsAndHoverColours) {
     EXPECT_EQ(t->Color(), 2);
 }
 
+TEST_F(Box, TheCheckBoxCountsAsTheTileForHoverAndWheel) {
+    fill(6);
+    box->resize(400, 250);
+    box->show();
+    QApplication::processEvents();
+    box->SetItemColor_n32p(1);
+    box->SetItemMouseEnterColor_n32p(3);
+    TObjectViewItem* t = box->Get_ObjectViewItem(2);
+    t->SetCheckBoxes_b8p(true);
+    QWidget* check = t->childAt(t->width() - 8 - 12, 14);
+    ASSERT_TRUE(check);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(check, &enter);
+    EXPECT_EQ(t->Color(), 3);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(check, &leave);
+    EXPECT_EQ(t->Color(), 1);
+    QWheelEvent wheel(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(check, &wheel);
+    EXPECT_EQ(box->verticalScrollBar()->value(), 25);
+}
+
 struct CountingStarter : DragStarter {
     int starts = 0, finishes = 0;
     void StartDrag(QWidget*, bool) override { ++starts; }
