@@ -21,6 +21,7 @@ enum EWindowMessage : int {
     kMsgShowCase = 44031,             // payload RCaseShowRequest: lay a case onto the wall
     kMsgCaseShown = 44032,            // lParam: index of the case the cycler shows
     kMsgViewerToStoredPoint = 44041,  // wParam: the viewer, moved back to its stored point
+    kMsgDeviceStates = 44044,         // to the panel: the cameras changed; lParam 1 when the list itself did
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
 };

@@ -263,6 +263,18 @@ void TQFW_MessageManager::answerVideoDevice(const RMessageHead_Head& head, std::
                                             const sockaddr_in& peer) {
     if (head.Sender_e16 != kComponentVideoDevice) return postToMainWindow(head, message, peer);
     if (!sendWhole(peer, headEcho(head))) ++counters_.Refused;
+    PortMessageHandler login;
+    {
+        std::lock_guard lock(lateHooksMutex_);
+        login = videoDeviceLogin_;
+    }
+    if (!login) return missing_.note("video device manager", "camwatch's address");
+    postCopy(platform::makePayload(RPortDelivery{{{message.begin(), message.end()}, peer}, std::move(login)}));
+}
+
+void TQFW_MessageManager::RegisterVideoDeviceLogin(PortMessageHandler handle) {
+    std::lock_guard lock(lateHooksMutex_);
+    videoDeviceLogin_ = std::move(handle);
 }
 
 void TQFW_MessageManager::postToMainWindow(const RMessageHead_Head&, std::span<const uint8_t> message,

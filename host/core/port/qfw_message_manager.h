@@ -100,6 +100,9 @@ public:
     // What a local peer gets right after its login: on the main thread, as the
     // rows' handlers, with the port the peer listens on.
     void RegisterLoginInfo(ELoginInfo step, std::function<void(uint16_t port)> send);
+    // camwatch's login (9/6000), after the port has answered it: on the main
+    // thread with the datagram and its address.
+    void RegisterVideoDeviceLogin(PortMessageHandler handle);
 
     bool CommandPortActive_b8p() const { return UDPServer_tm.Active_b8p(); }
     bool DiscoveryActive_b8p() const { return MulticastSocket_UDP_tm.Active_b8p(); }
@@ -163,8 +166,9 @@ private:
 
     const TQFW_Environment env_;
     // Hooks whose owners come after the command port at start-up.
-    std::mutex lateHooksMutex_;  // guards allViewerInfo_
+    std::mutex lateHooksMutex_;  // guards allViewerInfo_ and videoDeviceLogin_
     std::function<std::vector<uint8_t>(uint16_t requester)> allViewerInfo_;
+    PortMessageHandler videoDeviceLogin_;
     CommandPortRows rows_;
     const CommandPortSettings settings_;
     platform::Log log_{"cmdport"};

@@ -66,6 +66,7 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {549, &ViewerCommandDispatch::power},
     {601, &ViewerCommandDispatch::replayMedia},
     {804, &ViewerCommandDispatch::sharedDesktopEnded},
+    {855, &ViewerCommandDispatch::reloadVideoDevices},
     {1000, &ViewerCommandDispatch::clockClose},
     {1001, &ViewerCommandDispatch::clockOpen},
     {1002, &ViewerCommandDispatch::clockLineWide},

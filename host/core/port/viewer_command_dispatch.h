@@ -61,6 +61,8 @@ public:
         contents::TWeatherShower* weather = nullptr;
         // The scroll titles: the consoles' title rows, and the titles a new case keeps.
         contents::TScrollTitler* titler = nullptr;
+        // 855: the cameras reload their file and tell camwatch and the sub-controller.
+        std::function<void()> reloadVideoDevices;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -122,6 +124,7 @@ private:
     bool power(const Command& c);
     bool sharedDesktopEnded(const Command& c);
     bool replayMedia(const Command& c);
+    bool reloadVideoDevices(const Command& c);
     bool caseCycle(const Command& c);
     bool createCase(const Command& c);
     bool deleteCase(const Command& c);

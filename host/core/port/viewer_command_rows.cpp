@@ -282,3 +282,12 @@ void ViewerCommandDispatch::recordUndo() {
     auto& context = engine_.face().context();
     callLink(context.unwired, context.links.writeDownUndo, "undo steps", "the undo point before a console's edit");
 }
+
+bool ViewerCommandDispatch::reloadVideoDevices(const Command&) {
+    if (!links_.reloadVideoDevices) {
+        unwired("video device manager", "the camera reload (855)");
+        return true;
+    }
+    links_.reloadVideoDevices();
+    return true;
+}

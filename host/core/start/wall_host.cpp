@@ -49,6 +49,9 @@
 #include "host/contents/proxy_environment.h"
 #include "host/core/port/player_link_rows.h"
 #include "host/contents/scroll_titler.h"
+#include "host/contents/camera_content.h"
+#include "host/contents/video_device_manager.h"
+#include "host/core/port/video_device_routes.h"
 #include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -332,6 +335,7 @@ void WallHost::createCommandDispatch() {
     };
     links.clock = clock_.get();
     links.weather = weather_.get();
+    links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
@@ -395,6 +399,29 @@ void WallHost::createWorkState() {
     steps_ = std::make_unique<TOperationStepCtrlManager>(std::move(steps));
 }
 
+void WallHost::createVideoDevices() {
+    contents::TVideoDeviceManager::Settings s;
+    s.hostDir = settings_.hostDir;
+    s.systemDir = basicInfo_->SystemSetPath_s16p();
+    contents::TVideoDeviceManager::Links links;
+    links.sendTo = [this](const sockaddr_in& to, std::span<const uint8_t> m) {
+        return commandPort_->SendDataTo(to, m.data(), static_cast<int32_t>(m.size()));
+    };
+    links.sendToQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    links.sendToBXOG = [this](std::span<const uint8_t> m) {
+        return commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    links.controlServerLoggedIn = [this] { return commandPort_->Logined_BXOG_b8p(); };
+    // The operator panel takes these once it exists; until then the main form drops them.
+    links.postToPanel = [](int m, int64_t w, int64_t l) { platform::postMessage(gMainFormTarget.load(), m, w, l); };
+    videoDevices_ = std::make_unique<contents::TVideoDeviceManager>(std::move(s), std::move(links));
+    routeVideoDevices(*videoDevices_, *commandPort_);
+    // The operator panel refreshes its camera grid on this; until it exists nobody does.
+    mainForm_->messages().route(kMsgDeviceStates, [](platform::MessageEvent&) {});
+}
+
 void WallHost::createDragControler() {
     TDragControler::Links links;
     // The capture is made later in start-up; a drag before it carries no picture.
@@ -429,7 +456,9 @@ bool WallHost::Start() {
     launcher_ = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{settings_.hostDir});
     createClockAndWeather();
     createScrollTitler();
+    createVideoDevices();
     createViewerEngine();
+    contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
     createCasesAndTeams();
     createCommandDispatch();
     // X clients share no cursors: only on a display, and not on a test bench.

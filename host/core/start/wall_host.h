@@ -37,6 +37,7 @@ class TLEDClocker;
 class TWeatherShower;
 class PlayerLinks;
 class TScrollTitler;
+class TVideoDeviceManager;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -78,6 +79,7 @@ public:
     contents::TLEDClocker& clock() { return *clock_; }
     contents::TWeatherShower& weather() { return *weather_; }
     contents::TScrollTitler& titler() { return *titler_; }
+    contents::TVideoDeviceManager& videoDevices() { return *videoDevices_; }
 
 private:
     void createSettingsAndGeometry();
@@ -90,6 +92,7 @@ private:
     void createWorkState();
     void createCasesAndTeams();
     void createClockAndWeather();
+    void createVideoDevices();
     void resetWorkArea();
 
     const Settings settings_;
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<contents::TLEDClocker> clock_;
     std::unique_ptr<contents::TWeatherShower> weather_;
     std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
+    std::unique_ptr<contents::TVideoDeviceManager> videoDevices_;  // outlives the viewers that show cameras
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
