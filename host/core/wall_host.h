@@ -33,6 +33,7 @@ class TUserSet;
 }  // namespace common
 namespace contents {
 class TPlayerLauncher;
+class TOfficePlayerSet;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -78,6 +79,7 @@ private:
     void createDragControler();
     void createMainForm();
     void createViewerEngine();
+    void registerOfficePlayers();
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
+    std::unique_ptr<contents::TOfficePlayerSet> officePlayers_;  // outlives the viewers' office proxies
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
