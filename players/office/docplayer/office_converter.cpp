@@ -100,7 +100,7 @@ TOfficeConverter::Result TOfficeConverter::convert(const fs::path& document, std
     if (r.outcome == Outcome::Converted) {
         const fs::path made = outDir / (document.stem().string() + "." + std::string(format));
         const bool whole = fs::is_regular_file(made, ec) && fs::file_size(made, ec) > 0 &&
-                           (!settings_.check || settings_.check(made));
+                           (!settings_.check || format != "pdf" || settings_.check(made));
         if (!whole) {
             r = {Outcome::Failed, {}, "the engine made no usable " + std::string(format)};
         } else {

@@ -23,7 +23,8 @@ public:
         std::filesystem::path cacheDir;    // conversions, by key
         std::filesystem::path profileDir;  // the engine's own user profile
         std::chrono::milliseconds limit{120000};
-        // Whether a finished conversion is whole (a PDF that opens); none: any non-empty file.
+        // Whether a finished PDF is whole (it opens); other formats and no
+        // check: any non-empty file.
         std::function<bool(const std::filesystem::path&)> check;
     };
     enum class Outcome { Converted, Cached, Failed, TimedOut, Stopped };

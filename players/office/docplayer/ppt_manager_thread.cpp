@@ -4,6 +4,7 @@
 
 #include "common/host_names.h"
 #include "common/message.h"
+#include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/presence.h"
 #include "players/office/docplayer/office_messages.h"
@@ -13,10 +14,15 @@ namespace docplayer {
 
 using namespace std::chrono_literals;
 
+namespace {
+const platform::Log gLog("docplayer");
+}
+
 TThread_PPTManager::TThread_PPTManager(QObject* form, Settings settings, TSharedSlides& slides,
                                        TControlerGrant& grant)
     : form_(form), settings_(std::move(settings)), slides_(slides), grant_(grant) {
-    socket_.SetReceiveBufferSize_n32p(4 << 20);
+    qfwSocket_.SetReceiveBufferSize_n32p(4 << 20);
+    serverSocket_.SetReceiveBufferSize_n32p(4 << 20);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -25,12 +31,12 @@ TThread_PPTManager::~TThread_PPTManager() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool TThread_PPTManager::awaitAnswer(size_t size, std::vector<uint8_t>& answer) {
+bool TThread_PPTManager::awaitAnswer(TClientSocket_UDP& socket, size_t size, std::vector<uint8_t>& answer) {
     const auto deadline = std::chrono::steady_clock::now() + 2000ms;
     answer.assign(512, 0);
     while (!exit_ && std::chrono::steady_clock::now() < deadline) {
         sockaddr_in from{};
-        const int32_t n = socket_.ReceiveBuffer(answer.data(), 512, from, 100);
+        const int32_t n = socket.ReceiveBuffer(answer.data(), 512, from, 100);
         if (n == static_cast<int32_t>(size)) return true;
     }
     return false;
@@ -38,9 +44,9 @@ bool TThread_PPTManager::awaitAnswer(size_t size, std::vector<uint8_t>& answer) 
 
 void TThread_PPTManager::Register_QFW() {
     const auto m = slideRegistrationQFW(settings_.form, settings_.viewer, settings_.caption);
-    socket_.SendBuffer("127.0.0.1", kSubControllerPort, m.data(), static_cast<int32_t>(m.size()));
+    qfwSocket_.SendBuffer("127.0.0.1", kSubControllerPort, m.data(), static_cast<int32_t>(m.size()));
     std::vector<uint8_t> answer;
-    if (!awaitAnswer(56, answer)) return;
+    if (!awaitAnswer(qfwSocket_, 56, answer)) return;
     common::ByteReader r(answer.data() + 24, 16);
     const uint32_t window = r.u32();
     r.u32();
@@ -50,6 +56,8 @@ void TThread_PPTManager::Register_QFW() {
         grant_.window = window;
         grant_.id = id;
     }
+    gLog.info("the sub-controller granted console window %u (controller %llu)", window,
+              static_cast<unsigned long long>(id));
     platform::postMessage(form_, kMsgSlideControl, 0, kSlideControlerParent);
 }
 
@@ -62,12 +70,13 @@ void TThread_PPTManager::Register_BXOG() {
         m = slideRegistrationBXOG(settings_.form, settings_.viewer, count, slides_.index < 0 ? 0 : slides_.index,
                                   slides_.list);
     }
-    socket_.SendBuffer("127.0.0.1", kControlServerPort, m.data(), static_cast<int32_t>(m.size()));
+    serverSocket_.SendBuffer("127.0.0.1", kControlServerPort, m.data(), static_cast<int32_t>(m.size()));
     std::vector<uint8_t> answer;
-    if (!awaitAnswer(32, answer)) return;
+    if (!awaitAnswer(serverSocket_, 32, answer)) return;
     common::ByteReader r(answer.data() + 24, 8);
     serverId_ = r.u64();
     heartTime_ = {};
+    gLog.info("registered with the control server as %llu", static_cast<unsigned long long>(serverId_));
 }
 
 void TThread_PPTManager::Heart_BXOG() {
@@ -75,14 +84,14 @@ void TThread_PPTManager::Heart_BXOG() {
     if (heartTime_ != std::chrono::steady_clock::time_point{} && now - heartTime_ < settings_.heartEvery) return;
     const auto beat = formAndViewer(kMainForward, 6004, kComponentOfficePlayer, kComponentControlServer,
                                     settings_.form, settings_.viewer);
-    socket_.SendBuffer("127.0.0.1", kControlServerPort, beat.data(), static_cast<int32_t>(beat.size()));
+    serverSocket_.SendBuffer("127.0.0.1", kControlServerPort, beat.data(), static_cast<int32_t>(beat.size()));
     heartTime_ = now;
 }
 
 void TThread_PPTManager::takeCommand() {
     std::vector<uint8_t> buffer(512);
     sockaddr_in from{};
-    const int32_t n = socket_.ReceiveBuffer(buffer.data(), 512, from, 1);
+    const int32_t n = serverSocket_.ReceiveBuffer(buffer.data(), 512, from, 1);
     if (n < 24) return;
     const auto head = RMessageHead_Head::read(std::span<const uint8_t>(buffer.data(), size_t(n)));
     if (!head) return;

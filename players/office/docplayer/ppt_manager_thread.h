@@ -46,13 +46,16 @@ private:
     void Heart_BXOG();
     void takeCommand();
     // One answer of exactly size bytes within 2000 ms, in slices that keep the stop heard.
-    bool awaitAnswer(size_t size, std::vector<uint8_t>& answer);
+    bool awaitAnswer(TClientSocket_UDP& socket, size_t size, std::vector<uint8_t>& answer);
 
     QObject* form_;
     const Settings settings_;
     TSharedSlides& slides_;
     TControlerGrant& grant_;
-    TClientSocket_UDP socket_;
+    // One socket per peer: an answer or command of one peer is never taken
+    // (and dropped) while the thread waits for the other's answer.
+    TClientSocket_UDP qfwSocket_;
+    TClientSocket_UDP serverSocket_;
     std::atomic<bool> exit_{false};
     uint64_t serverId_ = 0;
     std::chrono::steady_clock::time_point heartTime_{};

@@ -48,9 +48,9 @@ inline std::filesystem::path spreadsheet() {
 inline std::string slide(const std::string& title, const std::string& body, const std::string& colour) {
     std::string frames;
     if (!title.empty())
-        frames += R"(<draw:frame presentation:class="title" svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="3cm"><draw:text-box><text:p>)" +
+        frames += R"(<draw:frame presentation:style-name="pr1" draw:layer="layout" presentation:class="title" svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="3cm"><draw:text-box><text:p>)" +
                   title + "</text:p></draw:text-box></draw:frame>";
-    frames += R"(<draw:frame presentation:class="outline" svg:x="1cm" svg:y="5cm" svg:width="20cm" svg:height="8cm"><draw:text-box><text:p>)" +
+    frames += R"(<draw:frame presentation:style-name="pr2" draw:layer="layout" presentation:class="outline" svg:x="1cm" svg:y="5cm" svg:width="20cm" svg:height="8cm"><draw:text-box><text:p>)" +
               body + "</text:p></draw:text-box></draw:frame>";
     frames += R"(<draw:custom-shape svg:x="1cm" svg:y="14cm" svg:width=")" + std::to_string(6 + body.size()) +
               R"(cm" svg:height="4cm" draw:style-name=")" + colour + R"("><draw:enhanced-geometry draw:type="rectangle"/></draw:custom-shape>)";
