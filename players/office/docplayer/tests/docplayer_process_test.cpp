@@ -71,6 +71,28 @@ TEST_F(DocplayerProcess, HeartbeatNamesTheViewerAnd750EndsIt) {
     EXPECT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
 }
 
+// 750 stops the player: a datagram without the sign, or from another address
+// (127.0.0.2 is loopback too, but not this PC's own 127.0.0.1), is dropped.
+TEST_F(DocplayerProcess, CommandsNeedTheSignAndThisPCsAddress) {
+    const int pid = start(line(42, 5, 6, threePageText(), 1));
+    const auto beat = heartbeat(10s);
+    ASSERT_TRUE(beat);
+    TServerSocket_UDP other;
+    other.SetPort_u16p(40123);
+    ASSERT_TRUE(other.Open(false, "127.0.0.2"));
+    auto quit = makeHead(kMainCommand, 750, kComponentHost, kComponentOfficePlayer).bytes();
+    other.SendBuffer(beat->from, quit.data(), int32_t(quit.size()));
+    auto unsigned_ = quit;
+    unsigned_[0] ^= 0xFF;
+    TServerSocket_UDP local;
+    local.SetPort_u16p(40124);
+    ASSERT_TRUE(local.Open(false, "127.0.0.1"));
+    local.SendBuffer(beat->from, unsigned_.data(), int32_t(unsigned_.size()));
+    EXPECT_FALSE(platform::waitForChildExit(pid, 1500ms).has_value()) << "a forged stop was obeyed";
+    local.SendBuffer(beat->from, quit.data(), int32_t(quit.size()));
+    EXPECT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+}
+
 TEST_F(DocplayerProcess, AGoneHostEndsIt) {
     const int pid = start(line(42, 5, 6, threePageText(), 1));
     ASSERT_TRUE(heartbeat(10s));

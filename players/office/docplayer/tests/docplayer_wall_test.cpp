@@ -160,6 +160,47 @@ TEST_F(DocplayerOnTheWall, FirstPageFillsThePlayWindowsWidth) {
         << "the comparison would pass a page of half the width";
 }
 
+// The page drawn at width w, centred in the window while narrower, its left
+// part when wider, as the window shows its top rows.
+QImage placed(const QImage& page, int windowWidth, int windowHeight) {
+    QImage out(windowWidth, windowHeight, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    const int left = std::max(0, (windowWidth - page.width()) / 2);
+    for (int y = 0; y < std::min(windowHeight, page.height()); ++y)
+        for (int x = 0; x < std::min(windowWidth - left, page.width()); ++x) out.setPixel(left + x, y, page.pixel(x, y));
+    return out;
+}
+
+TEST_F(DocplayerOnTheWall, ZoomStepsFromAConsoleClampAndSnap) {
+    const auto doc = threePageText();
+    PeerStandIn server(kControlServerWindowCaption, 12421);
+    ASSERT_TRUE(server.ok());
+    start(line(42, play_, cover_, doc, 1));
+    const auto reg = server.next([](const auto& h, const auto&) { return h.SubType_e16 == 491; }, 60s);
+    ASSERT_TRUE(reg) << "no registration of the text manager";
+    ASSERT_EQ(reg->bytes.size(), 40u);
+    const auto head = *RMessageHead_Head::read(reg->bytes);
+    EXPECT_EQ(head.Sender_e16, 30020);
+    EXPECT_EQ(head.Recevier_e16, kComponentControlServer);
+    common::ByteReader r(reg->bytes.data() + 32, 8);
+    EXPECT_EQ(r.u64(), 42u);
+    server.send(reg->from, reply(head, kComponentControlServer, 32, [](auto& w) { w.u64(901); }));
+    ASSERT_TRUE(server.next([](const auto& h, const auto& b) { return h.SubType_e16 == 6004 && b.size() == 40; }, 10s))
+        << "no heartbeat after the registration";
+    const fs::path pdf = cached(doc);
+    struct Step {
+        int16_t step;
+        int zoom;
+    };
+    const Step steps[] = {{-15, 100}, {-20, 80}, {430, 500}};
+    double m = 1.0;
+    for (const auto& s : steps) {
+        server.send(reg->from, command(757, s.step));
+        const QImage ref = placed(reference(pdf, 1, kWidth * s.zoom / 100, -1, host_.path()), kWidth, kHeight);
+        EXPECT_TRUE(shows(ref, 10s, &m)) << "step " << s.step << " should give " << s.zoom << ": mismatch " << m;
+    }
+}
+
 TEST_F(DocplayerOnTheWall, SlidesPageByCommandMouseAndControler) {
     const auto doc = threeSlides();
     PeerStandIn server(kControlServerWindowCaption, 12421);
