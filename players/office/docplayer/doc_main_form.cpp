@@ -207,6 +207,8 @@ void TMainForm::converted(TOfficeConverter::Result pdf, std::optional<fs::path> 
     }
     if (ppt_) {
         ppt_->Play(titleList);
+        publishSlides();
+        ppt_->StartManager();
         slideTimer_.start();
     }
     playing_ = true;
@@ -214,7 +216,6 @@ void TMainForm::converted(TOfficeConverter::Result pdf, std::optional<fs::path> 
     startupGate_.reset();
     embed();
     platform::postMessage(this, kMsgStartPlay, 0, kStartPlayFit);
-    if (ppt_) publishSlides();
 }
 
 // The form becomes a child of the host's play window (X only; headless there

@@ -62,6 +62,11 @@ void TPPTPlayer::Play(const std::vector<std::u16string>& titles) {
     view_.setFit(TPageView::EFit::Page);
     view_.showPage(0);
     Refresh_SlideList();
+}
+
+// Started once the form has published the slide list: the first
+// registration with the control server carries it.
+void TPPTPlayer::StartManager() {
     TThread_PPTManager::Settings s;
     s.form = form_.formHandle();
     s.viewer = form_.viewerId();

@@ -34,6 +34,7 @@ public:
     ~TPPTPlayer() override;
 
     void Play(const std::vector<std::u16string>& titles);
+    void StartManager();
     void Stop();
     void Resize();
     void NextPage();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include <signal.h>
+
+#include "common/arithmetic_function.h"
 #include "common/bytes.h"
 #include "players/office/docplayer/office_converter.h"
 #include "players/office/docplayer/tests/docplayer_rig.h"
@@ -129,6 +132,35 @@ TEST_F(DocplayerProcess, StopEndsItsConverterOnly) {
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "docplayer and its converter took too long";
     EXPECT_TRUE(platform::isProcessRunning(own.pid)) << "the test's own office program was ended";
+}
+
+// A docplayer that dies mid-conversion leaves its engine; the host's start-up
+// ends exactly the recorded engines, never an office program of its own.
+TEST_F(DocplayerProcess, ACrashLeavesTheEngineForTheHostToEnd) {
+    const auto engine = TOfficeConverter::engineProgram();
+    ASSERT_TRUE(engine);
+    testsupport::ScratchDir mine;
+    const auto own = platform::spawnProcess("soffice", {"--headless", "--invisible", "--norestore",
+                                                        "-env:UserInstallation=file://" + (mine.path() / "p").string()});
+    ASSERT_TRUE(own);
+    started_.push_back(own.pid);
+    const auto fresh = host_.path() / "crash.fodt";
+    std::ifstream in(threePageText());
+    std::ofstream(fresh) << in.rdbuf() << "<!-- crash " << platform::currentProcessId() << " -->\n";
+    const int pid = start(line(42, 5, 6, fresh, 1));
+    int converter = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (int p : platform::findProcessesByName(engine->filename().string()))
+            if (commandLineOf(p).find("partial-" + std::to_string(pid)) != std::string::npos) converter = p;
+        return converter != 0;
+    }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(host_.path() / "System/Office/Engines.ifm"); }, 5s));
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+    ASSERT_TRUE(platform::isProcessRunning(converter)) << "the engine ended with its player; nothing to show";
+    EXPECT_GE(TArithmeticFunction::TerminateOfficeExe(host_.path() / "System"), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
+    EXPECT_TRUE(platform::isProcessRunning(own.pid));
 }
 
 TEST_F(DocplayerProcess, ACorruptDocumentEndsItAndLeavesNoCacheEntry) {
