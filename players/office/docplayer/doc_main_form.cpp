@@ -216,6 +216,7 @@ void TMainForm::converted(TOfficeConverter::Result pdf, std::optional<fs::path> 
     startupGate_.reset();
     embed();
     platform::postMessage(this, kMsgStartPlay, 0, kStartPlayFit);
+    if (!ppt_) platform::postMessage(this, kMsgFitPlayWindow, 0, 0);
 }
 
 // The form becomes a child of the host's play window (X only; headless there

@@ -176,6 +176,37 @@ TEST_F(DocplayerProcess, ACorruptDocumentEndsItAndLeavesNoCacheEntry) {
     EXPECT_FALSE(fs::exists(fixtureDir() / "cache" / ("partial-" + std::to_string(pid))));
 }
 
+// The first holds the gate until its document plays; the second starts then.
+TEST_F(DocplayerProcess, ASecondDocplayerWaitsUntilTheFirstPlays) {
+    const auto fresh = host_.path() / "slow.fodt";
+    std::ifstream in(threePageText());
+    std::ofstream(fresh) << in.rdbuf() << "<!-- gate " << platform::currentProcessId() << " -->\n";
+    const int first = start(line(41, 5, 6, fresh, 1));
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::mutexExists("KWX_Office"); }, 10s));
+    const int second = start(line(43, 5, 6, threePageText(), 1));
+    bool secondBeat = false;
+    while (auto beat = heartbeat(300ms)) {
+        common::ByteReader r(beat->bytes.data() + 24, 8);
+        secondBeat |= r.u64() == 43;
+    }
+    // Whether the first's engine still works on its document, so that it has not played yet.
+    const auto engine = TOfficeConverter::engineProgram();
+    ASSERT_TRUE(engine);
+    bool firstConverting = false;
+    for (int p : platform::findProcessesByName(engine->filename().string()))
+        firstConverting |= commandLineOf(p).find("partial-" + std::to_string(first)) != std::string::npos;
+    EXPECT_TRUE(firstConverting) << "the first played before the check";
+    if (firstConverting) EXPECT_FALSE(secondBeat) << "the second started while the first converted";
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        auto beat = heartbeat(100ms);
+        if (!beat) return false;
+        common::ByteReader r(beat->bytes.data() + 24, 8);
+        return r.u64() == 43;
+    }, 60s)) << "the second never started";
+    EXPECT_TRUE(platform::isProcessRunning(first));
+    EXPECT_TRUE(platform::isProcessRunning(second));
+}
+
 TEST_F(DocplayerProcess, ASecondDocplayerWaitsForTheGate) {
     auto held = platform::NamedMutex::claim("KWX_Office");
     ASSERT_TRUE(held);
