@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QTimer>
 
 #include "common/base/arithmetic_function.h"
 #include "host/contents/led_clocker.h"
@@ -52,6 +53,7 @@
 #include "host/contents/camera_content.h"
 #include "host/contents/video_device_manager.h"
 #include "host/core/port/video_device_routes.h"
+#include "host/contents/office_player.h"
 #include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -146,9 +148,10 @@ void WallHost::createCommandPort() {
         return target && platform::postMessage(target, message, w, l, std::move(payload));
     };
     commandPort_ = std::make_unique<TQFW_MessageManager>(std::move(env));
-    language_->SetOnLanguageChosen([this](uint32_t) {
+    language_->SetOnLanguageChosen([this](uint32_t id) {
         commandPort_->SendLanguageIDToBXOG();
         commandPort_->SendLanguageIDToQFW();
+        if (officePlayers_) officePlayers_->languageChosen(id);
     });
     config_->SetPeerSend([this](uint16_t receiver, std::span<const uint8_t> message) {
         if (receiver == kComponentSubController)
@@ -231,6 +234,7 @@ void WallHost::createViewerEngine() {
         [&face](uint16_t requester) { return viewers::allViewerInfoAnswer(face, requester); });
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
     viewers::routeViewerMessages(mainForm_->messages(), face);
+    registerOfficePlayers();
     face.Show();
 }
 
@@ -250,6 +254,27 @@ void WallHost::createScrollTitler() {
     commandPort_->RegisterLoginPush(ELoginPush::ScrollingTitles, [this] {
         if (titler_) titler_->Do_TitleChange_ToBXOG();
     });
+}
+
+void WallHost::registerOfficePlayers() {
+    contents::TOfficePlayerSet::Links links;
+    links.launcher = launcher_.get();
+    links.counter = [this] { return basicInfo_->Counter_u32p(); };
+    links.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
+    links.regKind = [this] { return config_->RegDevKind_u8p(); };
+    officePlayers_ = std::make_unique<contents::TOfficePlayerSet>(std::move(links));
+    viewerEngine_->face().contentMakers().add(3, [this](viewers::TWindowViewer& viewer) {
+        auto player = officePlayers_->make();
+        // Ended by itself: the viewer stops showing it, later, off this call.
+        player->OnClosed = [&viewer](contents::TOfficePlayer& closed) {
+            QTimer::singleShot(0, &viewer, [&viewer, gone = &closed] {
+                if (viewer.content() == gone) viewer.StopPlay(false);
+            });
+        };
+        return player;
+    });
+    commandPort_->RegisterHeartbeat(kComponentOfficePlayer, 48,
+                                    [this](const RWallCommand& m) { officePlayers_->heartbeat(m); });
 }
 
 void WallHost::resetWorkArea() {

@@ -38,6 +38,7 @@ class TWeatherShower;
 class PlayerLinks;
 class TScrollTitler;
 class TVideoDeviceManager;
+class TOfficePlayerSet;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -88,6 +89,7 @@ private:
     void createMainForm();
     void createScrollTitler();
     void createViewerEngine();
+    void registerOfficePlayers();
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<contents::TWeatherShower> weather_;
     std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
     std::unique_ptr<contents::TVideoDeviceManager> videoDevices_;  // outlives the viewers that show cameras
+    std::unique_ptr<contents::TOfficePlayerSet> officePlayers_;  // outlives the viewers' office proxies
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine

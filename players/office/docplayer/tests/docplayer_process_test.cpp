@@ -1,0 +1,229 @@
+// docplayer as the host starts it, headless: the command line's checks, the
+// start-up gate, the heartbeat, the stop and the conversion cache.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include <signal.h>
+
+#include "common/base/arithmetic_function.h"
+#include "common/base/bytes.h"
+#include "players/office/docplayer/office_converter.h"
+#include "players/office/docplayer/tests/docplayer_rig.h"
+#include "testsupport/wait.h"
+
+namespace docplayer::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The arguments of a process, NUL-separated as the kernel keeps them.
+std::string commandLineOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct LineRow {
+    const char* name;
+    std::string line;
+    bool ends;  // else it stays, idle
+};
+
+TEST_F(DocplayerProcess, CommandLineEndsOrIdlesAsChecked) {
+    const auto doc = threePageText();
+    const LineRow rows[] = {
+        {"viewer 0", line(0, 5, 6, doc, 1), true},
+        {"viewer all ones", line(18446744073709551615ull, 5, 6, doc, 1), true},
+        {"play window 0", line(42, 0, 6, doc, 1), true},
+        {"cover window 0", line(42, 5, 0, doc, 1), true},
+        {"no language", line(42, 5, 6, doc, 1, "0;"), true},
+        {"no suite", line(42, 5, 6, doc, 1, "0;2052;"), true},
+        {"play window 1", line(42, 1, 6, doc, 1), false},
+    };
+    for (const auto& row : rows) {
+        const int pid = start(row.line);
+        if (row.ends) {
+            EXPECT_EQ(platform::waitForChildExit(pid, 10s), 2) << row.name;
+        } else {
+            EXPECT_FALSE(platform::waitForChildExit(pid, 1500ms).has_value()) << row.name << " ended";
+            EXPECT_FALSE(heartbeat(10ms)) << row.name << " sent a heartbeat";
+            platform::endProcess(pid, 3s);
+        }
+    }
+}
+
+TEST_F(DocplayerProcess, HeartbeatNamesTheViewerAnd750EndsIt) {
+    const int pid = start(line(42, 5, 6, threePageText(), 1));
+    const auto beat = heartbeat(10s);
+    ASSERT_TRUE(beat);
+    ASSERT_EQ(beat->bytes.size(), 48u);
+    const auto h = RMessageHead_Head::read(beat->bytes);
+    EXPECT_EQ(h->Sender_e16, kComponentOfficePlayer);
+    EXPECT_EQ(h->Recevier_e16, kComponentHost);
+    EXPECT_EQ(h->Head_r.Version_u8, 18);
+    EXPECT_EQ(h->Head_r.Kind_u8, 1);
+    common::ByteReader r(beat->bytes.data() + 24, 24);
+    EXPECT_EQ(r.u64(), 42u);
+    const uint32_t form = r.u32();
+    EXPECT_NE(form, 0u);
+    EXPECT_EQ(r.u32(), form);
+    EXPECT_EQ(r.u32(), 4321u);
+    standIn_->command(beat->from, 750);
+    EXPECT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+}
+
+// 750 stops the player: a datagram without the sign, or from another address
+// (127.0.0.2 is loopback too, but not this PC's own 127.0.0.1), is dropped.
+TEST_F(DocplayerProcess, CommandsNeedTheSignAndThisPCsAddress) {
+    const int pid = start(line(42, 5, 6, threePageText(), 1));
+    const auto beat = heartbeat(10s);
+    ASSERT_TRUE(beat);
+    TServerSocket_UDP other;
+    other.SetPort_u16p(40123);
+    ASSERT_TRUE(other.Open(false, "127.0.0.2"));
+    auto quit = makeHead(kMainCommand, 750, kComponentHost, kComponentOfficePlayer).bytes();
+    other.SendBuffer(beat->from, quit.data(), int32_t(quit.size()));
+    auto unsigned_ = quit;
+    unsigned_[0] ^= 0xFF;
+    TServerSocket_UDP local;
+    local.SetPort_u16p(40124);
+    ASSERT_TRUE(local.Open(false, "127.0.0.1"));
+    local.SendBuffer(beat->from, unsigned_.data(), int32_t(unsigned_.size()));
+    EXPECT_FALSE(platform::waitForChildExit(pid, 1500ms).has_value()) << "a forged stop was obeyed";
+    local.SendBuffer(beat->from, quit.data(), int32_t(quit.size()));
+    EXPECT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+}
+
+TEST_F(DocplayerProcess, AGoneHostEndsIt) {
+    const int pid = start(line(42, 5, 6, threePageText(), 1));
+    ASSERT_TRUE(heartbeat(10s));
+    standIn_->vanish();
+    EXPECT_TRUE(platform::waitForChildExit(pid, 10s).has_value());
+}
+
+// Only pids it started: an office program of the test's own is left alone.
+TEST_F(DocplayerProcess, StopEndsItsConverterOnly) {
+    const auto engine = TOfficeConverter::engineProgram();
+    ASSERT_TRUE(engine);
+    testsupport::ScratchDir mine;
+    // Through the launcher, which starts its engine again after a fresh profile's first run.
+    const auto own = platform::spawnProcess("soffice", {"--headless", "--invisible", "--norestore",
+                                                      "-env:UserInstallation=file://" + (mine.path() / "p").string()});
+    ASSERT_TRUE(own);
+    started_.push_back(own.pid);
+    // A document no earlier run converted.
+    const auto fresh = host_.path() / "fresh.fodt";
+    std::ifstream in(threePageText());
+    std::ofstream(fresh) << in.rdbuf() << "<!-- " << platform::currentProcessId() << " -->\n";
+    const int pid = start(line(42, 5, 6, fresh, 1));
+    const auto beat = heartbeat(10s);
+    ASSERT_TRUE(beat);
+    int converter = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (int p : platform::findProcessesByName(engine->filename().string()))
+            if (commandLineOf(p).find("partial-" + std::to_string(pid)) != std::string::npos) converter = p;
+        return converter != 0;
+    }, 10s));
+    const auto asked = std::chrono::steady_clock::now();
+    standIn_->command(beat->from, 750);
+    ASSERT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "docplayer and its converter took too long";
+    EXPECT_TRUE(platform::isProcessRunning(own.pid)) << "the test's own office program was ended";
+}
+
+// A docplayer that dies mid-conversion leaves its engine; the host's start-up
+// ends exactly the recorded engines, never an office program of its own.
+TEST_F(DocplayerProcess, ACrashLeavesTheEngineForTheHostToEnd) {
+    const auto engine = TOfficeConverter::engineProgram();
+    ASSERT_TRUE(engine);
+    testsupport::ScratchDir mine;
+    const auto own = platform::spawnProcess("soffice", {"--headless", "--invisible", "--norestore",
+                                                        "-env:UserInstallation=file://" + (mine.path() / "p").string()});
+    ASSERT_TRUE(own);
+    started_.push_back(own.pid);
+    const auto fresh = host_.path() / "crash.fodt";
+    std::ifstream in(threePageText());
+    std::ofstream(fresh) << in.rdbuf() << "<!-- crash " << platform::currentProcessId() << " -->\n";
+    const int pid = start(line(42, 5, 6, fresh, 1));
+    int converter = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (int p : platform::findProcessesByName(engine->filename().string()))
+            if (commandLineOf(p).find("partial-" + std::to_string(pid)) != std::string::npos) converter = p;
+        return converter != 0;
+    }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(host_.path() / "System/Office/Engines.ifm"); }, 5s));
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
+    ASSERT_TRUE(platform::isProcessRunning(converter)) << "the engine ended with its player; nothing to show";
+    EXPECT_GE(TArithmeticFunction::TerminateOfficeExe(host_.path() / "System"), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
+    EXPECT_TRUE(platform::isProcessRunning(own.pid));
+}
+
+TEST_F(DocplayerProcess, ACorruptDocumentEndsItAndLeavesNoCacheEntry) {
+    const auto corrupt = corruptDocument();
+    TOfficeConverter::Settings s;
+    s.cacheDir = fixtureDir() / "cache";
+    const auto entry = TOfficeConverter(s).cacheEntry(corrupt, "pdf");
+    ASSERT_TRUE(entry);
+    fs::remove(*entry);
+    const int pid = start(line(42, 5, 6, corrupt, 1));
+    EXPECT_EQ(platform::waitForChildExit(pid, 60s), 1);
+    EXPECT_FALSE(fs::exists(*entry));
+    EXPECT_FALSE(fs::exists(fixtureDir() / "cache" / ("partial-" + std::to_string(pid))));
+}
+
+// The first holds the gate until its document plays; the second starts then.
+TEST_F(DocplayerProcess, ASecondDocplayerWaitsUntilTheFirstPlays) {
+    const auto fresh = host_.path() / "slow.fodt";
+    std::ifstream in(threePageText());
+    std::ofstream(fresh) << in.rdbuf() << "<!-- gate " << platform::currentProcessId() << " -->\n";
+    const int first = start(line(41, 5, 6, fresh, 1));
+    ASSERT_TRUE(testsupport::waitFor([] { return platform::mutexExists("KWX_Office"); }, 10s));
+    const int second = start(line(43, 5, 6, threePageText(), 1));
+    bool secondBeat = false;
+    while (auto beat = heartbeat(300ms)) {
+        common::ByteReader r(beat->bytes.data() + 24, 8);
+        secondBeat |= r.u64() == 43;
+    }
+    // Whether the first's engine still works on its document, so that it has not played yet.
+    const auto engine = TOfficeConverter::engineProgram();
+    ASSERT_TRUE(engine);
+    bool firstConverting = false;
+    for (int p : platform::findProcessesByName(engine->filename().string()))
+        firstConverting |= commandLineOf(p).find("partial-" + std::to_string(first)) != std::string::npos;
+    EXPECT_TRUE(firstConverting) << "the first played before the check";
+    if (firstConverting) EXPECT_FALSE(secondBeat) << "the second started while the first converted";
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        auto beat = heartbeat(100ms);
+        if (!beat) return false;
+        common::ByteReader r(beat->bytes.data() + 24, 8);
+        return r.u64() == 43;
+    }, 60s)) << "the second never started";
+    EXPECT_TRUE(platform::isProcessRunning(first));
+    EXPECT_TRUE(platform::isProcessRunning(second));
+}
+
+TEST_F(DocplayerProcess, ASecondDocplayerWaitsForTheGate) {
+    auto held = platform::NamedMutex::claim("KWX_Office");
+    ASSERT_TRUE(held);
+    ::setenv("DOCPLAYER_GATE_MS", "800", 1);
+    const auto started = std::chrono::steady_clock::now();
+    const int refused = start(line(42, 5, 6, threePageText(), 1));
+    EXPECT_EQ(platform::waitForChildExit(refused, 10s), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 700ms);
+    EXPECT_FALSE(heartbeat(10ms)) << "it ran while the gate was held";
+    ::setenv("DOCPLAYER_GATE_MS", "10000", 1);
+    const int waiting = start(line(43, 5, 6, threePageText(), 1));
+    EXPECT_FALSE(platform::waitForChildExit(waiting, 500ms).has_value());
+    EXPECT_FALSE(heartbeat(10ms));
+    held.reset();
+    EXPECT_TRUE(heartbeat(10s)) << "no start once the gate was free";
+    ::unsetenv("DOCPLAYER_GATE_MS");
+}
+
+}  // namespace
+}  // namespace docplayer::testing
