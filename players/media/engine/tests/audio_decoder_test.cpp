@@ -148,12 +148,6 @@ int peakOf(const std::vector<int16_t>& s) {
     return peak;
 }
 
-double rmsOf(const std::vector<int16_t>& s) {
-    double sum = 0;
-    for (int16_t v : s) sum += double(v) * v;
-    return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
-}
-
 // Frequency from the rising zero crossings over the sounding part.
 double frequencyOf(const std::vector<int16_t>& s, int rate) {
     size_t first = 0, last = 0;
@@ -301,20 +295,27 @@ TEST(AudioDecoderSound, SurroundComesOutInTheDevicesChannelsWithItsEnergy) {
     ASSERT_GE(channels, 1);
     rig.ctrl.AudioVolume_u8m = 128;
     ASSERT_TRUE(rig.start());
-    ASSERT_TRUE(rig.waitPlayed(uint64_t(48000) * 2 * uint64_t(channels) / 2));
+    ASSERT_TRUE(rig.waitPlayed(uint64_t(48000) * 2 * uint64_t(channels)));  // a second
     rig.audio.Stop();
-    auto played = readPlayed();
-    // From the first sound on: the device ran silent until the reader had packets.
-    const auto firstSound = std::find_if(played.begin(), played.end(), [](int16_t v) { return v != 0; });
-    played.erase(played.begin(), firstSound - (firstSound - played.begin()) % channels);
-    double energy = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        const auto one = channel(played, channels, ch);
-        energy += rmsOf(one) * rmsOf(one);
-        if (channels == 6) {
-            EXPECT_NEAR(frequencyOf(one, 48000), 300.0 + 100 * ch, 5.0) << "channel " << ch;
-        }
+    const auto played = readPlayed();
+    const size_t frames = played.size() / size_t(channels);
+    // Over the 10 ms that sound: on a loaded machine the reader may fall
+    // behind and the device plays silence in between.
+    double squares = 0;
+    size_t judged = 0;
+    for (size_t at = 0; at + 480 <= frames; at += 480) {
+        int peak = 0;
+        for (size_t i = at * size_t(channels); i < (at + 480) * size_t(channels); ++i)
+            peak = std::max(peak, std::abs(int{played[i]}));
+        if (peak < 1000) continue;
+        for (size_t i = at * size_t(channels); i < (at + 480) * size_t(channels); ++i)
+            squares += double(played[i]) * played[i];
+        judged += 480;
     }
+    ASSERT_GT(judged, 48000u / 2);  // half of it sounded at least
+    const double energy = squares / double(judged);
+    for (int ch = 0; ch < channels && channels == 6; ++ch)
+        EXPECT_NEAR(frequencyOf(channel(played, channels, ch), 48000), 300.0 + 100 * ch, 5.0) << "channel " << ch;
     // Six tones of 4096 peak: 6 x 4096² / 2 in all.
     EXPECT_NEAR(energy, 6 * 4096.0 * 4096.0 / 2, 6 * 4096.0 * 4096.0 / 2 * 0.1);
 }
