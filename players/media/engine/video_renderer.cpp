@@ -40,7 +40,7 @@ TVideoRenderer::TVideoRenderer(TPlayerCtrlParam& ctrl, std::unique_ptr<IFramePre
 TVideoRenderer::~TVideoRenderer() { Stop(true); }
 
 bool TVideoRenderer::HasTarget() const {
-    return CtrlParam_tm.OnRenderFrame || CtrlParam_tm.PlayWND_uim != 0 || CtrlParam_tm.PlayWND_tm != nullptr;
+    return CtrlParam_tm.HasOnRenderFrame() || CtrlParam_tm.PlayWND_uim != 0 || CtrlParam_tm.PlayWND_tm != nullptr;
 }
 
 uint64_t TVideoRenderer::targetWindow() const {

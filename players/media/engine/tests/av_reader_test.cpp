@@ -93,7 +93,7 @@ TEST_P(ReaderSeek, MovesDemuxerAndResumesAtKeyFrame) {
     const SeekRow row = GetParam();
     TPlayerCtrlParam ctrl;
     test::StatusRecorder statuses;
-    ctrl.OnPlayStatus = std::ref(statuses);
+    ctrl.SetOnPlayStatus(std::ref(statuses));
     TAVF_Reader reader(ctrl);
     const std::string path = test::fixture(Fixture::Long).string();
     ASSERT_TRUE(reader.Open(path.c_str()));
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ReaderSeek, ::testing::Values(
 TEST(Reader, SeekWhilePausedReturnsAndActsOnResume) {
     TPlayerCtrlParam ctrl;
     test::StatusRecorder statuses;
-    ctrl.OnPlayStatus = std::ref(statuses);
+    ctrl.SetOnPlayStatus(std::ref(statuses));
     TAVF_Reader reader(ctrl);
     const std::string path = test::fixture(Fixture::Long).string();
     ASSERT_TRUE(reader.Open(path.c_str()));

@@ -157,6 +157,20 @@ TEST(Decoder, TwentySeeksEndAtLastTargetWithPoolWhole) {
     EXPECT_EQ(engine.decoder.PoolSize_n32p(), pool);
 }
 
+TEST(Decoder, OpenedButNotStartedDoesNotHoldSeeks) {
+    Engine engine(Fixture::Long);
+    ASSERT_TRUE(engine.opened);
+    ASSERT_TRUE(engine.decoder.Open(&engine.reader));
+    test::StatusRecorder statuses;
+    engine.ctrl.SetOnPlayStatus(std::ref(statuses));
+    ASSERT_TRUE(engine.reader.Start());
+    const auto before = std::chrono::steady_clock::now();
+    engine.reader.SetSeekToPos_n64p(2000);
+    ASSERT_TRUE(statuses.waitFor(kPlayStatusSeekDone, 1, test::kDeadline));
+    // Well inside the wait a running part would be given.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, TSeekAck::kWaitLimit / 2);
+}
+
 TEST(Decoder, EndComesAfterTheLastPictures) {
     Engine engine(Fixture::BFrames2);
     ASSERT_TRUE(engine.opened);

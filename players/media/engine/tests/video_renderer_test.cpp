@@ -85,7 +85,7 @@ struct Rig {
         ctrl.PlayWND_uim = window;
         path = test::fixture(fixture).string();
         opened = reader.Open(path.c_str()) && decoder.Open(&reader);
-        ctrl.OnPlayStatus = std::ref(statuses);
+        ctrl.SetOnPlayStatus(std::ref(statuses));
     }
     ~Rig() { stop(); decoder.Close(); reader.Close(); }
     bool start() { return reader.Start() && decoder.Start() && renderer.Start(&reader, &decoder); }
@@ -166,10 +166,10 @@ TEST(Renderer, ScalesToEvenClientSizeForEventAndPresenter) {
     }
     std::mutex lock;
     std::vector<platform::WindowSize> events;
-    rig.ctrl.OnRenderFrame = [&](void*, const AVFrame* frame) {
+    rig.ctrl.SetOnRenderFrame([&](void*, const AVFrame* frame) {
         std::lock_guard guard(lock);
         events.push_back({frame->width, frame->height});
-    };
+    });
     ASSERT_TRUE(rig.start());
     while (rig.drawn().size() < 2)
         ASSERT_TRUE(rig.step());
@@ -252,7 +252,7 @@ TEST(Renderer, ReportsEndOnceTheDecoderIsDrained) {
 TEST(Renderer, HeadlessRunsRenderEventsWithoutPresenter) {
     TPlayerCtrlParam ctrl;
     std::atomic<int> events{0};
-    ctrl.OnRenderFrame = [&](void*, const AVFrame*) { ++events; };
+    ctrl.SetOnRenderFrame([&](void*, const AVFrame*) { ++events; });
     TAVF_Reader reader{ctrl};
     TVideoDecoder decoder{ctrl};
     TVideoRenderer renderer{ctrl, nullptr};
