@@ -23,4 +23,5 @@ enum EWindowMessage : int {
     kMsgViewerToStoredPoint = 44041,  // wParam: the viewer, moved back to its stored point
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
+    kMsgEnginePostItem = 45101,       // payload RPostItem: a player engine's item for a registered (window, id)
 };

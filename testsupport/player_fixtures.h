@@ -28,6 +28,7 @@ enum class Fixture {
     NonAscii,     // VideoAudio under a name outside ASCII
     Truncated,    // the first kilobyte of an MP4 whose index comes last
     Hd1080,       // 10 s of 1080p H.264 at 25 fps, for the benchmarks
+    LongTs,       // Long in MPEG-TS, whose seeks land between key frames
 };
 
 inline std::string ffmpegArgs(Fixture fixture) {
@@ -48,6 +49,7 @@ inline std::string ffmpegArgs(Fixture fixture) {
         case Fixture::RedRgb: return red + "-c:v rawvideo -pix_fmt rgb24 -f nut";
         case Fixture::Red420: return red + "-c:v ffv1 -pix_fmt yuv420p";
         case Fixture::Long: return picture + tone + mpeg4 + "-t 6 -c:a aac";
+        case Fixture::LongTs: return picture + tone + mpeg4 + "-t 6 -c:a aac -f mpegts";
         case Fixture::NonAscii: return picture + tone + mpeg4 + "-t 2 -c:a aac";
         case Fixture::Ntsc:
             return "-f lavfi -i testsrc=size=320x240:rate=30000/1001 " + mpeg4 + "-t 1";
@@ -74,6 +76,7 @@ inline const char* fileName(Fixture fixture) {
         case Fixture::RedRgb: return "red_rgb.nut";
         case Fixture::Red420: return "red420.mkv";
         case Fixture::Long: return "picture_tone_6s.mp4";
+        case Fixture::LongTs: return "picture_tone_6s.ts";
         case Fixture::Ntsc: return "picture_ntsc.mp4";
         case Fixture::BFrames2: return "picture_bframes.mp4";
         case Fixture::NonAscii: return "Bild_Überfahrt_Ω.mp4";

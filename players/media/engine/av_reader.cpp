@@ -279,6 +279,7 @@ void TAVF_Reader::updateCanDecode() {
 }
 
 void TAVF_Reader::startSeek(int64_t targetMs) {
+    ++SeekSequence_u64m;
     DoSeeking_b8m = true;
     ReadCompleted_b8m = false;
     CanDecode_b8m = false;

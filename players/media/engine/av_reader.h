@@ -71,6 +71,9 @@ public:
     bool Reading_b8p() const { return Reading_b8m.load(); }
     bool Pausing_b8p() const { return Pausing_b8m.load(); }
     bool DoSeeking_b8p() const { return DoSeeking_b8m.load(); }
+    // Counts the seeks begun; raised before DoSeeking_b8p, so a part that sees
+    // the reader seeking and then reads it acknowledges that very seek.
+    uint64_t SeekSequence_u64p() const { return SeekSequence_u64m.load(); }
     bool CanDecode_b8p() const { return CanDecode_b8m.load(); }
     bool ReadCompleted_b8p() const { return ReadCompleted_b8m.load(); }
     bool VideoSeeked_b8p() const { return VideoSeeked_b8m.load(); }
@@ -131,6 +134,7 @@ private:
     AVStream* Audio_Streams_prm = nullptr;
     std::atomic<bool> Pausing_b8m{false};
     std::atomic<bool> DoSeeking_b8m{false};
+    std::atomic<uint64_t> SeekSequence_u64m{0};
     std::atomic<bool> VideoSeeked_b8m{true};
     std::atomic<bool> AudioSeeked_b8m{true};
     std::atomic<bool> ReadCompleted_b8m{false};

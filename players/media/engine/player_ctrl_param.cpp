@@ -57,14 +57,36 @@ std::vector<char> TPlayerCtrlParam::MediaURL_UTF8_pc8p() const {
     return MediaURL_UTF8_pc8m;
 }
 
+void TPlayerCtrlParam::SetOnRenderFrame(RenderFrameEvent event) {
+    std::lock_guard lock(eventMutex_);
+    hasRenderFrame_ = static_cast<bool>(event);
+    OnRenderFrame = std::move(event);
+}
+
+void TPlayerCtrlParam::SetOnPlayStatus(PlayStatusEvent event) {
+    std::lock_guard lock(eventMutex_);
+    OnPlayStatus = std::move(event);
+}
+
+// Called outside the lock: a handler may set the events again.
 void TPlayerCtrlParam::RaisePlayStatus(void* sender, int32_t status) const {
-    if (OnPlayStatus)
-        OnPlayStatus(sender, status);
+    PlayStatusEvent event;
+    {
+        std::lock_guard lock(eventMutex_);
+        event = OnPlayStatus;
+    }
+    if (event)
+        event(sender, status);
 }
 
 void TPlayerCtrlParam::RaiseRenderFrame(void* sender, const AVFrame* frame) const {
-    if (OnRenderFrame)
-        OnRenderFrame(sender, frame);
+    RenderFrameEvent event;
+    {
+        std::lock_guard lock(eventMutex_);
+        event = OnRenderFrame;
+    }
+    if (event)
+        event(sender, frame);
 }
 
 }  // namespace mediaengine

@@ -86,9 +86,10 @@ public:
     std::u16string MediaURL_s16p() const;
     std::vector<char> MediaURL_UTF8_pc8p() const;
 
-    // Set before the engine's threads run; called on them.
-    RenderFrameEvent OnRenderFrame;
-    PlayStatusEvent OnPlayStatus;
+    // Set from any thread, also while playing; called on the engine's threads.
+    void SetOnRenderFrame(RenderFrameEvent event);
+    void SetOnPlayStatus(PlayStatusEvent event);
+    bool HasOnRenderFrame() const { return hasRenderFrame_.load(); }
     void RaisePlayStatus(void* sender, int32_t status) const;
     void RaiseRenderFrame(void* sender, const AVFrame* frame) const;
 
@@ -98,6 +99,10 @@ private:
     mutable std::mutex urlMutex_;  // guards MediaURL_s16m and MediaURL_UTF8_pc8m
     std::u16string MediaURL_s16m;
     std::vector<char> MediaURL_UTF8_pc8m;
+    mutable std::mutex eventMutex_;  // guards OnRenderFrame and OnPlayStatus
+    RenderFrameEvent OnRenderFrame;
+    PlayStatusEvent OnPlayStatus;
+    std::atomic<bool> hasRenderFrame_{false};
 };
 
 }  // namespace mediaengine

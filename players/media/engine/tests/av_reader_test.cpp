@@ -85,6 +85,8 @@ struct SeekRow {
     const char* name;
     int64_t targetMs;
     int64_t demuxerMs;
+    Fixture fixture = Fixture::Long;
+    int64_t startMs = 0;  // the container's first time: MPEG-TS starts late
 };
 
 class ReaderSeek : public ::testing::TestWithParam<SeekRow> {};
@@ -93,9 +95,9 @@ TEST_P(ReaderSeek, MovesDemuxerAndResumesAtKeyFrame) {
     const SeekRow row = GetParam();
     TPlayerCtrlParam ctrl;
     test::StatusRecorder statuses;
-    ctrl.OnPlayStatus = std::ref(statuses);
+    ctrl.SetOnPlayStatus(std::ref(statuses));
     TAVF_Reader reader(ctrl);
-    const std::string path = test::fixture(Fixture::Long).string();
+    const std::string path = test::fixture(row.fixture).string();
     ASSERT_TRUE(reader.Open(path.c_str()));
     ASSERT_TRUE(reader.Start());
     ASSERT_TRUE(testsupport::waitFor([&] { return reader.CanDecode_b8p(); }, test::kDeadline));
@@ -108,9 +110,11 @@ TEST_P(ReaderSeek, MovesDemuxerAndResumesAtKeyFrame) {
     AVPacket* first = reader.TakeFirst_VideoPacket();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->flags & AV_PKT_FLAG_KEY, AV_PKT_FLAG_KEY);
-    // Key frames stand at whole seconds: the first one at or after where the demuxer went.
+    // Key frames stand at whole seconds: the first one at or after where the
+    // demuxer went. (The TS demuxer lands between key frames, so its first
+    // packets are dropped until the next one.)
     EXPECT_GE(first->pts, row.demuxerMs / 1000 * 1000);
-    EXPECT_LE(first->pts, row.targetMs);
+    EXPECT_LE(first->pts, row.targetMs + row.startMs);
     TAVF_Reader::Free_Packet(first);
 }
 
@@ -119,13 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, ReaderSeek, ::testing::Values(
     SeekRow{"BelowOneSecond", 800, 800},
     SeekRow{"OneSecondExactly", 1000, 1000},
     SeekRow{"JustAboveOneSecond", 1001, 501},
-    SeekRow{"FiveSeconds", 5000, 4500}),
+    SeekRow{"FiveSeconds", 5000, 4500},
+    SeekRow{"BetweenKeyFramesInTs", 3300, 2800, Fixture::LongTs, 1400}),
     testsupport::RowName());
 
 TEST(Reader, SeekWhilePausedReturnsAndActsOnResume) {
     TPlayerCtrlParam ctrl;
     test::StatusRecorder statuses;
-    ctrl.OnPlayStatus = std::ref(statuses);
+    ctrl.SetOnPlayStatus(std::ref(statuses));
     TAVF_Reader reader(ctrl);
     const std::string path = test::fixture(Fixture::Long).string();
     ASSERT_TRUE(reader.Open(path.c_str()));
