@@ -82,8 +82,13 @@ uint64_t TAudioDecoder::InputLayout(uint64_t frameLayout, int32_t channels) {
     return frameLayout;
 }
 
-bool TAudioDecoder::Open(TAVF_Reader& Reader_ti) {
-    if (Opened_b8p() || !soundBound()) return false;
+AudioPartFactory TAudioDecoder::Factory() {
+    return [](TPlayerCtrlParam& ctrl) -> std::unique_ptr<IAudioPart> { return std::make_unique<TAudioDecoder>(ctrl); };
+}
+
+bool TAudioDecoder::Open(TAVF_Reader* reader) {
+    if (Opened_b8p() || !reader || !soundBound()) return false;
+    TAVF_Reader& Reader_ti = *reader;
     if (!ff().sdl2.AudioEnable_b8p() || !Reader_ti.Opened_b8p() || !Reader_ti.Audio_Streams_prp() ||
         !Reader_ti.Audio_Decoder_prp())
         return false;

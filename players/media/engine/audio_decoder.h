@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "players/media/engine/audio_part.h"
 #include "players/media/engine/byte_buffer.h"
 #include "players/media/engine/player_ctrl_param.h"
 
@@ -20,7 +21,7 @@ namespace mediaengine {
 
 class TAVF_Reader;
 
-class TAudioDecoder {
+class TAudioDecoder : public IAudioPart {
 public:
     static constexpr uint64_t kBufferBytes = 131072;
     static constexpr int32_t kMinSamples = 512;
@@ -31,18 +32,18 @@ public:
     static constexpr int kSeekAcknowledgeWaitMs = 1000;
 
     explicit TAudioDecoder(TPlayerCtrlParam& ctrl);
-    ~TAudioDecoder();
+    ~TAudioDecoder() override;
     TAudioDecoder(const TAudioDecoder&) = delete;
     TAudioDecoder& operator=(const TAudioDecoder&) = delete;
 
     // Opens the default output device for the reader's audio stream and the
     // stream's decoder; the device stays paused until Start.
-    bool Open(TAVF_Reader& Reader_ti);
-    bool Start();
-    void Stop();
-    void Close();
+    bool Open(TAVF_Reader* Reader_ti) override;
+    bool Start() override;
+    void Stop() override;
+    void Close() override;
 
-    bool Opened_b8p() const { return AudioID_u32m >= 2; }
+    bool Opened_b8p() const override { return AudioID_u32m >= 2; }
     uint32_t AudioID_u32p() const { return AudioID_u32m; }  // SDL's device id; 0 while closed
     bool Started_b8p() const { return Started_b8m.load(); }
     bool Pausing_b8p() const { return Pausing_b8m.load(); }
@@ -60,6 +61,8 @@ public:
     // channel count when it names none, and 6.0 for a six-channel frame that
     // names another than the default.
     static uint64_t InputLayout(uint64_t frameLayout, int32_t channels);
+    // For the facade: the engine's sound through SDL.
+    static AudioPartFactory Factory();
 
 private:
     static void AudioCallback(void* userdata, uint8_t* stream, int len);

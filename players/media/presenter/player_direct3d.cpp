@@ -75,6 +75,14 @@ int32_t TDirect3D::StretchDraw(uint64_t D3DHandle_u64i, int32_t Width_n32i, int3
     return h->Device->draw(picture, h->ClientSize) ? 0 : kDrawFailed;
 }
 
+std::optional<platform::WindowSize> TDirect3D::ClientSize(uint64_t D3DHandle_u64i) {
+    const auto h = Find(D3DHandle_u64i);
+    if (!h) return std::nullopt;
+    std::lock_guard lock(h->CS);
+    if (h->Closed || !h->Device) return std::nullopt;
+    return h->Device->clientSize();
+}
+
 void TDirect3D::CloseD3D(uint64_t D3DHandle_u64i) {
     if (D3DHandle_u64i > uint64_t(INT64_MAX)) return;  // never handed out
     const auto h = Handles_tm.remove(static_cast<int64_t>(D3DHandle_u64i));

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "common/handle_table.h"
+#include "platform/window_painter.h"
 
 namespace presenter {
 
@@ -53,6 +55,10 @@ public:
     // For a drawing side that has no picture this pass (paused): sees a
     // pending reset request as a draw would.
     void AcknowledgeReset(uint64_t D3DHandle_u64i);
+
+    // The window's client size now; nullopt for a handle that is not open or
+    // a window that is gone.
+    std::optional<platform::WindowSize> ClientSize(uint64_t D3DHandle_u64i);
 
     size_t OpenCount() const { return Handles_tm.size(); }
 

@@ -106,12 +106,12 @@ struct Rig {
     TAudioDecoder audio{ctrl};
     test::StatusRecorder statuses;
 
-    Rig() { ctrl.OnPlayStatus = [this](void* sender, int32_t status) { statuses(sender, status); }; }
+    Rig() { ctrl.SetOnPlayStatus(std::ref(statuses)); }
     ~Rig() {
         audio.Close();
         reader.Close();
     }
-    bool open(const std::filesystem::path& file) { return reader.Open(file.c_str()) && audio.Open(reader); }
+    bool open(const std::filesystem::path& file) { return reader.Open(file.c_str()) && audio.Open(&reader); }
     bool start() { return reader.Start() && audio.Start(); }
     uint64_t playedBytes() const {
         std::error_code ec;
@@ -211,13 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AudioDecoder, OpensOnlyOnAReaderWithSound) {
     Rig rig;
-    EXPECT_FALSE(rig.audio.Open(rig.reader));  // nothing open
+    EXPECT_FALSE(rig.audio.Open(nullptr));
+    EXPECT_FALSE(rig.audio.Open(&rig.reader));  // nothing open
     ASSERT_TRUE(rig.reader.Open(test::fixture(playertest::Fixture::VideoOnly).c_str()));
-    EXPECT_FALSE(rig.audio.Open(rig.reader));
+    EXPECT_FALSE(rig.audio.Open(&rig.reader));
     EXPECT_FALSE(rig.audio.Start());
     rig.reader.Close();
     ASSERT_TRUE(rig.open(test::fixture(playertest::Fixture::AudioOnly)));
-    EXPECT_FALSE(rig.audio.Open(rig.reader));  // a second open
+    EXPECT_FALSE(rig.audio.Open(&rig.reader));  // a second open
     EXPECT_TRUE(rig.audio.Opened_b8p());
     EXPECT_EQ(rig.audio.Audio_SampleRate_n32p(), 44100);
 }

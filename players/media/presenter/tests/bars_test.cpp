@@ -3,6 +3,7 @@
 // with their own step.
 #include <gtest/gtest.h>
 
+#include "players/media/presenter/engine_presenter.h"
 #include "players/media/presenter/player_direct3d.h"
 #include "players/media/presenter/share_direct3d.h"
 #include "players/media/presenter/tests/colour_bars.h"
@@ -12,7 +13,7 @@
 namespace presentertest {
 namespace {
 
-enum class Kind { Player, Share };
+enum class Kind { Player, Share, Engine };
 
 struct BarsRow {
     const char* name;
@@ -24,6 +25,17 @@ struct BarsRow {
 
 // Opens the presenter on the window and draws the picture once.
 int32_t drawOnce(Kind kind, uint64_t window, const presenter::TYV12Picture& p) {
+    if (kind == Kind::Engine) {
+        presenter::TEnginePresenter engine;
+        const uint64_t h = engine.OpenD3D(window);
+        if (h == 0) return 100;
+        const auto size = engine.ClientSize(h);
+        if (!size) return 101;
+        const int32_t rc = engine.StretchDraw(h, {p.Width_n32, p.Height_n32, p.YData_pu8, p.YLineSize_n32,
+                                                  p.CrData_pu8, p.CrLineSize_n32, p.CbData_pu8, p.CbLineSize_n32});
+        engine.CloseD3D(h);
+        return engine.ClientSize(h) ? 102 : rc;  // a closed handle has no size
+    }
     if (kind == Kind::Player) {
         presenter::TDirect3D d3d;
         const uint64_t h = d3d.OpenD3D(window);
@@ -58,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BarsRow{"PlayerShrunkOddWindow", Kind::Player, 1920, 1080, 32, 801, 601},
                       BarsRow{"ShareEnlarged", Kind::Share, 320, 180, 0, 640, 360},
                       BarsRow{"SharePaddedRows", Kind::Share, 320, 180, 64, 640, 360},
-                      BarsRow{"ShareShrunkOddWindow", Kind::Share, 1920, 1080, 32, 801, 601}),
+                      BarsRow{"ShareShrunkOddWindow", Kind::Share, 1920, 1080, 32, 801, 601},
+                      BarsRow{"EngineSeamPaddedRows", Kind::Engine, 320, 180, 64, 640, 360},
+                      BarsRow{"EngineSeamShrunkOddWindow", Kind::Engine, 1920, 1080, 32, 801, 601}),
     testsupport::RowName{});
 
 TEST(Presenters, HeadlessDrawNothing) {

@@ -127,8 +127,10 @@ TEST(PlayerPresenter, AGoneWindowFailsAndANewWindowGetsANewHandle) {
     const uint64_t h = d3d.OpenD3D(on.window);
     const Bars bars = makeBars(32, 16, 0);
     ASSERT_EQ(draw(d3d, h, bars.picture), 0);
+    EXPECT_EQ(d3d.ClientSize(h), (platform::WindowSize{64, 32}));
     on.destroy();
     EXPECT_EQ(draw(d3d, h, bars.picture), TDirect3D::kDrawFailed);
+    EXPECT_FALSE(d3d.ClientSize(h));
     d3d.CloseD3D(h);
     WallWindow next;
     ASSERT_TRUE(next.show(64, 32));
