@@ -24,4 +24,5 @@ enum EWindowMessage : int {
     kMsgDeviceStates = 44044,         // to the panel: the cameras changed; lParam 1 when the list itself did
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
+    kMsgEnginePostItem = 45101,       // payload RPostItem: a player engine's item for a registered (window, id)
 };

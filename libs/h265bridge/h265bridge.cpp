@@ -1,12 +1,12 @@
 #include "libs/h265bridge/h265bridge.h"
 
 #include "libs/mediabridge/decoder.h"
-#include "libs/mediabridge/handle_table.h"
+#include "common/handle_table.h"
 
 namespace {
 
-mediabridge::HandleTable<mediabridge::Decoder>& decoders() {
-    static mediabridge::HandleTable<mediabridge::Decoder> table;
+common::HandleTable<mediabridge::Decoder>& decoders() {
+    static common::HandleTable<mediabridge::Decoder> table;
     return table;
 }
 

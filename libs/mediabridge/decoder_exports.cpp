@@ -2,14 +2,14 @@
 // (giving the failure result, outputs untouched) for 0, a closed or a made-up
 // handle.
 #include "libs/mediabridge/decoder.h"
-#include "libs/mediabridge/handle_table.h"
+#include "common/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 
 namespace mediabridge {
 namespace {
 
-HandleTable<Decoder>& decoders() {
-    static HandleTable<Decoder> table;
+common::HandleTable<Decoder>& decoders() {
+    static common::HandleTable<Decoder> table;
     return table;
 }
 

@@ -1,14 +1,14 @@
 // The Encoder_* exports: each finds its object in the table and does nothing
 // (giving the failure result) for 0, a closed or a made-up handle.
 #include "libs/mediabridge/encoder.h"
-#include "libs/mediabridge/handle_table.h"
+#include "common/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 
 namespace mediabridge {
 namespace {
 
-HandleTable<Encoder>& encoders() {
-    static HandleTable<Encoder> table;
+common::HandleTable<Encoder>& encoders() {
+    static common::HandleTable<Encoder> table;
     return table;
 }
 

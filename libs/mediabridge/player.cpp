@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "libs/mediabridge/player_log.h"
-#include "libs/mediabridge/player_timing.h"
+#include "media/shared/player_timing.h"
 
 extern "C" {
 #include <SDL2/SDL.h>
@@ -57,7 +57,7 @@ void Player::setDecodeMode(bool useHardware, int32_t window) {
 }
 
 void Player::setSpeed(float speed) {
-    const auto interval = frameIntervalForSpeed(baseIntervalMs_, speed);
+    const auto interval = mediashared::frameIntervalForSpeed(baseIntervalMs_, speed);
     if (!interval) {
         playerLog().warn("speed %g ignored", static_cast<double>(speed));
         return;
@@ -79,9 +79,9 @@ int32_t Player::play(const char* url) {
     }
     if (format_->duration > 0) durationMs_ = format_->duration / 1000;
     const AVRational rate = format_->streams[videoStream_]->avg_frame_rate;
-    fps_ = framesPerSecond(rate.num, rate.den);
+    fps_ = mediashared::framesPerSecond(rate.num, rate.den);
     baseIntervalMs_ = 1000 / fps_;
-    frameIntervalMs_ = frameIntervalForSpeed(baseIntervalMs_, speed_).value_or(baseIntervalMs_);
+    frameIntervalMs_ = mediashared::frameIntervalForSpeed(baseIntervalMs_, speed_).value_or(baseIntervalMs_);
     playStartMs_ = nowMs();
     lastPresentMs_ = -1;
     positionMs_ = 0;

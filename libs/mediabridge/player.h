@@ -18,7 +18,7 @@
 
 #include "libs/mediabridge/mediabridge.h"
 #include "libs/mediabridge/player_packet_queue.h"
-#include "libs/mediabridge/player_pcm_ring.h"
+#include "media/shared/player_pcm_ring.h"
 
 extern "C" {
 #include <SDL2/SDL_audio.h>
@@ -174,7 +174,7 @@ private:
     std::mutex slotsMutex_;  // guards slots_' ready flags and times
     std::vector<FrameSlot> slots_;
     std::mutex audioCodecMutex_;  // guards audioCodec_, audioFrame_, resampler_ use
-    PlayerPcmRing pcm_;
+    mediashared::PlayerPcmRing pcm_;
 
     // Held while a picture is handed out, so a seek never empties the slot in use.
     std::mutex presentMutex_;

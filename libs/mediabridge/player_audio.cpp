@@ -6,7 +6,7 @@
 
 #include "libs/mediabridge/player.h"
 #include "libs/mediabridge/player_log.h"
-#include "libs/mediabridge/player_timing.h"
+#include "media/shared/player_timing.h"
 
 extern "C" {
 #include <SDL2/SDL.h>
@@ -47,7 +47,7 @@ bool Player::openAudioDevice(int streamChannels, int streamRate) {
     wanted.freq = streamRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<uint8_t>(std::min(channels, 255));
-    wanted.samples = audioBufferSamples(streamRate);
+    wanted.samples = mediashared::audioBufferSamples(streamRate);
     wanted.callback = &Player::audioCallback;
     wanted.userdata = this;
     SDL_AudioDeviceID device = 0;
@@ -138,7 +138,7 @@ void Player::appendSamples(const uint8_t* data, int frames) {
         pcm_.write(data, static_cast<size_t>(frames) * deviceBytesPerFrame_);
         return;
     }
-    pickSamplesForSpeed(data, frames, deviceBytesPerFrame_, speed, speedSamples_);
+    mediashared::pickSamplesForSpeed(data, frames, deviceBytesPerFrame_, speed, speedSamples_);
     pcm_.write(speedSamples_.data(), speedSamples_.size());
 }
 

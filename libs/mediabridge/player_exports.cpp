@@ -2,7 +2,7 @@
 // or made-up one with its failure result.
 #include <memory>
 
-#include "libs/mediabridge/handle_table.h"
+#include "common/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 #include "libs/mediabridge/player.h"
 #include "libs/mediabridge/player_log.h"
@@ -11,8 +11,8 @@ using mediabridge::Player;
 
 namespace {
 
-mediabridge::HandleTable<Player>& players() {
-    static mediabridge::HandleTable<Player> table;
+common::HandleTable<Player>& players() {
+    static common::HandleTable<Player> table;
     return table;
 }
 

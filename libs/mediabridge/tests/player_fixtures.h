@@ -1,6 +1,6 @@
 #pragma once
-// Media files for the player's tests, written by the ffmpeg command into the
-// test's scratch folder, and a recorder for the player's callbacks.
+// A recorder for the media library player's callbacks, over the shared media
+// fixtures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,78 +13,11 @@
 #include <vector>
 
 #include "libs/mediabridge/mediabridge.h"
+#include "testsupport/player_fixtures.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
 namespace playertest {
-
-enum class Fixture {
-    Missing,      // no such file
-    Text,         // not media at all
-    ZeroH264,     // taken for raw H.264 by its name, but holds no picture
-    AudioOnly,    // a tone, no pictures
-    VideoAudio,   // 320x240 test picture at 25 fps for 2 s with a 440 Hz tone
-    VideoOnly,    // the same picture without sound
-    ShortSound,   // the same picture with a tone that stops after 0.5 s
-    H264,         // 1 s of H.264 (the codec hardware decoding is for)
-    Red444,       // solid red, planar YUV 4:4:4
-    RedRgb,       // solid red, packed RGB
-    Red420,       // solid red, planar YUV 4:2:0
-};
-
-inline std::string ffmpegArgs(Fixture fixture) {
-    const std::string picture = "-f lavfi -i testsrc=size=320x240:rate=25 ";
-    const std::string tone = "-f lavfi -i sine=frequency=440:sample_rate=44100 ";
-    // Closed groups of 25: the key frame at 1 s is the first picture shown from it.
-    const std::string mpeg4 = "-c:v mpeg4 -bf 2 -g 25 -flags +cgop -sc_threshold 1000000000 -q:v 4 ";
-    const std::string red = "-f lavfi -i color=c=red:size=64x48:rate=25 -t 1 ";
-    switch (fixture) {
-        case Fixture::AudioOnly: return tone + "-t 1 -c:a pcm_s16le";
-        case Fixture::VideoAudio: return picture + tone + mpeg4 + "-t 2 -c:a aac";
-        case Fixture::VideoOnly: return picture + mpeg4 + "-t 2";
-        case Fixture::ShortSound:
-            return picture + "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.5 " + mpeg4 +
-                   "-t 2 -c:a aac";
-        case Fixture::H264: return picture + "-t 1 -c:v libx264 -preset ultrafast";
-        case Fixture::Red444: return red + "-c:v ffv1 -pix_fmt yuv444p";
-        case Fixture::RedRgb: return red + "-c:v rawvideo -pix_fmt rgb24 -f nut";
-        case Fixture::Red420: return red + "-c:v ffv1 -pix_fmt yuv420p";
-        default: return {};
-    }
-}
-
-inline const char* fileName(Fixture fixture) {
-    switch (fixture) {
-        case Fixture::Missing: return "missing.mp4";
-        case Fixture::Text: return "notes.txt";
-        case Fixture::ZeroH264: return "zeros.h264";
-        case Fixture::AudioOnly: return "tone.wav";
-        case Fixture::VideoAudio: return "picture_tone.mp4";
-        case Fixture::VideoOnly: return "picture.mp4";
-        case Fixture::ShortSound: return "picture_short_tone.mp4";
-        case Fixture::H264: return "picture_h264.mp4";
-        case Fixture::Red444: return "red444.mkv";
-        case Fixture::RedRgb: return "red_rgb.nut";
-        case Fixture::Red420: return "red420.mkv";
-    }
-    return "unknown";
-}
-
-// Writes the fixture into dir; its path (also for Missing, which is not written).
-inline std::filesystem::path makeFixture(const std::filesystem::path& dir, Fixture fixture) {
-    const auto path = dir / fileName(fixture);
-    switch (fixture) {
-        case Fixture::Missing: return path;
-        case Fixture::Text: std::ofstream(path) << "a shopping list, not a film\n"; return path;
-        case Fixture::ZeroH264: std::ofstream(path) << std::string(3000, '\0'); return path;
-        default: break;
-    }
-    const std::string command = "timeout 60 ffmpeg -hide_banner -loglevel error -nostdin -y " +
-                                ffmpegArgs(fixture) + " '" + path.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_TRUE(std::filesystem::exists(path)) << command;
-    return path;
-}
 
 struct Frame {
     int64_t ptsMs;

@@ -5,12 +5,14 @@
 #include <limits>
 #include <optional>
 
-#include "libs/mediabridge/player_pcm_ring.h"
-#include "libs/mediabridge/player_timing.h"
+#include "media/shared/player_pcm_ring.h"
+#include "media/shared/player_timing.h"
 #include "testsupport/row_name.h"
 
 namespace mediabridge {
 namespace {
+
+using namespace mediashared;
 
 struct SpeedRow {
     const char* name;

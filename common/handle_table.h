@@ -1,8 +1,9 @@
 #pragma once
-// The library's objects live behind handles that callers keep as plain signed
-// 64-bit numbers. A handle is a slot number with the slot's generation, never
-// an address: a stale, closed or made-up handle finds nothing and the export
-// answers with its failure result instead of touching freed memory.
+// Objects handed across a library boundary or between threads live behind
+// handles that callers keep as plain signed 64-bit numbers. A handle is a slot
+// number with the slot's generation, never an address: a stale, closed or
+// made-up handle finds nothing and the call answers with its failure result
+// instead of touching freed memory.
 //
 //   HandleTable<Encoder> encoders;
 //   int64_t h = encoders.add(std::make_shared<Encoder>());
@@ -13,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-namespace mediabridge {
+namespace common {
 
 template <class T>
 class HandleTable {
@@ -79,4 +80,4 @@ private:
     std::vector<size_t> free_;
 };
 
-}  // namespace mediabridge
+}  // namespace common

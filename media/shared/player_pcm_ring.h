@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace mediabridge {
+namespace mediashared {
 
 class PlayerPcmRing {
 public:
@@ -62,4 +62,4 @@ private:
     size_t write_ = 0;
 };
 
-}  // namespace mediabridge
+}  // namespace mediashared

@@ -1,13 +1,13 @@
 #pragma once
-// The player's timing rules, kept free of FFmpeg and SDL so the tests reach
-// them directly (the library exports only its C surface).
+// The players' timing rules, kept free of FFmpeg and SDL so that every player
+// (the media library's and the engine's) and the tests share one copy.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
 
-namespace mediabridge {
+namespace mediashared {
 
 constexpr int32_t kDefaultFps = 25;
 
@@ -17,6 +17,12 @@ constexpr int32_t framesPerSecond(int num, int den) {
     if (den == 0) return kDefaultFps;
     const int fps = num / den;
     return fps < 1 ? kDefaultFps : fps;
+}
+
+// Whole ms per frame at a whole frame rate (29 fps: 34 ms); the default rate's
+// for what is not a rate at all.
+constexpr int32_t frameTimeMs(int32_t fps) {
+    return 1000 / (fps < 1 ? kDefaultFps : fps);
 }
 
 // The frame interval for a new speed, truncated to whole ms; nullopt when the
@@ -56,4 +62,4 @@ inline void pickSamplesForSpeed(const uint8_t* in, int frames, int bytesPerFrame
     }
 }
 
-}  // namespace mediabridge
+}  // namespace mediashared
