@@ -1,7 +1,7 @@
 #include "libs/h265bridge/h265bridge.h"
 
 #include "libs/mediabridge/decoder.h"
-#include "common/handle_table.h"
+#include "common/base/handle_table.h"
 
 namespace {
 

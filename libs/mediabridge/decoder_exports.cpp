@@ -2,7 +2,7 @@
 // (giving the failure result, outputs untouched) for 0, a closed or a made-up
 // handle.
 #include "libs/mediabridge/decoder.h"
-#include "common/handle_table.h"
+#include "common/base/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 
 namespace mediabridge {

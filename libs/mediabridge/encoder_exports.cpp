@@ -1,7 +1,7 @@
 // The Encoder_* exports: each finds its object in the table and does nothing
 // (giving the failure result) for 0, a closed or a made-up handle.
 #include "libs/mediabridge/encoder.h"
-#include "common/handle_table.h"
+#include "common/base/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 
 namespace mediabridge {

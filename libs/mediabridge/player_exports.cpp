@@ -2,7 +2,7 @@
 // or made-up one with its failure result.
 #include <memory>
 
-#include "common/handle_table.h"
+#include "common/base/handle_table.h"
 #include "libs/mediabridge/mediabridge.h"
 #include "libs/mediabridge/player.h"
 #include "libs/mediabridge/player_log.h"

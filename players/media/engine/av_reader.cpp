@@ -228,6 +228,8 @@ void TAVF_Reader::readPass() {
         std::lock_guard lock(CS_Seek_tm);
         target = SeekToPos_n64m;
         SeekToPos_n64m = -1;
+        // Visible before the writer wakes: it may read the target right away.
+        if (target >= 0) SeekTarget_n64m = target;
         seekTakenUp_ = seekRequests_;
     }
     seekTaken_.notify_all();

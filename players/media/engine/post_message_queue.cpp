@@ -6,7 +6,7 @@
 #include <chrono>
 #include <climits>
 
-#include "common/window_messages.h"
+#include "common/base/window_messages.h"
 #include "platform/log.h"
 #include "platform/messages.h"
 

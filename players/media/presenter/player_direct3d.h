@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/handle_table.h"
+#include "common/base/handle_table.h"
 #include "platform/window_painter.h"
 
 namespace presenter {
