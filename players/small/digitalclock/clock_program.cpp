@@ -43,7 +43,8 @@ std::vector<helper::LinkCommand> TDigitalClock::commands(std::function<void()> o
          [this](std::span<const uint8_t> d) {
              const int width = headOf(d).Value_n16;
              onMain([this, width] {
-                 if (!window_.setLineWidth(width)) gLog.warn("line width %d refused", width);
+                 if (!window_.setLineWidth(width))
+                     gLog.warnEvery(std::chrono::seconds(30), "line width %d refused", width);
                  publish();
              });
          }},

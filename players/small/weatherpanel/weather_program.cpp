@@ -32,7 +32,9 @@ std::string configuredServiceHost() {
 }
 
 TWeatherPanel::TWeatherPanel(const helper::HelperArgs& args, WeatherOptions options)
-    : limit_(args.limit), city_(platform::toUtf16(args.city)) {
+    : date_(options.today ? options.today : [] { return QDate::currentDate(); }),
+      limit_(args.limit),
+      city_(platform::toUtf16(args.city)) {
     window_.setOpacity(args.opacity);
     place(args.position);
     window_.show();
@@ -115,7 +117,7 @@ void TWeatherPanel::refresh() {
 }
 
 void TWeatherPanel::newDayCheck() {
-    const QDate date = QDate::currentDate();
+    const QDate date = date_();
     if (date.toJulianDay() == today_) return;
     today_ = date.toJulianDay();
     refresh();

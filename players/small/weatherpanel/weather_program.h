@@ -3,6 +3,7 @@
 // worker and the link with the host, wired together. Host commands arrive on
 // the link thread and are carried out on the main thread; fetched items come
 // back from the worker the same way.
+#include <QDate>
 #include <QTimer>
 
 #include <functional>
@@ -35,6 +36,7 @@ struct WeatherOptions {
     uint16_t hostPort = helper::kHostPlayerPort;
     bool watchHost = true;
     std::function<void()> onClose;  // default: the process ends at once
+    std::function<QDate()> today;   // default: the local date now
 };
 
 // [WEATHER] HOST of the Config.ini beside the program.
@@ -59,6 +61,7 @@ private:
     void publish();
 
     TWeatherWindow window_;
+    const std::function<QDate()> date_;
     const common::TRect limit_;
     common::TPoint position_;
     std::u16string city_;

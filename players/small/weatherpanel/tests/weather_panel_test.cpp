@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QTimer>
 
+#include <atomic>
+
 #include "common/base/message.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -24,7 +26,8 @@ class WeatherPanel : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::guiApp(); }
 
-    std::unique_ptr<TWeatherPanel> start(const std::string& city, std::chrono::milliseconds limit = 10s) {
+    std::unique_ptr<TWeatherPanel> start(const std::string& city, std::chrono::milliseconds limit = 10s,
+                                         std::function<QDate()> today = {}) {
         helper::HelperArgs args;
         args.city = city;
         args.opacity = 120;
@@ -36,6 +39,7 @@ protected:
         options.hostPort = host_.port();
         options.watchHost = false;
         options.onClose = [this] { closed_ = true; };
+        options.today = std::move(today);
         return std::make_unique<TWeatherPanel>(args, options);
     }
     // Turns the event loop until the next 330 comes; records the link's address.
@@ -147,6 +151,24 @@ TEST_F(WeatherPanel, OpacityAndPlaceAreChangedAndReported) {
     EXPECT_EQ(panel->window().pos(), QPoint(3840 - panel->window().width(), -20));
     send(kCloseWeather, 0);
     EXPECT_TRUE(testsupport::waitFor([&] { return closed_; }, 2s));
+}
+
+TEST_F(WeatherPanel, AtMidnightTheWeekDaysMoveOnAndTheWeatherIsFetchedAgain) {
+    std::atomic<int> day{0};
+    const QDate saturday(2026, 12, 26);
+    auto panel = start("北京", 10s, [&] { return saturday.addDays(day); });
+    ASSERT_TRUE(shows(*panel, "Week_Today_Label_tc", "星期六"));
+    EXPECT_EQ(panel->window().labelText("Week_Tomorrow_Label_tc"), QString::fromUtf16(u"星期日")) << "wraps";
+    ASSERT_TRUE(testsupport::waitFor([&] { return service_.requests() == 1; }, 5s));
+    // The same day again: nothing.
+    EXPECT_FALSE(testsupport::waitFor([&] {
+        QCoreApplication::processEvents();
+        return service_.requests() > 1;
+    }, 1500ms));
+    day = 1;
+    ASSERT_TRUE(shows(*panel, "Week_Today_Label_tc", "星期日", 3s));
+    EXPECT_EQ(panel->window().labelText("Week_ThirdDay_Label_tc"), QString::fromUtf16(u"星期二"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return service_.requests() == 2; }, 5s));
 }
 
 TEST_F(WeatherPanel, ASilentServiceLeavesTheWindowResponsive) {
