@@ -1,0 +1,3 @@
+#include "players/small/weatherpanel/weather_program.h"
+
+int main(int argc, char** argv) { return weather::runWeatherPanel(argc, argv); }
