@@ -109,10 +109,12 @@ TEST(Facade, PropertiesTakeValuesOnlyInTheirStates) {
     ASSERT_GE(duration, 5900);
     for (const int64_t refused : {int64_t{-1}, duration + 1, INT64_MAX, INT64_MIN}) {
         player.SetPosition_n64p(refused);
-        EXPECT_EQ(player.Reader().SeekTarget_n64p(), -1) << refused;
+        EXPECT_EQ(player.Reader().SeekToPos_n64p(), -1) << refused;
     }
     player.SetPosition_n64p(duration);
-    EXPECT_EQ(player.Reader().SeekTarget_n64p(), duration);
+    ASSERT_TRUE(testsupport::waitFor([&] { return player.Reader().SeekTarget_n64p() == duration; }, test::kDeadline));
+    // The accepted seek is the only one the reader began.
+    EXPECT_EQ(player.Reader().SeekSequence_u64p(), 1u);
     player.Close();
     EXPECT_EQ(player.PicWidth_n32p(), 0);
     EXPECT_EQ(player.Duration_n64p(), 0);

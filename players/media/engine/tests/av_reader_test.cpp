@@ -8,6 +8,8 @@
 #include "players/media/engine/av_reader.h"
 #include "players/media/engine/ffmpeg_calls.h"
 #include "players/media/engine/tests/engine_test_support.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "testsupport/row_name.h"
 
 namespace mediaengine {
@@ -57,6 +59,39 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderOpen, ::testing::Values(
     OpenRow{"NotMedia", Fixture::Text, false, false, false, 25, 40},
     OpenRow{"Truncated", Fixture::Truncated, false, false, false, 25, 40}),
     testsupport::RowName());
+
+// SDL picks its sound driver once per process, so the case without sound
+// runs in a child of this test program.
+constexpr const char* kNoSoundChild = "MEDIA_ENGINE_NO_SOUND_CHILD";
+
+TEST(ReaderWithoutSound, ChildTakesNoAudioStream) {
+    if (!std::getenv(kNoSoundChild))
+        GTEST_SKIP() << "runs as the child of ReaderWithoutSound.TakesPictureOnly";
+    ASSERT_FALSE(ff().sdl2.AudioEnable_b8p());
+    TPlayerCtrlParam ctrl;
+    TAVF_Reader withPicture(ctrl);
+    const std::string both = test::fixture(Fixture::VideoAudio).string();
+    ASSERT_TRUE(withPicture.Open(both.c_str()));
+    EXPECT_GE(withPicture.VideoIndex_n32p(), 0);
+    EXPECT_EQ(withPicture.AudioIndex_n32p(), -1);
+    TAVF_Reader soundOnly(ctrl);
+    const std::string tone = test::fixture(Fixture::AudioOnly).string();
+    EXPECT_FALSE(soundOnly.Open(tone.c_str()));
+}
+
+TEST(ReaderWithoutSound, TakesPictureOnly) {
+    ::setenv(kNoSoundChild, "1", 1);
+    ::setenv("SDL_AUDIODRIVER", "wall_no_such_driver", 1);
+    const auto child = platform::spawnProcess(platform::currentExecutablePath(),
+                                              {"--gtest_filter=ReaderWithoutSound.ChildTakesNoAudioStream"});
+    ::unsetenv(kNoSoundChild);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(child) << platform::errorText(child.error);
+    const auto code = platform::waitForChildExit(child.pid, std::chrono::seconds(60));
+    if (!code)
+        platform::endProcess(child.pid, std::chrono::seconds(2));
+    EXPECT_EQ(code, std::optional<int>(0));
+}
 
 TEST(Reader, RefusesEmptyUrlAndSecondOpen) {
     TPlayerCtrlParam ctrl;
