@@ -7,6 +7,8 @@
 
 #include "common/arithmetic_function.h"
 #include "host/contents/player_launcher.h"
+#include "host/contents/web_port_link.h"
+#include "host/contents/web_viewer_content.h"
 #include "common/free_object_manager.h"
 #include "common/host_names.h"
 #include "common/kind_config_set.h"
@@ -214,8 +216,20 @@ void WallHost::createViewerEngine() {
     commandPort_->SetAllViewerInfo(
         [&face](uint16_t requester) { return viewers::allViewerInfoAnswer(face, requester); });
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
+    createWebViewers(face);
     viewers::routeViewerMessages(mainForm_->messages(), face);
     face.Show();
+}
+
+void WallHost::createWebViewers(viewers::TWindowViewerFace& face) {
+    webLinks_ = contents::makeWebLinks(*commandPort_);
+    contents::WebViewerServices web;
+    web.launcher = launcher_.get();
+    web.links = webLinks_.get();
+    web.nextCounter = [this] { return basicInfo_->Counter_u32p(); };
+    web.captureWidth = [this] { return config_->WebCaptureWidth_n32p(); };
+    web.loginFolder = basicInfo_->SystemSetPath_s16p() / "WebLogon";
+    contents::registerWebViewer(face.contentMakers(), std::move(web));
 }
 
 void WallHost::resetWorkArea() {

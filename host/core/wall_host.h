@@ -33,9 +33,11 @@ class TUserSet;
 }  // namespace common
 namespace contents {
 class TPlayerLauncher;
+class TWebLinks;
 }
 namespace viewers {
 class TAutoAlignSplicing;
+class TWindowViewerFace;
 class ViewerEngine;
 class TViewerInteraction;
 class TVideoPreviewCaseSet;
@@ -78,6 +80,7 @@ private:
     void createDragControler();
     void createMainForm();
     void createViewerEngine();
+    void createWebViewers(viewers::TWindowViewerFace& face);
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<TDXGICaptureRect> capture_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<contents::TPlayerLauncher> launcher_;  // outlives every proxy that starts a player
+    std::shared_ptr<contents::TWebLinks> webLinks_;  // held by the port's rows too: outlives every web viewer
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine
