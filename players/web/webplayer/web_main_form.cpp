@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/native_window.h"
 #include "platform/text.h"
+#include "platform/window_geometry.h"
 
 namespace webplayer {
 
@@ -96,8 +97,9 @@ QWindow* TMainForm::playWindow() {
     return playWindow_;
 }
 
+// The toolkit knows nothing of a foreign window's size: the X server is asked.
 QSize TMainForm::playSize() const {
-    if (playWindow_) return playWindow_->size();
+    if (const auto g = platform::windowGeometry(line_.playWindow)) return {g->width, g->height};
     return {line_.sourceRect.Right, line_.sourceRect.Bottom};
 }
 
@@ -108,8 +110,8 @@ QRect TMainForm::browserRect() const {
 }
 
 void TMainForm::undock() {
-    QWindow* play = playWindow();
-    const QPoint at = play ? play->mapToGlobal(QPoint(0, 0)) : QPoint(line_.sourceRect.Left, line_.sourceRect.Top);
+    const auto g = platform::windowGeometry(line_.playWindow);
+    const QPoint at = g ? QPoint(g->left, g->top) : QPoint(line_.sourceRect.Left, line_.sourceRect.Top);
     if (windowHandle()) windowHandle()->setParent(nullptr);
     setGeometry(QRect(at, playSize()));
     show();

@@ -11,6 +11,7 @@
 #include "host/panel/panel.h"
 #include "players/web/webplayer/web_main_form.h"
 #include "players/web/webplayer/web_player_link.h"
+#include "platform/window_geometry.h"
 
 namespace webplayer {
 
@@ -51,8 +52,8 @@ void TWEBPageControler::SetParentHandle(uint32_t handle) {
     ParentHandle_u32m = handle;
     if (handle == 0) return;
     QWindow* foreign = QWindow::fromWinId(static_cast<WId>(handle));
-    const QSize client = foreign ? foreign->size() : QSize();
-    build(client.width(), client.height());
+    const auto g = platform::windowGeometry(handle);
+    build(g ? g->width : 0, g ? g->height : 0);
     window_->winId();
     if (foreign && window_->windowHandle()) window_->windowHandle()->setParent(foreign);
     window_->move(0, 0);
