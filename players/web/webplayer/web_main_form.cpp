@@ -241,9 +241,11 @@ void TMainForm::SetScrollStep(int32_t step) {
 }
 
 void TMainForm::ZoomStep(bool in) {
+    // The engine keeps its zoom as a level, so 5 reads back a hair below 5.
+    constexpr double kSlack = 1e-6;
     const double z = WebBrowser_->zoomFactor();
-    if (in && z < kZoomMax) WebBrowser_->setZoomFactor(std::min(kZoomMax, z + kZoomStep));
-    if (!in && z > kZoomMin) WebBrowser_->setZoomFactor(std::max(kZoomMin, z - kZoomStep));
+    if (in && z < kZoomMax - kSlack) WebBrowser_->setZoomFactor(std::min(kZoomMax, z + kZoomStep));
+    if (!in && z > kZoomMin + kSlack) WebBrowser_->setZoomFactor(std::max(kZoomMin, z - kZoomStep));
 }
 
 void TMainForm::ScrollBy(int32_t dx, int32_t dy) {

@@ -54,7 +54,9 @@ void TWEBPageControler::SetParentHandle(uint32_t handle) {
     QWindow* foreign = QWindow::fromWinId(static_cast<WId>(handle));
     const auto g = platform::windowGeometry(handle);
     build(g ? g->width : 0, g ? g->height : 0);
-    window_->winId();
+    // Shown first as a window of its own, then moved into the foreign one:
+    // a window made inside a foreign parent never got its first exposure.
+    window_->show();
     if (foreign && window_->windowHandle()) window_->windowHandle()->setParent(foreign);
     window_->move(0, 0);
     window_->show();

@@ -17,6 +17,12 @@ static void initWebPlayerResources() { Q_INIT_RESOURCE(webplayer); }
 
 namespace webplayer {
 
+std::optional<platform::WindowPresence> claimPlayerCaption(const std::u16string& caption, QObject* form) {
+    return platform::WindowPresence::claim(platform::toUtf8(caption), form, [](const platform::IncomingMessage& m) {
+        return m.message == kMsgPageControler && m.lParam == -1;
+    });
+}
+
 int runWebPlayer(int argc, char** argv) {
     if (argc < 2) return 0;
     auto line = parseWebPlayerLine(platform::toUtf16(argv[1]));
@@ -29,11 +35,7 @@ int runWebPlayer(int argc, char** argv) {
     TMainForm form(*line, platform::currentExecutableDir());
     form.takeLogin(std::move(split));
     form.show();
-    // Another program may ask the player to take its page controller away.
-    auto presence = platform::WindowPresence::claim(
-        platform::toUtf8(line->caption), &form, [](const platform::IncomingMessage& m) {
-            return m.message == kMsgPageControler && m.lParam == -1;
-        });
+    auto presence = claimPlayerCaption(line->caption, &form);
 
     TWebPlayerLink::Hooks hooks;
     hooks.form = &form;
