@@ -75,7 +75,8 @@ inline Bytes heartbeatMessage(uint64_t window, uint64_t viewer) {
 }
 
 struct WebRig {
-    WebRig() : wall(viewers::testing::gridLayout(1, 1)) {
+    // layout empty: the monitors of the display the case runs on.
+    explicit WebRig(const std::string& layout = viewers::testing::gridLayout(1, 1)) : wall(layout) {
         receiver = std::make_unique<platform::MessageReceiver>("web-test");
         receiver->table().route(kMsgWallCommand, [](platform::MessageEvent& e) { runPortDelivery(e); });
         port = std::make_unique<cmdtest::Rig>(CommandPortSettings{}, [this](TQFW_Environment& e) {
