@@ -51,6 +51,8 @@ public:
         open_ = socket_.Open(false, "127.0.0.1");
     }
     bool ok() const { return mutex_ && window_ && open_; }
+    void dropWindow() { window_.reset(); }
+    void dropMutex() { mutex_.reset(); }
 
     // Next datagram from the player; heartbeats are answered with the token
     // on the way (and kept too).
