@@ -54,6 +54,8 @@
 #include "host/contents/video_device_manager.h"
 #include "host/core/port/video_device_routes.h"
 #include "host/contents/office_player.h"
+#include "host/contents/web_port_link.h"
+#include "host/contents/web_viewer_content.h"
 #include "host/panel/drag_start.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -233,6 +235,7 @@ void WallHost::createViewerEngine() {
     commandPort_->SetAllViewerInfo(
         [&face](uint16_t requester) { return viewers::allViewerInfoAnswer(face, requester); });
     interaction_ = std::make_unique<viewers::TViewerInteraction>(face, viewerEngine_->background());
+    createWebViewers(face);
     viewers::routeViewerMessages(mainForm_->messages(), face);
     registerOfficePlayers();
     face.Show();
@@ -275,6 +278,17 @@ void WallHost::registerOfficePlayers() {
     });
     commandPort_->RegisterHeartbeat(kComponentOfficePlayer, 48,
                                     [this](const RWallCommand& m) { officePlayers_->heartbeat(m); });
+}
+
+void WallHost::createWebViewers(viewers::TWindowViewerFace& face) {
+    webLinks_ = contents::makeWebLinks(*commandPort_);
+    contents::WebViewerServices web;
+    web.launcher = launcher_.get();
+    web.links = webLinks_.get();
+    web.nextCounter = [this] { return basicInfo_->Counter_u32p(); };
+    web.captureWidth = [this] { return config_->WebCaptureWidth_n32p(); };
+    web.loginFolder = basicInfo_->SystemSetPath_s16p() / "WebLogon";
+    contents::registerWebViewer(face.contentMakers(), std::move(web));
 }
 
 void WallHost::resetWorkArea() {

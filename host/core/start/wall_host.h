@@ -39,9 +39,11 @@ class PlayerLinks;
 class TScrollTitler;
 class TVideoDeviceManager;
 class TOfficePlayerSet;
+class TWebLinks;
 }
 namespace viewers {
 class TAutoAlignSplicing;
+class TWindowViewerFace;
 class ViewerEngine;
 class TViewerInteraction;
 class TVideoPreviewCaseSet;
@@ -90,6 +92,7 @@ private:
     void createScrollTitler();
     void createViewerEngine();
     void registerOfficePlayers();
+    void createWebViewers(viewers::TWindowViewerFace& face);
     void createCommandDispatch();
     void createWorkState();
     void createCasesAndTeams();
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
     std::unique_ptr<contents::TVideoDeviceManager> videoDevices_;  // outlives the viewers that show cameras
     std::unique_ptr<contents::TOfficePlayerSet> officePlayers_;  // outlives the viewers' office proxies
+    std::shared_ptr<contents::TWebLinks> webLinks_;  // held by the port's rows too: outlives every web viewer
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
     std::unique_ptr<viewers::ViewerEngine> viewerEngine_;
     std::unique_ptr<viewers::TViewerInteraction> interaction_;  // the wall PC's mouse; goes before the engine

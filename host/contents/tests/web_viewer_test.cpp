@@ -1,0 +1,238 @@
+// The web viewer proxy against a stand-in webplayer and the real command
+// port: the command line, the commands it sends, the player's messages it
+// takes, and that it ends only its own child.
+#include <gtest/gtest.h>
+
+#include "host/contents/tests/web_viewer_rig.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "testsupport/bytes_at.h"
+#include "testsupport/row_name.h"
+
+namespace webtest {
+namespace {
+
+struct Command {
+    uint8_t kind;
+    uint16_t subType;
+    uint32_t size;
+};
+Command commandOf(const Bytes& d) {
+    const auto h = RMessageHead_Head::read(d);
+    if (!h) return {0, 0, 0};
+    return {h->Head_r.Kind_u8, h->SubType_e16, h->Head_r.Size_u32};
+}
+std::u16string urlOf701(const Bytes& d) {
+    common::ByteReader r(std::span<const uint8_t>(d).subspan(24));
+    return readCountedString(r).value_or(u"?");
+}
+
+struct WebViewerPort : ::testing::Test {
+    // Started with a URL whose ';' would shift the command line's fields.
+    void startPage(const std::u16string& url = u"http://127.0.0.1:8/a;b?c=1") {
+        ASSERT_TRUE(isStarted(rig.viewer->Start_WebViewer(url, 0, true, 45, false)));
+        ASSERT_TRUE(rig.waitStarts(1));
+        ASSERT_NE(rig.proxy(), nullptr);
+    }
+    void ready() {
+        ASSERT_TRUE(rig.send(rig.player, readyMessage(kPanelWindow + 1, rig.viewer->ID_u64p())));
+        ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.proxy()->Browser_WindowHandle_u32p() != 0; },
+                                                     3s));
+    }
+    WebRig rig;
+};
+
+TEST_F(WebViewerPort, StartsTheStandInWithTwelveExactFields) {
+    startPage();
+    const auto* p = rig.proxy();
+    const QPoint at = rig.viewer->mapToGlobal(QPoint(0, 0));
+    const std::string expected = ";qvrBrowser_41;" + std::to_string(rig.viewer->ID_u64p()) + ";" +
+                                 std::to_string(kPanelWindow) + ";about:blank;0;" + std::to_string(p->token()) +
+                                 ";0;" + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
+                                 std::to_string(rig.viewer->width()) + "," + std::to_string(rig.viewer->height()) +
+                                 ";0;1280;Y;45;";
+    EXPECT_EQ(rig.starts().at(0), expected);
+    EXPECT_NE(p->token(), 0u);
+    EXPECT_EQ(p->WebCaption_s16p(), u"qvrBrowser_41");
+    // Consoles see the page, not the blank one the player starts with.
+    EXPECT_EQ(p->URL_s16p(), u"http://127.0.0.1:8/a;b?c=1");
+}
+
+TEST_F(WebViewerPort, TheUrlArrivesWholeOnceTheStandInIsReady) {
+    startPage();
+    EXPECT_TRUE(pumpReceive(rig.player, 1, 300ms).empty());  // nothing before ready
+    ready();
+    ASSERT_TRUE(rig.send(rig.player, readyMessage(kPanelWindow + 1, rig.viewer->ID_u64p())));  // sent twice
+    const auto got = pumpReceive(rig.player, 2, 1s);
+    ASSERT_EQ(got.size(), 1u);
+    const std::u16string url = u"http://127.0.0.1:8/a;b?c=1";
+    EXPECT_EQ(commandOf(got[0]).subType, contents::kWebShowUrl);
+    EXPECT_EQ(commandOf(got[0]).kind, 1);
+    EXPECT_EQ(commandOf(got[0]).size, 28 + 2 * url.size());
+    EXPECT_EQ(got[0].size(), 28 + 2 * url.size());
+    EXPECT_EQ(urlOf701(got[0]), url);
+}
+
+TEST_F(WebViewerPort, UpdatePageAndASecondExecuteOnlyNavigate) {
+    startPage();
+    ready();
+    pumpReceive(rig.player, 1, 2s);
+    auto* p = rig.proxy();
+    p->UpdatePage(u"http://x/ä", 0);
+    auto got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(commandOf(got[0]).size, 28u + 2 * 10);
+    EXPECT_EQ(commandOf(got[0]).kind, 0);
+    EXPECT_EQ(urlOf701(got[0]), u"http://x/ä");
+
+    ASSERT_TRUE(p->Execute(rig.viewer, u"http://y/", 0, false, 30));
+    got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(commandOf(got[0]).subType, contents::kWebShowUrl);
+    EXPECT_EQ(commandOf(got[0]).kind, 1);
+    EXPECT_EQ(urlOf701(got[0]), u"http://y/");
+    rig.settle();
+    EXPECT_EQ(rig.starts().size(), 1u);  // no second player
+}
+
+TEST_F(WebViewerPort, HeartbeatsAreAnsweredByTheirViewerOrClosedTwice) {
+    startPage();
+    ready();
+    pumpReceive(rig.player, 1, 2s);
+    ASSERT_TRUE(rig.send(rig.player, heartbeatMessage(kPanelWindow + 1, 0)));
+    auto got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].size(), 40u);
+    EXPECT_EQ(commandOf(got[0]).size, 40u);
+    EXPECT_EQ(testsupport::at<uint64_t>(got[0], 24), rig.viewer->ID_u64p());
+    EXPECT_EQ(testsupport::at<uint64_t>(got[0], 32), rig.proxy()->token());
+    const auto h = RMessageHead_Head::read(got[0]);
+    EXPECT_EQ(h->Sender_e16, kComponentHost);
+    EXPECT_EQ(h->Recevier_e16, kComponentWebPlayer);
+
+    const cmdtest::RawUdp orphan;
+    ASSERT_TRUE(rig.send(orphan, heartbeatMessage(0x7777, 5)));
+    got = pumpReceive(orphan, 2, 2s);
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& d : got) {
+        EXPECT_EQ(d.size(), 24u);
+        EXPECT_EQ(commandOf(d).subType, contents::kWebClose);
+        EXPECT_EQ(commandOf(d).kind, contents::kWebDeferredClose);
+        EXPECT_EQ(RMessageHead_Head::read(d)->MainType_e8, kMainCommand);
+    }
+    EXPECT_EQ(rig.links->stats().closesSent, 1u);
+}
+
+TEST_F(WebViewerPort, PageLoadedSetsTheUrlOfItsWindowOnly) {
+    startPage();
+    ready();
+    ASSERT_TRUE(rig.send(rig.player, pageLoadedMessage(0x9999, rig.viewer->ID_u64p(), u"http://other/")));
+    ASSERT_TRUE(rig.send(rig.player, pageLoadedMessage(kPanelWindow + 1, rig.viewer->ID_u64p(), u"http://now/")));
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.proxy()->URL_s16p() == u"http://now/"; }, 3s));
+    EXPECT_EQ(rig.links->stats().unknownWindow, 1u);
+}
+
+// Short and overrunning messages never reach a proxy; each is counted.
+struct BadMessage {
+    const char* name;
+    Bytes message;
+    bool shortForThePort;  // counted by the port; else by the links
+};
+class WebViewerBadMessages : public ::testing::TestWithParam<BadMessage> {};
+
+Bytes cut(Bytes m, size_t to) {
+    m.resize(to);
+    m[4] = static_cast<uint8_t>(to);
+    return m;
+}
+Bytes overrun(std::u16string_view url, int extra) {
+    Bytes m = pageLoadedMessage(kPanelWindow + 1, 1, url);
+    const uint16_t length = static_cast<uint16_t>(m[40] | (m[41] << 8));
+    const uint16_t wrong = static_cast<uint16_t>(length + extra);
+    m[40] = static_cast<uint8_t>(wrong);
+    m[41] = static_cast<uint8_t>(wrong >> 8);
+    return m;
+}
+
+TEST_P(WebViewerBadMessages, AreDroppedAndCounted) {
+    WebRig rig;
+    ASSERT_TRUE(isStarted(rig.viewer->Start_WebViewer(u"http://a/", 0, false, 30, false)));
+    ASSERT_TRUE(rig.send(rig.player, readyMessage(kPanelWindow + 1, rig.viewer->ID_u64p())));
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.proxy()->Browser_WindowHandle_u32p() != 0; }, 3s));
+    const auto shortBefore = rig.port->manager->Stats().Short;
+    ASSERT_TRUE(rig.send(rig.player, GetParam().message));
+    rig.settle();
+    if (GetParam().shortForThePort) {
+        EXPECT_TRUE(testsupport::waitFor([&] { return rig.port->manager->Stats().Short == shortBefore + 1; }, 2s));
+    } else {
+        EXPECT_EQ(rig.links->stats().malformed, 1u);
+    }
+    EXPECT_EQ(rig.proxy()->URL_s16p(), u"http://a/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebViewerBadMessages,
+    ::testing::Values(BadMessage{"ReadyOf39", cut(readyMessage(kPanelWindow + 1, 1), 39), true},
+                      BadMessage{"PageLoadedOf43", cut(pageLoadedMessage(kPanelWindow + 1, 1, u""), 43), true},
+                      BadMessage{"UrlOneCharacterPastTheEnd", overrun(u"http://b/", 2), false},
+                      BadMessage{"UrlLengthOdd", overrun(u"http://b/", 1), false},
+                      BadMessage{"UrlLengthAllOnes", overrun(u"http://b/", 0xFFFF - 20), false}),
+    testsupport::RowName());
+
+TEST_F(WebViewerPort, ReadyOfTheLongestUrlThatFitsIsTaken) {
+    startPage();
+    ready();
+    const std::u16string url(1000, u'x');
+    ASSERT_TRUE(rig.send(rig.player, pageLoadedMessage(kPanelWindow + 1, 1, url)));
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.proxy()->URL_s16p() == url; }, 3s));
+    EXPECT_EQ(rig.links->stats().malformed, 0u);
+}
+
+TEST_F(WebViewerPort, CloseTellsThreeTimesAndEndsOnlyItsOwnChild) {
+    // Another program that happens to run: Close must leave it alone.
+    const auto bystander = platform::spawnProcess("/bin/sleep", {"30"});
+    ASSERT_TRUE(bystander);
+    startPage();
+    ready();
+    pumpReceive(rig.player, 1, 2s);
+    const contents::RStartedChild child = rig.proxy()->child();
+    ASSERT_TRUE(contents::TPlayerLauncher::isRunning(child));
+    rig.viewer->StopPlay(true);
+    const auto got = pumpReceive(rig.player, 3, 2s);
+    ASSERT_EQ(got.size(), 3u);
+    for (const auto& d : got) EXPECT_EQ(commandOf(d).subType, contents::kWebClose);
+    EXPECT_TRUE(viewers::testing::waitDelivering([&] { return !contents::TPlayerLauncher::isRunning(child); }, 5s));
+    EXPECT_TRUE(platform::isProcessRunning(bystander.pid));
+    platform::endProcess(bystander.pid, 2s);
+}
+
+TEST_F(WebViewerPort, ResetViewerIdSends716) {
+    startPage();
+    ready();
+    pumpReceive(rig.player, 1, 2s);
+    rig.proxy()->ResetViewerID(0x1122334455667788ULL);
+    const auto got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(commandOf(got[0]).subType, contents::kWebNewViewerId);
+    EXPECT_EQ(commandOf(got[0]).size, 32u);
+    EXPECT_EQ(testsupport::at<uint64_t>(got[0], 24), 0x1122334455667788ULL);
+}
+
+TEST_F(WebViewerPort, LoginDataGoToAnOwnerOnlyFileNotTheDatagram) {
+    const std::u16string secret = u"p'w\\\"d\nx";
+    startPage(u"http://127.0.0.1:8/login\r\nAutoLogon:ann\r\n" + secret + u"\r\nu\r\np\r\nl\r\n");
+    ready();
+    const auto got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    const std::u16string url = urlOf701(got[0]);
+    const std::u16string marker = u"\r\nAutoLogonFile:";
+    ASSERT_EQ(url.substr(0, url.find(marker)), u"http://127.0.0.1:8/login");
+    const fs::path file = platform::toUtf8(url.substr(url.find(marker) + marker.size()));
+    EXPECT_EQ(platform::fileMode(file), 0600);
+    EXPECT_EQ(rig.starts().at(0).find("ann"), std::string::npos);
+    EXPECT_EQ(rig.proxy()->URL_s16p(), u"http://127.0.0.1:8/login");
+}
+
+}  // namespace
+}  // namespace webtest

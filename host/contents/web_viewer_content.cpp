@@ -1,0 +1,45 @@
+#include "host/contents/web_viewer_content.h"
+
+#include "host/viewers/viewer/window_viewer.h"
+
+namespace contents {
+
+TWebViewerContent::~TWebViewerContent() { stop(); }
+
+bool TWebViewerContent::start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& r) {
+    proxy_ = std::make_unique<TWebViewer>(&viewer, services_);
+    // Behind whatever else the viewer holds, the cover still over the page.
+    proxy_->cover().lower();
+    proxy_->lower();
+    if (!proxy_->Execute(&viewer, r.text, static_cast<uint8_t>(r.subKind), r.timedReload, r.reloadSeconds)) {
+        proxy_.reset();
+        return false;
+    }
+    return true;
+}
+
+void TWebViewerContent::stop() {
+    if (!proxy_) return;
+    proxy_->Close();
+    proxy_.reset();
+}
+
+bool TWebViewerContent::startClientEdit() {
+    if (!proxy_) return false;
+    proxy_->StartClientEdit();
+    return true;
+}
+
+bool TWebViewerContent::stopClientEdit() {
+    if (!proxy_) return false;
+    proxy_->StopClientEdit();
+    return true;
+}
+
+void registerWebViewer(viewers::ContentMakers& makers, WebViewerServices services) {
+    makers.add(kWebPageKind, [services](viewers::TWindowViewer&) {
+        return std::make_unique<TWebViewerContent>(services);
+    });
+}
+
+}  // namespace contents

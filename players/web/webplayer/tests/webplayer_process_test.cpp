@@ -1,0 +1,176 @@
+// The real webplayer on a test wall against its fake peers and a local site:
+// what it announces, what it shows in the viewer's window, and when it ends.
+#include <gtest/gtest.h>
+
+#include "players/web/webplayer/tests/webplayer_rig.h"
+#include "testsupport/fake_peers.h"
+
+namespace webtest {
+namespace {
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+struct WebPlayerProcess : ::testing::Test {
+    void SetUp() override {
+        if (!rig.skip.empty()) GTEST_SKIP() << rig.skip;
+        host = std::make_unique<FakeHost>();
+        ASSERT_TRUE(host->ok());
+    }
+    // Starts the player and takes its two ready messages.
+    void startReady(const std::u16string& url) {
+        ASSERT_TRUE(rig.start(rig.line(url)));
+        for (int i = 0; i < 2; ++i) {
+            auto ready = host->waitFor(kMainQuery, 290, 20s);
+            ASSERT_TRUE(ready) << "ready " << i;
+            ASSERT_EQ(ready->size(), 40u);
+            EXPECT_NE(common::ByteReader(std::span<const uint8_t>(*ready).subspan(24)).u64(), 0u);
+            EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*ready).subspan(32)).u64(), kViewer);
+        }
+    }
+    bool alive() { return platform::isProcessRunning(rig.pid); }
+    PlayerRig rig;
+    std::unique_ptr<FakeHost> host;
+    LocalSite site;
+};
+
+TEST_F(WebPlayerProcess, AnnouncesShowsAndNavigatesInTheViewer) {
+    startReady(site.url("/red"));
+    auto loaded = host->waitFor(kMainQuery, 291, 30s);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(urlOf291(*loaded), site.url("/red"));
+    EXPECT_TRUE(rig.shows(kRed, 20s)) << std::hex << rig.centre();
+
+    ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
+    loaded = host->waitFor(kMainQuery, 291, 30s);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(urlOf291(*loaded), site.url("/green"));
+    EXPECT_TRUE(rig.shows(kGreen, 20s)) << std::hex << rig.centre();
+
+    common::ByteWriter id;
+    id.u64(88);
+    ASSERT_TRUE(host->send(FakeHost::command(716, 0, id.take())));
+    const auto again = host->waitFor(kMainQuery, 290, 10s);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*again).subspan(32)).u64(), 88u);
+    const auto beat = host->waitFor(kMainForward, 6004, 12s);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*beat).subspan(32)).u64(), 88u);
+
+    // A heartbeat answer for another play ends it.
+    host->replyToken = kToken + 1;
+    host->waitFor(kMainForward, 6004, 12s);
+    EXPECT_TRUE(rig.ended(5s));
+}
+
+struct CloseRow {
+    const char* name;
+    int before;  // 0 none, 704 or 701 sent first
+    int closesNeeded;
+};
+class WebPlayerClose : public WebPlayerProcess, public ::testing::WithParamInterface<CloseRow> {};
+
+TEST_P(WebPlayerClose, ADeferredCloseActsAfterItsCount) {
+    startReady(site.url("/red"));
+    if (GetParam().before == 704) ASSERT_TRUE(host->send(FakeHost::command(704)));
+    if (GetParam().before == 701) ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
+    for (int i = 1; i < GetParam().closesNeeded; ++i) {
+        ASSERT_TRUE(host->send(FakeHost::command(700, 200)));
+        EXPECT_FALSE(rig.ended(700ms)) << "ended after close " << i;
+    }
+    ASSERT_TRUE(host->send(FakeHost::command(700, 200)));
+    EXPECT_TRUE(rig.ended(3s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebPlayerClose,
+                         ::testing::Values(CloseRow{"RightAfterStart", 0, 2}, CloseRow{"AfterRelayout", 704, 1},
+                                           CloseRow{"AfterAUrl", 701, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedRow {
+    const char* name;
+    bool closeField;
+    uint64_t viewer;
+};
+class WebPlayerRefused : public WebPlayerProcess, public ::testing::WithParamInterface<RefusedRow> {};
+
+TEST_P(WebPlayerRefused, EndsSilently) {
+    ASSERT_TRUE(rig.start(rig.line(site.url("/red"), GetParam().viewer, GetParam().closeField)));
+    const auto code = platform::waitForChildExit(rig.pid, 10s);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+    EXPECT_FALSE(host->next(300ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebPlayerRefused,
+                         ::testing::Values(RefusedRow{"NoTwelfthSemicolon", false, kViewer},
+                                           RefusedRow{"ViewerZero", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebPlayerProcess, APageThatNeverLoadsLeavesItHeartbeating) {
+    startReady(site.url("/never"));
+    EXPECT_TRUE(host->waitFor(kMainForward, 6004, 8s));
+    EXPECT_TRUE(host->waitFor(kMainForward, 6004, 8s));
+    EXPECT_TRUE(alive());
+}
+
+TEST_F(WebPlayerProcess, ScrollingStopsAtZeroAndTheLockSavesThePosition) {
+    startReady(site.url("/red"));
+    ASSERT_TRUE(host->waitFor(kMainQuery, 291, 30s));
+    ASSERT_TRUE(rig.shows(kRed, 20s));
+    ASSERT_TRUE(host->send(FakeHost::command(712)));  // up, from 0
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(host->send(FakeHost::command(709)));  // right
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(host->send(FakeHost::command(708)));
+    ASSERT_TRUE(host->send(FakeHost::command(713)));
+    const auto pos = rig.folder.path() / "Bin" / "HApp" / "Pos";
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(pos) && !fs::is_empty(pos); }, 5s));
+    const auto file = fs::directory_iterator(pos)->path();
+    const auto read = platform::readFile(file, 4096);
+    ASSERT_EQ(read.bytes.size(), 1088u);
+    const int32_t x = common::ByteReader(read.bytes).i32();
+    const int32_t y = common::ByteReader(std::span<const uint8_t>(read.bytes).subspan(4)).i32();
+    EXPECT_GT(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST_F(WebPlayerProcess, AutoLoginFillsTheFormExactlyOnceAndKeepsTheSecret) {
+    const std::u16string secret = u"p'a\\s\"s\nword";
+    startReady(u"about:blank");
+    ASSERT_TRUE(host->send(FakeHost::showUrl(
+        site.url("/login") + u"\r\nAutoLogon:ann\r\n" + secret + u"\r\nuser\r\npass#1\r\ngo\r\n", 1)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !site.posts().empty(); }, 30s));
+    std::this_thread::sleep_for(1500ms);
+    const auto posts = site.posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].first, "ann");
+    EXPECT_EQ(posts[0].second, platform::toUtf8(secret));
+    // Nothing the player wrote or sent holds it.
+    const std::string needle = "word";
+    for (auto& e : fs::recursive_directory_iterator(rig.folder.path())) {
+        if (!e.is_regular_file() || e.path() == rig.program) continue;
+        const auto bytes = platform::readFile(e.path(), 1 << 20).bytes;
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.find(needle), std::string::npos) << e.path();
+    }
+    while (auto d = host->next(500ms)) {
+        std::u16string wide;
+        for (size_t i = 0; i + 1 < d->size(); i += 2) wide += static_cast<char16_t>((*d)[i] | ((*d)[i + 1] << 8));
+        EXPECT_EQ(wide.find(u"word"), std::u16string::npos);
+    }
+}
+
+TEST_F(WebPlayerProcess, TheLoginFileFormWorksAlikeAndIsGoneAfter) {
+    const std::string body = "ann\r\np'a\\s\"s\nword\r\nuser\r\npass#1\r\ngo\r\n";
+    const auto file = rig.folder.path() / "logon-1";
+    ASSERT_EQ(platform::replaceFile(file, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()),
+                                    platform::FileAccess::OwnerOnly),
+              0);
+    startReady(site.url("/login") + u"\r\nAutoLogonFile:" + platform::toUtf16(file.string()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !site.posts().empty(); }, 30s));
+    EXPECT_EQ(site.posts().at(0).second, "p'a\\s\"s\nword");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace webtest
