@@ -35,6 +35,7 @@ public:
     bool start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& request) override;
     void stop() override { Stop(); }
     bool setSound(bool on, uint8_t volume) override;
+    void pointerEntered() override { Visible_MediaPlayControler(true); }
 
     // CmdLine_s16i: command-line fields 1 to 7, each ended by ';'.
     bool Play(const std::u16string& MediaFile_s16i, const std::u16string& CmdLine_s16i);

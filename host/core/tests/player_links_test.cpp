@@ -3,6 +3,9 @@
 // the proxies send it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+
 #include "host/contents/image_shower.h"
 #include "host/contents/media_file_player.h"
 #include "host/contents/player_commands.h"
@@ -55,7 +58,11 @@ TEST_F(PlayerLinks, ClipdeckGetsItsExactFieldsAndIsSteeredOnceLinked) {
 
     viewer().SetVolume_MediaFile(true, 90);
     viewer().SetVolume_MediaFile(false, 30);
-    p->Visible_MediaPlayControler(true);
+    // The wall PC's pointer leaves the viewer and comes back: the player shows its controls.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&viewer(), &leave);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&viewer(), &enter);
     ASSERT_TRUE(waitDelivering([&] { return received("clipdeck", 603).size() == 1; }));
     EXPECT_EQ(received("clipdeck", 615), (std::vector<std::string>{"kind 1 value 90 size 24", "kind 0 value 30 size 24"}));
     EXPECT_EQ(received("clipdeck", 603), std::vector<std::string>{"kind 0 value 1 size 24"});

@@ -68,6 +68,9 @@ public:
     // The viewer takes another id (a case reuses it); a player that names
     // its viewer in its heartbeats is told, or its heartbeats would orphan it.
     virtual void resetViewerId(uint64_t /*id*/) {}
+    // The wall PC's pointer came into the viewer: a media file's player shows
+    // its own play controller then.
+    virtual void pointerEntered() {}
 };
 
 using ContentMaker = std::function<std::unique_ptr<ViewerContent>(TWindowViewer&)>;

@@ -20,6 +20,7 @@ void TWindowViewer::bindPanelEvents() {
     p.OnMouseEnter_fm = [this](QWidget*) {
         if (MouseEntered_b8m) return;
         MouseEntered_b8m = true;
+        if (content_) content_->pointerEntered();
         fire(events_.OnMouseEnter_fm, this);
     };
     p.OnMouseLeave_fm = [this](QWidget*) {
