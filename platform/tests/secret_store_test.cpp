@@ -40,8 +40,11 @@ TEST(SecretStore, OpensNothingChangedOrForeign) {
     platform::SecretStore store(dir.path() / "a.key");
     platform::SecretStore other(dir.path() / "b.key");
     const std::string sealed = *store.seal(bytesOf("secret"));
+    // A character inside the text: near the end, before '=' padding, some bits
+    // of a character are dropped by the decoder and a change there changes nothing.
     std::string flipped = sealed;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
+    const size_t at = sealed.size() / 2;
+    flipped[at] = flipped[at] == 'A' ? 'B' : 'A';
     const std::string cases[] = {
         flipped,
         sealed.substr(0, sealed.size() - 4),
