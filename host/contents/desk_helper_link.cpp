@@ -45,6 +45,20 @@ bool saveRecordFile(const std::filesystem::path& file, std::span<const uint8_t> 
     return true;
 }
 
+void writeShownState(common::ByteWriter& w, bool opened, uint8_t alpha, common::TPoint position) {
+    w.u8(opened ? 1 : 0);
+    w.u8(alpha);
+    w.i32(position.X);
+    w.i32(position.Y);
+}
+
+void readShownState(common::ByteReader& r, bool& opened, uint8_t& alpha, common::TPoint& position) {
+    opened = r.u8() != 0;
+    alpha = r.u8();
+    position.X = r.i32();
+    position.Y = r.i32();
+}
+
 std::vector<uint8_t> relayedStatus(uint16_t subType, std::span<const uint8_t> body) {
     auto head = makeHead(kMainQuery, subType, kHostId, kSubControllerId,
                          static_cast<uint32_t>(kMessageHeadSize + body.size()), kCommandVersion);
@@ -73,6 +87,14 @@ bool TDeskHelperLink::send(uint16_t subType, int16_t value16, int32_t value32, s
     bytes.insert(bytes.end(), body.begin(), body.end());
     return socket_.SendBuffer(peer_, bytes.data(), static_cast<int32_t>(bytes.size())) ==
            static_cast<int32_t>(bytes.size());
+}
+
+bool TDeskHelperLink::sendPosition(uint16_t subType, common::TPoint position) {
+    std::vector<uint8_t> body;
+    common::ByteWriter w(body);
+    w.i32(position.X);
+    w.i32(position.Y);
+    return send(subType, 0, 0, body);
 }
 
 void TDeskHelperLink::close() {

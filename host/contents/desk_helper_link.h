@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/bytes.h"
 #include "common/base/rect.h"
 #include "common/net/udp_client.h"
 #include "host/contents/player_launcher.h"
@@ -40,6 +41,11 @@ void loadRecordFile(const std::filesystem::path& file, std::span<uint8_t> record
 // Writes the record whole (temporary file, then rename); false when it could not.
 bool saveRecordFile(const std::filesystem::path& file, std::span<const uint8_t> record);
 
+// The start of both programs' status after the head, as the host relays it
+// too: shown (u8), opacity (u8), position (two i32).
+void writeShownState(common::ByteWriter& w, bool opened, uint8_t alpha, common::TPoint position);
+void readShownState(common::ByteReader& r, bool& opened, uint8_t& alpha, common::TPoint& position);
+
 // A status as the host relays it to its peers: head MainType 1, Sender 30006,
 // Receiver 30007, then the body.
 std::vector<uint8_t> relayedStatus(uint16_t subType, std::span<const uint8_t> body);
@@ -62,6 +68,8 @@ public:
     // The 24-byte head (MainType 2, Value_n16, Value_n32) and a body, to the
     // program; false when its address is not known or the send failed.
     bool send(uint16_t subType, int16_t value16, int32_t value32, std::span<const uint8_t> body = {});
+    // A position command: X and Y after the head.
+    bool sendPosition(uint16_t subType, common::TPoint position);
     // The close command when the address is known (then forgotten). The child
     // this run started ends after its grace either way, so a program whose
     // heartbeat never came is not left on the wall.

@@ -100,11 +100,7 @@ bool TLEDClocker::SetPosition(common::TPoint position) {
         std::lock_guard lock(mutex_);
         info_.Position_r = position;
     }
-    std::vector<uint8_t> body;
-    common::ByteWriter w(body);
-    w.i32(position.X);
-    w.i32(position.Y);
-    return link_.send(kPosition, 0, 0, body);
+    return link_.sendPosition(kPosition, position);
 }
 
 void TLEDClocker::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
@@ -112,10 +108,7 @@ void TLEDClocker::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
     common::ByteReader r(message.subspan(kMessageHeadSize));
     {
         std::lock_guard lock(mutex_);
-        info_.Opened_b8 = r.u8() != 0;
-        info_.AlphaBlend_u8 = r.u8();
-        info_.Position_r.X = r.i32();
-        info_.Position_r.Y = r.i32();
+        readShownState(r, info_.Opened_b8, info_.AlphaBlend_u8, info_.Position_r);
     }
     sendInfoToBoth();
     save();
@@ -126,10 +119,7 @@ void TLEDClocker::SendInfoTo(uint16_t peerPort) {
     const auto info = ClockerInfo_rp();
     std::vector<uint8_t> body;
     common::ByteWriter w(body);
-    w.u8(info.Opened_b8 ? 1 : 0);
-    w.u8(info.AlphaBlend_u8);
-    w.i32(info.Position_r.X);
-    w.i32(info.Position_r.Y);
+    writeShownState(w, info.Opened_b8, info.AlphaBlend_u8, info.Position_r);
     settings_.sendToPeer(peerPort, relayedStatus(kStatusSubType, body));
 }
 

@@ -150,11 +150,7 @@ bool TWeatherShower::SetPosition(common::TPoint position) {
         std::lock_guard lock(mutex_);
         info_.Position_r = position;
     }
-    std::vector<uint8_t> body;
-    common::ByteWriter w(body);
-    w.i32(position.X);
-    w.i32(position.Y);
-    return link_.send(kPosition, 0, 0, body);
+    return link_.sendPosition(kPosition, position);
 }
 
 bool TWeatherShower::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
@@ -164,10 +160,7 @@ bool TWeatherShower::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
     common::ByteReader r(message.subspan(kMessageHeadSize));
     {
         std::lock_guard lock(mutex_);
-        info_.Opened_b8 = r.u8() != 0;
-        info_.AlphaBlend_u8 = r.u8();
-        info_.Position_r.X = r.i32();
-        info_.Position_r.Y = r.i32();
+        readShownState(r, info_.Opened_b8, info_.AlphaBlend_u8, info_.Position_r);
         info_.City_ac16 = *city;
     }
     sendInfoToBoth();
@@ -180,10 +173,7 @@ void TWeatherShower::SendInfoTo(uint16_t peerPort) {
     const auto info = ShowerInfo_rp();
     std::vector<uint8_t> body;
     common::ByteWriter w(body);
-    w.u8(info.Opened_b8 ? 1 : 0);
-    w.u8(info.AlphaBlend_u8);
-    w.i32(info.Position_r.X);
-    w.i32(info.Position_r.Y);
+    writeShownState(w, info.Opened_b8, info.AlphaBlend_u8, info.Position_r);
     writeCity(w, info.City_ac16);
     settings_.sendToPeer(peerPort, relayedStatus(kStatusSubType, body));
 }
