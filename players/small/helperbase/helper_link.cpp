@@ -23,6 +23,21 @@ RMessageHead_Head headFor(const LinkConfig& config, uint8_t mainType, uint16_t s
 
 }  // namespace
 
+LinkCommand opacityCommand(uint16_t subType, std::function<void(uint8_t)> apply) {
+    return {subType, kMessageHeadSize, [apply = std::move(apply)](std::span<const uint8_t> d) {
+                const auto head = RMessageHead_Head::read(d);
+                if (head) apply(static_cast<uint8_t>(head->Value_n16 & 0xff));
+            }};
+}
+
+LinkCommand positionCommand(uint16_t subType, std::function<void(common::TPoint)> apply) {
+    return {subType, kMessageHeadSize + 8, [apply = std::move(apply)](std::span<const uint8_t> d) {
+                common::ByteReader r(d.subspan(kMessageHeadSize));
+                const common::TPoint wanted{r.i32(), r.i32()};
+                if (!r.failed()) apply(wanted);
+            }};
+}
+
 std::vector<uint8_t> buildHelperStatus(const LinkConfig& config, const HelperStatus& status) {
     const size_t size = 34 + (config.city == ECityField::With ? countedStringSize(status.city) : 0);
     common::ByteWriter w;

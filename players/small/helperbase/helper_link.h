@@ -47,6 +47,12 @@ struct LinkCommand {
     std::function<void(std::span<const uint8_t> datagram)> handle;  // on the link thread
 };
 
+// The two commands both helpers take alike, read here and handed on (on the
+// link thread): the opacity in Value_n16's low byte, the position as X and Y
+// after the head.
+LinkCommand opacityCommand(uint16_t subType, std::function<void(uint8_t opacity)> apply);
+LinkCommand positionCommand(uint16_t subType, std::function<void(common::TPoint wanted)> apply);
+
 // The report: 34 bytes (opened, opacity, X, Y), with a city 38 + 2 x characters.
 std::vector<uint8_t> buildHelperStatus(const LinkConfig& config, const HelperStatus& status);
 std::vector<uint8_t> buildHelperHeartbeat(uint16_t component);

@@ -22,8 +22,6 @@ common::TRect desktop() {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-RMessageHead_Head headOf(std::span<const uint8_t> datagram) { return *RMessageHead_Head::read(datagram); }
-
 }  // namespace
 
 std::string configuredServiceHost() {
@@ -79,23 +77,20 @@ std::vector<helper::LinkCommand> TWeatherPanel::commands(std::function<void()> o
              }
              onMain([this, city = std::move(*city)]() mutable { switchTo(std::move(city)); });
          }},
-        {kSetOpacity, kMessageHeadSize,
-         [this](std::span<const uint8_t> d) {
-             const auto opacity = static_cast<uint8_t>(headOf(d).Value_n16 & 0xff);
-             onMain([this, opacity] {
-                 window_.setOpacity(opacity);
-                 publish();
-             });
-         }},
-        {kSetPosition, kMessageHeadSize + 8,
-         [this](std::span<const uint8_t> d) {
-             common::ByteReader r(d.subspan(kMessageHeadSize));
-             const common::TPoint wanted{r.i32(), r.i32()};
-             onMain([this, wanted] {
-                 place(wanted);
-                 publish();
-             });
-         }},
+        helper::opacityCommand(kSetOpacity,
+                               [this](uint8_t opacity) {
+                                   onMain([this, opacity] {
+                                       window_.setOpacity(opacity);
+                                       publish();
+                                   });
+                               }),
+        helper::positionCommand(kSetPosition,
+                                [this](common::TPoint wanted) {
+                                    onMain([this, wanted] {
+                                        place(wanted);
+                                        publish();
+                                    });
+                                }),
     };
 }
 
