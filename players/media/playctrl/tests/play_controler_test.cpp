@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "players/media/playctrl/media_play_controler.h"
+#include "players/media/playctrl/strip_auto_hide.h"
 #include "testsupport/qt_app.h"
 
 namespace playctrl {
@@ -237,6 +238,35 @@ TEST_F(Controller, EveryPictureLoads) {
         EXPECT_TRUE(image.LoadFromResourceName(name)) << name;
     EXPECT_FALSE(image.LoadFromResourceName("Nothing_1"));
     EXPECT_EQ(image.resourceName(), "VolumeBar_2") << "a failed load keeps the picture";
+}
+
+}  // namespace
+}  // namespace playctrl
+
+namespace playctrl {
+namespace {
+
+TEST(StripAutoHide, HidesAfterTheSixthTickOutsideAndShowsOnReturn) {
+    testsupport::guiApp();
+    QWidget area;
+    area.setGeometry(100, 500, 600, 70);
+    TMediaPlayControler strip(&area);
+    TStripAutoHide autoHide(area, strip);
+    area.show();
+    QCoreApplication::processEvents();
+    const QPoint outside = area.mapToGlobal(QPoint(300, -200));
+    const QPoint inside = area.mapToGlobal(QPoint(300, 35));
+    for (int i = 0; i < 5; ++i) autoHide.tick(outside);
+    EXPECT_TRUE(strip.isVisible()) << "five ticks outside";
+    autoHide.tick(inside);
+    for (int i = 0; i < 5; ++i) autoHide.tick(outside);
+    EXPECT_TRUE(strip.isVisible()) << "a tick inside starts the count again";
+    autoHide.tick(outside);
+    EXPECT_FALSE(strip.isVisible()) << "the sixth tick in a row";
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&area, &enter);
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_EQ(autoHide.MouseLeavedControler_u8m(), 0);
 }
 
 }  // namespace
