@@ -31,6 +31,17 @@ public:
     static int TerminateOfficeExe(const std::filesystem::path& systemDir);
     static int TerminateWPSExe(const std::filesystem::path& systemDir) { return TerminateOfficeExe(systemDir); }
 
+    // Starts an existing executable file in its own folder, the command line
+    // split into arguments as a shell would but never run by one, and waits a
+    // little over 2 s for a new top-level window of the started process: its
+    // X window id, 0 when none came, the file is no executable or the command
+    // line does not split (an unbalanced quote).
+    static uint64_t ExecuteEXEFile(const std::filesystem::path& program, std::u16string_view commandLine);
+    // The first mapped, viewable, non-empty top-level of the process; 0 for none.
+    static uint64_t GetHWNDByProcessID(uint32_t processId);
+    // The executable of the process owning the window; empty when unknown.
+    static std::filesystem::path GetApplicationFileName(uint64_t window);
+
     static bool RebootWindows();
     static bool Shutdown();
 

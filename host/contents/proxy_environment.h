@@ -4,6 +4,7 @@
 // the players' captions.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace viewers {
 class ContentMakers;
@@ -16,6 +17,7 @@ class TPlayerLauncher;
 struct ProxyEnvironment {
     TPlayerLauncher* launcher = nullptr;
     std::function<uint32_t()> counter;  // TSystemBasicInfo::Counter_u32p
+    std::function<void(const std::u16string&, int)> speak;  // TSpVoiceControler::ToSpeak; empty: silent
 };
 
 // Registers the proxies of the kinds the host can show (media files, pictures).

@@ -12,6 +12,7 @@ namespace {
 
 const platform::Log gLog("speech");
 constexpr auto kSpeakLimit = std::chrono::seconds(60);
+constexpr int kMaxRepeats = 100;
 
 bool runSpeechProgram(const std::string& program, const std::vector<std::string>& arguments) {
     const auto started = platform::spawnProcess(program, arguments);
@@ -38,9 +39,10 @@ protected:
             std::lock_guard lock(mutex);
             TSpVoiceControler* owner = *link_;
             if (!owner) return;
-            std::string text;
-            if (!owner->takeNext(text)) continue;
-            owner->speaker_({"--", text});
+            TSpVoiceControler::Entry entry;
+            if (!owner->takeNext(entry)) continue;
+            // a repeated alarm stops between repetitions when the host closes
+            for (int i = 0; i < entry.count && !owner->stopping(); ++i) owner->speaker_({"--", entry.text});
             owner->spoken();
         }
     }
@@ -71,7 +73,14 @@ TSpVoiceControler::~TSpVoiceControler() {
     *link_ = nullptr;
 }
 
-bool TSpVoiceControler::Speak(std::u16string_view text) {
+bool TSpVoiceControler::Speak(std::u16string_view text) { return queue(text, 1); }
+
+bool TSpVoiceControler::ToSpeak(std::u16string_view text, int count) {
+    if (count < 1 || count > kMaxRepeats) return false;
+    return queue(text, count);
+}
+
+bool TSpVoiceControler::queue(std::u16string_view text, int count) {
     if (text.empty()) return false;
     {
         std::lock_guard lock(mutex_);
@@ -79,7 +88,7 @@ bool TSpVoiceControler::Speak(std::u16string_view text) {
             gLog.warnEvery(std::chrono::seconds(30), "speech queue full: a text was dropped");
             return false;
         }
-        queue_.push_back(platform::toUtf8(text));
+        queue_.push_back(Entry{platform::toUtf8(text), count});
     }
     queued_.notify_one();
     return true;
@@ -90,11 +99,16 @@ size_t TSpVoiceControler::Spoken() const {
     return spoken_;
 }
 
-bool TSpVoiceControler::takeNext(std::string& text) {
+bool TSpVoiceControler::stopping() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+bool TSpVoiceControler::takeNext(Entry& entry) {
     std::unique_lock lock(mutex_);
     queued_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_ || !queue_.empty(); });
     if (stopping_ || queue_.empty()) return false;
-    text = std::move(queue_.front());
+    entry = std::move(queue_.front());
     queue_.pop_front();
     return true;
 }

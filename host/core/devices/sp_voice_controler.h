@@ -30,18 +30,27 @@ public:
 
     // Queues a text; false when it is empty or the queue is full.
     bool Speak(std::u16string_view text);
+    // Queues a text to be spoken count times in a row (1..100) as one entry, so a
+    // repeated alarm takes one place in the queue; other counts are ignored.
+    bool ToSpeak(std::u16string_view text, int count);
     size_t Spoken() const;
 
 private:
     friend class TThread_Speaker;
-    bool takeNext(std::string& text);  // waits a little; false when none
+    struct Entry {
+        std::string text;
+        int count = 1;
+    };
+    bool queue(std::u16string_view text, int count);
+    bool takeNext(Entry& entry);  // waits a little; false when none
+    bool stopping() const;
     void spoken();
 
     const Settings settings_;
     const Speaker speaker_;
     mutable std::mutex mutex_;  // guards queue_, spoken_ and stopping_
     std::condition_variable queued_;
-    std::deque<std::string> queue_;
+    std::deque<Entry> queue_;
     size_t spoken_ = 0;
     bool stopping_ = false;
     std::shared_ptr<TSpVoiceControler*> link_;  // the speaker thread's way back; cleared on destruction

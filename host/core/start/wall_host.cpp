@@ -228,7 +228,10 @@ void WallHost::createViewerEngine() {
     viewerEngine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), std::move(links));
     auto& face = viewerEngine_->face();
     contents::registerContentMakers(face.contentMakers(),
-                                    {launcher_.get(), [this] { return basicInfo_->Counter_u32p(); }});
+                                    {launcher_.get(), [this] { return basicInfo_->Counter_u32p(); },
+                                     [this](const std::u16string& text, int count) {
+                                         if (voice_) voice_->ToSpeak(text, count);
+                                     }});
     playerLinks_ = registerPlayerLinks(*commandPort_, face);
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread asks the main thread, which owns the viewers, and waits briefly.

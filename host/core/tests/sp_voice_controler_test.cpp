@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <mutex>
 
 #include "testsupport/wait.h"
@@ -53,6 +54,52 @@ TEST(Speech, RefusesEmptyTextsAndAFullQueue) {
     EXPECT_FALSE(voice.Speak(u"four")) << "the queue holds two";
     recorder.hold = false;
     EXPECT_TRUE(testsupport::waitFor([&] { return voice.Spoken() == 3; }, 5s));
+}
+
+}  // namespace
+
+namespace {
+
+struct RepeatCase {
+    int count;
+    size_t calls;  // 0: refused
+};
+
+class SpeechRepeats : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(SpeechRepeats, SpeaksOneEntryCountTimesWithinTheBounds) {
+    const auto [count, calls] = GetParam();
+    Recorder recorder;
+    TSpVoiceControler voice({}, recorder.speaker());
+    EXPECT_EQ(voice.ToSpeak(u"window lost", count), calls > 0);
+    EXPECT_FALSE(voice.ToSpeak(u"", 1)) << "an empty text is ignored";
+    // a marker behind it shows the entry was taken whole before it
+    ASSERT_TRUE(voice.Speak(u"marker"));
+    const size_t entries = calls > 0 ? 2 : 1;
+    ASSERT_TRUE(testsupport::waitFor([&] { return voice.Spoken() == entries; }, 20s));
+    std::lock_guard lock(recorder.mutex);
+    ASSERT_EQ(recorder.calls.size(), calls + 1);
+    for (size_t i = 0; i < calls; ++i) EXPECT_EQ(recorder.calls[i], (std::vector<std::string>{"--", "window lost"}));
+    EXPECT_EQ(recorder.calls.back(), (std::vector<std::string>{"--", "marker"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SpeechRepeats,
+                         ::testing::Values(RepeatCase{1, 1}, RepeatCase{10, 10}, RepeatCase{100, 100},
+                                           RepeatCase{0, 0}, RepeatCase{101, 0}, RepeatCase{-1, 0},
+                                           RepeatCase{INT_MAX, 0}, RepeatCase{INT_MIN, 0}));
+
+TEST(Speech, ARepeatedTextTakesOnePlaceInTheQueue) {
+    Recorder recorder;
+    recorder.hold = true;
+    TSpVoiceControler::Settings settings;
+    settings.maxQueued = 1;
+    TSpVoiceControler voice(settings, recorder.speaker());
+    EXPECT_TRUE(voice.Speak(u"busy"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return recorder.entered == 1; }, 2s));
+    EXPECT_TRUE(voice.ToSpeak(u"alarm", 10));
+    EXPECT_FALSE(voice.ToSpeak(u"alarm", 10)) << "the queue holds one entry";
+    recorder.hold = false;
+    EXPECT_TRUE(testsupport::waitFor([&] { return voice.Spoken() == 2; }, 5s));
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// A desktop window or a started program shown inside a viewer (content kind
+// 254): a native panel fills the viewer and the foreign window is docked into
+// it, following the viewer's size; a docked program is watched once a second.
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+#include "host/contents/docked_window.h"
+#include "host/contents/proxy_environment.h"
+#include "host/viewers/viewer/viewer_content.h"
+
+class QWidget;
+
+namespace contents {
+
+constexpr uint8_t kContentKindDocked = 254;
+
+class TDocker : public QObject, public viewers::ViewerContent {
+public:
+    explicit TDocker(const ProxyEnvironment& env);
+    ~TDocker() override;
+    bool start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& request) override;
+    void stop() override;
+    bool startClientEdit() override;
+    bool stopClientEdit() override;
+    bool editing() const override { return editing_; }
+
+    const DockedWindow& docked() const { return docked_; }
+    QWidget* panel() const { return panel_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DockedWindow docked_;
+    QWidget* viewer_ = nullptr;
+    QWidget* panel_ = nullptr;  // child of the viewer; the docked window's parent
+    QTimer monitor_;
+    bool editing_ = false;
+};
+
+}  // namespace contents
