@@ -159,7 +159,7 @@ TEST_F(ClockWeatherProcess, FirstStartPassesTheDefaultsAndTheWallLimit) {
     const int32_t l = r.i32(), t = r.i32(), rr = r.i32(), b = r.i32();
     EXPECT_EQ(line, ";120;2147483646,2147483646;" + std::to_string(l) + "," + std::to_string(t) + "," +
                         std::to_string(rr) + "," + std::to_string(b) + ";");
-    EXPECT_TRUE(clockFile().Opened_b8);
+    EXPECT_TRUE(testsupport::waitFor([&] { return clockFile().Opened_b8; }, 5s));
     // A second open while it runs starts nothing.
     console(1001);
     ASSERT_TRUE(linked("digitalclock", 1004));
@@ -209,7 +209,8 @@ TEST_F(ClockWeatherProcess, WeatherCitiesAsTheListAllows) {
     ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("weatherpanel", ".args")).size() == 1; }, 10s));
     const auto line = linesOf(helperFile("weatherpanel", ".args"))[0];
     EXPECT_EQ(line.rfind(";" + platform::toUtf8(longCity) + ";120;2147483646,2147483646;", 0), 0u) << line;
-    EXPECT_EQ(weatherFile().City_ac16, longCity.substr(0, 63));
+    // The host saves right after the start; the program may have written its line before.
+    EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == longCity.substr(0, 63); }, 5s));
     ASSERT_TRUE(linked("weatherpanel", 1054));
 
     console(1052, 0, 0, city(longCity.substr(0, 63)));  // the stored city
