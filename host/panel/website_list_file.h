@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/panel/utf16_lines.h"
+
 namespace platform {
 class SecretStore;
 }
@@ -38,10 +40,6 @@ struct WebsiteFileContent {
     size_t plainPasswords = 0;  // legacy lines taken in clear
     size_t unopened = 0;        // sealed lines the store could not open
 };
-
-// The lines of a UTF-16LE text: split at LF, a CR before it dropped; a last
-// line without its end still counts; an odd last byte is no character.
-std::vector<std::u16string> utf16Lines(std::span<const uint8_t> bytes);
 
 // An incomplete last group is left out. store may be null (nothing opens).
 WebsiteFileContent decodeWebsiteFile(std::span<const uint8_t> bytes, const platform::SecretStore* store);
