@@ -1,0 +1,48 @@
+#include "host/core/port/panel_list_routes.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include "host/core/port/qfw_message_manager.h"
+#include "host/panel/app_list_view.h"
+#include "host/panel/website_list_view.h"
+#include "platform/secret_store.h"
+
+PanelLists::PanelLists() = default;
+PanelLists::~PanelLists() = default;
+
+namespace {
+
+// The push runs on the port's own thread; the lists are the main thread's.
+template <class List>
+void pushOnMainThread(TQFW_MessageManager& port, ELoginPush step, List& list) {
+    QPointer<List> guarded(&list);
+    port.RegisterLoginPush(step, [guarded] {
+        QMetaObject::invokeMethod(guarded.data(), [guarded] {
+            if (guarded) guarded->Do_ItemChange_ToBXOG();
+        }, Qt::QueuedConnection);
+    });
+}
+
+}  // namespace
+
+std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDir, TQFW_MessageManager& port) {
+    auto lists = std::make_unique<PanelLists>();
+    lists->secrets = std::make_unique<platform::SecretStore>();
+    auto loggedIn = [&port] { return port.Logined_BXOG_b8p(); };
+    auto send = [&port](std::span<const uint8_t> m) {
+        return port.SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    const auto tvi = systemDir / "TVI";
+    lists->websites = std::make_unique<panel::TWebsiteListView>(
+        nullptr, panel::TWebsiteListView::Links{tvi / "ti.ifm", lists->secrets.get(), loggedIn, send});
+    lists->apps = std::make_unique<panel::TAppListView>(nullptr,
+                                                        panel::TAppListView::Links{tvi / "Ai.ifm", {}, loggedIn, send});
+    lists->websites->Load();
+    lists->apps->Load();
+    lists->websites->OnItemChanged = [](panel::TWebsiteListView& l) { l.Do_ItemChange_ToBXOG(); };
+    lists->apps->OnItemChanged = [](panel::TAppListView& l) { l.Do_ItemChange_ToBXOG(); };
+    pushOnMainThread(port, ELoginPush::WebSiteList, *lists->websites);
+    pushOnMainThread(port, ELoginPush::AppList, *lists->apps);
+    return lists;
+}
