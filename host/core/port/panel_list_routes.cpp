@@ -4,7 +4,10 @@
 #include <QPointer>
 
 #include "host/core/port/qfw_message_manager.h"
+#include "host/core/depot/depot_kinds.h"
+#include "host/core/depot/depot_scan.h"
 #include "host/panel/app_list_view.h"
+#include "host/panel/depot_file_list_view.h"
 #include "host/panel/website_list_view.h"
 #include "platform/secret_store.h"
 
@@ -26,7 +29,13 @@ void pushOnMainThread(TQFW_MessageManager& port, ELoginPush step, List& list) {
 
 }  // namespace
 
-std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDir, TQFW_MessageManager& port) {
+std::function<std::optional<std::vector<std::filesystem::path>>(const std::filesystem::path&)> depotLister(
+    const depot::DepotKind& kind) {
+    return [&kind](const std::filesystem::path& folder) { return depot::listFolder(folder, kind); };
+}
+
+std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDir,
+                                           const std::filesystem::path& depotDir, TQFW_MessageManager& port) {
     auto lists = std::make_unique<PanelLists>();
     lists->secrets = std::make_unique<platform::SecretStore>();
     auto loggedIn = [&port] { return port.Logined_BXOG_b8p(); };
@@ -44,5 +53,13 @@ std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDi
     lists->apps->OnItemChanged = [](panel::TAppListView& l) { l.Do_ItemChange_ToBXOG(); };
     pushOnMainThread(port, ELoginPush::WebSiteList, *lists->websites);
     pushOnMainThread(port, ELoginPush::AppList, *lists->apps);
+    lists->videos = std::make_unique<panel::TVideoFileListView>(
+        nullptr, panel::TDepotFileListView::Settings{depotDir / depot::kDepotKinds[0].folder,
+                                                     depotLister(depot::kDepotKinds[0])});
+    lists->images = std::make_unique<panel::TImageFileListView>(
+        nullptr, panel::TDepotFileListView::Settings{depotDir / depot::kDepotKinds[1].folder,
+                                                     depotLister(depot::kDepotKinds[1])});
+    lists->videos->StartSearch();
+    lists->images->StartSearch();
     return lists;
 }
