@@ -41,8 +41,8 @@ fs::path companionOf(const fs::path& file, std::string_view suffix) {
 
 }  // namespace
 
-const DepotFileKind kVideoFileKind{"video", kVideoCompanions};
-const DepotFileKind kImageFileKind{"picture", kImageCompanions};
+const DepotFileKind kVideoFileKind{"video", kVideoCompanions, nullptr};
+const DepotFileKind kImageFileKind{"picture", kImageCompanions, pictureThumbnail};
 
 TDepotFileItem::TDepotFileItem(QWidget* owner, int32_t width, int32_t height)
     : TViewTile(owner), Image_tm(passiveChild(new TImage(this))), Label_tm(label(this, 24)), Info_tm(label(this, 18)) {
@@ -83,7 +83,12 @@ TDepotFileListView::~TDepotFileListView() {
         stop_ = true;
     }
     appliedSignal_.notify_all();
+    {
+        std::lock_guard lock(thumbMutex_);
+    }
+    thumbSignal_.notify_all();
     if (search_.joinable()) search_.join();
+    if (thumbs_.joinable()) thumbs_.join();
 }
 
 TDepotFileItem* TDepotFileListView::Add(const fs::path& file) {
@@ -117,6 +122,57 @@ void TDepotFileListView::StartSearch() {
         platform::nameCurrentThread(std::string(kind_.name) + "search");
         searchLoop();
     });
+    if (!kind_.thumbnail) return;
+    thumbs_ = std::thread([this] {
+        platform::nameCurrentThread(std::string(kind_.name) + "thumbs");
+        thumbnailLoop();
+    });
+}
+
+void TDepotFileListView::queueThumbnail(const fs::path& file) {
+    if (!kind_.thumbnail) return;
+    {
+        std::lock_guard lock(thumbMutex_);
+        thumbQueue_.push_back(file);
+    }
+    thumbSignal_.notify_one();
+}
+
+void TDepotFileListView::ShowThumbnail(const fs::path& file, const RThumbnail& thumbnail) {
+    const auto key = qpath(file);
+    for (const auto& t : Snapshot()) {
+        auto& item = static_cast<TDepotFileItem&>(*t);
+        if (item.Name_s16p() != key) continue;
+        item.Image_tp()->SetPicture(thumbnail.picture);
+        item.Info_tp()->setText(thumbnail.info);
+    }
+}
+
+// One file at a time; a picture that does not decode leaves its tile bare
+// and the queue goes on.
+void TDepotFileListView::thumbnailLoop() {
+    while (!stopping()) {
+        fs::path file;
+        {
+            std::unique_lock lock(thumbMutex_);
+            thumbSignal_.wait_for(lock, std::chrono::milliseconds(kStopCheckMs),
+                                  [&] { return !thumbQueue_.empty() || stopping(); });
+            if (thumbQueue_.empty()) continue;
+            file = std::move(thumbQueue_.front());
+            thumbQueue_.pop_front();
+        }
+        std::optional<RThumbnail> made;
+        try {
+            made = kind_.thumbnail(file);
+        } catch (const std::exception& e) {
+            gLog.warnEvery(std::chrono::seconds(30), "thumbnail of %s failed: %s", file.c_str(), e.what());
+        }
+        if (!made) continue;
+        QPointer<TDepotFileListView> self(this);
+        QMetaObject::invokeMethod(this, [self, file, thumbnail = std::move(*made)] {
+            if (self) self->ShowThumbnail(file, thumbnail);
+        }, Qt::QueuedConnection);
+    }
 }
 
 // Waits for the main thread to apply a change: only then are the companions
@@ -131,7 +187,10 @@ bool TDepotFileListView::handToMainThread(Change change) {
     QMetaObject::invokeMethod(this, [self, change, ticket] {
         if (!self) return;
         for (const auto& f : change.removed) self->Delete(f);
-        for (const auto& f : change.added) self->Add(f);
+        for (const auto& f : change.added) {
+            self->Add(f);
+            self->queueThumbnail(f);
+        }
         std::lock_guard lock(self->mutex_);
         self->applied_ = ticket;
         self->appliedSignal_.notify_all();

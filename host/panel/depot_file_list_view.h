@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/panel/picture_thumbnail.h"
 #include "host/panel/tile_box.h"
 
 namespace panel {
@@ -31,6 +33,8 @@ using FolderLister = std::function<std::optional<std::vector<std::filesystem::pa
 struct DepotFileKind {
     std::string_view name;                       // for the log and the thread
     std::span<const std::string_view> companions;  // suffixes of the files in Ext/ that go with a file
+    // Runs on the list's thumbnail thread; null: the tiles stay without picture.
+    std::optional<RThumbnail> (*thumbnail)(const std::filesystem::path& file);
 };
 extern const DepotFileKind kVideoFileKind;
 extern const DepotFileKind kImageFileKind;
@@ -76,14 +80,18 @@ public:
     void Clear();
     TDepotFileItem* Get_ViewItem(int32_t index) const;
     std::vector<std::filesystem::path> Paths() const;
-    // Starts the search thread (once).
+    // Starts the search and thumbnail threads (once).
     void StartSearch();
+    // Puts a thumbnail on the file's tile, when it still has one.
+    void ShowThumbnail(const std::filesystem::path& file, const RThumbnail& thumbnail);
 
 private:
     struct Change {
         std::vector<std::filesystem::path> added, removed;
     };
     void searchLoop();
+    void thumbnailLoop();
+    void queueThumbnail(const std::filesystem::path& file);
     bool handToMainThread(Change change);
     void removeCompanions(const std::vector<std::filesystem::path>& removed) const;
     bool stopping() const { return stop_.load(); }
@@ -94,7 +102,11 @@ private:
     std::mutex mutex_;  // guards applied_ for the hand-over
     std::condition_variable appliedSignal_;
     uint64_t applied_ = 0;
+    std::mutex thumbMutex_;  // guards thumbQueue_
+    std::condition_variable thumbSignal_;
+    std::deque<std::filesystem::path> thumbQueue_;
     std::thread search_;
+    std::thread thumbs_;
 };
 
 class TVideoFileListView : public TDepotFileListView {
