@@ -122,7 +122,7 @@ void TDepotFileListView::StartSearch() {
         platform::nameCurrentThread(std::string(kind_.name) + "search");
         searchLoop();
     });
-    if (!kind_.thumbnail) return;
+    if (!kind_.thumbnail && !settings_.thumbnail) return;
     thumbs_ = std::thread([this] {
         platform::nameCurrentThread(std::string(kind_.name) + "thumbs");
         thumbnailLoop();
@@ -130,7 +130,7 @@ void TDepotFileListView::StartSearch() {
 }
 
 void TDepotFileListView::queueThumbnail(const fs::path& file) {
-    if (!kind_.thumbnail) return;
+    if (!kind_.thumbnail && !settings_.thumbnail) return;
     {
         std::lock_guard lock(thumbMutex_);
         thumbQueue_.push_back(file);
@@ -163,7 +163,8 @@ void TDepotFileListView::thumbnailLoop() {
         }
         std::optional<RThumbnail> made;
         try {
-            made = kind_.thumbnail(file);
+            made = settings_.thumbnail ? settings_.thumbnail(file, [this] { return stopping(); })
+                                       : kind_.thumbnail(file);
         } catch (const std::exception& e) {
             gLog.warnEvery(std::chrono::seconds(30), "thumbnail of %s failed: %s", file.c_str(), e.what());
         }

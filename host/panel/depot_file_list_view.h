@@ -67,6 +67,9 @@ public:
         std::filesystem::path folder;  // MaterialFiles/Video/ or Image/
         FolderLister list;             // the depot's own listing
         std::chrono::milliseconds period{2000};
+        // Takes the kind's own thumbnail step's place (the video list's reeldeck).
+        std::function<std::optional<RThumbnail>(const std::filesystem::path&, const std::function<bool()>& stopping)>
+            thumbnail;
     };
     static constexpr int kItemWidth = 730;
     static constexpr int kItemHeight = 128;

@@ -8,6 +8,7 @@
 #include "host/core/depot/depot_scan.h"
 #include "host/panel/app_list_view.h"
 #include "host/panel/depot_file_list_view.h"
+#include "host/panel/video_thumbnail.h"
 #include "host/panel/website_list_view.h"
 #include "platform/secret_store.h"
 
@@ -34,7 +35,7 @@ std::function<std::optional<std::vector<std::filesystem::path>>(const std::files
     return [&kind](const std::filesystem::path& folder) { return depot::listFolder(folder, kind); };
 }
 
-std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDir,
+std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& hostDir, const std::filesystem::path& systemDir,
                                            const std::filesystem::path& depotDir, TQFW_MessageManager& port) {
     auto lists = std::make_unique<PanelLists>();
     lists->secrets = std::make_unique<platform::SecretStore>();
@@ -53,9 +54,13 @@ std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDi
     lists->apps->OnItemChanged = [](panel::TAppListView& l) { l.Do_ItemChange_ToBXOG(); };
     pushOnMainThread(port, ELoginPush::WebSiteList, *lists->websites);
     pushOnMainThread(port, ELoginPush::AppList, *lists->apps);
-    lists->videos = std::make_unique<panel::TVideoFileListView>(
-        nullptr, panel::TDepotFileListView::Settings{depotDir / depot::kDepotKinds[0].folder,
-                                                     depotLister(depot::kDepotKinds[0])});
+    panel::TDepotFileListView::Settings videos{depotDir / depot::kDepotKinds[0].folder,
+                                               depotLister(depot::kDepotKinds[0])};
+    videos.thumbnail = [reeldeck = panel::ReeldeckSettings{hostDir / "Bin" / "Ruqo" / "reeldeck"}](
+                           const std::filesystem::path& file, const std::function<bool()>& stopping) {
+        return panel::videoThumbnail(file, reeldeck, stopping);
+    };
+    lists->videos = std::make_unique<panel::TVideoFileListView>(nullptr, std::move(videos));
     lists->images = std::make_unique<panel::TImageFileListView>(
         nullptr, panel::TDepotFileListView::Settings{depotDir / depot::kDepotKinds[1].folder,
                                                      depotLister(depot::kDepotKinds[1])});

@@ -38,6 +38,6 @@ std::function<std::optional<std::vector<std::filesystem::path>>(const std::files
     const depot::DepotKind& kind);
 
 // systemDir is System/ below the host folder; the key file is the user's own.
-// The file lists search depotDir's Video/ and Image/.
-std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& systemDir,
+// The file lists search depotDir's Video/ and Image/; reeldeck is below hostDir.
+std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& hostDir, const std::filesystem::path& systemDir,
                                            const std::filesystem::path& depotDir, TQFW_MessageManager& port);

@@ -462,8 +462,8 @@ bool WallHost::Start() {
     contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
     createCasesAndTeams();
     createCommandDispatch();
-    panelLists_ =
-        makePanelLists(basicInfo_->SystemSetPath_s16p(), hostpaths::depotDir(settings_.hostDir), *commandPort_);
+    panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
+                                 hostpaths::depotDir(settings_.hostDir), *commandPort_);
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);
