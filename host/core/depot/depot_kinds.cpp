@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string>
 #include <system_error>
 
 #include "host/core/start/host_paths.h"
@@ -44,14 +43,32 @@ bool DepotFolders::create() const {
     return ok;
 }
 
+namespace {
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Each pattern is "*.ext"; a substring search let ".mp" pass by "*.mp4".
+bool filterHolds(std::string_view filter, std::string_view extension) {
+    while (!filter.empty()) {
+        const auto end = filter.find(';');
+        auto pattern = filter.substr(0, end);
+        if (pattern.starts_with('*')) pattern.remove_prefix(1);
+        if (sameWithoutCase(pattern, extension)) return true;
+        if (end == std::string_view::npos) break;
+        filter.remove_prefix(end + 1);
+    }
+    return false;
+}
+}  // namespace
+
 bool acceptsName(const DepotKind& kind, std::string_view name) {
     if (name == "." || name == "..") return false;
     const auto dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (kind.filter.find(extension) == std::string_view::npos) return false;
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return false;
+    if (!filterHolds(kind.filter, name.substr(dot))) return false;
     return kind.hasCompanions || name.substr(0, 2) != "~$";
 }
 

@@ -15,7 +15,7 @@ constexpr uint8_t kTransferKindCount = 9;  // file types, then 5..8 companions
 struct DepotKind {
     uint8_t fileType;         // on the wire: never renumber
     const char* folder;       // below MaterialFiles/
-    std::string_view filter;  // an extension is kept when ".ext" occurs in it
+    std::string_view filter;  // "*.ext" patterns joined by ';', matched whole and without case
     bool hasCompanions;       // Ext/<name>.bmp, .txt and .s.bmp beside it
 };
 constexpr DepotKind kDepotKinds[kFileTypeCount] = {
@@ -68,8 +68,8 @@ private:
     std::filesystem::path root_;
 };
 
-// Whether a listed entry name belongs to the kind (extension in the filter,
-// office lock files "~$..." left out).
+// Whether a listed entry name belongs to the kind (its last extension is one
+// of the filter's, whole and without case; office lock files "~$..." left out).
 bool acceptsName(const DepotKind& kind, std::string_view name);
 // <folder of file>/Ext/<file name><suffix>.
 std::filesystem::path companionOf(const std::filesystem::path& file, std::string_view suffix);

@@ -1,8 +1,11 @@
 #include "host/core/depot/depot_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <system_error>
+
+#include "platform/log.h"
 
 namespace depot {
 
@@ -21,13 +24,15 @@ std::optional<uint64_t> readableSize(const fs::path& path) {
     return static_cast<uint64_t>(end);
 }
 
-FileList listFolder(const fs::path& folder, const DepotKind& kind) {
+std::optional<FileList> listFolder(const fs::path& folder, const DepotKind& kind) {
     FileList names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const auto& path = it->path();
         if (acceptsName(kind, path.filename().string()) && isPlainFile(path)) names.push_back(path);
     }
+    // A listing cut short by an error is as unknown as none at all.
+    if (ec) return std::nullopt;
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -44,9 +49,29 @@ std::vector<uint64_t> sizeList(const FileList& names, const DepotKind& kind) {
     return sizes;
 }
 
+namespace {
+const platform::Log gLog("depot");
+// Per file type: whether its folder failed to list at the last pass, so the
+// failure is logged once and its recovery once.
+std::atomic<bool> gUnlisted[kFileTypeCount];
+
+void noteListing(const fs::path& folder, uint8_t fileType, bool listed) {
+    const bool wasUnlisted = gUnlisted[fileType].exchange(!listed);
+    if (!listed && !wasUnlisted)
+        gLog.warn("cannot list %s: its list stays as it was", folder.c_str());
+    else if (listed && wasUnlisted)
+        gLog.info("%s lists again", folder.c_str());
+}
+}  // namespace
+
 void scanPass(const DepotFolders& folders, DepotLists& lists) {
     for (const auto& kind : kDepotKinds) {
-        auto found = listFolder(folders.ofFileType(kind.fileType), kind);
+        const auto folder = folders.ofFileType(kind.fileType);
+        auto listed = listFolder(folder, kind);
+        noteListing(folder, kind.fileType, listed.has_value());
+        // Not listed is no change: emptying the list would tell consoles the depot emptied.
+        if (!listed) continue;
+        auto& found = *listed;
         const auto current = lists.names(kind.fileType);
         if (*current != found) {
             auto sizes = sizeList(found, kind);

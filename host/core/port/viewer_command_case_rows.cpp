@@ -10,13 +10,16 @@
 #include "host/viewers/splits/split_templates.h"
 #include "host/viewers/cases/video_preview_case_set.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "host/viewers/cases/week_plan.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "host/contents/scroll_titler.h"
+#include "platform/log.h"
 
 using namespace viewers;
 
 namespace {
 
+const platform::Log gLog("cases");
 constexpr uint64_t kAll = ~0ULL;
 constexpr uint8_t kShowByIndex = 100;
 // What a case made from a console starts with; the operator changes both with 514.
@@ -116,10 +119,18 @@ bool ViewerCommandDispatch::casePlan(const Command& c) {
     switch (c.kind()) {
     case 0: h.Checked_b8 = v16 >= 1; break;
     case 1: h.CycleTime_u16 = static_cast<uint16_t>(v16); break;
-    case 2:
-        if ((v32 & 0xFF) >= static_cast<int32_t>(kPlanDays)) return true;
-        h.PlanEnabled_ab8[static_cast<size_t>(v32 & 0xFF)] = v16 >= 1;
+    case 2: {
+        const size_t day = static_cast<size_t>(v32 & 0xFF);
+        if (day >= kPlanDays) return true;
+        // Unchecking is always taken; checking must keep 10 s between the day's starts.
+        if (v16 >= 1 && weekPlanConflicts(links_.cases->CaseInfoList(), id, day)) {
+            gLog.warn("case %llu: weekday %zu start within %u s of another, not planned",
+                      static_cast<unsigned long long>(id), day, kPlanGapSeconds);
+            return true;
+        }
+        h.PlanEnabled_ab8[day] = v16 >= 1;
         break;
+    }
     case 3: {
         const size_t day = static_cast<size_t>(v16 & 0xFF);
         if (day >= kPlanDays) return true;

@@ -48,6 +48,7 @@
 #include "host/viewers/viewer/window_viewer.h"
 #include "host/contents/player_links.h"
 #include "host/contents/proxy_environment.h"
+#include "host/core/port/panel_list_routes.h"
 #include "host/core/port/player_link_rows.h"
 #include "host/contents/scroll_titler.h"
 #include "host/contents/camera_content.h"
@@ -503,6 +504,8 @@ bool WallHost::Start() {
     contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
     createCasesAndTeams();
     createCommandDispatch();
+    panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
+                                 hostpaths::depotDir(settings_.hostDir), *commandPort_);
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

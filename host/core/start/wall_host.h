@@ -51,6 +51,8 @@ class TThread_PreviewCaseCycler;
 class TViewerCycleTeamManager;
 }
 
+struct PanelLists;
+
 class WallHost {
 public:
     struct Settings {
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<TMinisizeSystemSingForm> minimisedSign_;
     std::unique_ptr<TWorkStateCtrl> workState_;
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
+    std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

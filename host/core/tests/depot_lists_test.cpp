@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(Names, KindName,
                                            ListedName{"lock_mark_in_video", "~$clip.mp4", 0, true},
                                            ListedName{"excel_macro", "e.xlsm", 4, true},
                                            ListedName{"dot", ".", 0, false},
+                                           ListedName{"upper_case_mp4", "clip.MP4", 0, true},
+                                           ListedName{"mixed_case_mpg4", "clip.mPg4", 0, true},
+                                           ListedName{"prefix_of_mp4", "clip.mp", 0, false},
+                                           ListedName{"prefix_of_m4v", "clip.m4", 0, false},
+                                           ListedName{"prefix_of_mpeg", "clip.mpe", 0, false},
+                                           ListedName{"suffix_of_mpeg", "clip.peg", 0, false},
+                                           ListedName{"shortest_video", "clip.ts", 0, true},
+                                           ListedName{"one_letter_of_ts", "clip.t", 0, false},
+                                           ListedName{"bare_dot", "clip.", 0, false},
+                                           ListedName{"two_patterns_joined", "clip.mp4;*", 0, false},
+                                           ListedName{"prefix_of_jpeg", "p.jp", 1, false},
+                                           ListedName{"prefix_of_pptx", "s.ppt", 2, true},
+                                           ListedName{"prefix_of_xlsm", "e.xls", 4, true},
+                                           ListedName{"prefix_of_xls", "e.xl", 4, false},
                                            ListedName{"dotdot", "..", 0, false}),
                          testsupport::RowName());
 
@@ -120,7 +134,47 @@ TEST(DepotScan, ListsPlainFilesOnlyInNameOrder) {
     fs::create_symlink(dir.path() / "outside.mp4", dir.path() / "inner" / "link.mp4");
     writeFile(dir.path() / "inner" / "c.mp4", {1});
     EXPECT_EQ(depot::listFolder(dir.path() / "inner", depot::kDepotKinds[0]), depot::FileList{dir.path() / "inner" / "c.mp4"});
-    EXPECT_EQ(depot::listFolder(dir.path() / "missing", depot::kDepotKinds[0]), depot::FileList{});
+}
+
+// Not listed differs from empty: the first keeps lists, the second empties them.
+TEST(DepotScan, SaysWhenAFolderIsNotListed) {
+    testsupport::ScratchDir dir;
+    fs::create_directories(dir.path() / "empty");
+    writeFile(dir.path() / "file", {1});
+    EXPECT_EQ(depot::listFolder(dir.path() / "empty", depot::kDepotKinds[0]), depot::FileList{});
+    EXPECT_EQ(depot::listFolder(dir.path() / "missing", depot::kDepotKinds[0]), std::nullopt);
+    EXPECT_EQ(depot::listFolder(dir.path() / "file", depot::kDepotKinds[0]), std::nullopt);
+}
+
+TEST_F(DepotLists, TakesExtensionsWholeAndWithoutCase) {
+    writeFile(video / "clip.MP4", patternBytes(10));
+    writeFile(video / "clip.mp", patternBytes(10));
+    writeFile(video / "clip.m4", patternBytes(10));
+    start(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return names(0).size() == 1; }, 15s));
+    EXPECT_EQ(names(0), depot::FileList{video / "clip.MP4"});
+}
+
+// A folder gone or replaced by a file keeps its names and sizes, and deletes
+// nothing; once it is back, an empty folder empties the list.
+TEST_F(DepotLists, AFolderThatCannotBeListedChangesNothing) {
+    writeFile(video / "a.mp4", patternBytes(100));
+    writeFile(video / "Ext" / "a.mp4.bmp", patternBytes(5));
+    start(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return depot->GetFileSizeList(0) == std::vector<uint64_t>{100, 5}; }, 15s));
+    const auto moved = host.path() / "video-away";
+    fs::rename(video, moved);
+    writeFile(image / "p.png", patternBytes(10));  // a pass that surely ran after the rename
+    ASSERT_TRUE(waitFor([&] { return names(1).size() == 1; }, 15s));
+    writeFile(video, patternBytes(1));
+    writeFile(image / "q.png", patternBytes(10));
+    ASSERT_TRUE(waitFor([&] { return names(1).size() == 2; }, 15s));
+    EXPECT_EQ(names(0), depot::FileList{video / "a.mp4"});
+    EXPECT_EQ(depot->GetFileSizeList(0), (std::vector<uint64_t>{100, 5}));
+    EXPECT_TRUE(fs::exists(moved / "Ext" / "a.mp4.bmp"));
+    fs::remove(video);
+    fs::create_directories(video);
+    EXPECT_TRUE(waitFor([&] { return names(0).empty(); }, 15s));
 }
 
 // Deleting: the file and, for videos and pictures, all three companions;

@@ -207,6 +207,43 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const RPreviewCaseInfo_Head& h) { return h.Checked_b8 && h.CycleTime_u16 == 10; }}),
     testsupport::RowName{});
 
+// Case 902 starts weekday 1 at 08:00:00; case 901 is checked for that day
+// at its own time of that day.
+struct PlanGap {
+    const char* name;
+    int32_t seconds;  // of 901's weekday-1 start
+    bool taken;
+};
+class WeekPlanGap : public ::testing::TestWithParam<PlanGap> {};
+
+TEST_P(WeekPlanGap, ChecksAreRefusedWithinTenSeconds) {
+    CaseCommandRig rig;
+    for (auto name : {u"A", u"B"}) ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    const auto plan = [&](uint64_t id, Head head) {
+        ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(id).take(), head)));
+    };
+    plan(902, {3, 1, 8 * 3600});
+    plan(902, {2, 1, 1});
+    plan(901, {3, 1, GetParam().seconds});
+    plan(901, {2, 1, 1});
+    EXPECT_EQ(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1], GetParam().taken);
+    EXPECT_TRUE(rig.cases->GetCaseInfo(902)->Head_r.PlanEnabled_ab8[1]);
+    plan(902, {2, 0, 1});
+    EXPECT_FALSE(rig.cases->GetCaseInfo(902)->Head_r.PlanEnabled_ab8[1]) << "unchecking is always taken";
+    plan(901, {2, 1, 1});
+    EXPECT_TRUE(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1]);
+    plan(901, {2, 1, 1});
+    EXPECT_TRUE(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1]) << "checking again is no conflict with itself";
+}
+INSTANTIATE_TEST_SUITE_P(Gaps, WeekPlanGap,
+                         ::testing::Values(PlanGap{"five_after", 8 * 3600 + 5, false},
+                                           PlanGap{"ten_after", 8 * 3600 + 10, false},
+                                           PlanGap{"eleven_after", 8 * 3600 + 11, true},
+                                           PlanGap{"ten_before", 8 * 3600 - 10, false},
+                                           PlanGap{"eleven_before", 8 * 3600 - 11, true},
+                                           PlanGap{"same_time", 8 * 3600, false}),
+                         testsupport::RowName());
+
 TEST(CaseCommands, CaseCycleStartsSwitchesAndStops) {
     CaseCommandRig rig;
     ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 0})));

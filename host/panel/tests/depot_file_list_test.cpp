@@ -1,0 +1,110 @@
+// The panel's depot lists on a scratch folder: tiles follow the folder,
+// companions go with their file, a folder that cannot be listed changes nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/panel/depot_file_list_view.h"
+#include "host/panel/label.h"
+#include "testsupport/scratch.h"
+#include "testsupport/wait.h"
+#include "testsupport/widget_app.h"
+
+namespace {
+using namespace panel;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+void touch(const fs::path& p) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "x";
+}
+
+// The lister the host gives: nullopt for a folder that does not list.
+std::optional<std::vector<fs::path>> listAll(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> out;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) out.push_back(it->path());
+    if (ec) return std::nullopt;
+    return out;
+}
+
+struct DepotFiles : ::testing::Test {
+    DepotFiles() { testsupport::widgetApp(); }
+    testsupport::ScratchDir dir;
+    fs::path video = dir.path() / "Video";
+    bool waitTiles(TDepotFileListView& view, size_t count, std::chrono::milliseconds within = 5s) {
+        return testsupport::waitDelivering([&] { return view.Paths().size() == count; }, within);
+    }
+};
+
+TEST_F(DepotFiles, TilesFollowTheFolderAndRemovedFilesTakeTheirCompanions) {
+    for (auto n : {"a.mp4", "b.mp4", "c.mp4"}) touch(video / n);
+    touch(video / "Ext" / "b.mp4.bmp");
+    touch(video / "Ext" / "b.mp4.txt");
+    touch(video / "Ext" / "b.mp4.s.bmp");
+    TVideoFileListView view(nullptr, {video, listAll});
+    view.StartSearch();
+    ASSERT_TRUE(waitTiles(view, 3));
+    EXPECT_EQ(view.Get_ViewItem(0)->Name_s16p(), QString::fromStdString((video / "a.mp4").string()));
+    EXPECT_EQ(view.Get_ViewItem(0)->Label_tp()->text(), QStringLiteral("a.mp4"));
+    EXPECT_EQ(view.Get_ViewItem(0)->size(), QSize(730, 128));
+
+    const auto start = std::chrono::steady_clock::now();
+    fs::remove(video / "b.mp4");
+    ASSERT_TRUE(waitTiles(view, 2, 2500ms)) << "the tile did not go within 2.5 s";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return !fs::exists(video / "Ext" / "b.mp4.bmp") && !fs::exists(video / "Ext" / "b.mp4.txt");
+    }, 2s));
+    touch(video / "d.mp4");
+    EXPECT_TRUE(waitTiles(view, 3));
+}
+
+TEST_F(DepotFiles, APictureTakesOnlyItsThumbnail) {
+    const auto image = dir.path() / "Image";
+    touch(image / "p.png");
+    touch(image / "Ext" / "p.png.bmp");
+    touch(image / "Ext" / "p.png.txt");
+    TImageFileListView view(nullptr, {image, listAll});
+    view.StartSearch();
+    ASSERT_TRUE(waitTiles(view, 1));
+    fs::remove(image / "p.png");
+    ASSERT_TRUE(waitTiles(view, 0));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !fs::exists(image / "Ext" / "p.png.bmp"); }, 2s));
+    EXPECT_TRUE(fs::exists(image / "Ext" / "p.png.txt"));
+}
+
+// Renamed away, then a file in its place: tiles and caches stay; an empty
+// folder that lists still empties the list.
+TEST_F(DepotFiles, AFolderThatCannotBeListedChangesNothing) {
+    touch(video / "a.mp4");
+    touch(video / "Ext" / "a.mp4.bmp");
+    TVideoFileListView view(nullptr, {video, listAll, 100ms});
+    view.StartSearch();
+    ASSERT_TRUE(waitTiles(view, 1));
+    fs::rename(video, dir.path() / "away");
+    touch(video);
+    EXPECT_FALSE(waitTiles(view, 0, 1s));
+    EXPECT_TRUE(fs::exists(dir.path() / "away" / "Ext" / "a.mp4.bmp"));
+    fs::remove(video);
+    fs::create_directories(video);
+    EXPECT_TRUE(waitTiles(view, 0));
+}
+
+TEST_F(DepotFiles, DeleteByIndexAndPath) {
+    TVideoFileListView view(nullptr, {video, {}});
+    view.Add(video / "a.mp4");
+    view.Add(video / "b.mp4");
+    view.Add(video / "c.mp4");
+    view.Delete(video / "b.mp4");
+    view.Delete(7);
+    EXPECT_EQ(view.Paths(), (std::vector<fs::path>{video / "a.mp4", video / "c.mp4"}));
+    view.Delete(0);
+    EXPECT_EQ(view.Paths(), std::vector<fs::path>{video / "c.mp4"});
+    view.Clear();
+    EXPECT_TRUE(view.Paths().empty());
+}
+
+}  // namespace
