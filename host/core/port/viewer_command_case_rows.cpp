@@ -182,7 +182,7 @@ bool ViewerCommandDispatch::teamOnViewer(const Command& c) {
 
 // From the control server and the consoles the team itself, from the local
 // peers only its id (they wrote its file).
-bool ViewerCommandDispatch::storeTeam(const Command& c, bool replace) {
+bool ViewerCommandDispatch::storeTeam(const Command& c) {
     TViewerCycleTeamManager* teams = links_.teams;
     if (fromConsoleOrServer(c.head.Sender_e16)) {
         auto team = Decode_TeamData(c.data.subspan(c.bodyAt));
@@ -191,7 +191,8 @@ bool ViewerCommandDispatch::storeTeam(const Command& c, bool replace) {
             unwired("cycle-team manager", "storing cycle teams");
             return true;
         }
-        if (replace) teams->Delete_Team(team->TeamID_u64, false);
+        // Add_Team replaces the team of the same id once it is stored, so a
+        // change that cannot be saved leaves the old team in place.
         teams->Add_Team(std::move(*team));
         return true;
     }
@@ -203,8 +204,8 @@ bool ViewerCommandDispatch::storeTeam(const Command& c, bool replace) {
     return true;
 }
 
-bool ViewerCommandDispatch::addTeam(const Command& c) { return storeTeam(c, false); }
-bool ViewerCommandDispatch::modifyTeam(const Command& c) { return storeTeam(c, true); }
+bool ViewerCommandDispatch::addTeam(const Command& c) { return storeTeam(c); }
+bool ViewerCommandDispatch::modifyTeam(const Command& c) { return storeTeam(c); }
 
 bool ViewerCommandDispatch::deleteTeam(const Command& c) {
     auto r = c.body();

@@ -138,7 +138,7 @@ private:
     bool createTitle(const Command& c);
     bool modifyTitle(const Command& c);
     bool deleteTitle(const Command& c);
-    bool storeTeam(const Command& c, bool replace);
+    bool storeTeam(const Command& c);
     bool clockClose(const Command& c);
     bool clockOpen(const Command& c);
     bool clockLineWide(const Command& c);

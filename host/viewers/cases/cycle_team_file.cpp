@@ -165,9 +165,13 @@ bool saveCycleTeam(const std::filesystem::path& teamDir, const RViewerCycleTeam&
                    const platform::Log& log) {
     const auto path = cycleTeamFile(teamDir, team.TeamID_u64);
     std::vector<uint8_t> bytes(GetSize_EncodeTeam(team));
-    if (Encode_Team(team, bytes) == bytes.size() && common::writeRecordFile(path, bytes, log)) return true;
-    deleteCycleTeamFile(teamDir, team.TeamID_u64, log);
-    return false;
+    if (Encode_Team(team, bytes) != bytes.size()) {
+        log.warn("%s: the team does not encode, kept as it was", fileName(path).c_str());
+        return false;
+    }
+    // The file is replaced whole or not at all: on a failed write the team
+    // stored before is still the one on disk.
+    return common::writeRecordFile(path, bytes, log);
 }
 
 bool deleteCycleTeamFile(const std::filesystem::path& teamDir, uint64_t teamId, const platform::Log& log) {

@@ -16,6 +16,7 @@
 #include "host/viewers/splits/split_templates.h"
 #include "host/viewers/tests/case_wall.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
@@ -296,6 +297,21 @@ TEST(CaseCommands, TeamsAreAddedCycledChangedStoppedAndDeleted) {
     ASSERT_TRUE(rig.send(command(525, kComponentControlServer, Body().u64(~0ULL).take())));
     EXPECT_EQ(rig.teams->teamCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(cycleTeamFile(rig.teamDir(), 6)));
+}
+
+// A changed team that cannot be stored leaves the old one playing and on disk.
+TEST(CaseCommands, AChangedTeamThatCannotBeSavedKeepsTheOldOne) {
+    CaseCommandRig rig;
+    const RViewerCycleTeam old = pictureTeam(5, u"Hall", u"/p.png");
+    ASSERT_TRUE(rig.teams->Add_Team(old));
+    const RViewerCycleTeam bigger = pictureTeam(5, u"Hall B", std::u16string(20000, u'x'));
+    {
+        testsupport::FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.active());
+        ASSERT_TRUE(rig.send(command(524, kComponentControlServer, encodeTeam(bigger))));
+    }
+    EXPECT_EQ(rig.teams->Get_TeamByID(5), old);
+    EXPECT_EQ(loadCycleTeam(rig.teamDir(), 5, platform::Log("test")), old);
 }
 
 TEST(CaseCommands, SplitTemplateByIndexLaysItsViewers) {

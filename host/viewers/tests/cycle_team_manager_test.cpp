@@ -10,6 +10,7 @@
 #include "host/viewers/cases/case_show_messages.h"
 #include "host/viewers/tests/case_wall.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "testsupport/file_size_limit.h"
 
 namespace viewers {
 namespace {
@@ -184,6 +185,27 @@ TEST(CycleTeams, TeamsComeBackFromTheirFilesAndADeletedOneDoesNot) {
     EXPECT_EQ(again.Get_Team(0)->TeamName_pc16, u"Four");
     EXPECT_FALSE(again.Get_TeamByID(3));
     EXPECT_FALSE(again.Get_Team(1));
+}
+
+// A save that the disk stops part-way must leave the team as it was, in the
+// list and in its file, so that the next start still finds it.
+TEST(CycleTeams, AFailedSaveKeepsTheOldTeamInFileAndList) {
+    testsupport::ScratchDir dir;
+    const auto teamDir = hostpaths::cycleTeamDir(dir.path());
+    const RViewerCycleTeam old{8, 0, u"Old", {pictureItem(u"/p.png", 1)}};
+    TViewerCycleTeamManager teams({teamDir, {}, {}}, {});
+    ASSERT_TRUE(teams.Add_Team(old));
+    RViewerCycleTeam bigger = old;
+    bigger.TeamName_pc16 = u"New";
+    bigger.Items_t.push_back(pictureItem(std::u16string(20000, u'x'), 2));
+    {
+        testsupport::FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(teams.Add_Team(bigger));
+    }
+    EXPECT_EQ(teams.Get_TeamByID(8), old);
+    EXPECT_EQ(loadCycleTeam(teamDir, 8, platform::Log("test")), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(teamDir), {}), 1);  // no temporary left
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// The cycle-team page of the operator panel: the teams with the items of the
+// selected one, and the editor in which a team is put together by dropping
+// sources into its item list. The page keeps no teams of its own; it reads and
+// changes them through its links (the host's cycle-team manager and viewers).
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "host/panel/edit.h"
+#include "host/panel/list_view.h"
+#include "host/panel/pages/cycle_team_kinds.h"
+#include "host/panel/pages/cycle_team_sources.h"
+#include "host/panel/pages/viewer_cycle_list_view.h"
+
+class TLanguageManager;
+
+namespace panel {
+
+class TViewerCycleTeamPage : public QWidget {
+public:
+    struct Links {
+        std::function<std::vector<viewers::RViewerCycleTeam>()> teams;  // in the manager's order
+        std::function<bool(uint64_t teamId)> isCycling;                  // in any viewer
+        std::function<bool(viewers::RViewerCycleTeam team)> addTeam;     // stores, then replaces its id's team
+        std::function<bool(uint64_t teamId)> deleteTeam;
+        std::function<void(uint64_t teamId)> stopTeam;                   // every viewer cycling it stops
+        std::function<void(uint64_t teamId)> startInActiveViewer;
+        std::function<uint64_t()> createId;
+        std::function<bool(int32_t textItem)> ask;   // a question box; true: OK
+        std::function<void(int32_t textItem)> tell;  // a box of caption 119
+        DepotFolderFn depotFolder;
+        std::function<RCycleTeamSources()> sources;
+    };
+    enum class ESource { Depot = 0, Desktop = 1, Web = 2, Camera = 3 };
+    static constexpr int32_t kCyclingImage = 7;
+    static constexpr int32_t kTextModifyCycling = 1761;
+    static constexpr int32_t kTextDeleteCycling = 1759;
+    static constexpr int32_t kTextDeleteAsk = 1760;
+    static constexpr int32_t kEntryHeight = 158;
+    static constexpr uint32_t kDefaultPlaySeconds = 10;
+
+    TViewerCycleTeamPage(Links links, QWidget* parent = nullptr, const TLanguageManager* language = nullptr);
+
+    // The team rows anew from the manager.
+    void RefreshTeams();
+    // Picture 7 on the rows of the teams that cycle; also for the panel's timer.
+    void RefreshCycleImages();
+    void SelectTeam(int row);
+
+    // The buttons of the page; false when nothing was done.
+    bool AddTeam();
+    bool ModifyTeam();
+    bool DeleteTeam();
+    bool StopTeam();
+    bool TeamDoubleClick();
+    bool OK();
+    void Cancel();
+    bool EditorOpen() const { return !Editor_Panel_tc->isHidden(); }
+
+    // The editor's source lists (FillViewerCycleTeamSources: on opening).
+    void FillViewerCycleTeamSources();
+    void ShowSource(ESource source);
+    // A source row dropped on the item list; the drag sign drops the selected
+    // row of the visible source list.
+    bool DropSource(ESource source, int row);
+    bool DragSignClick();
+
+    TListView& Teams() { return *ViewerCycle_Teams_ListView_tc; }
+    TViewerCycleListView& Items() { return *ViewerCycle_Items_ViewerCycleListView_tc; }
+    TViewerCycleListView& EditorItems() { return *ViewerCycleTeam_Items_ViewerCycleListView_tc; }
+    TEdit& EditorName() { return *Name_Edit_tc; }
+    TListView& SourceList(ESource source) { return *Sources_tc[static_cast<size_t>(source)]; }
+    bool Modified() const { return Modified_b8m; }
+
+private:
+    std::optional<uint64_t> selectedTeamId() const;
+    int rowOf(uint64_t teamId) const;
+    void showItemsOf(std::optional<uint64_t> teamId);
+    void openEditor(std::optional<viewers::RViewerCycleTeam> team);
+    void closeEditor();
+    TViewerCycleItem* newEntry();
+    void layOut();
+    void resizeEvent(QResizeEvent* event) override;
+
+    Links links_;
+    const TLanguageManager* language_;
+    TListView* ViewerCycle_Teams_ListView_tc;
+    TViewerCycleListView* ViewerCycle_Items_ViewerCycleListView_tc;
+    QWidget* Editor_Panel_tc;
+    TEdit* Name_Edit_tc;
+    std::array<TListView*, 4> Sources_tc{};
+    TViewerCycleListView* ViewerCycleTeam_Items_ViewerCycleListView_tc;
+    ESource shownSource_ = ESource::Depot;
+    RCycleTeamSources sources_;  // what the source rows stand for, row by row
+    std::optional<uint64_t> editingId_;
+    bool Modified_b8m = false;
+};
+
+}  // namespace panel
