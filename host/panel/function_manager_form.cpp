@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "common/config/language_manager.h"
+#include "common/base/window_messages.h"
 #include "host/panel/combo_box.h"
+#include "host/panel/copy_progress.h"
 #include "host/panel/function_manager_geometry.h"
 #include "host/panel/image.h"
 #include "host/panel/label.h"
@@ -43,6 +45,12 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
     createSystemImages();
     createGrips();
     fillLanguageBox();
+    if (links_.clockWeather) {
+        ClockWeather_Page_tc = new TClockWeatherPage(std::move(*links_.clockWeather), page(EPanelBar::SystemManager));
+        ClockWeather_Page_tc->setGeometry(8, 300, kPageWidth - 16, 260);
+        ClockWeather_Page_tc->show();
+    }
+    routeMessages();
     layoutColumns();
     ClickBar(EPanelBar::ViewerManager);
     SetRoundRect_b8p(true);
@@ -347,6 +355,35 @@ void TFunctionManagerForm::ExitSystem(QPoint at) {
 void TFunctionManagerForm::MinimiseSystem() {
     hide();
     if (links_.minimise) links_.minimise();
+}
+
+void TFunctionManagerForm::routeMessages() {
+    // The cycle page has no team list yet: the id is freed with the event.
+    messages_.route(kMsgCycleTeamClicked, [](platform::MessageEvent&) {});
+    messages_.route(kMsgClockWeather, [this](platform::MessageEvent& m) {
+        if (ClockWeather_Page_tc != nullptr)
+            ClockWeather_Page_tc->UpdateFromMessage(m.wParam(), m.lParam(), m.payloadAs<std::u16string>());
+    });
+    messages_.route(kMsgCopyProgress, [this](platform::MessageEvent& m) {
+        auto* step = m.payloadAs<RCopyStep>();
+        if (step == nullptr) return;
+        // Answered whatever the lists make of it, so the copy thread never waits for ever.
+        struct Answer {
+            TCopyStepReply* reply;
+            ~Answer() {
+                if (reply) reply->finish();
+            }
+        } answer{step->reply.get()};
+        if (links_.copyStep) links_.copyStep(step->info);
+    });
+    messages_.route(kMsgLanguageChanged, [this](platform::MessageEvent&) {
+        if (links_.language == nullptr) return;
+        const uint32_t id = links_.language->GetCurrentLanguageID_u32p();
+        const int i = Language_ComboBox_tc->findData(id);
+        if (i >= 0) Language_ComboBox_tc->setCurrentIndex(i);
+        ShowObjectCaption();
+        if (links_.languageSwitched) links_.languageSwitched(id);
+    });
 }
 
 bool TFunctionManagerForm::event(QEvent* event) {

@@ -11,10 +11,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/base/rect.h"
 #include "host/panel/form.h"
+#include "host/panel/copy_progress.h"
+#include "host/panel/pages/clock_weather_page.h"
 #include "host/panel/pages/panel_layout.h"
 #include "platform/messages.h"
 
@@ -43,6 +46,10 @@ public:
         // After the panel's own captions: viewer face, configuration, main
         // form, then the office players, in that order.
         std::function<void(uint32_t languageId)> languageSwitched;
+        // The clock and weather proxies; without them the boxes are not made.
+        std::optional<TClockWeatherPage::Links> clockWeather;
+        // The material depot's lists for copy steps; none yet: steps are only answered.
+        std::function<void(const RFile_Enter_MaterialDepot_Info&)> copyStep;
     };
 
     explicit TFunctionManagerForm(Links links, QWidget* parent = nullptr);
@@ -82,6 +89,7 @@ public:
     TImage* Close_Image() const { return Close_Image_tc; }
     TImage* FunctionGroup_OnOff_Image() const { return FunctionGroup_OnOff_Image_tc; }
     TComboBox* Language_ComboBox() const { return Language_ComboBox_tc; }
+    TClockWeatherPage* ClockWeather_Page() const { return ClockWeather_Page_tc; }
 
     void ShowObjectCaption();
     // The language box's change: nothing when the id is already current.
@@ -113,6 +121,7 @@ private:
     void createBars();
     void createSystemImages();
     void createGrips();
+    void routeMessages();
     void fillLanguageBox();
     void layoutBars();
     void layoutColumns();
@@ -151,6 +160,7 @@ private:
     TImage* VSize_Bottom_Group_Image_tc = nullptr;
     TImage* VSize_Bottom_Page_Image_tc = nullptr;
     TComboBox* Language_ComboBox_tc = nullptr;
+    TClockWeatherPage* ClockWeather_Page_tc = nullptr;
     QTimer Timer_tc;
 
     std::array<BarSlot, kPanelBarCount> bars_{};

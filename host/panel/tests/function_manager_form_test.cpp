@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <stdexcept>
+#include <thread>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/config/language_manager.h"
 #include "common/config/lgg_format.h"
+#include "common/base/window_messages.h"
+#include "host/panel/check_box.h"
 #include "host/panel/combo_box.h"
 #include "host/panel/function_manager_geometry.h"
 #include "host/panel/image.h"
@@ -282,6 +290,32 @@ private:
 
 uint32_t english() { return 1033; }
 
+// Clock and weather proxies that only note commands.
+struct TClockWeatherPageLinksForForm {
+    std::vector<std::string> sent;
+    panel::TClockWeatherPage::Links links() {
+        panel::TClockWeatherPage::Links l;
+        auto feature = [this] {
+            panel::TClockWeatherPage::Feature f;
+            f.opened = [] { return false; };
+            f.position = [] { return common::TPoint{0, 0}; };
+            f.alpha = [] { return uint8_t{120}; };
+            f.setPosition = [this](common::TPoint) { sent.push_back("position"); };
+            f.setAlpha = [this](uint8_t) { sent.push_back("alpha"); };
+            f.close = [this] { sent.push_back("close"); };
+            return f;
+        };
+        l.clock = feature();
+        l.weather = feature();
+        l.openClock = [this] { sent.push_back("open clock"); };
+        l.openWeather = [this](const std::u16string&) { sent.push_back("open weather"); };
+        l.switchCity = [this](const std::u16string&) { sent.push_back("city"); };
+        l.city = [] { return std::u16string(u"深圳"); };
+        l.cities = {u"北京", u"深圳"};
+        return l;
+    }
+};
+
 TEST(FunctionManagerForm, LanguageSwitchRenewsCaptionsOnlyForAnotherLanguage) {
     testsupport::widgetApp();
     LanguageTree tree;
@@ -298,6 +332,62 @@ TEST(FunctionManagerForm, LanguageSwitchRenewsCaptionsOnlyForAnotherLanguage) {
     EXPECT_TRUE(form.SwitchLanguage(1031));
     EXPECT_EQ(form.PageTitle(), "1031:1769");
     EXPECT_EQ(host.switched, std::vector<uint32_t>{1031});
+}
+
+}  // namespace
+
+namespace {
+
+// Messages posted from outside, delivered by the real event loop.
+bool deliverUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(FunctionManagerFormMessages, CopyStepIsAnsweredEvenPastTheList) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    std::vector<int32_t> rows;
+    links.copyStep = [&rows](const panel::RFile_Enter_MaterialDepot_Info& info) {
+        rows.push_back(info.ItemIndex_n32);
+        throw std::runtime_error("row past the list");  // a failing step still answers
+    };
+    TFunctionManagerForm form(std::move(links));
+    panel::RCopyStep step;
+    step.info.ItemIndex_n32 = INT_MAX;
+    step.info.Kind_n32 = 0;
+    auto reply = step.reply;
+    std::atomic<bool> answered{false};
+    std::thread copier([&] {
+        platform::postMessage(&form, kMsgCopyProgress, 0, 0, platform::makePayload(std::move(step)));
+        answered = reply->waitFinished(panel::kCopyStepAnswerTimeout);
+    });
+    EXPECT_TRUE(deliverUntil([&] { return answered.load(); }));
+    copier.join();
+    EXPECT_EQ(rows, std::vector<int32_t>{INT_MAX});
+}
+
+TEST(FunctionManagerFormMessages, TeamIdIsFreedAndClockWeatherReachesItsPage) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    TClockWeatherPageLinksForForm fakes;
+    links.clockWeather = fakes.links();
+    TFunctionManagerForm form(std::move(links));
+    ASSERT_NE(form.ClockWeather_Page(), nullptr);
+    EXPECT_TRUE(platform::postMessage(&form, kMsgCycleTeamClicked, 0, 0, platform::makePayload<uint64_t>(0)));
+    EXPECT_TRUE(platform::postMessage(&form, kMsgCycleTeamClicked, 0, 0, platform::makePayload<uint64_t>(7)));
+    EXPECT_TRUE(platform::postMessage(&form, kMsgClockWeather, 1051, 0,
+                                      platform::makePayload(std::u16string(u"深圳"))));
+    auto* weather = form.ClockWeather_Page()->Weather_Use_CheckBox();
+    EXPECT_TRUE(deliverUntil([&] { return weather->isChecked(); }));
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+    EXPECT_TRUE(fakes.sent.empty());
 }
 
 }  // namespace
