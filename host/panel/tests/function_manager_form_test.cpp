@@ -334,6 +334,24 @@ TEST(FunctionManagerForm, LanguageSwitchRenewsCaptionsOnlyForAnotherLanguage) {
     EXPECT_EQ(host.switched, std::vector<uint32_t>{1031});
 }
 
+TEST(FunctionManagerForm, ConsoleLanguageChangeRenewsCaptionsAndTheBox) {
+    testsupport::widgetApp();
+    LanguageTree tree;
+    TLanguageManager language(tree.path(), english);
+    Host host;
+    auto links = host.links();
+    links.language = &language;
+    TFunctionManagerForm form(std::move(links));
+    language.SetCurrentLanguageID_u32p(1031);  // as the console's command does
+    ASSERT_TRUE(platform::postMessage(&form, kMsgLanguageChanged, 0, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (form.PageTitle() != "1031:1769" && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.PageTitle(), "1031:1769");
+    EXPECT_EQ(form.Language_ComboBox()->currentData().toUInt(), 1031u);
+    EXPECT_EQ(host.switched, std::vector<uint32_t>{1031});
+}
+
 }  // namespace
 
 namespace {
