@@ -24,6 +24,20 @@ enum EWindowMessage : int {
     kMsgDeviceStates = 44044,         // to the panel: the cameras changed; lParam 1 when the list itself did
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
+    // To the operator panel (1124 to the panel fills its input list, the same
+    // number as kMsgTeachCursor, which goes to another window).
+    kMsgCopyProgress = 1125,          // payload RCopyStep: one step of the depot copy thread
+    kMsgCycleTeamClicked = 44034,     // payload u64 team id of a clicked viewer
+    kMsgStopTeamViewers = 44035,      // payload u64 team id whose viewers stop
+    kMsgShowSplitLines = 44037,       // wParam non-zero shows the split lines
+    kMsgCaseChecked = 44038,          // a case's checked flag changed
+    kMsgCurrentViewerChanged = 44040, // the active viewer moved or changed
+    kMsgListItemsWaiting = 44043,     // wParam: list kind (0 video, 1 image, 6 windows)
+    kMsgTitlesInUse = 44048,          // titles were created or closed
+    kMsgTitleFromConsole = 44049,     // payload RTitleInfo with lParam 0; wParam title id with lParam 1
+    kMsgClockWeather = 44050,         // clock and weather state; payload u16string city with 1051
+    kMsgViewerVolume = 44052,         // wParam: the viewer whose volume changed
+    kMsgLanguageChanged = 44054,      // a console switched the language
     kMsgEnginePostItem = 45101,       // payload RPostItem: a player engine's item for a registered (window, id)
     // The media player's link threads to its form; the player's own ids -100,
     // 100 and 102 moved by 40000 into the user range, WParam and LParam as they were.

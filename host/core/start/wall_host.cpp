@@ -58,6 +58,7 @@
 #include "host/contents/web_port_link.h"
 #include "host/contents/web_viewer_content.h"
 #include "host/panel/drag_start.h"
+#include "host/panel/function_manager_form.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -242,6 +243,7 @@ void WallHost::createViewerEngine() {
     createWebViewers(face);
     viewers::routeViewerMessages(mainForm_->messages(), face);
     registerOfficePlayers();
+    createPanel();
     face.Show();
 }
 

@@ -31,6 +31,9 @@ class TKindConfigSet;
 class TSystemBasicInfo;
 class TUserSet;
 }  // namespace common
+namespace panel {
+class TFunctionManagerForm;
+}  // namespace panel
 namespace contents {
 class TPlayerLauncher;
 class TLEDClocker;
@@ -85,6 +88,7 @@ public:
     contents::TWeatherShower& weather() { return *weather_; }
     contents::TScrollTitler& titler() { return *titler_; }
     contents::TVideoDeviceManager& videoDevices() { return *videoDevices_; }
+    panel::TFunctionManagerForm* operatorPanel() { return panel_.get(); }
 
 private:
     void createSettingsAndGeometry();
@@ -101,6 +105,7 @@ private:
     void createClockAndWeather();
     void createVideoDevices();
     void resetWorkArea();
+    void createPanel();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -140,6 +145,7 @@ private:
     std::unique_ptr<TWorkStateCtrl> workState_;
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
+    std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

@@ -275,8 +275,12 @@ void TWindowViewerFace::ActiveViewer(int32_t index, bool ShowSign_b8i, int8_t Co
 
 TWindowViewer* TWindowViewerFace::ActivingViewer_tp() { return GetWindowViewer(CurrentViewerNum_n32m); }
 
-void TWindowViewerFace::onRightButtonReleased(TWindowViewer&, TPoint) {
+void TWindowViewerFace::onRightButtonReleased(TWindowViewer&, TPoint screen) {
     if (BeginSplitJoin_b8m) return;
+    if (OnShowPanel) {
+        OnShowPanel(screen);
+        return;
+    }
     context_.unwired.note("operator panel", "showing the operator panel at the pointer");
 }
 

@@ -94,6 +94,8 @@ public:
     void FullToWall(int32_t index) { setState(GetWindowViewer(index), kStateFullWall); }
     void Show();
     void Hide();
+    // The operator panel at a screen point; set by the host once the panel exists.
+    std::function<void(TPoint screen)> OnShowPanel;
 
     // Play, as far as the collection does it.
     void StopPreview(int32_t ViewerIndex_n32i);

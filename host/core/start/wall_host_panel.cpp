@@ -1,0 +1,85 @@
+// The operator panel's links into the host: made once, after the titles and
+// before the viewers show, and hidden until the operator asks for it.
+#include "host/core/start/wall_host.h"
+
+#include "common/base/window_messages.h"
+#include "common/config/kind_config_set.h"
+#include "common/config/language_manager.h"
+#include "host/contents/led_clocker.h"
+#include "host/contents/weather_cities.h"
+#include "host/contents/weather_shower.h"
+#include "host/core/port/qfw_message_manager.h"
+#include "host/core/start/main_form.h"
+#include "host/core/start/message_box_form.h"
+#include "host/core/start/minimised_sign_form.h"
+#include "host/core/workstate/operation_steps.h"
+#include "host/panel/function_manager_form.h"
+#include "host/panel/language_text.h"
+#include "host/viewers/face/viewer_engine.h"
+#include "platform/messages.h"
+
+namespace {
+
+panel::TClockWeatherPage::Links clockWeatherLinks(contents::TLEDClocker& clock, contents::TWeatherShower& weather) {
+    panel::TClockWeatherPage::Links l;
+    l.clock.opened = [&clock] { return clock.Opened_b8p(); };
+    l.clock.position = [&clock] { return clock.ClockerInfo_rp().Position_r; };
+    l.clock.alpha = [&clock] { return clock.ClockerInfo_rp().AlphaBlend_u8; };
+    l.clock.setPosition = [&clock](common::TPoint p) { clock.SetPosition(p); };
+    l.clock.setAlpha = [&clock](uint8_t a) { clock.SetAlphaBlendValue(a); };
+    l.clock.close = [&clock] { clock.CloseLEDClocker(); };
+    l.weather.opened = [&weather] { return weather.Opened_b8p(); };
+    l.weather.position = [&weather] { return weather.ShowerInfo_rp().Position_r; };
+    l.weather.alpha = [&weather] { return weather.ShowerInfo_rp().AlphaBlend_u8; };
+    l.weather.setPosition = [&weather](common::TPoint p) { weather.SetPosition(p); };
+    l.weather.setAlpha = [&weather](uint8_t a) { weather.SetAlphaBlendValue(a); };
+    l.weather.close = [&weather] { weather.CloseShower(); };
+    l.openClock = [&clock] { clock.OpenLEDClocker(); };
+    l.openWeather = [&weather](const std::u16string& city) { weather.OpenShower(city); };
+    l.switchCity = [&weather](const std::u16string& city) { weather.SwitchCity(city); };
+    l.city = [&weather] { return weather.ShowerInfo_rp().City_ac16; };
+    l.cities = contents::weatherCities();
+    return l;
+}
+
+}  // namespace
+
+void WallHost::createPanel() {
+    panel::TFunctionManagerForm::Links links;
+    links.appKind = config_->AppKind_u8p();
+    links.dktKind = config_->DktKind_u8p();
+    links.language = language_.get();
+    links.maxBounds = [this] { return viewerEngine_->background().MaxBoundsRect_rp(); };
+    // The undo list is made after the panel; a press before it does nothing.
+    links.stepBack = [this] {
+        if (steps_) steps_->Stepback();
+    };
+    links.stepForward = [this] {
+        if (steps_) steps_->Stepforward();
+    };
+    links.confirm = [this](int32_t textItem, int32_t captionItem, QPoint at) {
+        TMessageBoxForm box(panel::languageText(language_.get(), textItem),
+                            panel::languageText(language_.get(), captionItem), language_.get(),
+                            viewerEngine_->background().MaxBoundsRect_rp());
+        box.SetLeft(at.x());
+        box.SetTop(at.y());
+        return box.ShowModal() == TMessageBoxForm::mrOk;
+    };
+    links.endHost = [this] { platform::postMessage(mainForm_.get(), kMsgShutdown, 0, 0); };
+    links.minimise = [this] {
+        viewerEngine_->face().Hide();
+        if (minimisedSign_) minimisedSign_->ShowSign();
+    };
+    // The office players hear of the language from the language manager itself.
+    links.languageSwitched = [this](uint32_t) { mainForm_->ShowObjectCaption(); };
+    links.clockWeather = clockWeatherLinks(*clock_, *weather_);
+    panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
+    commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
+    viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {
+        panel_->show();
+        panel_->SetLeft(at.X);
+        panel_->SetTop(at.Y);
+        panel_->raise();
+        panel_->activateWindow();
+    };
+}

@@ -1,0 +1,411 @@
+#include "host/panel/function_manager_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <stdexcept>
+#include <thread>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/config/language_manager.h"
+#include "common/config/lgg_format.h"
+#include "common/base/window_messages.h"
+#include "host/panel/check_box.h"
+#include "host/panel/combo_box.h"
+#include "host/panel/function_manager_geometry.h"
+#include "host/panel/image.h"
+#include "host/panel/panel.h"
+#include "platform/text.h"
+#include "testsupport/scratch.h"
+#include "testsupport/widget_app.h"
+
+namespace {
+
+using panel::EPanelBar;
+using panel::TFunctionManagerForm;
+
+struct LayoutCase {
+    uint8_t appKind;
+    uint8_t dktKind;
+    size_t bars;
+};
+
+class PanelLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PanelLayout, ShowsTheBarsOfItsCode) {
+    const auto [app, dkt, count] = GetParam();
+    const auto bars = panel::panelBarsOfLayout(panel::panelLayoutCode(app, dkt));
+    EXPECT_EQ(bars.size(), count) << "kind " << int(app) << " desktop " << int(dkt);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars.front(), EPanelBar::SystemManager);
+    EXPECT_EQ(bars.back(), EPanelBar::ScrollTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PanelLayout,
+                         ::testing::Values(LayoutCase{1, 0, 13}, LayoutCase{1, 4, 9}, LayoutCase{11, 4, 9},
+                                           LayoutCase{3, 3, 11}, LayoutCase{5, 3, 11}, LayoutCase{15, 3, 11},
+                                           LayoutCase{2, 3, 10}, LayoutCase{0, 3, 9}, LayoutCase{10, 0, 10},
+                                           LayoutCase{10, 2, 10}, LayoutCase{10, 1, 9}, LayoutCase{12, 1, 10},
+                                           LayoutCase{7, 1, 13}, LayoutCase{6, 0, 13}, LayoutCase{16, 1, 13},
+                                           LayoutCase{254, 1, 13}, LayoutCase{255, 1, 13}));
+
+TEST(PanelLayout, GroupsStartTenPixelsBelowTheBarAbove) {
+    const auto bars = panel::panelBarsOfLayout(0);
+    const auto tops = panel::panelBarTops(bars);
+    ASSERT_EQ(tops.size(), 9u);
+    const int32_t step = panel::kBarHeight;
+    // System, viewers | media, images, web, office | cycle, cases | titles
+    const std::vector<int32_t> want{1,
+                                    1 + step + 2,
+                                    1 + 2 * step + 12,
+                                    1 + 3 * step + 14,
+                                    1 + 4 * step + 16,
+                                    1 + 5 * step + 18,
+                                    1 + 6 * step + 28,
+                                    1 + 7 * step + 30,
+                                    1 + 8 * step + 40};
+    EXPECT_EQ(tops, want);
+}
+
+TEST(PanelGeometry, EdgeClamp) {
+    struct Case {
+        int32_t value, low, high, size, want;
+    };
+    const Case cases[] = {
+        {50, 0, 1000, 100, 50},          {-1, 0, 1000, 100, 0},     {900, 0, 1000, 100, 900},
+        {901, 0, 1000, 100, 900},        {INT_MAX, 0, 1000, 100, 900}, {INT_MIN, 0, 1000, 100, 0},
+        {0, 100, 1000, 1200, -200},  // wider than the room: right edge - width
+        {500, -3840, 0, 100, -100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel::clampPanelEdge(c.value, c.low, c.high, c.size), c.want) << c.value << " in " << c.low;
+}
+
+TEST(PanelGeometry, Grips) {
+    using panel::PanelSpan;
+    // Top grip: bounds top 0, minimum 725.
+    EXPECT_EQ(panel::dragTopGrip({100, 800}, -50, 0, 725), (PanelSpan{50, 850}));
+    EXPECT_EQ(panel::dragTopGrip({100, 800}, -150, 0, 725), (PanelSpan{0, 900}));  // stops at the top
+    EXPECT_EQ(panel::dragTopGrip({100, 800}, 75, 0, 725), (PanelSpan{175, 725}));
+    EXPECT_EQ(panel::dragTopGrip({100, 800}, 76, 0, 725), (PanelSpan{100, 725}));  // below minimum: top stays
+    EXPECT_EQ(panel::dragTopGrip({100, 800}, INT_MIN / 2, 0, 725), (PanelSpan{0, 900}));
+    // Bottom grip: bounds bottom 1000.
+    EXPECT_EQ(panel::dragBottomGrip({100, 800}, 100, 1000, 725), (PanelSpan{100, 900}));
+    EXPECT_EQ(panel::dragBottomGrip({100, 800}, 101, 1000, 725), (PanelSpan{100, 900}));
+    EXPECT_EQ(panel::dragBottomGrip({100, 800}, -1000, 1000, 725), (PanelSpan{100, 725}));
+    EXPECT_EQ(panel::panelMinimumHeight(100, 94), 725);
+    EXPECT_EQ(panel::panelMinimumHeight(700, 94), 807);
+}
+
+TEST(PanelGeometry, KeptInside) {
+    const common::TRect bounds{0, 0, 1920, 1080};
+    EXPECT_EQ(panel::keepPanelInside({-10, -10, 990, 790}, bounds), (common::TRect{0, 0, 1000, 800}));
+    EXPECT_EQ(panel::keepPanelInside({1500, 500, 2500, 1300}, bounds), (common::TRect{920, 280, 1920, 1080}));
+    EXPECT_EQ(panel::keepPanelInside({0, 0, 3000, 2000}, bounds), bounds);
+    EXPECT_FALSE(panel::panelDragMoved({0, 0}, {8, -8}));
+    EXPECT_TRUE(panel::panelDragMoved({0, 0}, {0, 9}));
+    EXPECT_TRUE(panel::panelDragMoved({0, 0}, {-9, 0}));
+}
+
+// Bounds the panel must stay within, and what the system buttons did.
+struct Host {
+    common::TRect bounds{100, 50, 100 + 2000, 50 + 1000};
+    int stepsBack = 0;
+    int stepsForward = 0;
+    bool answer = false;
+    int asked = 0;
+    int ended = 0;
+    int minimised = 0;
+    std::vector<uint32_t> switched;
+
+    TFunctionManagerForm::Links links(uint8_t app = 1, uint8_t dkt = 0) {
+        TFunctionManagerForm::Links l;
+        l.appKind = app;
+        l.dktKind = dkt;
+        l.maxBounds = [this] { return bounds; };
+        l.stepBack = [this] { ++stepsBack; };
+        l.stepForward = [this] { ++stepsForward; };
+        l.confirm = [this](int32_t text, int32_t caption, QPoint) {
+            EXPECT_EQ(text, 1753);
+            EXPECT_EQ(caption, 119);
+            ++asked;
+            return answer;
+        };
+        l.endHost = [this] { ++ended; };
+        l.minimise = [this] { ++minimised; };
+        l.languageSwitched = [this](uint32_t id) { switched.push_back(id); };
+        return l;
+    }
+};
+
+TEST(FunctionManagerForm, BarsOfTheKindInOrderAndPagesSwitch) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links(1, 4));
+    EXPECT_TRUE(form.isHidden());
+    ASSERT_EQ(form.CtrlBars().size(), 9u);
+    EXPECT_FALSE(form.bar(EPanelBar::Desktops)->Visible());
+    for (size_t i = 1; i < form.CtrlBars().size(); ++i)
+        EXPECT_GT(form.CtrlBars()[i]->y(), form.CtrlBars()[i - 1]->y() + panel::kBarHeight);
+    EXPECT_EQ(form.Bar_Current_Panel_tp(), form.bar(EPanelBar::ViewerManager));
+    form.show();
+    EXPECT_TRUE(form.page(EPanelBar::ViewerManager)->isVisible());
+    testsupport::clickLeft(*form.bar(EPanelBar::ScrollTitle), {5, 5});
+    EXPECT_EQ(form.Bar_Current_Panel_tp(), form.bar(EPanelBar::ScrollTitle));
+    EXPECT_TRUE(form.page(EPanelBar::ScrollTitle)->isVisible());
+    EXPECT_FALSE(form.page(EPanelBar::ViewerManager)->isVisible());
+    form.ClickBar(EPanelBar::Desktops);  // not in this layout: nothing changes
+    EXPECT_EQ(form.Bar_Current_Panel_tp(), form.bar(EPanelBar::ScrollTitle));
+    EXPECT_EQ(form.width(), form.GroupWidth() + TFunctionManagerForm::kPageWidth + 4);
+    EXPECT_GE(form.height(), 780);
+}
+
+TEST(FunctionManagerForm, DragStopsAtTheBackgroundEdge) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    form.show();
+    form.SetLeft(300);
+    form.SetTop(60);
+    ASSERT_EQ(form.pos(), QPoint(300, 60));
+    auto& handle = *form.Bar_FunctionGroup_Panel();
+    testsupport::pressLeft(handle, {20, 20});
+    testsupport::moveHoldingLeft(handle, {25, 28});  // 8 pixels: follows, not yet a move
+    EXPECT_FALSE(form.FormMoving_b8p());
+    EXPECT_EQ(form.pos(), QPoint(305, 68));
+    testsupport::moveHoldingLeft(handle, {-500, 29});
+    EXPECT_TRUE(form.FormMoving_b8p());
+    EXPECT_EQ(form.x(), host.bounds.Left);
+    testsupport::releaseLeft(handle, {-500, 29});
+    EXPECT_FALSE(form.FormMoving_b8p());
+    form.SetLeft(INT_MAX);
+    EXPECT_EQ(form.x(), host.bounds.Right - form.width());
+    // Bounds narrower than the panel: it sits at the right edge minus its width.
+    host.bounds = {0, 0, 800, 1000};
+    form.SetLeft(0);
+    EXPECT_EQ(form.x(), 800 - form.width());
+}
+
+TEST(FunctionManagerForm, TopGripStopsAtTheBackgroundTopAndHeightAtTheMinimum) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    form.show();
+    form.SetTop(80);
+    const int32_t h = form.height();
+    auto& grip = *form.VSize_Top_Grip();
+    testsupport::pressLeft(grip, {10, 2});
+    testsupport::moveHoldingLeft(grip, {10, -98});
+    EXPECT_EQ(form.y(), host.bounds.Top);
+    EXPECT_EQ(form.height(), h + 30);
+    testsupport::moveHoldingLeft(grip, {10, 2000});
+    EXPECT_EQ(form.height(), std::max(725, form.MinimumHeight()));
+    EXPECT_GE(form.MinimumHeight(), 725);
+}
+
+TEST(FunctionManagerForm, CollapseKeepsThePageInPlace) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    form.show();
+    form.SetLeft(400);
+    const QPoint pageAt = form.FunctionPage_Panel()->mapToGlobal(QPoint(0, 0));
+    form.ToggleFunctionGroup();
+    EXPECT_FALSE(form.FunctionGroupVisible());
+    EXPECT_EQ(form.width(), TFunctionManagerForm::kPageWidth);
+    EXPECT_EQ(form.FunctionPage_Panel()->mapToGlobal(QPoint(0, 0)), pageAt);
+    form.ToggleFunctionGroup();
+    EXPECT_TRUE(form.FunctionGroupVisible());
+    EXPECT_EQ(form.FunctionPage_Panel()->mapToGlobal(QPoint(0, 0)), pageAt);
+}
+
+TEST(FunctionManagerForm, SystemButtons) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    form.show();
+    testsupport::clickLeft(*form.Sys_Stepback_Image(), {2, 2});
+    testsupport::clickLeft(*form.Sys_Stepforward_Image(), {2, 2});
+    testsupport::clickLeft(*form.Sys_Stepforward_Image(), {2, 2});
+    EXPECT_EQ(host.stepsBack, 1);
+    EXPECT_EQ(host.stepsForward, 2);
+
+    host.answer = false;
+    form.ExitSystem({10, 10});
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_EQ(host.ended, 0);
+    EXPECT_TRUE(form.isHidden());
+    form.show();
+    host.answer = true;
+    form.ExitSystem({10, 10});
+    EXPECT_EQ(host.ended, 1);
+
+    form.show();
+    testsupport::clickLeft(*form.Close_Image(), {2, 2});
+    EXPECT_TRUE(form.isHidden());  // close hides, the panel lives on
+    form.show();
+    form.MinimiseSystem();
+    EXPECT_TRUE(form.isHidden());
+    EXPECT_EQ(host.minimised, 1);
+}
+
+TEST(FunctionManagerForm, TimerKeepsThePanelInsideTheBackground) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    form.show();
+    form.setGeometry(-50, 5000, form.width(), form.height());
+    form.KeepInsideBackground();
+    EXPECT_EQ(form.x(), host.bounds.Left);
+    EXPECT_EQ(form.y() + form.height(), host.bounds.Bottom);
+}
+
+// A language library with every caption number, texts "id:number".
+class LanguageTree {
+public:
+    LanguageTree() {
+        std::vector<common::lgg::LanguageSource> languages;
+        for (const uint32_t id : {1033u, 1031u}) {
+            common::lgg::LanguageSource l{id, platform::toUtf16("name " + std::to_string(id)), u"n", u"", {}};
+            for (int n = 0; n < 2000; ++n) l.items.push_back(platform::toUtf16(std::to_string(id) + ":" + std::to_string(n)));
+            languages.push_back(std::move(l));
+        }
+        const auto bytes = common::lgg::buildLibrary({2, u"1.0", u"test", u"test"}, languages);
+        const auto llb = tree_.path() / "Bin" / "Lgg" / "LGG.llb";
+        std::filesystem::create_directories(llb.parent_path());
+        std::ofstream out(llb, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::filesystem::path& path() const { return tree_.path(); }
+
+private:
+    testsupport::ScratchTree tree_;
+};
+
+uint32_t english() { return 1033; }
+
+// Clock and weather proxies that only note commands.
+struct TClockWeatherPageLinksForForm {
+    std::vector<std::string> sent;
+    panel::TClockWeatherPage::Links links() {
+        panel::TClockWeatherPage::Links l;
+        auto feature = [this] {
+            panel::TClockWeatherPage::Feature f;
+            f.opened = [] { return false; };
+            f.position = [] { return common::TPoint{0, 0}; };
+            f.alpha = [] { return uint8_t{120}; };
+            f.setPosition = [this](common::TPoint) { sent.push_back("position"); };
+            f.setAlpha = [this](uint8_t) { sent.push_back("alpha"); };
+            f.close = [this] { sent.push_back("close"); };
+            return f;
+        };
+        l.clock = feature();
+        l.weather = feature();
+        l.openClock = [this] { sent.push_back("open clock"); };
+        l.openWeather = [this](const std::u16string&) { sent.push_back("open weather"); };
+        l.switchCity = [this](const std::u16string&) { sent.push_back("city"); };
+        l.city = [] { return std::u16string(u"深圳"); };
+        l.cities = {u"北京", u"深圳"};
+        return l;
+    }
+};
+
+TEST(FunctionManagerForm, LanguageSwitchRenewsCaptionsOnlyForAnotherLanguage) {
+    testsupport::widgetApp();
+    LanguageTree tree;
+    TLanguageManager language(tree.path(), english);
+    ASSERT_EQ(language.GetCurrentLanguageID_u32p(), 1033u);
+    Host host;
+    auto links = host.links();
+    links.language = &language;
+    TFunctionManagerForm form(std::move(links));
+    EXPECT_EQ(form.PageTitle(), "1033:1769");
+    EXPECT_EQ(form.Language_ComboBox()->count(), 2);
+    EXPECT_FALSE(form.SwitchLanguage(1033));
+    EXPECT_TRUE(host.switched.empty());
+    EXPECT_TRUE(form.SwitchLanguage(1031));
+    EXPECT_EQ(form.PageTitle(), "1031:1769");
+    EXPECT_EQ(host.switched, std::vector<uint32_t>{1031});
+}
+
+TEST(FunctionManagerForm, ConsoleLanguageChangeRenewsCaptionsAndTheBox) {
+    testsupport::widgetApp();
+    LanguageTree tree;
+    TLanguageManager language(tree.path(), english);
+    Host host;
+    auto links = host.links();
+    links.language = &language;
+    TFunctionManagerForm form(std::move(links));
+    language.SetCurrentLanguageID_u32p(1031);  // as the console's command does
+    ASSERT_TRUE(platform::postMessage(&form, kMsgLanguageChanged, 0, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (form.PageTitle() != "1031:1769" && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.PageTitle(), "1031:1769");
+    EXPECT_EQ(form.Language_ComboBox()->currentData().toUInt(), 1031u);
+    EXPECT_EQ(host.switched, std::vector<uint32_t>{1031});
+}
+
+}  // namespace
+
+namespace {
+
+// Messages posted from outside, delivered by the real event loop.
+bool deliverUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(FunctionManagerFormMessages, CopyStepIsAnsweredEvenPastTheList) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    std::vector<int32_t> rows;
+    links.copyStep = [&rows](const panel::RFile_Enter_MaterialDepot_Info& info) {
+        rows.push_back(info.ItemIndex_n32);
+        throw std::runtime_error("row past the list");  // a failing step still answers
+    };
+    TFunctionManagerForm form(std::move(links));
+    panel::RCopyStep step;
+    step.info.ItemIndex_n32 = INT_MAX;
+    step.info.Kind_n32 = 0;
+    auto reply = step.reply;
+    std::atomic<bool> answered{false};
+    std::thread copier([&] {
+        platform::postMessage(&form, kMsgCopyProgress, 0, 0, platform::makePayload(std::move(step)));
+        answered = reply->waitFinished(panel::kCopyStepAnswerTimeout);
+    });
+    EXPECT_TRUE(deliverUntil([&] { return answered.load(); }));
+    copier.join();
+    EXPECT_EQ(rows, std::vector<int32_t>{INT_MAX});
+}
+
+TEST(FunctionManagerFormMessages, TeamIdIsFreedAndClockWeatherReachesItsPage) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    TClockWeatherPageLinksForForm fakes;
+    links.clockWeather = fakes.links();
+    TFunctionManagerForm form(std::move(links));
+    ASSERT_NE(form.ClockWeather_Page(), nullptr);
+    EXPECT_TRUE(platform::postMessage(&form, kMsgCycleTeamClicked, 0, 0, platform::makePayload<uint64_t>(0)));
+    EXPECT_TRUE(platform::postMessage(&form, kMsgCycleTeamClicked, 0, 0, platform::makePayload<uint64_t>(7)));
+    EXPECT_TRUE(platform::postMessage(&form, kMsgClockWeather, 1051, 0,
+                                      platform::makePayload(std::u16string(u"深圳"))));
+    auto* weather = form.ClockWeather_Page()->Weather_Use_CheckBox();
+    EXPECT_TRUE(deliverUntil([&] { return weather->isChecked(); }));
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+    EXPECT_TRUE(fakes.sent.empty());
+}
+
+}  // namespace
