@@ -25,4 +25,9 @@ enum EWindowMessage : int {
     kMsgSharedDesktopEnded = 44047,   // wParam: the viewer whose shared desktop stops
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
     kMsgEnginePostItem = 45101,       // payload RPostItem: a player engine's item for a registered (window, id)
+    // The media player's link threads to its form; the player's own ids -100,
+    // 100 and 102 moved by 40000 into the user range, WParam and LParam as they were.
+    kMsgClipQuit = 39900,             // end the player
+    kMsgClipController = 40100,       // lParam 0/2 hide, 1 show, 3 volume := wParam, 100 re-lay the strip
+    kMsgClipPlay = 40102,             // lParam 0 sound on at wParam, -1 sound off, 1 play, 2 pause, 3 speed bits, 4 seek
 };
