@@ -194,6 +194,12 @@ TEST_F(Link, AcknowledgedStatusKeepsTheRegistration) {
     start(setup());
     ASSERT_TRUE(testsupport::waitFor([&] { return subTypes(sub.received(), {214}).size() >= 5; }, 10s));
     EXPECT_EQ(subTypes(sub.received(), {478}).size(), 1u);
+    const auto all = sub.received();
+    const auto status = std::find_if(all.begin(), all.end(), [](const Bytes& b) { return subTypeOf(b) == 214; });
+    ASSERT_EQ(status->size(), 66u);
+    EXPECT_EQ(at<int64_t>(*status, 40), 3723000);
+    EXPECT_EQ(at<float>(*status, 56), 1.0f);
+    EXPECT_EQ(at<int32_t>(*status, 60), 1);
     EXPECT_EQ(link_->ControlerID_QFW_u64m.load(), 0x99u);
     EXPECT_EQ(link_->ControlerPlayHandle_QFW_u64m.load(), 0x77u);
 }

@@ -228,6 +228,22 @@ TEST_F(Controller, StripLayout) {
     EXPECT_EQ(p.Sound_BG_Image_tm->geometry(), p.SoundControler_tm->Sound_tm->geometry());
 }
 
+// Drawn, not only named: the hovered picture of our own differs in colour.
+TEST_F(Controller, HoveredButtonShowsItsSecondPicture) {
+    TImage* play = strip_->Play_Image_tm;
+    const QPoint middle(10, 16);  // inside the play triangle
+    const QColor normal = play->grab().toImage().pixelColor(middle);
+    const QPointF at(middle);
+    QEnterEvent enter(at, at, play->mapToGlobal(at));
+    QApplication::sendEvent(play, &enter);
+    EXPECT_TRUE(play->hovered());
+    const QColor hovered = play->grab().toImage().pixelColor(middle);
+    EXPECT_NE(normal, hovered);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(play, &leave);
+    EXPECT_EQ(play->grab().toImage().pixelColor(middle), normal);
+}
+
 TEST_F(Controller, EveryPictureLoads) {
     TImage image(nullptr);
     for (const char* name : {"Play_1", "Play_2", "Pause_1", "Pause_2", "Slow_1", "Slow_2", "Fast_1", "Fast_2",
