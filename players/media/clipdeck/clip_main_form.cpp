@@ -42,10 +42,7 @@ TMainForm::TMainForm(const ClipArgs& args, ClipFormOptions options)
     setAttribute(Qt::WA_NativeWindow);
     resize(659, 169);
     table_.route(kMsgClipQuit, [this](platform::MessageEvent&) {
-        if (link_) {
-            link_->SendQuitNotice();
-            link_->StopInterflow();
-        }
+        endLink();
         StopPlay();
         UnDock();
         TerminateApplication();
@@ -336,13 +333,18 @@ void TMainForm::publishState() {
     state_.volume = c.Volume_u8p();
 }
 
+// The peers hear of the end once, whichever way it comes.
+void TMainForm::endLink() {
+    if (!link_ || linkEnded_) return;
+    linkEnded_ = true;
+    link_->SendQuitNotice();
+    link_->StopInterflow();
+}
+
 void TMainForm::TerminateApplication() {
     if (terminating_) return;
     terminating_ = true;
-    if (link_) {
-        link_->SendQuitNotice();
-        link_->StopInterflow();
-    }
+    endLink();
     if (options_.terminate) options_.terminate();
     else sharing::TerminateApplication();
 }

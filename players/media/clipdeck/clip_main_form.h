@@ -62,6 +62,7 @@ private:
     void onSeekTimer();
     void relayout();
     void publishState();
+    void endLink();
     void copyPositionToControler(int64_t position);
     std::optional<platform::WindowSize> viewerClientSize() const;
 
@@ -81,6 +82,7 @@ private:
     int64_t CurrentPos_n64m = 0;
     bool Docked_b8m = false;
     bool terminating_ = false;
+    bool linkEnded_ = false;
     uint64_t seeksMade_ = 0;
 };
 
