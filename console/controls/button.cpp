@@ -10,10 +10,10 @@
 
 #include "console/controls/button_shapes.h"
 #include "console/controls/skin.h"
-#include "host/panel/drag_start.h"
-#include "host/panel/image.h"
-#include "host/panel/regions.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/regions.h"
+#include "host/panel/kit/tcolor.h"
 
 namespace console {
 namespace {

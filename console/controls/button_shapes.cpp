@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "host/panel/label.h"
+#include "host/panel/kit/label.h"
 
 namespace console {
 

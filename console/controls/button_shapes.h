@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/panel/regions.h"
+#include "host/panel/kit/regions.h"
 
 namespace console {
 

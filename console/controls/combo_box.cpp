@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "console/controls/skin.h"
-#include "host/panel/drag_start.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/tcolor.h"
 
 namespace console {
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/tcolor.h"
 
 namespace console {
 namespace {

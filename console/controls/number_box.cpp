@@ -5,8 +5,8 @@
 
 #include "console/controls/control_geometry.h"
 #include "console/controls/skin.h"
-#include "host/panel/drag_start.h"
-#include "host/panel/image.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/image.h"
 
 namespace console {
 namespace {

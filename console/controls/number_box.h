@@ -10,7 +10,7 @@
 
 #include "console/controls/arrow_repeat.h"
 #include "console/controls/parent_background.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 
 class QTimer;
 

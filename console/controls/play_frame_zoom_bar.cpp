@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "console/controls/skin.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/kit/tcolor.h"
 
 namespace console {
 namespace {

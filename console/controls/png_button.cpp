@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "console/controls/skin.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 
 namespace panel {
 class TImage;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "host/panel/drag_start.h"
+#include "host/panel/kit/drag_start.h"
 
 namespace console {
 

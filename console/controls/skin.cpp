@@ -5,8 +5,8 @@
 #include <mutex>
 #include <set>
 
-#include "host/panel/image.h"
-#include "host/panel/kit_resources.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/kit_resources.h"
 #include "platform/log.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE needs; a static library's resource

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/panel/image.h"
+#include "host/panel/kit/image.h"
 
 class QMouseEvent;
 class QWidget;

@@ -7,9 +7,9 @@
 
 #include "console/controls/control_geometry.h"
 #include "console/controls/skin.h"
-#include "host/panel/drag_start.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
 
 namespace console {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 
 class QWheelEvent;
 

@@ -14,7 +14,7 @@
 #include "common/net/udp_client.h"
 #include "host/contents/player_launcher.h"
 #include "host/contents/proxy_environment.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 #include "host/viewers/viewer/viewer_content.h"
 
 namespace contents {

@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "host/panel/edit.h"
-#include "host/panel/image.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/edit.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/panel.h"
 
 namespace contents {
 

@@ -20,7 +20,7 @@
 #include "common/net/udp_client.h"
 #include "host/contents/player_launcher.h"
 #include "host/contents/web_toolbar.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 
 namespace viewers {
 class TWindowViewer;

@@ -1,6 +1,10 @@
 #include "platform/presence.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -262,8 +266,14 @@ bool sendRaw(const std::string& address, const std::vector<uint8_t>& datagram) {
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
     sockaddr_un addr;
     const socklen_t length = abstractAddress(address, addr);
-    const ssize_t n = ::sendto(fd, datagram.data(), datagram.size(), 0,
-                               reinterpret_cast<const sockaddr*>(&addr), length);
+    // A datagram this large needs one large kernel buffer; under memory pressure
+    // (the whole suite in parallel) the send may be refused for a moment.
+    ssize_t n = -1;
+    for (int tries = 0; tries < 100; ++tries) {
+        n = ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&addr), length);
+        if (n >= 0 || (errno != ENOBUFS && errno != ENOMEM && errno != EAGAIN)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ::close(fd);
     return n == static_cast<ssize_t>(datagram.size());
 }

@@ -8,8 +8,8 @@
 
 #include "console/controls/button.h"
 #include "console/controls/button_shapes.h"
-#include "host/panel/image.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/widget_app.h"
 
 namespace console {

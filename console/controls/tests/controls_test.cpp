@@ -11,7 +11,7 @@
 #include "console/controls/control_geometry.h"
 #include "console/controls/edit.h"
 #include "console/controls/number_box.h"
-#include "host/panel/image.h"
+#include "host/panel/kit/image.h"
 #include "testsupport/widget_app.h"
 
 namespace console {

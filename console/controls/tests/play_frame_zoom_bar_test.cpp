@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/controls/skin.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 

@@ -7,8 +7,8 @@
 #include "console/controls/png_button.h"
 #include "console/controls/skin.h"
 #include "console/controls/view_item_base.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
 #include "testsupport/widget_app.h"
 
 namespace console {

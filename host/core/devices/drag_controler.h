@@ -16,7 +16,7 @@
 
 #include "common/base/rect.h"
 #include "host/core/capture/dxgi_capture_rect.h"
-#include "host/panel/drag_start.h"
+#include "host/panel/kit/drag_start.h"
 
 class QDrag;
 

@@ -6,10 +6,10 @@
 #include "host/core/port/qfw_message_manager.h"
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/depot_scan.h"
-#include "host/panel/app_list_view.h"
-#include "host/panel/depot_file_list_view.h"
-#include "host/panel/video_thumbnail.h"
-#include "host/panel/website_list_view.h"
+#include "host/panel/lists/app_list_view.h"
+#include "host/panel/lists/depot_file_list_view.h"
+#include "host/panel/tiles/video_thumbnail.h"
+#include "host/panel/lists/website_list_view.h"
 #include "platform/secret_store.h"
 
 PanelLists::PanelLists() = default;

@@ -6,8 +6,8 @@
 #include "common/base/message.h"
 #include "host/contents/video_device_manager.h"
 #include "host/core/port/qfw_message_manager.h"
-#include "host/panel/inputer_list_view.h"
-#include "host/panel/video_device_list_view.h"
+#include "host/panel/tiles/inputer_list_view.h"
+#include "host/panel/tiles/video_device_list_view.h"
 #include "platform/log.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
-#include "host/panel/language_text.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/language_text.h"
+#include "host/panel/kit/tcolor.h"
 
 namespace {
 constexpr int kDesignWidth = 582;

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QPixmap>
 
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/tcolor.h"
 #include "platform/log.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "host/core/start/message_box_form.h"
 #include "host/core/start/minimised_sign_form.h"
 #include "host/core/workstate/operation_steps.h"
-#include "host/panel/function_manager_form.h"
-#include "host/panel/language_text.h"
+#include "host/panel/pages/function_manager_form.h"
+#include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "platform/messages.h"
 

@@ -6,7 +6,7 @@
 
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/port/panel_list_routes.h"
-#include "host/panel/depot_file_list_view.h"
+#include "host/panel/lists/depot_file_list_view.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 

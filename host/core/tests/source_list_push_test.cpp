@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/core/tests/command_port_rig.h"
-#include "host/panel/inputer_list_view.h"
-#include "host/panel/video_device_list_view.h"
+#include "host/panel/tiles/inputer_list_view.h"
+#include "host/panel/tiles/video_device_list_view.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/widget_app.h"

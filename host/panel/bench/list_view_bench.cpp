@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "host/panel/list_view.h"
+#include "host/panel/kit/list_view.h"
 
 namespace {
 

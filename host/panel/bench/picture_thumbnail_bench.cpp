@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/panel/picture_thumbnail.h"
+#include "host/panel/tiles/picture_thumbnail.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/panel/regions.h"
+#include "host/panel/kit/regions.h"
 
 namespace {
 

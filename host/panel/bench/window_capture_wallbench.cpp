@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/window_search.h"
+#include "host/panel/lists/window_search.h"
 #include "platform/foreign_window.h"
 #include "platform/process.h"
 #include "testsupport/scratch.h"

@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "host/panel/check_box.h"
-#include "host/panel/combo_box.h"
-#include "host/panel/spin_edit.h"
-#include "host/panel/track_bar.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/combo_box.h"
+#include "host/panel/kit/spin_edit.h"
+#include "host/panel/kit/track_bar.h"
 
 namespace panel {
 

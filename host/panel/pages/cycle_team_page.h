@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/panel/edit.h"
-#include "host/panel/list_view.h"
+#include "host/panel/kit/edit.h"
+#include "host/panel/kit/list_view.h"
 #include "host/panel/pages/cycle_team_kinds.h"
 #include "host/panel/pages/cycle_team_sources.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"

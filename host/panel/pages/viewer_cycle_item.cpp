@@ -7,8 +7,8 @@
 #include <array>
 #include <climits>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/language_text.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/language_text.h"
 
 namespace panel {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/panel/image.h"
-#include "host/panel/label.h"
-#include "host/panel/panel.h"
-#include "host/panel/spin_edit.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/kit/panel.h"
+#include "host/panel/kit/spin_edit.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/panel/drag_start.h"
+#include "host/panel/kit/drag_start.h"
 
 namespace panel {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/panel/pages/viewer_cycle_item.h"
-#include "host/panel/tile_box.h"
+#include "host/panel/tiles/tile_box.h"
 
 class TLanguageManager;
 

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "host/panel/app_list_view.h"
-#include "host/panel/utf16_lines.h"
+#include "host/panel/lists/app_list_view.h"
+#include "host/panel/lists/utf16_lines.h"
 #include "platform/files.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"

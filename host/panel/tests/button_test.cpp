@@ -1,4 +1,4 @@
-#include "host/panel/button.h"
+#include "host/panel/kit/button.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/button_faces.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/button_faces.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 

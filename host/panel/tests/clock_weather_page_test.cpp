@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/check_box.h"
-#include "host/panel/combo_box.h"
-#include "host/panel/spin_edit.h"
-#include "host/panel/track_bar.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/combo_box.h"
+#include "host/panel/kit/spin_edit.h"
+#include "host/panel/kit/track_bar.h"
 #include "testsupport/widget_app.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "host/panel/depot_file_list_view.h"
-#include "host/panel/label.h"
+#include "host/panel/lists/depot_file_list_view.h"
+#include "host/panel/kit/label.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"

@@ -1,4 +1,4 @@
-#include "host/panel/drag_start.h"
+#include "host/panel/kit/drag_start.h"
 
 #include <gtest/gtest.h>
 

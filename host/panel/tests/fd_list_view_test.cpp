@@ -1,4 +1,4 @@
-#include "host/panel/fd_list_view.h"
+#include "host/panel/kit/fd_list_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/panel/form.h"
+#include "host/panel/kit/form.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "host/panel/image.h"
+#include "host/panel/kit/image.h"
 #include "testsupport/widget_app.h"
 
 namespace {

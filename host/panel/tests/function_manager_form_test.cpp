@@ -1,4 +1,4 @@
-#include "host/panel/function_manager_form.h"
+#include "host/panel/pages/function_manager_form.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "common/config/language_manager.h"
 #include "common/config/lgg_format.h"
 #include "common/base/window_messages.h"
-#include "host/panel/check_box.h"
-#include "host/panel/combo_box.h"
-#include "host/panel/function_manager_geometry.h"
-#include "host/panel/image.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/combo_box.h"
+#include "host/panel/pages/function_manager_geometry.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/panel.h"
 #include "platform/text.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"

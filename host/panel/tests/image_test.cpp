@@ -1,4 +1,4 @@
-#include "host/panel/image.h"
+#include "host/panel/kit/image.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/panel/kit_resources.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/kit_resources.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/panel/form.h"
-#include "host/panel/image.h"
-#include "host/panel/panel.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/form.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/panel.h"
+#include "host/panel/kit/tcolor.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "testsupport/child_case.h"

@@ -1,4 +1,4 @@
-#include "host/panel/list_view.h"
+#include "host/panel/kit/list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/widget_app.h"
 
 namespace {

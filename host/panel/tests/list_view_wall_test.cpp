@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/list_view.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/list_view.h"
+#include "host/panel/kit/tcolor.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "testsupport/child_case.h"

@@ -1,4 +1,4 @@
-#include "host/panel/object_view_scroll_box.h"
+#include "host/panel/tiles/object_view_scroll_box.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <atomic>
 #include <thread>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/label.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/label.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/widget_app.h"
 

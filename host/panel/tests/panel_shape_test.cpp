@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include "host/panel/image.h"
-#include "host/panel/panel.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/panel.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/widget_app.h"
 
 namespace {

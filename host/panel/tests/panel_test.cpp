@@ -1,4 +1,4 @@
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"
 

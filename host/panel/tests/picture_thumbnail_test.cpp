@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "host/panel/depot_file_list_view.h"
-#include "host/panel/image.h"
-#include "host/panel/label.h"
-#include "host/panel/picture_thumbnail.h"
+#include "host/panel/lists/depot_file_list_view.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/tiles/picture_thumbnail.h"
 #include "platform/files.h"
-#include "host/panel/utf16_lines.h"
+#include "host/panel/lists/utf16_lines.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"

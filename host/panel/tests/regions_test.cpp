@@ -1,4 +1,4 @@
-#include "host/panel/regions.h"
+#include "host/panel/kit/regions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The kit's folder tree and its list over a real scratch folder, with the real
 // change-notification thread: what is made or removed on disk shows up, and
 // only ever through the main thread.
-#include "host/panel/shell_tree_view.h"
+#include "host/panel/kit/shell_tree_view.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include <atomic>
 
-#include "host/panel/shell_folder_model.h"
-#include "host/panel/shell_list_view.h"
+#include "host/panel/kit/shell_folder_model.h"
+#include "host/panel/kit/shell_list_view.h"
 #include "testsupport/file_rights.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"

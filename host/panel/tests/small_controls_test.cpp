@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/check_box.h"
-#include "host/panel/combo_box.h"
-#include "host/panel/drag_start.h"
-#include "host/panel/track_bar.h"
-#include "host/panel/edit.h"
-#include "host/panel/label.h"
-#include "host/panel/radio_button.h"
-#include "host/panel/spin_edit.h"
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/combo_box.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/track_bar.h"
+#include "host/panel/kit/edit.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/kit/radio_button.h"
+#include "host/panel/kit/spin_edit.h"
+#include "host/panel/kit/tcolor.h"
 #include "testsupport/widget_app.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/panel/image.h"
-#include "host/panel/inputer_list_view.h"
-#include "host/panel/label.h"
-#include "host/panel/video_device_list_view.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/tiles/inputer_list_view.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/tiles/video_device_list_view.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 #include "testsupport/widget_app.h"

@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "host/panel/depot_file_list_view.h"
-#include "host/panel/label.h"
-#include "host/panel/video_thumbnail.h"
+#include "host/panel/lists/depot_file_list_view.h"
+#include "host/panel/kit/label.h"
+#include "host/panel/tiles/video_thumbnail.h"
 #include "platform/process.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"

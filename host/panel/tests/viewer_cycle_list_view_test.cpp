@@ -8,8 +8,8 @@
 
 #include <climits>
 
-#include "host/panel/drag_start.h"
-#include "host/panel/kit_resources.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/kit_resources.h"
 #include "testsupport/widget_app.h"
 
 namespace {

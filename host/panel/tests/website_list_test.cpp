@@ -6,7 +6,7 @@
 #include <climits>
 #include <fstream>
 
-#include "host/panel/website_list_view.h"
+#include "host/panel/lists/website_list_view.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
 #include "testsupport/row_name.h"

@@ -1,4 +1,4 @@
-#include "host/panel/window_list_rules.h"
+#include "host/panel/lists/window_list_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/panel/window_search.h"
+#include "host/panel/lists/window_search.h"
 
 #include <gtest/gtest.h>
 

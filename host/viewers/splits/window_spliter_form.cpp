@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "host/panel/language_text.h"
+#include "host/panel/kit/language_text.h"
 
 namespace viewers {
 

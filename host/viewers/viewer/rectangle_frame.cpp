@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/panel/tcolor.h"
+#include "host/panel/kit/tcolor.h"
 #include "platform/log.h"
 
 namespace viewers {

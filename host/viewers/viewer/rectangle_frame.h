@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 #include "host/viewers/geometry/rect.h"
 
 class QWidget;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 #include "host/viewers/geometry/rect.h"
 
 class QMouseEvent;

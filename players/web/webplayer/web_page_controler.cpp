@@ -8,7 +8,7 @@
 
 #include "console/controls/button.h"
 #include "console/controls/edit.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 #include "players/web/webplayer/web_main_form.h"
 #include "players/web/webplayer/web_player_link.h"
 #include "platform/window_geometry.h"

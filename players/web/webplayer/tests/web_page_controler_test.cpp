@@ -9,7 +9,7 @@
 
 #include "console/controls/button.h"
 #include "console/controls/edit.h"
-#include "host/panel/panel.h"
+#include "host/panel/kit/panel.h"
 #include "players/web/webplayer/tests/webplayer_rig.h"
 #include "players/web/webplayer/web_main_form.h"
 #include "players/web/webplayer/web_page_controler.h"

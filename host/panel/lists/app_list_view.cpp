@@ -1,0 +1,170 @@
+#include "host/panel/lists/app_list_view.h"
+
+#include <QFont>
+
+#include "common/base/arithmetic_function.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/label.h"
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace panel {
+namespace {
+
+const platform::Log gLog("panel");
+constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+TLabel* memo(QWidget* parent) {
+    auto* l = passiveChild(new TLabel(parent));
+    QFont f(QStringLiteral("黑体"));
+    f.setPixelSize(24);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    return l;
+}
+
+QString qs(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+TAppListItem::TAppListItem(QWidget* owner, int32_t width, int32_t height)
+    : TViewTile(owner), EXE_Memo_tm(memo(this)), Param_Memo_tm(memo(this)), Name_Memo_tm(memo(this)) {
+    program_.ID_u64 = TArithmeticFunction::CreateID();
+    resize(std::max(1, width), std::max(1, height));
+    layOut();
+    SetDisplayDragImage(this);
+}
+
+void TAppListItem::layOut() {
+    Name_Memo_tm->setGeometry(0, 0, 110, height());
+    const int left = Name_Memo_tm->geometry().right() + 1 + 12;
+    const int w = std::max(0, width() - left);
+    EXE_Memo_tm->setGeometry(left, 0, w, 75);
+    Param_Memo_tm->setGeometry(left, 75 + 12, w, std::max(0, height() - 75 - 12));
+}
+
+void TAppListItem::resizeEvent(QResizeEvent* event) {
+    TViewTile::resizeEvent(event);
+    layOut();
+}
+
+void TAppListItem::SetProgram(RAppProgram program) {
+    program_ = std::move(program);
+    Name_Memo_tm->setText(qs(program_.Name_s16));
+    EXE_Memo_tm->setText(qs(program_.EXE_s16));
+    Param_Memo_tm->setText(qs(program_.Param_s16));
+}
+
+QString TAppListItem::NameKey() const { return qs(program_.Name_s16); }
+
+TAppListView::TAppListView(QWidget* owner, Links links) : TTileBox(owner), links_(std::move(links)) {
+    if (!links_.newId) links_.newId = [] { return TArithmeticFunction::CreateID(); };
+    SetCanDragItem_b8p(true);
+    OnSelectItemEvent = [this](TTileBox&, TViewTile* tile, bool selected) { selectionMoved(tile, selected); };
+}
+
+TAppListView::~TAppListView() {
+    OnItemChanged = nullptr;
+    OnSelectItem = nullptr;
+    TTileBox::Clear_ViewItem();
+}
+
+// The box reports only the new selection; this list also reports the item
+// that lost it, first.
+void TAppListView::selectionMoved(TViewTile* tile, bool selected) {
+    const auto previous = shownSelected_.lock();
+    shownSelected_.reset();
+    // A tile deleted since has left its list: it is reported no more.
+    auto* before = previous && previous->parentWidget() ? static_cast<TAppListItem*>(previous.get()) : nullptr;
+    if (selected)
+        for (const auto& t : Snapshot())
+            if (t.get() == tile) shownSelected_ = t;
+    if (!OnSelectItem) return;
+    if (selected) {
+        if (before && before != tile) OnSelectItem(before, false);
+        OnSelectItem(static_cast<TAppListItem*>(tile), true);
+    } else {
+        if (tile) OnSelectItem(static_cast<TAppListItem*>(tile), false);
+        OnSelectItem(nullptr, false);
+    }
+}
+
+void TAppListView::SetParent(QWidget* parent) {
+    setParent(parent);
+    if (parent) Load();
+}
+
+void TAppListView::Load() {
+    TTileBox::Clear_ViewItem();
+    platform::makeFolders(links_.file.parent_path());
+    const auto read = platform::readFile(links_.file, kMaxFileBytes);
+    if (read.status == platform::FileRead::Status::Failed)
+        gLog.warn("cannot read %s: %s", links_.file.c_str(), platform::errorText(read.error).c_str());
+    for (auto& program : decodeAppFile(read.bytes, links_.newId)) {
+        auto* item = Add_ViewItem(program.Name_s16, program.EXE_s16, program.Param_s16, program.AlarmContent_s16,
+                                  kItemWidth, kItemHeight, false);
+        if (item) item->SetProgram(std::move(program));
+    }
+}
+
+std::vector<RAppProgram> TAppListView::Programs() const {
+    std::vector<RAppProgram> programs;
+    for (const auto& tile : Snapshot()) programs.push_back(static_cast<const TAppListItem&>(*tile).Program());
+    return programs;
+}
+
+bool TAppListView::Save() const {
+    if (const int made = platform::makeFolders(links_.file.parent_path()); made != 0) {
+        gLog.error("cannot create %s: %s", links_.file.parent_path().c_str(), platform::errorText(made).c_str());
+        return false;
+    }
+    const auto bytes = encodeAppFile(Programs());
+    if (const int written = platform::replaceFile(links_.file, bytes); written != 0) {
+        gLog.error("cannot write %s: %s", links_.file.c_str(), platform::errorText(written).c_str());
+        return false;
+    }
+    return true;
+}
+
+TAppListItem* TAppListView::Add_ViewItem(std::u16string Name_s16i, std::u16string EXE_s16i, std::u16string Param_s16i,
+                                         std::u16string AlarmContent_s16i, int32_t ItemWidth_n32i,
+                                         int32_t ItemHeight_n32i, bool Save_b8i) {
+    auto tile = makeTile<TAppListItem>(Content(), ItemWidth_n32i, ItemHeight_n32i);
+    TAppListItem* item = tile.get();
+    RAppProgram p{links_.newId(), std::move(Name_s16i), std::move(EXE_s16i), std::move(Param_s16i),
+                  std::move(AlarmContent_s16i)};
+    item->SetProgram(std::move(p));
+    adopt(std::move(tile));
+    item->Unlock();  // filled already: no worker comes for it
+    if (Save_b8i) Save();
+    changed();
+    return item;
+}
+
+void TAppListView::Del_ViewItem(int32_t Index_n32i, bool Save_b8i) {
+    if (!TTileBox::Del_ViewItem(Index_n32i)) return;
+    if (Save_b8i) Save();
+    changed();
+}
+
+void TAppListView::Clear_ViewItem(bool Save_b8i) {
+    TTileBox::Clear_ViewItem();
+    if (Save_b8i) Save();
+    changed();
+}
+
+TAppListItem* TAppListView::Get_ViewItem(int32_t index) const { return static_cast<TAppListItem*>(TileAt(index)); }
+
+TAppListItem* TAppListView::Selected() const { return static_cast<TAppListItem*>(SelectedTile()); }
+
+void TAppListView::changed() {
+    if (OnItemChanged) OnItemChanged(*this);
+}
+
+void TAppListView::Do_ItemChange_ToBXOG() {
+    if (!links_.sendToBXOG || !links_.controlServerLoggedIn || !links_.controlServerLoggedIn()) return;
+    links_.sendToBXOG(appListMessage(Programs()));
+}
+
+}  // namespace panel

@@ -1,0 +1,71 @@
+#pragma once
+// What every tile of the panel's source lists shares: its place in its list,
+// its lock (tile_graveyard.h), the drag it starts after more than 10 pixels of
+// movement with the left button held, and the mouse events it hands to its
+// list. The children of a tile that only show something let the mouse through
+// to the tile, so a click anywhere on it is a click on the tile.
+#include <QPoint>
+
+#include <cstdint>
+#include <functional>
+
+#include "host/panel/kit/panel.h"
+#include "host/panel/tiles/tile_graveyard.h"
+
+class QMouseEvent;
+class QWheelEvent;
+
+namespace panel {
+
+class TViewTile : public TPanel, public TileLock {
+public:
+    using ItemEvent = std::function<void(TViewTile& Sender)>;
+    using ItemMouseEvent = std::function<void(TViewTile& Sender, QMouseEvent& event)>;
+    using ItemWheelEvent = std::function<void(TViewTile& Sender, QWheelEvent& event)>;
+    static constexpr int kDragDistance = 10;
+
+    explicit TViewTile(QWidget* owner);
+
+    int32_t Index_n32p() const { return Index_n32m; }
+    void SetIndex_n32p(int32_t index) { Index_n32m = index; }
+    uint32_t Content_u32p() const { return Content_u32m; }
+    void SetContent_u32p(uint32_t content) { Content_u32m = content; }
+    bool CanDrag_b8p() const { return CanDrag_b8m; }
+    void SetCanDrag_b8p(bool on) { CanDrag_b8m = on; }
+    bool Dragging() const { return dragging_; }
+    // What the list matches by name (Del_ViewItem by name).
+    virtual QString NameKey() const = 0;
+
+    // The list's hooks; the owner's own events come after them.
+    ItemEvent OnItemClick, OnItemDblClick, OnItemMouseEnter, OnItemMouseLeave;
+    ItemMouseEvent OnItemMouseDown, OnItemMouseUp, OnItemMouseMove;
+    ItemWheelEvent OnItemMouseWheel;
+    int32_t Tag_n32c = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+    int32_t Index_n32m = 0;
+    uint32_t Content_u32m = 0;
+    bool CanDrag_b8m = false;
+    QPoint MousePoint_rm;
+
+private:
+    bool leftDown_ = false;
+    bool dragging_ = false;
+};
+
+// Makes a child show-only: the mouse goes through it to the tile.
+template <class W>
+W* passiveChild(W* w) {
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return w;
+}
+
+}  // namespace panel

@@ -1,0 +1,136 @@
+// The real clipdeck on a real X server, a plain window standing in for the
+// viewer. The checks run in a child of this binary on the test wall's display,
+// since a process picks its Qt platform once.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/presence.h"
+#include "platform/process.h"
+#include "platform/window_geometry.h"
+#include "testsupport/bytes_at.h"
+#include "testsupport/child_case.h"
+#include "testsupport/fake_peers.h"
+#include "testsupport/player_fixtures.h"
+#include "testsupport/private_network.h"
+#include "testsupport/qt_app.h"
+#include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
+
+namespace clipdeck {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::at;
+
+constexpr char kChildMark[] = "CLIPDECK_WALL_CHILD";
+
+struct EndChild {
+    int pid;
+    ~EndChild() {
+        if (platform::isProcessRunning(pid)) platform::endProcess(pid, 2s);
+    }
+};
+
+std::string lineFor(const std::string& caption, uint64_t window, const fs::path& file, const std::string& volume,
+                    const std::string& userData) {
+    return caption + ";" + std::to_string(window) + ";" + file.string() + ";0;1;" + volume + ";7;" + userData;
+}
+
+bool stripAtBottom(uint64_t strip, uint64_t viewer, int width, int height) {
+    const auto s = platform::windowGeometry(strip);
+    const auto v = platform::windowGeometry(viewer);
+    return s && v && v->width == width && v->height == height && s->left == v->left && s->width == v->width &&
+           s->top + s->height == v->top + v->height && s->height > 0 && s->height < v->height;
+}
+
+TEST(ClipdeckOnTheWall, Child) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of DocksPlaysAndRefusesBadLines";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::guiApp();
+    testsupport::ScratchDir dir;
+    const fs::path video = playertest::makeFixture(dir.path(), playertest::Fixture::Long);
+    const fs::path text = playertest::makeFixture(dir.path(), playertest::Fixture::Text);
+    testsupport::FakePeer host(testsupport::fakeHostRole());
+    ASSERT_TRUE(host.ok());
+
+    QWidget viewer;
+    viewer.setWindowFlags(Qt::FramelessWindowHint);
+    viewer.setGeometry(40, 40, 320, 240);
+    viewer.show();
+    const uint64_t viewerWindow = viewer.winId();
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return platform::windowGeometry(viewerWindow).has_value(); }, 5s));
+
+    struct EndRow {
+        const char* name;
+        std::string line;
+    };
+    const EndRow ends[] = {
+        {"empty caption", lineFor("", viewerWindow, video, "50", "1") + ";"},
+        {"user data without ';'", lineFor("qvrPlayer_2", viewerWindow, video, "50", "1")},
+        {"missing file", lineFor("qvrPlayer_2", viewerWindow, dir.path() / "gone.mp4", "50", "1") + ";"},
+        {"corrupt file", lineFor("qvrPlayer_2", viewerWindow, text, "50", "1") + ";"},
+        {"window 0", lineFor("qvrPlayer_2", 0, video, "50", "1") + ";"},
+    };
+    for (const EndRow& row : ends) {
+        const auto child = platform::spawnProcess(CLIPDECK, {row.line});
+        ASSERT_TRUE(child) << row.name;
+        EndChild end{child.pid};
+        EXPECT_EQ(platform::waitForChildExit(child.pid, 20s), 0) << row.name;
+    }
+    EXPECT_TRUE(host.received().empty()) << "a refused player sent a heartbeat";
+
+    const auto child = platform::spawnProcess(CLIPDECK, {lineFor("qvrPlayer_1", viewerWindow, video, "300", "42") + ";"});
+    ASSERT_TRUE(child);
+    EndChild end{child.pid};
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return !host.received().empty(); }, 20s)) << "no heartbeat";
+    const auto beat = host.received().front();
+    ASSERT_EQ(beat.size(), 56u);
+    EXPECT_EQ(at<int16_t>(beat, 18), 100) << "volume 300 is reported as 100";
+    EXPECT_EQ(at<uint64_t>(beat, 32), 42u);
+    const uint64_t strip = at<uint64_t>(beat, 24);
+    ASSERT_NE(strip, 0u);
+    EXPECT_TRUE(platform::isWindowPresent("qvrPlayer_1"));
+
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return stripAtBottom(strip, viewerWindow, 320, 240); }, 5s))
+        << "the strip is not docked along the bottom edge";
+    viewer.resize(400, 300);
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return stripAtBottom(strip, viewerWindow, 400, 300); }, 3s))
+        << "the strip did not follow the resize";
+
+    // The moving test picture shows above the strip, which stays in place.
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    const auto stripHeight = platform::windowGeometry(strip)->height;
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] {
+            const auto pixels = canvas.readWindow(viewerWindow, 400, 300);
+            if (pixels.size() != 400u * 300u) return false;
+            std::set<uint32_t> colours;
+            for (int y = 0; y < 300 - stripHeight - 4; y += 7)
+                for (int x = 0; x < 400; x += 7) colours.insert(pixels[size_t(y) * 400 + x]);
+            return colours.size() > 8;
+        },
+        10s))
+        << "no video around the strip";
+    EXPECT_TRUE(stripAtBottom(strip, viewerWindow, 400, 300));
+    EXPECT_TRUE(platform::isProcessRunning(child.pid));
+}
+
+TEST(ClipdeckOnTheWall, DocksPlaysAndRefusesBadLines) {
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto result = testsupport::runCaseOnDisplay(wall.display(), "ClipdeckOnTheWall.Child", kChildMark, 120s);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace clipdeck
