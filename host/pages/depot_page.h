@@ -35,6 +35,7 @@ public:
     static constexpr int32_t kWaitingColor = 0x000000FF;  // red
     static constexpr int32_t kCopyingColor = 0x0000FFFF;  // yellow
 
+    // The depot manager must outlive the page: the copy thread asks it for folders.
     TMaterialDepotPage(TMaterialDepotManager& depot, const TLanguageManager* language, QWidget* parent = nullptr);
     ~TMaterialDepotPage() override;
 
