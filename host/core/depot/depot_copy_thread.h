@@ -46,9 +46,6 @@ protected:
 
 private:
     std::optional<int64_t> copy();  // nullopt: nothing to report
-    bool copyBlocks(platform::PlainFileReader& source, std::ofstream& target, uint64_t size, uint64_t& copied);
-    std::optional<int64_t> finish(const std::filesystem::path& temp, const std::filesystem::path& destination,
-                                  uint64_t size);
     void report(int64_t total, int64_t delivered);
 
     std::shared_ptr<WorkerRoster> roster_;
