@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "host/contents/video_device_manager.h"
-#include "host/panel/combo_box.h"
+#include "host/panel/kit/combo_box.h"
 
 class TLanguageManager;
 

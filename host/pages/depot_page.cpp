@@ -8,7 +8,7 @@
 
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/material_depot_manager.h"
-#include "host/panel/language_text.h"
+#include "host/panel/kit/language_text.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;

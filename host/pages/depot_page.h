@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "host/pages/depot_copy_worker.h"
-#include "host/panel/list_view.h"
+#include "host/panel/kit/list_view.h"
 
 class TLanguageManager;
 class TMaterialDepotManager;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "host/panel/list_view.h"
+#include "host/panel/kit/list_view.h"
 
 class TMaterialDepotManager;
 namespace viewers {
