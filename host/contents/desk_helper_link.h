@@ -50,6 +50,34 @@ void readShownState(common::ByteReader& r, bool& opened, uint8_t& alpha, common:
 // Receiver 30007, then the body.
 std::vector<uint8_t> relayedStatus(uint16_t subType, std::span<const uint8_t> body);
 
+// A proxy's state record in its file: changed on the main thread, read also
+// by the command port's thread (the login information), so under a lock.
+template <typename Record>
+class TStateRecord {
+public:
+    explicit TStateRecord(std::filesystem::path file) : file_(std::move(file)) {
+        auto bytes = record_.bytes();
+        loadRecordFile(file_, bytes);
+        record_ = Record::read(bytes);
+    }
+    Record get() const {
+        std::lock_guard lock(mutex_);
+        return record_;
+    }
+    template <typename Change>
+    void change(Change&& apply) {
+        std::lock_guard lock(mutex_);
+        apply(record_);
+    }
+    void save() const { saveRecordFile(file_, get().bytes()); }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    const std::filesystem::path file_;
+    mutable std::mutex mutex_;  // guards record_
+    Record record_;
+};
+
 class TDeskHelperLink {
 public:
     struct Settings {

@@ -36,23 +36,14 @@ RClockerInfo RClockerInfo::read(std::span<const uint8_t, kSize> bytes) {
 
 TLEDClocker::TLEDClocker(Settings settings)
     : settings_(std::move(settings)),
-      link_({settings_.launcher, "Bin/HApp/digitalclock", kComponent, kClose}) {
-    auto record = info_.bytes();
-    loadRecordFile(file(), record);
-    info_ = RClockerInfo::read(record);
-}
+      link_({settings_.launcher, "Bin/HApp/digitalclock", kComponent, kClose}),
+      info_(settings_.systemDir / "Clocker" / "ck.ifm") {}
 
-std::filesystem::path TLEDClocker::file() const { return settings_.systemDir / "Clocker" / "ck.ifm"; }
+std::filesystem::path TLEDClocker::file() const { return info_.file(); }
 
-RClockerInfo TLEDClocker::ClockerInfo_rp() const {
-    std::lock_guard lock(mutex_);
-    return info_;
-}
+RClockerInfo TLEDClocker::ClockerInfo_rp() const { return info_.get(); }
 
-void TLEDClocker::save() {
-    const auto record = ClockerInfo_rp().bytes();
-    saveRecordFile(file(), record);
-}
+void TLEDClocker::save() { info_.save(); }
 
 bool TLEDClocker::OpenLEDClocker() {
     if (opened_) return false;
@@ -62,20 +53,18 @@ bool TLEDClocker::OpenLEDClocker() {
                              placementFields(info.Position_r.X, info.Position_r.Y, limit);
     if (!link_.start(line)) return false;
     opened_ = true;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Opened_b8 = true;
-    }
+    info_.change([&](RClockerInfo& r) {
+        r.Opened_b8 = true;
+    });
     save();
     return true;
 }
 
 void TLEDClocker::CloseLEDClocker() {
     opened_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Opened_b8 = false;
-    }
+    info_.change([&](RClockerInfo& r) {
+        r.Opened_b8 = false;
+    });
     save();
     link_.close();
     // Also before the clock's address was known: no console keeps showing a closed clock.
@@ -96,20 +85,18 @@ bool TLEDClocker::SetAlphaBlendValue(uint8_t value) {
 
 bool TLEDClocker::SetPosition(common::TPoint position) {
     if (!ClockerInfo_rp().Opened_b8 || !link_.peerKnown()) return false;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Position_r = position;
-    }
+    info_.change([&](RClockerInfo& r) {
+        r.Position_r = position;
+    });
     return link_.sendPosition(kPosition, position);
 }
 
 void TLEDClocker::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
     if (message.size() < kStatusSize) return;
-    common::ByteReader r(message.subspan(kMessageHeadSize));
-    {
-        std::lock_guard lock(mutex_);
-        readShownState(r, info_.Opened_b8, info_.AlphaBlend_u8, info_.Position_r);
-    }
+    common::ByteReader reader(message.subspan(kMessageHeadSize));
+    info_.change([&](RClockerInfo& r) {
+        readShownState(reader, r.Opened_b8, r.AlphaBlend_u8, r.Position_r);
+    });
     sendInfoToBoth();
     save();
 }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <span>
 
 #include "common/base/message.h"
@@ -68,8 +67,7 @@ private:
     const Settings settings_;
     TDeskHelperLink link_;
     bool opened_ = false;          // started by this host run
-    mutable std::mutex mutex_;     // guards info_: the command port reads it
-    RClockerInfo info_;
+    TStateRecord<RClockerInfo> info_;
 };
 
 }  // namespace contents

@@ -68,23 +68,14 @@ std::optional<std::u16string> statusCity(std::span<const uint8_t> message) {
 
 TWeatherShower::TWeatherShower(Settings settings)
     : settings_(std::move(settings)),
-      link_({settings_.launcher, "Bin/HApp/weatherpanel", kComponent, kClose}) {
-    auto record = info_.bytes();
-    loadRecordFile(file(), record);
-    info_ = RWeatherShowerInfo::read(record);
-}
+      link_({settings_.launcher, "Bin/HApp/weatherpanel", kComponent, kClose}),
+      info_(settings_.systemDir / "WShower" / "WS.ifm") {}
 
-std::filesystem::path TWeatherShower::file() const { return settings_.systemDir / "WShower" / "WS.ifm"; }
+std::filesystem::path TWeatherShower::file() const { return info_.file(); }
 
-RWeatherShowerInfo TWeatherShower::ShowerInfo_rp() const {
-    std::lock_guard lock(mutex_);
-    return info_;
-}
+RWeatherShowerInfo TWeatherShower::ShowerInfo_rp() const { return info_.get(); }
 
-void TWeatherShower::save() {
-    const auto record = ShowerInfo_rp().bytes();
-    saveRecordFile(file(), record);
-}
+void TWeatherShower::save() { info_.save(); }
 
 bool TWeatherShower::OpenShower(const std::u16string& city) {
     if (opened_ || city.empty()) return false;
@@ -99,11 +90,10 @@ bool TWeatherShower::OpenShower(const std::u16string& city) {
                              placementFields(info.Position_r.X, info.Position_r.Y, limit);
     if (!link_.start(line)) return false;
     opened_ = true;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Opened_b8 = true;
-        if (info_.City_ac16 != city) info_.City_ac16 = kept(city);
-    }
+    info_.change([&](RWeatherShowerInfo& r) {
+        r.Opened_b8 = true;
+        if (r.City_ac16 != city) r.City_ac16 = kept(city);
+    });
     save();
     return true;
 }
@@ -117,19 +107,17 @@ void TWeatherShower::SwitchCity(const std::u16string& city) {
     common::ByteWriter w(body);
     writeCity(w, city);
     link_.send(kCity, 0, 0, body);
-    {
-        std::lock_guard lock(mutex_);
-        info_.City_ac16 = kept(city);
-    }
+    info_.change([&](RWeatherShowerInfo& r) {
+        r.City_ac16 = kept(city);
+    });
     save();
 }
 
 void TWeatherShower::CloseShower() {
     opened_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Opened_b8 = false;
-    }
+    info_.change([&](RWeatherShowerInfo& r) {
+        r.Opened_b8 = false;
+    });
     save();
     link_.close();
     // Also before the panel's address was known: no console keeps showing a closed panel.
@@ -146,10 +134,9 @@ bool TWeatherShower::SetAlphaBlendValue(uint8_t value) {
 
 bool TWeatherShower::SetPosition(common::TPoint position) {
     if (!ShowerInfo_rp().Opened_b8 || !link_.peerKnown()) return false;
-    {
-        std::lock_guard lock(mutex_);
-        info_.Position_r = position;
-    }
+    info_.change([&](RWeatherShowerInfo& r) {
+        r.Position_r = position;
+    });
     return link_.sendPosition(kPosition, position);
 }
 
@@ -157,12 +144,11 @@ bool TWeatherShower::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
     if (message.size() < kStatusMinSize) return false;
     const auto city = statusCity(message);
     if (!city) return false;
-    common::ByteReader r(message.subspan(kMessageHeadSize));
-    {
-        std::lock_guard lock(mutex_);
-        readShownState(r, info_.Opened_b8, info_.AlphaBlend_u8, info_.Position_r);
-        info_.City_ac16 = *city;
-    }
+    common::ByteReader reader(message.subspan(kMessageHeadSize));
+    info_.change([&](RWeatherShowerInfo& r) {
+        readShownState(reader, r.Opened_b8, r.AlphaBlend_u8, r.Position_r);
+        r.City_ac16 = *city;
+    });
     sendInfoToBoth();
     save();
     return true;

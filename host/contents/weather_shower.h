@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,8 +73,7 @@ private:
     const Settings settings_;
     TDeskHelperLink link_;
     bool opened_ = false;       // started by this host run
-    mutable std::mutex mutex_;  // guards info_: the command port reads it
-    RWeatherShowerInfo info_;
+    TStateRecord<RWeatherShowerInfo> info_;
 };
 
 }  // namespace contents
