@@ -5,6 +5,7 @@
 #include "common/base/arithmetic_function.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/lists/list_tile_text.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -14,22 +15,10 @@ namespace {
 const platform::Log gLog("panel");
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-TLabel* memo(QWidget* parent) {
-    auto* l = passiveChild(new TLabel(parent));
-    QFont f(QStringLiteral("黑体"));
-    f.setPixelSize(24);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    return l;
-}
-
-QString qs(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-
 }  // namespace
 
 TAppListItem::TAppListItem(QWidget* owner, int32_t width, int32_t height)
-    : TViewTile(owner), EXE_Memo_tm(memo(this)), Param_Memo_tm(memo(this)), Name_Memo_tm(memo(this)) {
+    : TViewTile(owner), EXE_Memo_tm(tileMemo(this)), Param_Memo_tm(tileMemo(this)), Name_Memo_tm(tileMemo(this)) {
     program_.ID_u64 = TArithmeticFunction::CreateID();
     resize(std::max(1, width), std::max(1, height));
     layOut();
@@ -51,12 +40,12 @@ void TAppListItem::resizeEvent(QResizeEvent* event) {
 
 void TAppListItem::SetProgram(RAppProgram program) {
     program_ = std::move(program);
-    Name_Memo_tm->setText(qs(program_.Name_s16));
-    EXE_Memo_tm->setText(qs(program_.EXE_s16));
-    Param_Memo_tm->setText(qs(program_.Param_s16));
+    Name_Memo_tm->setText(toQString(program_.Name_s16));
+    EXE_Memo_tm->setText(toQString(program_.EXE_s16));
+    Param_Memo_tm->setText(toQString(program_.Param_s16));
 }
 
-QString TAppListItem::NameKey() const { return qs(program_.Name_s16); }
+QString TAppListItem::NameKey() const { return toQString(program_.Name_s16); }
 
 TAppListView::TAppListView(QWidget* owner, Links links) : TTileBox(owner), links_(std::move(links)) {
     if (!links_.newId) links_.newId = [] { return TArithmeticFunction::CreateID(); };

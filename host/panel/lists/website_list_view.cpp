@@ -7,6 +7,7 @@
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/lists/list_tile_text.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -16,18 +17,6 @@ namespace {
 const platform::Log gLog("panel");
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-TLabel* memo(QWidget* parent) {
-    auto* l = passiveChild(new TLabel(parent));
-    QFont f(QStringLiteral("黑体"));
-    f.setPixelSize(24);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    return l;
-}
-
-QString qs(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-
 }  // namespace
 
 std::string_view browserIcon(uint8_t browser) { return browser == 0 ? "Edge_Image" : "IE_Image"; }
@@ -35,8 +24,8 @@ std::string_view browserIcon(uint8_t browser) { return browser == 0 ? "Edge_Imag
 TWebsiteListItem::TWebsiteListItem(QWidget* owner, int32_t width, int32_t height)
     : TViewTile(owner),
       Image_tm(passiveChild(new TImage(this))),
-      Site_Memo_tm(memo(this)),
-      Name_Memo_tm(memo(this)) {
+      Site_Memo_tm(tileMemo(this)),
+      Name_Memo_tm(tileMemo(this)) {
     Image_tm->setAlignment(Qt::AlignCenter);
     resize(std::max(1, width), std::max(1, height));
     SetBrowser_u8p(0);
@@ -59,19 +48,19 @@ void TWebsiteListItem::resizeEvent(QResizeEvent* event) {
 
 void TWebsiteListItem::SetSite(RWebsiteSite site) {
     site_ = std::move(site);
-    Site_Memo_tm->setText(qs(site_.Site_s16));
-    Name_Memo_tm->setText(qs(site_.Name_s16));
+    Site_Memo_tm->setText(toQString(site_.Site_s16));
+    Name_Memo_tm->setText(toQString(site_.Name_s16));
     SetBrowser_u8p(site_.Browser_u8);
 }
 
 void TWebsiteListItem::SetSite_s16p(std::u16string site) {
     site_.Site_s16 = std::move(site);
-    Site_Memo_tm->setText(qs(site_.Site_s16));
+    Site_Memo_tm->setText(toQString(site_.Site_s16));
 }
 
 void TWebsiteListItem::SetName_s16p(std::u16string name) {
     site_.Name_s16 = std::move(name);
-    Name_Memo_tm->setText(qs(site_.Name_s16));
+    Name_Memo_tm->setText(toQString(site_.Name_s16));
 }
 
 void TWebsiteListItem::SetBrowser_u8p(uint8_t browser) {
@@ -85,7 +74,7 @@ void TWebsiteListItem::SetPassword_s16p(std::u16string password) {
     site_.UnopenedPassword_s16.clear();  // a password set here replaces the one that did not open
 }
 
-QString TWebsiteListItem::NameKey() const { return qs(site_.Name_s16); }
+QString TWebsiteListItem::NameKey() const { return toQString(site_.Name_s16); }
 
 TWebsiteListView::TWebsiteListView(QWidget* owner, Links links) : TTileBox(owner), links_(std::move(links)) {
     SetCanDragItem_b8p(true);
