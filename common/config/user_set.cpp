@@ -128,6 +128,16 @@ bool TUserSet::Save(std::u16string_view userName, std::u16string_view password) 
     return true;
 }
 
+bool TUserSet::Rename(std::u16string_view userName) {
+    std::lock_guard lock{mutex_};
+    RUserInfo info = current_;
+    info.Name_ac16 = std::u16string(fieldText(userName));
+    if (!writeRecordFile(fileName_, info.bytes(), userLog(), platform::FileAccess::OwnerOnly))
+        return false;
+    current_ = std::move(info);
+    return true;
+}
+
 bool TUserSet::CheckUser(std::u16string_view userName, std::u16string_view password) const {
     std::lock_guard lock{mutex_};
     return current_.matches(userName, password);

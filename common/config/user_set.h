@@ -63,6 +63,9 @@ public:
     // it current. False when the file could not be written: the old file and the
     // old account then stay.
     bool Save(std::u16string_view userName, std::u16string_view password);
+    // A new name for the current account: salt, digest and so the password stay.
+    // False when the file could not be written; the old name then stays.
+    bool Rename(std::u16string_view userName);
     // The name compares exactly (letter case counts), the password by its digest.
     bool CheckUser(std::u16string_view userName, std::u16string_view password) const;
 

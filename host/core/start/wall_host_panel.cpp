@@ -16,6 +16,11 @@
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
+#include "host/viewers/cases/preview_case_cycler.h"
+#include "host/viewers/geometry/auto_align_splicing.h"
+#include "host/viewers/geometry/background.h"
+#include "common/config/user_set.h"
+#include "platform/ini.h"
 #include "platform/messages.h"
 
 namespace {
@@ -73,6 +78,58 @@ void WallHost::createPanel() {
     // The office players hear of the language from the language manager itself.
     links.languageSwitched = [this](uint32_t) { mainForm_->ShowObjectCaption(); };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
+    {
+        panel::TSystemPage::Links l;
+        // The panel-wall program runs apart from the host: the folder is shared
+        // and named in SysCfg.ini, read at each press so an edit needs no restart.
+        l.curtainFolder = [this] {
+            const platform::IniFile sys(config_->SysFileName_s8p());
+            return std::filesystem::path(sys.ReadString("PNLCONFIG", "FOLDER", "/var/lib/PNLConfig"));
+        };
+        auto box = [this](const QString& text) {
+            TMessageBoxForm message(text, QString(), language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+            message.ShowModal();
+        };
+        l.showMessage = [this, box](int32_t item) { box(panel::languageText(language_.get(), item)); };
+        l.showText = box;
+        l.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
+        l.refuseWhileCycling = [this] {
+            TMessageBoxForm message(panel::languageText(language_.get(), 1839), panel::languageText(language_.get(), 119),
+                                    language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+            message.ShowModal();
+        };
+        l.confirm = [this](int32_t textItem, int32_t captionItem, QPoint at) {
+            TMessageBoxForm message(panel::languageText(language_.get(), textItem),
+                                    panel::languageText(language_.get(), captionItem), language_.get(),
+                                    viewerEngine_->background().MaxBoundsRect_rp());
+            message.SetLeft(at.x());
+            message.SetTop(at.y());
+            return message.ShowModal() == TMessageBoxForm::mrOk;
+        };
+        l.closePanel = [this] {
+            if (panel_) panel_->hide();
+        };
+        l.applyWorkArea = [this](bool limit, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+            if (!geometry_->SaveLimitShowInfo({limit, {left, top, right, bottom}})) return false;
+            viewerEngine_->background().InitWorkArea(true);
+            platform::postMessage(mainForm_.get(), kMsgWorkAreaChanged, 0, 0);
+            return true;
+        };
+        // The control server reads the same file at each login: it takes the new
+        // account without being told.
+        l.saveUser = [this](const std::u16string& name, const std::u16string& password) {
+            const bool saved = users_->Save(name, password);
+            users_->Refresh();
+            return saved;
+        };
+        l.renameUser = [this](const std::u16string& name) {
+            const bool saved = users_->Rename(name);
+            users_->Refresh();
+            return saved;
+        };
+        l.userName = [this] { return users_->UserInfo_rp(); };
+        links.system = std::move(l);
+    }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
     commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
     viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {

@@ -50,6 +50,11 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
         ClockWeather_Page_tc->setGeometry(8, 300, kPageWidth - 16, 260);
         ClockWeather_Page_tc->show();
     }
+    if (links_.system) {
+        System_Page_tc = new TSystemPage(std::move(*links_.system), page(EPanelBar::SystemManager));
+        System_Page_tc->setGeometry(8, 570, kPageWidth - 16, 140);
+        System_Page_tc->show();
+    }
     routeMessages();
     layoutColumns();
     ClickBar(EPanelBar::ViewerManager);

@@ -19,6 +19,7 @@
 #include "host/panel/pages/copy_progress.h"
 #include "host/panel/pages/clock_weather_page.h"
 #include "host/panel/pages/panel_layout.h"
+#include "host/panel/pages/system_page.h"
 #include "platform/messages.h"
 
 class TLanguageManager;
@@ -48,6 +49,8 @@ public:
         std::function<void(uint32_t languageId)> languageSwitched;
         // The clock and weather proxies; without them the boxes are not made.
         std::optional<TClockWeatherPage::Links> clockWeather;
+        // Curtain, work area and control user; without them the boxes are not made.
+        std::optional<TSystemPage::Links> system;
         // The material depot's lists for copy steps; none yet: steps are only answered.
         std::function<void(const RFile_Enter_MaterialDepot_Info&)> copyStep;
     };
@@ -90,6 +93,7 @@ public:
     TImage* FunctionGroup_OnOff_Image() const { return FunctionGroup_OnOff_Image_tc; }
     TComboBox* Language_ComboBox() const { return Language_ComboBox_tc; }
     TClockWeatherPage* ClockWeather_Page() const { return ClockWeather_Page_tc; }
+    TSystemPage* System_Page() const { return System_Page_tc; }
 
     void ShowObjectCaption();
     // The language box's change: nothing when the id is already current.
@@ -161,6 +165,7 @@ private:
     TImage* VSize_Bottom_Page_Image_tc = nullptr;
     TComboBox* Language_ComboBox_tc = nullptr;
     TClockWeatherPage* ClockWeather_Page_tc = nullptr;
+    TSystemPage* System_Page_tc = nullptr;
     QTimer Timer_tc;
 
     std::array<BarSlot, kPanelBarCount> bars_{};

@@ -1,0 +1,143 @@
+#include "host/panel/pages/system_page.h"
+
+#include <QCursor>
+
+#include <climits>
+
+#include "host/panel/kit/button.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/edit.h"
+#include "host/panel/kit/spin_edit.h"
+#include "host/panel/pages/curtain_files.h"
+
+namespace panel {
+
+namespace {
+
+constexpr int32_t kBuildDone = 1910;
+constexpr int32_t kBuildFailed = 1911;
+constexpr int32_t kCancelDone = 1912;
+constexpr int32_t kCancelFailed = 1913;
+constexpr int32_t kWorkAreaQuestion = 1817;
+constexpr int32_t kSystemCaption = 119;
+
+TButton* button(QWidget* parent, int32_t left, int32_t top, const QString& caption) {
+    auto* b = new TButton(parent);
+    b->setGeometry(left, top, 120, 32);
+    b->setText(caption);
+    return b;
+}
+
+}  // namespace
+
+TSystemPage::TSystemPage(Links links, QWidget* parent) : QWidget(parent), links_(std::move(links)) {
+    Curtain_Row_SpinEdit_tc = spin(0, 0, 100);
+    Curtain_Column_SpinEdit_tc = spin(120, 0, 100);
+    Curtain_Width_SpinEdit_tc = spin(240, 0, 100000);
+    Curtain_Height_SpinEdit_tc = spin(360, 0, 100000);
+    Curtain_Build_Button_tc = button(this, 480, 0, QString::fromUtf16(u"生成"));
+    Curtain_Cancel_Button_tc = button(this, 604, 0, QString::fromUtf16(u"取消"));
+
+    Limit_WorkArea_CheckBox_tc = new TCheckBox(this);
+    Limit_WorkArea_CheckBox_tc->setGeometry(0, 50, 100, 32);
+    X_WorkArea_SpinEdit_tc = spin(100, 50, INT_MAX);
+    Y_WorkArea_SpinEdit_tc = spin(200, 50, INT_MAX);
+    W_WorkArea_SpinEdit_tc = spin(300, 50, INT_MAX);
+    H_WorkArea_SpinEdit_tc = spin(400, 50, INT_MAX);
+    for (TSpinEdit* s : {X_WorkArea_SpinEdit_tc, Y_WorkArea_SpinEdit_tc}) s->setMinimum(INT_MIN);
+    OK_WorkArea_Button_tc = button(this, 520, 50, QString::fromUtf16(u"确定"));
+
+    CtrlUser_UesrName_Edit_tc = new TEdit(this);
+    CtrlUser_UesrName_Edit_tc->setGeometry(0, 100, 200, 32);
+    if (links_.userName) CtrlUser_UesrName_Edit_tc->SetText(QString::fromStdU16String(links_.userName()));
+    CtrlUser_Password_Edit_tc = new TEdit(this);
+    CtrlUser_Password_Edit_tc->setGeometry(210, 100, 200, 32);
+    CtrlUser_Password_Edit_tc->setEchoMode(QLineEdit::Password);
+    CtrlUser_OK_Button_tc = button(this, 420, 100, QString::fromUtf16(u"确定"));
+
+    connect(Curtain_Build_Button_tc, &QPushButton::clicked, this, [this] { Curtain_Build_Button_tcClick(); });
+    connect(Curtain_Cancel_Button_tc, &QPushButton::clicked, this, [this] { Curtain_Cancel_Button_tcClick(); });
+    connect(OK_WorkArea_Button_tc, &QPushButton::clicked, this, [this] { OK_WorkArea_Button_tcClick(0); });
+    connect(CtrlUser_OK_Button_tc, &QPushButton::clicked, this, [this] { CtrlUser_OK_Button_tcClick(); });
+}
+
+TSpinEdit* TSystemPage::spin(int32_t left, int32_t top, int32_t maximum) {
+    auto* s = new TSpinEdit(this);
+    s->setGeometry(left, top, 96, 32);
+    s->setRange(0, maximum);
+    return s;
+}
+
+void TSystemPage::message(int32_t item) const {
+    if (links_.showMessage) links_.showMessage(item);
+}
+
+void TSystemPage::Curtain_Build_Button_tcClick() {
+    for (TSpinEdit* s : {Curtain_Row_SpinEdit_tc, Curtain_Column_SpinEdit_tc, Curtain_Width_SpinEdit_tc,
+                         Curtain_Height_SpinEdit_tc}) {
+        if (s->Value() == 0) {
+            s->setFocus();
+            return;
+        }
+    }
+    const RCurtainSize size{Curtain_Width_SpinEdit_tc->Value(), Curtain_Height_SpinEdit_tc->Value(),
+                            Curtain_Row_SpinEdit_tc->Value(), Curtain_Column_SpinEdit_tc->Value()};
+    const bool done = links_.curtainFolder &&
+                      writeCurtainFiles(links_.curtainFolder(), size) == ECurtainResult::Written;
+    message(done ? kBuildDone : kBuildFailed);
+}
+
+void TSystemPage::Curtain_Cancel_Button_tcClick() {
+    const bool done = links_.curtainFolder &&
+                      writeCurtainFiles(links_.curtainFolder(), RCurtainSize{}) == ECurtainResult::Written;
+    if (!done) {
+        message(kCancelFailed);
+        return;
+    }
+    for (TSpinEdit* s : {Curtain_Row_SpinEdit_tc, Curtain_Column_SpinEdit_tc, Curtain_Width_SpinEdit_tc,
+                         Curtain_Height_SpinEdit_tc})
+        s->SetValue(0);
+    message(kCancelDone);
+}
+
+void TSystemPage::OK_WorkArea_Button_tcClick(int32_t tag) {
+    if (links_.caseCycling && links_.caseCycling()) {
+        if (tag == 0 && links_.refuseWhileCycling) links_.refuseWhileCycling();
+        return;
+    }
+    if (tag == 0) {
+        if (!links_.confirm || !links_.confirm(kWorkAreaQuestion, kSystemCaption, QCursor::pos())) return;
+        if (links_.closePanel) links_.closePanel();
+    }
+    // Widened: X + W past INT_MAX must not wrap to a rectangle on the far side.
+    const int64_t x = X_WorkArea_SpinEdit_tc->Value();
+    const int64_t y = Y_WorkArea_SpinEdit_tc->Value();
+    const int64_t right = x + W_WorkArea_SpinEdit_tc->Value();
+    const int64_t bottom = y + H_WorkArea_SpinEdit_tc->Value();
+    if (right > INT_MAX || bottom > INT_MAX) return;
+    if (links_.applyWorkArea)
+        links_.applyWorkArea(Limit_WorkArea_CheckBox_tc->isChecked(), static_cast<int32_t>(x),
+                             static_cast<int32_t>(y), static_cast<int32_t>(right), static_cast<int32_t>(bottom));
+}
+
+void TSystemPage::CtrlUser_OK_Button_tcClick() {
+    const std::u16string name = CtrlUser_UesrName_Edit_tc->Text().toStdU16String();
+    const std::u16string password = CtrlUser_Password_Edit_tc->Text().toStdU16String();
+    // The user file keeps 23 characters: a longer password would be cut and no
+    // console could log in with what the operator typed.
+    if (name.size() > static_cast<size_t>(kMaxUserCharacters) ||
+        password.size() > static_cast<size_t>(kMaxUserCharacters)) {
+        if (links_.showText)
+            links_.showText(QString::fromUtf16(u"用户名和密码最多 23 个字符，未保存。"));
+        return;
+    }
+    // The field is never filled from the file: left empty it keeps the password.
+    if (password.empty()) {
+        if (links_.renameUser) links_.renameUser(name);
+    } else if (links_.saveUser) {
+        links_.saveUser(name, password);
+    }
+    CtrlUser_Password_Edit_tc->clear();
+}
+
+}  // namespace panel
