@@ -13,6 +13,7 @@
 #include "host/viewers/cases/week_plan.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "host/contents/scroll_titler.h"
+#include "host/panel/lists/preview_case_list_view.h"
 #include "platform/log.h"
 
 using namespace viewers;
@@ -109,13 +110,24 @@ bool ViewerCommandDispatch::casePlan(const Command& c) {
         unwired("case set", "changing a case's plan");
         return true;
     }
+    const int16_t v16 = c.head.Value_n16;
+    const int32_t v32 = c.head.Value_n32;
+    // The list checks the plan like an edit on its tile, and sends the list.
+    if (panel::TPreviewCaseListView* list = links_.caseList) {
+        switch (c.kind()) {
+        case 0: list->CaseItemChecked(v16 >= 1, id); break;
+        case 1: list->CaseItemPlayTimeSet(v16, id); break;
+        case 2: list->CaseWeekItemChecked(v32 & 0xFF, v16 >= 1, id); break;
+        case 3: list->CaseWeekItemTimeSet(v16 & 0xFF, static_cast<uint32_t>(v32), id); break;
+        default: break;
+        }
+        return true;
+    }
     const PRPreviewCaseInfo stored = links_.cases->GetCaseInfo(id);
     if (!stored) return true;
     // A copy: the cycler may be reading the stored case's plan right now.
     RPreviewCaseInfo changed = *stored;
     RPreviewCaseInfo_Head& h = changed.Head_r;
-    const int16_t v16 = c.head.Value_n16;
-    const int32_t v32 = c.head.Value_n32;
     switch (c.kind()) {
     case 0: h.Checked_b8 = v16 >= 1; break;
     case 1: h.CycleTime_u16 = static_cast<uint16_t>(v16); break;

@@ -23,6 +23,9 @@ class TLEDClocker;
 class TWeatherShower;
 class TScrollTitler;
 }  // namespace contents
+namespace panel {
+class TPreviewCaseListView;
+}
 namespace viewers {
 class TVideoPreviewCaseSet;
 class TThread_PreviewCaseCycler;
@@ -54,6 +57,8 @@ public:
         viewers::TVideoPreviewCaseSet* cases = nullptr;
         viewers::TThread_PreviewCaseCycler* caseCycler = nullptr;
         viewers::TViewerCycleTeamManager* teams = nullptr;
+        // The cases page's list: the plan rows go through its checks and send 202.
+        panel::TPreviewCaseListView* caseList = nullptr;
         std::filesystem::path splitTemplateFile;
         std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
         // The LED clock and the weather panel on the wall.

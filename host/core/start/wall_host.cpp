@@ -59,6 +59,7 @@
 #include "host/contents/web_viewer_content.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/pages/function_manager_form.h"
+#include "host/panel/lists/preview_case_list_view.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -363,6 +364,7 @@ void WallHost::createCommandDispatch() {
     links.caseCycling = [this] { return caseCycler_->Cycling_b8p(); };
     links.cases = cases_.get();
     links.caseCycler = caseCycler_.get();
+    links.caseList = caseList_.get();
     links.teams = teams_.get();
     links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
     links.titler = titler_.get();
@@ -505,6 +507,7 @@ bool WallHost::Start() {
     createViewerEngine();
     contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
     createCasesAndTeams();
+    createCaseList();
     createCommandDispatch();
     panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
                                  hostpaths::depotDir(settings_.hostDir), *commandPort_);

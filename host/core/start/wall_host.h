@@ -32,6 +32,7 @@ class TSystemBasicInfo;
 class TUserSet;
 }  // namespace common
 namespace panel {
+class TPreviewCaseListView;
 class TFunctionManagerForm;
 }  // namespace panel
 namespace contents {
@@ -106,6 +107,7 @@ private:
     void createVideoDevices();
     void resetWorkArea();
     void createPanel();
+    void createCaseList();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -146,6 +148,7 @@ private:
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
+    std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

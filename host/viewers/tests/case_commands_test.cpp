@@ -4,6 +4,10 @@
 // the test's thread as the main form takes them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -16,6 +20,8 @@
 #include "host/viewers/splits/split_templates.h"
 #include "host/viewers/tests/case_wall.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
+#include "host/viewers/cases/week_plan.h"
+#include "host/panel/lists/preview_case_list_view.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/row_name.h"
 
@@ -61,7 +67,7 @@ std::vector<uint64_t> idsOf(const std::vector<TWindowViewer*>& viewers) {
 }
 
 struct CaseCommandRig {
-    CaseCommandRig() {
+    explicit CaseCommandRig(bool withCaseList = false) {
         ViewerLinks links;
         links.sendToBXOG = [this](std::span<const uint8_t> m) {
             std::lock_guard lock(mutex);
@@ -102,13 +108,39 @@ struct CaseCommandRig {
         d.teams = teams.get();
         d.splitTemplateFile = hostpaths::splitTemplateFile(dir);
         d.newCaseId = [this] { return ++lastCaseId; };
+        if (withCaseList) d.caseList = makeCaseList();
         dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(), d);
     }
     ~CaseCommandRig() {
         cycler.reset();
         teams.reset();
         dispatch.reset();
+        caseList.reset();
         wall.reset();
+    }
+    // Wired as the host wires it, with the refusal box counted.
+    panel::TPreviewCaseListView* makeCaseList() {
+        panel::TPreviewCaseListView::Links l;
+        l.cases = [this] { return cases->CaseInfoList(); };
+        l.replaceCase = [this](RPreviewCaseInfo c) { return cases->ReplaceCaseInfo(std::move(c)); };
+        l.thumbnailFile = [this](uint64_t id) { return cases->ThumbnailFile(id); };
+        l.planConflicts = [this](uint64_t id, size_t day) { return weekPlanConflicts(cases->CaseInfoList(), id, day); };
+        l.cycleKind = [this]() -> std::optional<uint8_t> {
+            if (!cycler->Cycling_b8p()) return std::nullopt;
+            return cycler->CycleKind_u8p();
+        };
+        l.loggedIn = [] { return true; };
+        l.send = [this](std::span<const uint8_t> m) {
+            std::lock_guard lock(mutex);
+            toServer.emplace_back(m.begin(), m.end());
+        };
+        l.refusePlan = [this](QWidget&) { refusals.push_back(1838); };
+        caseList = std::make_unique<panel::TPreviewCaseListView>(nullptr, std::move(l));
+        QPointer<panel::TPreviewCaseListView> list(caseList.get());
+        cases->OnPreviewcaseSetRefreshEvent_fm = [list] {
+            if (list) QCoreApplication::postEvent(list.data(), new QEvent(static_cast<QEvent::Type>(panel::kMsgCaseListRefresh)));
+        };
+        return caseList.get();
     }
     TWindowViewerFace& face() { return wall->face(); }
     const std::vector<TWindowViewer*>& viewers() { return wall->viewers(); }
@@ -128,6 +160,8 @@ struct CaseCommandRig {
     std::unique_ptr<TThread_PreviewCaseCycler> cycler;
     std::unique_ptr<TViewerCycleTeamManager> teams;
     std::unique_ptr<ViewerCommandDispatch> dispatch;
+    std::unique_ptr<panel::TPreviewCaseListView> caseList;
+    std::vector<int32_t> refusals;  // message boxes shown, by language item
     uint64_t lastCaseId = 900;
     std::mutex mutex;  // guards toServer
     std::vector<Bytes> toServer;
@@ -236,6 +270,42 @@ TEST_P(WeekPlanGap, ChecksAreRefusedWithinTenSeconds) {
     plan(901, {2, 1, 1});
     EXPECT_TRUE(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1]) << "checking again is no conflict with itself";
 }
+// The same rule through the cases page's list: by row 514 and by a check on
+// the tile itself; a refusal shows box 1838 and sends no list, a change sends it.
+TEST_P(WeekPlanGap, TheCaseListRefusesWithItsBoxAndSendsTheListWhenTaken) {
+    CaseCommandRig rig(true);
+    for (auto name : {u"A", u"B"}) ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    rig.caseList->Refresh();
+    ASSERT_EQ(rig.caseList->ItemCount_n32p(), 2);
+    const auto plan = [&](uint64_t id, Head head) {
+        ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(id).take(), head)));
+    };
+    plan(902, {3, 1, 8 * 3600});
+    plan(902, {2, 1, 1});
+    plan(901, {3, 1, GetParam().seconds});
+    const size_t listsBefore = rig.sentWith(202).size();
+    plan(901, {2, 1, 1});
+    EXPECT_EQ(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1], GetParam().taken);
+    EXPECT_EQ(rig.refusals.size(), GetParam().taken ? 0u : 1u);
+    EXPECT_EQ(rig.sentWith(202).size(), listsBefore + (GetParam().taken ? 1 : 0));
+    panel::TPreviewCaseViewItem* tile = rig.caseList->Get_ObjectViewItem(0);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetPlanChecked(1), GetParam().taken);
+    EXPECT_EQ(tile->GetPlanTime(1), static_cast<uint32_t>(GetParam().seconds));
+
+    // The operator's own check on the tile: unchecked first (always taken), then checked.
+    tile->PlanTimes_ListView_tm->SetChecked(1, false);
+    EXPECT_FALSE(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1]);
+    rig.refusals.clear();
+    tile->PlanTimes_ListView_tm->SetChecked(1, true);
+    EXPECT_EQ(rig.cases->GetCaseInfo(901)->Head_r.PlanEnabled_ab8[1], GetParam().taken);
+    EXPECT_EQ(tile->GetPlanChecked(1), GetParam().taken) << "a refused check leaves the row unchecked";
+    EXPECT_EQ(rig.refusals, GetParam().taken ? std::vector<int32_t>{} : std::vector<int32_t>{1838});
+    plan(902, {2, 0, 1});
+    EXPECT_FALSE(rig.cases->GetCaseInfo(902)->Head_r.PlanEnabled_ab8[1]) << "unchecking is always taken";
+    EXPECT_FALSE(rig.caseList->Get_ObjectViewItem(1)->GetPlanChecked(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Gaps, WeekPlanGap,
                          ::testing::Values(PlanGap{"five_after", 8 * 3600 + 5, false},
                                            PlanGap{"ten_after", 8 * 3600 + 10, false},
@@ -373,6 +443,120 @@ INSTANTIATE_TEST_SUITE_P(
         Short{"TeamIdCut", cut(command(524, kComponentSubController, Body().u64(5).take()), 30)},
         Short{"DeleteTeamWithHalfAnId", cut(command(525, kComponentControlServer, Body().u64(5).take()), 28)}),
     testsupport::RowName{});
+
+}  // namespace
+}  // namespace viewers
+
+namespace viewers {
+namespace {
+
+void putHead(common::ByteWriter& w, uint16_t size, int16_t v16, int32_t v32) {
+    w.u16(0x4B57);
+    w.u8(0x20);
+    w.u8(0);
+    w.u32(size);
+    w.u8(0);
+    w.u8(1);
+    w.u16(202);
+    w.u16(1);
+    w.u16(30006);
+    w.u16(30014);
+    w.i16(v16);
+    w.i32(v32);
+}
+
+void putText(common::ByteWriter& w, std::u16string_view t) {
+    w.u16(static_cast<uint16_t>(2 * t.size() + 2));
+    for (char16_t c : t) w.u16(c);
+    w.u16(0);
+}
+
+TEST(CaseList, TheListMessageIsByteExactAndEmptyIsTheBareHead) {
+    CaseCommandRig rig(true);
+    rig.caseList->Refresh();
+    Bytes empty;
+    {
+        common::ByteWriter w(empty);
+        putHead(w, 24, -1, 0);
+    }
+    ASSERT_FALSE(rig.sentWith(202).empty());
+    EXPECT_EQ(rig.sentWith(202).back(), empty);
+
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"Café Ω").take())));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(901).take(), {1, 75, 0})));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(901).take(), {3, 6, 86399})));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(901).take(), {2, 1, 6})));
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"B").take())));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(902).take(), {0, 0, 0})));
+    rig.caseList->Refresh();
+    const auto bg = rig.cases->GetCaseInfo(901)->BackgroundImageFile_pc16;
+    Bytes expected;
+    common::ByteWriter w(expected);
+    const size_t itemA = 64 + 2 * 6 + 2 * bg.size();
+    const size_t itemB = 64 + 2 * 1 + 2 * bg.size();
+    putHead(w, static_cast<uint16_t>(24 + itemA + itemB), -1, 2);
+    for (uint64_t id : {901, 902}) {
+        w.u64(id);
+        w.u8(id == 901 ? 1 : 0);
+        w.u8(0);
+        w.u16(8);
+        w.u16(id == 901 ? 75 : 10);
+        w.zeros(3);
+        for (int d = 0; d < 7; ++d) w.u8(id == 901 && d == 6 ? 1 : 0);
+        for (int d = 0; d < 8; ++d) w.u32(id == 901 && d == 6 ? 86399 : 0);
+        putText(w, id == 901 ? u"Café Ω" : u"B");
+        putText(w, bg);
+    }
+    EXPECT_EQ(rig.sentWith(202).back(), expected);
+}
+
+TEST(CaseList, ACaseSetShrinkingFromFiveToThreeLeavesThreeTiles) {
+    CaseCommandRig rig(true);
+    for (auto name : {u"A", u"B", u"C", u"D", u"E"})
+        ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    rig.cases->Refresh();
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.caseList->ItemCount_n32p() == 5; }, 5s));
+    EXPECT_TRUE(rig.caseList->Get_ObjectViewItem(4)->HasImage());
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(902).take())));
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(904).take())));
+    std::filesystem::remove(rig.cases->ThumbnailFile(905));
+    rig.cases->Refresh();
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.caseList->ItemCount_n32p() == 3; }, 5s));
+    std::vector<QString> names;
+    for (int i = 0; i < 3; ++i) names.push_back(rig.caseList->Get_ObjectViewItem(i)->Name_s16p());
+    EXPECT_EQ(names, (std::vector<QString>{"A", "C", "E"}));
+    EXPECT_TRUE(rig.caseList->Get_ObjectViewItem(0)->HasImage());
+    EXPECT_FALSE(rig.caseList->Get_ObjectViewItem(2)->HasImage()) << "no .bmp: no picture";
+    EXPECT_EQ(rig.caseList->Get_ObjectViewItem(2)->ID_u64p, 905u);
+    EXPECT_EQ(rig.sentWith(202).back()[20], 3);
+}
+
+// The box takes the value when it loses the focus; below 10 becomes 10.
+struct PlayTimeCase {
+    const char* name;
+    int typed;
+    int stored;
+};
+class CaseListPlayTime : public ::testing::TestWithParam<PlayTimeCase> {};
+
+TEST_P(CaseListPlayTime, IsTakenOnFocusLoss) {
+    CaseCommandRig rig(true);
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"A").take())));
+    ASSERT_TRUE(rig.send(command(514, kComponentControlServer, Body().u64(901).take(), {1, 30, 0})));
+    rig.caseList->Refresh();
+    auto* box = rig.caseList->Get_ObjectViewItem(0)->PlayTime_NumberBox_tm;
+    box->setValue(GetParam().typed);
+    emit box->editingFinished();
+    EXPECT_EQ(box->value(), GetParam().stored);
+    TVideoPreviewCaseSet reloaded{rig.cases->CaseSetFile_s16p()};
+    reloaded.Refresh();
+    EXPECT_EQ(reloaded.CaseInfoList().at(0)->Head_r.CycleTime_u16, GetParam().stored);
+}
+INSTANTIATE_TEST_SUITE_P(Values, CaseListPlayTime,
+                         ::testing::Values(PlayTimeCase{"zero", 0, 10}, PlayTimeCase{"nine", 9, 10},
+                                           PlayTimeCase{"ten", 10, 10}, PlayTimeCase{"eleven", 11, 11},
+                                           PlayTimeCase{"largest", 65535, 65535}),
+                         testsupport::RowName());
 
 }  // namespace
 }  // namespace viewers
