@@ -45,3 +45,7 @@ enum EWindowMessage : int {
     kMsgClipController = 40100,       // lParam 0/2 hide, 1 show, 3 volume := wParam, 100 re-lay the strip
     kMsgClipPlay = 40102,             // lParam 0 sound on at wParam, -1 sound off, 1 play, 2 pause, 3 speed bits, 4 seek
 };
+
+// wParam of kMsgListItemsWaiting: the search thread of the desktop-window list has a round.
+constexpr int kListItemsWindows = 6;
+

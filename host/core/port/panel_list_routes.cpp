@@ -10,6 +10,9 @@
 #include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/tiles/video_thumbnail.h"
 #include "host/panel/lists/website_list_view.h"
+#include "host/panel/lists/window_list_view.h"
+#include "platform/display.h"
+#include "platform/process.h"
 #include "platform/secret_store.h"
 
 PanelLists::PanelLists() = default;
@@ -66,5 +69,13 @@ std::unique_ptr<PanelLists> makePanelLists(const std::filesystem::path& hostDir,
                                                      depotLister(depot::kDepotKinds[1])});
     lists->videos->StartSearch();
     lists->images->StartSearch();
+    panel::TWindowListView::Links windows;
+    windows.filter.hostProgram = platform::currentExecutablePath();
+    windows.controlServerLoggedIn = loggedIn;
+    windows.sendToBXOG = send;
+    lists->windows = std::make_unique<panel::TWindowListView>(nullptr, std::move(windows));
+    pushOnMainThread(port, ELoginPush::WindowDockList, *lists->windows);
+    // Only a display has other programs' windows to list.
+    if (platform::chosenDisplay() == platform::DisplayKind::X11) lists->windows->StartSearch();
     return lists;
 }

@@ -14,6 +14,7 @@ class TWebsiteListView;
 class TAppListView;
 class TVideoFileListView;
 class TImageFileListView;
+class TWindowListView;
 }
 namespace depot {
 struct DepotKind;
@@ -31,6 +32,7 @@ struct PanelLists {
     std::unique_ptr<panel::TAppListView> apps;
     std::unique_ptr<panel::TVideoFileListView> videos;
     std::unique_ptr<panel::TImageFileListView> images;
+    std::unique_ptr<panel::TWindowListView> windows;
 };
 
 // The depot's own listing of a kind, for the panel's file lists.
