@@ -53,13 +53,7 @@ TWindowListItem::TWindowListItem(QWidget* owner, int32_t width, int32_t height)
 }
 
 void TWindowListItem::layOut() {
-    const int h = std::max(0, height() - 8);
-    const int w = h * 4 / 3;  // pictures are shown 4:3
-    Image_tm->setGeometry(4, 4, w, h);
-    const int left = 4 + w + 8;
-    const int textWidth = std::max(0, width() - left - 4);
-    Name_tm->setGeometry(left, 4, textWidth, h / 2);
-    Info_tm->setGeometry(left, 4 + h / 2, textWidth, h - h / 2);
+    layOutPictureTile(*this, *Image_tm, *Name_tm, *Info_tm);
 }
 
 void TWindowListItem::resizeEvent(QResizeEvent* event) {

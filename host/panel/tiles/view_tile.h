@@ -4,6 +4,7 @@
 // movement with the left button held, and the mouse events it hands to its
 // list. The children of a tile that only show something let the mouse through
 // to the tile, so a click anywhere on it is a click on the tile.
+#include <algorithm>
 #include <QPoint>
 
 #include <cstdint>
@@ -66,6 +67,17 @@ template <class W>
 W* passiveChild(W* w) {
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
     return w;
+}
+
+// The list tiles with a 4:3 picture at the left and two lines beside it.
+inline void layOutPictureTile(const QWidget& tile, QWidget& picture, QWidget& upper, QWidget& lower) {
+    const int h = std::max(0, tile.height() - 8);
+    const int w = h * 4 / 3;
+    picture.setGeometry(4, 4, w, h);
+    const int left = 4 + w + 8;
+    const int textWidth = std::max(0, tile.width() - left - 4);
+    upper.setGeometry(left, 4, textWidth, h / 2);
+    lower.setGeometry(left, 4 + h / 2, textWidth, h - h / 2);
 }
 
 }  // namespace panel
