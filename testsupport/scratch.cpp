@@ -25,17 +25,24 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-int endProcessesRunningFrom(const std::filesystem::path& dir) {
+std::vector<int> processesRunningFrom(const std::filesystem::path& dir) {
     const std::string root = std::filesystem::weakly_canonical(dir).string() + "/";
-    int ended = 0;
+    std::vector<int> pids;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const auto exe = std::filesystem::read_symlink(entry.path() / "exe", ec);
         if (ec || exe.string().rfind(root, 0) != 0) continue;
-        if (platform::endProcess(std::stoi(name), std::chrono::seconds(5))) ++ended;
+        pids.push_back(std::stoi(name));
     }
+    return pids;
+}
+
+int endProcessesRunningFrom(const std::filesystem::path& dir) {
+    int ended = 0;
+    for (const int pid : processesRunningFrom(dir))
+        if (platform::endProcess(pid, std::chrono::seconds(5))) ++ended;
     return ended;
 }
 

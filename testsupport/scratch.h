@@ -4,6 +4,7 @@
 // them from a copy it may change freely). Removed when the object goes.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,6 +29,9 @@ public:
 // started from its scratch tree (a host's control server, players) dies with the
 // test instead of outliving it. Returns how many were ended.
 int endProcessesRunningFrom(const std::filesystem::path& dir);
+
+// The processes whose program lies under dir, without ending them.
+std::vector<int> processesRunningFrom(const std::filesystem::path& dir);
 
 // Ends every process one of whose arguments contains text (a server started
 // with a file of the test's scratch folder). Returns how many were ended.

@@ -8,7 +8,6 @@
 #include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/tiles/video_thumbnail.h"
-#include "platform/process.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
@@ -83,7 +82,7 @@ TEST_F(Reeldeck, OneThatWritesNothingIsGivenUpOnAndEnded) {
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, c.least) << c.video;
         EXPECT_LE(took, c.most) << c.video;
-        EXPECT_TRUE(platform::findProcessesByName("reeldeck").empty()) << c.video << ": its child still runs";
+        EXPECT_TRUE(testsupport::processesRunningFrom(dir.path()).empty()) << c.video << ": its child still runs";
     }
     EXPECT_EQ(starts().size(), 2u);
 }
