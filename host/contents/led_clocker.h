@@ -9,12 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 
 #include "common/base/message.h"
 #include "common/base/rect.h"
-#include "host/contents/desk_helper_link.h"
+#include "host/contents/desk_helper.h"
 
 namespace contents {
 
@@ -30,44 +29,21 @@ struct RClockerInfo {
     static RClockerInfo read(std::span<const uint8_t, kSize> bytes);
 };
 
-class TLEDClocker {
+class TLEDClocker : public TDeskHelper<RClockerInfo> {
 public:
     static constexpr uint16_t kComponent = kComponentLedClock;
     static constexpr uint16_t kStatusSubType = 320;
     static constexpr size_t kStatusSize = 34;
 
-    struct Settings {
-        std::filesystem::path systemDir;
-        TPlayerLauncher* launcher = nullptr;
-        std::function<common::TRect()> limitRect;
-        PeerSend sendToPeer;
-    };
     explicit TLEDClocker(Settings settings);
 
     bool OpenLEDClocker();
     void CloseLEDClocker();
     bool SetLineWide(uint8_t wide);
-    bool SetColor(int32_t colorRef);
-    bool SetAlphaBlendValue(uint8_t value);
-    bool SetPosition(common::TPoint position);
     // The clock's own 320 (length checked by the caller).
     void UpdateInfo_ByMsg(std::span<const uint8_t> message);
-    void SendInfoTo(uint16_t peerPort);
-    // From the clock's heartbeat.
-    void SetPeerAddrIn_rp(const sockaddr_in& peer) { link_.setPeer(peer); }
 
-    bool Opened_b8p() const { return opened_; }
-    RClockerInfo ClockerInfo_rp() const;
-    std::filesystem::path file() const;
-
-private:
-    void save();
-    void sendInfoToBoth();
-
-    const Settings settings_;
-    TDeskHelperLink link_;
-    bool opened_ = false;          // started by this host run
-    TStateRecord<RClockerInfo> info_;
+    RClockerInfo ClockerInfo_rp() const { return record(); }
 };
 
 }  // namespace contents

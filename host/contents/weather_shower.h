@@ -8,14 +8,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "common/base/message.h"
 #include "common/base/rect.h"
-#include "host/contents/desk_helper_link.h"
+#include "host/contents/desk_helper.h"
 
 namespace contents {
 
@@ -37,43 +36,24 @@ struct RWeatherShowerInfo {
 // characters kept; nullopt when its length runs past the message or is odd.
 std::optional<std::u16string> statusCity(std::span<const uint8_t> message);
 
-class TWeatherShower {
+class TWeatherShower : public TDeskHelper<RWeatherShowerInfo> {
 public:
     static constexpr uint16_t kComponent = kComponentWeatherPanel;
     static constexpr uint16_t kStatusSubType = 330;
     static constexpr size_t kStatusMinSize = 38;
 
-    struct Settings {
-        std::filesystem::path systemDir;
-        TPlayerLauncher* launcher = nullptr;
-        std::function<common::TRect()> limitRect;
-        PeerSend sendToPeer;
-    };
     explicit TWeatherShower(Settings settings);
 
     bool OpenShower(const std::u16string& city);
     void SwitchCity(const std::u16string& city);
     void CloseShower();
-    bool SetColor(int32_t colorRef);
-    bool SetAlphaBlendValue(uint8_t value);
-    bool SetPosition(common::TPoint position);
     // The panel's own 330; false (nothing changed) when it does not decode.
     bool UpdateInfo_ByMsg(std::span<const uint8_t> message);
-    void SendInfoTo(uint16_t peerPort);
-    void SetPeerAddrIn_rp(const sockaddr_in& peer) { link_.setPeer(peer); }
 
-    bool Opened_b8p() const { return opened_; }
-    RWeatherShowerInfo ShowerInfo_rp() const;
-    std::filesystem::path file() const;
+    RWeatherShowerInfo ShowerInfo_rp() const { return record(); }
 
 private:
-    void save();
-    void sendInfoToBoth();
-
-    const Settings settings_;
-    TDeskHelperLink link_;
-    bool opened_ = false;       // started by this host run
-    TStateRecord<RWeatherShowerInfo> info_;
+    void writeStatusTail(common::ByteWriter& w, const RWeatherShowerInfo& info) const override;
 };
 
 }  // namespace contents

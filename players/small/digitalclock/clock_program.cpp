@@ -1,22 +1,13 @@
 #include "players/small/digitalclock/clock_program.h"
 
-#include <QApplication>
-
-#include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "platform/log.h"
-#include "platform/presence.h"
-#include "platform/screens.h"
+#include "players/small/helperbase/helper_program.h"
 
 namespace ledclock {
 namespace {
 
 const platform::Log gLog("digitalclock");
-
-common::TRect desktop() {
-    const auto r = platform::desktopRect();
-    return {r.left, r.top, r.right, r.bottom};
-}
 
 RMessageHead_Head headOf(std::span<const uint8_t> datagram) { return *RMessageHead_Head::read(datagram); }
 
@@ -36,50 +27,29 @@ TDigitalClock::TDigitalClock(const helper::HelperArgs& args, ClockLinkOptions op
 }
 
 std::vector<helper::LinkCommand> TDigitalClock::commands(std::function<void()> onClose) {
-    if (!onClose) onClose = [] { sharing::TerminateApplication(); };
+    const helper::WindowSteps steps{&window_, [this] { publish(); }};
     return {
-        {kCloseClock, kMessageHeadSize, [onClose](std::span<const uint8_t>) { onClose(); }},
+        helper::closeCommand(kCloseClock, std::move(onClose)),
         {kSetLineWidth, kMessageHeadSize,
-         [this](std::span<const uint8_t> d) {
+         [this, steps](std::span<const uint8_t> d) {
              const int width = headOf(d).Value_n16;
-             onMain([this, width] {
+             steps.run([this, width] {
                  if (!window_.setLineWidth(width))
                      gLog.warnEvery(std::chrono::seconds(30), "line width %d refused", width);
-                 publish();
              });
          }},
         {kSetColour, kMessageHeadSize,
-         [this](std::span<const uint8_t> d) {
+         [this, steps](std::span<const uint8_t> d) {
              const auto bgr = static_cast<uint32_t>(headOf(d).Value_n32);
-             onMain([this, bgr] {
-                 window_.setColour(colourOfBgr(bgr));
-                 publish();
-             });
+             steps.run([this, bgr] { window_.setColour(colourOfBgr(bgr)); });
          }},
-        helper::opacityCommand(kSetOpacity,
-                               [this](uint8_t opacity) {
-                                   onMain([this, opacity] {
-                                       window_.setOpacity(opacity);
-                                       publish();
-                                   });
-                               }),
-        helper::positionCommand(kSetPosition,
-                                [this](common::TPoint wanted) {
-                                    onMain([this, wanted] {
-                                        place(wanted);
-                                        publish();
-                                    });
-                                }),
+        helper::opacityOnMain(kSetOpacity, steps, [this](uint8_t opacity) { window_.setOpacity(opacity); }),
+        helper::positionOnMain(kSetPosition, steps, [this](common::TPoint wanted) { place(wanted); }),
     };
 }
 
-void TDigitalClock::onMain(std::function<void()> work) {
-    QMetaObject::invokeMethod(&window_, std::move(work), Qt::QueuedConnection);
-}
-
 void TDigitalClock::place(common::TPoint wanted) {
-    position_ = helper::placeHelperWindow(wanted, limit_, window_.width(), window_.height(), desktop(), kDefaultTop);
-    window_.move(position_.X, position_.Y);
+    position_ = helper::placeOnDesktop(window_, wanted, limit_, kDefaultTop);
 }
 
 void TDigitalClock::publish() {
@@ -87,20 +57,9 @@ void TDigitalClock::publish() {
 }
 
 int runDigitalClock(int argc, char** argv) {
-    const std::string line = helper::commandLineOf(argc, argv);
-    const auto args = helper::parseHelperCommandLine(line, helper::ECityField::Without);
-    if (!args) {
-        gLog.error("command line \"%s\" is not \";opacity;X,Y;L,T,R,B;\": ending", line.c_str());
-        return 1;
-    }
-    auto single = platform::NamedMutex::claim(kClockMutexName);
-    if (!single) {
-        gLog.info("another clock runs: ending");
-        return 0;
-    }
-    QApplication app(argc, argv);
-    TDigitalClock clock(*args);
-    return app.exec();
+    return helper::runHelperProgram(
+        argc, argv, {gLog, helper::ECityField::Without, kClockMutexName, ";opacity;X,Y;L,T,R,B;", "clock"},
+        [](const helper::HelperArgs& args) { return std::make_shared<TDigitalClock>(args); });
 }
 
 }  // namespace ledclock

@@ -38,7 +38,6 @@ public:
 
 private:
     std::vector<helper::LinkCommand> commands(std::function<void()> onClose);
-    void onMain(std::function<void()> work);
     void place(common::TPoint wanted);
     void publish();
 

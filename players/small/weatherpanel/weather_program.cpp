@@ -1,26 +1,19 @@
 #include "players/small/weatherpanel/weather_program.h"
 
-#include <QApplication>
 #include <QDate>
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "platform/ini.h"
 #include "platform/log.h"
-#include "platform/presence.h"
 #include "platform/process.h"
-#include "platform/screens.h"
 #include "platform/text.h"
+#include "players/small/helperbase/helper_program.h"
 
 namespace weather {
 namespace {
 
 const platform::Log gLog("weatherpanel");
-
-common::TRect desktop() {
-    const auto r = platform::desktopRect();
-    return {r.left, r.top, r.right, r.bottom};
-}
 
 }  // namespace
 
@@ -39,7 +32,7 @@ TWeatherPanel::TWeatherPanel(const helper::HelperArgs& args, WeatherOptions opti
     fetcher_ = std::make_unique<TWeatherFetcher>(
         options.serviceHost,
         [this](uint64_t serial, std::vector<std::u16string> items) {
-            onMain([this, serial, items = std::move(items)] { fetched(serial, items); });
+            helper::onMainOf(window_, [this, serial, items = std::move(items)] { fetched(serial, items); });
         },
         options.fetchLimit);
     refreshTimer_.setInterval(kRefreshPeriod);
@@ -63,9 +56,9 @@ TWeatherPanel::TWeatherPanel(const helper::HelperArgs& args, WeatherOptions opti
 }
 
 std::vector<helper::LinkCommand> TWeatherPanel::commands(std::function<void()> onClose) {
-    if (!onClose) onClose = [] { sharing::TerminateApplication(); };
+    const helper::WindowSteps steps{&window_, [this] { publish(); }};
     return {
-        {kCloseWeather, kMessageHeadSize, [onClose](std::span<const uint8_t>) { onClose(); }},
+        helper::closeCommand(kCloseWeather, std::move(onClose)),
         {kSwitchCity, kMessageHeadSize + 2,
          [this](std::span<const uint8_t> d) {
              common::ByteReader r(d.subspan(kMessageHeadSize));
@@ -75,27 +68,11 @@ std::vector<helper::LinkCommand> TWeatherPanel::commands(std::function<void()> o
                                 d.size());
                  return;
              }
-             onMain([this, city = std::move(*city)]() mutable { switchTo(std::move(city)); });
+             helper::onMainOf(window_, [this, city = std::move(*city)]() mutable { switchTo(std::move(city)); });
          }},
-        helper::opacityCommand(kSetOpacity,
-                               [this](uint8_t opacity) {
-                                   onMain([this, opacity] {
-                                       window_.setOpacity(opacity);
-                                       publish();
-                                   });
-                               }),
-        helper::positionCommand(kSetPosition,
-                                [this](common::TPoint wanted) {
-                                    onMain([this, wanted] {
-                                        place(wanted);
-                                        publish();
-                                    });
-                                }),
+        helper::opacityOnMain(kSetOpacity, steps, [this](uint8_t opacity) { window_.setOpacity(opacity); }),
+        helper::positionOnMain(kSetPosition, steps, [this](common::TPoint wanted) { place(wanted); }),
     };
-}
-
-void TWeatherPanel::onMain(std::function<void()> work) {
-    QMetaObject::invokeMethod(&window_, std::move(work), Qt::QueuedConnection);
 }
 
 void TWeatherPanel::switchTo(std::u16string city) {
@@ -128,8 +105,7 @@ void TWeatherPanel::fetched(uint64_t serial, const std::vector<std::u16string>& 
 }
 
 void TWeatherPanel::place(common::TPoint wanted) {
-    position_ = helper::placeHelperWindow(wanted, limit_, window_.width(), window_.height(), desktop(), kDefaultTop);
-    window_.move(position_.X, position_.Y);
+    position_ = helper::placeOnDesktop(window_, wanted, limit_, kDefaultTop);
 }
 
 void TWeatherPanel::publish() {
@@ -137,22 +113,13 @@ void TWeatherPanel::publish() {
 }
 
 int runWeatherPanel(int argc, char** argv) {
-    const std::string line = helper::commandLineOf(argc, argv);
-    const auto args = helper::parseHelperCommandLine(line, helper::ECityField::With);
-    if (!args) {
-        gLog.error("command line \"%s\" is not \";city;opacity;X,Y;L,T,R,B;\": ending", line.c_str());
-        return 1;
-    }
-    auto single = platform::NamedMutex::claim(kWeatherMutexName);
-    if (!single) {
-        gLog.info("another weather panel runs: ending");
-        return 0;
-    }
-    QApplication app(argc, argv);
-    WeatherOptions options;
-    options.serviceHost = configuredServiceHost();
-    TWeatherPanel panel(*args, options);
-    return app.exec();
+    return helper::runHelperProgram(
+        argc, argv, {gLog, helper::ECityField::With, kWeatherMutexName, ";city;opacity;X,Y;L,T,R,B;", "weather panel"},
+        [](const helper::HelperArgs& args) {
+            WeatherOptions options;
+            options.serviceHost = configuredServiceHost();
+            return std::make_shared<TWeatherPanel>(args, options);
+        });
 }
 
 }  // namespace weather

@@ -52,7 +52,6 @@ public:
 
 private:
     std::vector<helper::LinkCommand> commands(std::function<void()> onClose);
-    void onMain(std::function<void()> work);
     void switchTo(std::u16string city);
     void refresh();
     void newDayCheck();

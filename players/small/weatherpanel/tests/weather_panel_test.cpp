@@ -185,7 +185,8 @@ TEST_F(WeatherPanel, ASilentServiceLeavesTheWindowResponsive) {
         QCoreApplication::processEvents();
         return platform::GetTickCount64() - start > 600;
     }, 2s);
-    EXPECT_GE(ticks, 15);
+    // A blocked loop would see at most one tick; a loaded machine still sees several.
+    EXPECT_GE(ticks, 5);
     EXPECT_EQ(panel->window().labelText("City_Label_tc"), "");
 }
 
