@@ -7,7 +7,7 @@
 
 #include "common/base/message.h"
 #include "platform/screens.h"
-#include "testsupport/loopback.h"
+#include "players/small/helperbase/tests/in_process_host.h"
 #include "testsupport/qt_app.h"
 
 namespace ledclock {
@@ -32,32 +32,13 @@ protected:
         ASSERT_TRUE(nextReport());
     }
     std::optional<Bytes> nextReport(std::chrono::milliseconds timeout = 3s) {
-        std::optional<Bytes> got;
-        testsupport::waitFor([&] {
-            QCoreApplication::processEvents();
-            sockaddr_in from{};
-            auto d = host_.receive(20ms, &from);
-            if (!d) return false;
-            link_ = from;
-            const auto head = RMessageHead_Head::read(*d);
-            if (!head || head->SubType_e16 != kClockStatusSubType) return false;
-            got = std::move(d);
-            return true;
-        }, timeout);
-        return got;
+        return host_.nextReport(kClockStatusSubType, timeout);
     }
     void send(uint16_t subType, int16_t v16, int32_t v32 = 0, const Bytes& body = {}) {
-        auto head = makeHead(kMainCommand, subType, kComponentHost, kComponentLedClock,
-                             uint32_t(kMessageHeadSize + body.size()));
-        head.Value_n16 = v16;
-        head.Value_n32 = v32;
-        auto bytes = head.bytes();
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        ASSERT_TRUE(host_.sendTo(link_, bytes));
+        host_.send(kComponentLedClock, subType, v16, v32, body);
     }
 
-    testsupport::PlainDatagramSocket host_;
-    sockaddr_in link_{};
+    helper::testing::InProcessHost host_;
     bool closed_ = false;
     std::unique_ptr<TDigitalClock> clock_;
 };

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "players/small/weatherpanel/tests/weather_service.h"
-#include "testsupport/loopback.h"
+#include "players/small/helperbase/tests/in_process_host.h"
 #include "testsupport/qt_app.h"
 
 namespace weather {
@@ -42,21 +42,8 @@ protected:
         options.today = std::move(today);
         return std::make_unique<TWeatherPanel>(args, options);
     }
-    // Turns the event loop until the next 330 comes; records the link's address.
     std::optional<Bytes> nextReport(std::chrono::milliseconds timeout = 5s) {
-        std::optional<Bytes> got;
-        testsupport::waitFor([&] {
-            QCoreApplication::processEvents();
-            sockaddr_in from{};
-            auto d = host_.receive(20ms, &from);
-            if (!d) return false;
-            link_ = from;
-            const auto head = RMessageHead_Head::read(*d);
-            if (!head || head->SubType_e16 != kWeatherStatusSubType) return false;
-            got = std::move(d);
-            return true;
-        }, timeout);
-        return got;
+        return host_.nextReport(kWeatherStatusSubType, timeout);
     }
     bool shows(TWeatherPanel& panel, const char* label, const std::string& text,
                std::chrono::milliseconds timeout = 5s) {
@@ -66,12 +53,7 @@ protected:
         }, timeout);
     }
     void send(uint16_t subType, int16_t v16, const Bytes& body = {}) {
-        auto head = makeHead(kMainCommand, subType, kComponentHost, kComponentWeatherPanel,
-                             uint32_t(kMessageHeadSize + body.size()));
-        head.Value_n16 = v16;
-        auto bytes = head.bytes();
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        ASSERT_TRUE(host_.sendTo(link_, bytes));
+        host_.send(kComponentWeatherPanel, subType, v16, 0, body);
     }
     static Bytes cityBody(std::u16string_view city) {
         common::ByteWriter w;
@@ -80,8 +62,7 @@ protected:
     }
 
     sample::WeatherService service_;
-    testsupport::PlainDatagramSocket host_;
-    sockaddr_in link_{};
+    helper::testing::InProcessHost host_;
     bool closed_ = false;
 };
 
