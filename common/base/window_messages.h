@@ -48,4 +48,7 @@ enum EWindowMessage : int {
 
 // wParam of kMsgListItemsWaiting: the search thread of the desktop-window list has a round.
 constexpr int kListItemsWindows = 6;
+// ... and those of the depot's video and picture lists.
+constexpr int kListItemsVideos = 0;
+constexpr int kListItemsImages = 1;
 

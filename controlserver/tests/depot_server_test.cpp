@@ -224,4 +224,17 @@ TEST_F(DepotServer, TheFileListNamesEveryDepotFileButOfficeLocks) {
     EXPECT_TRUE(depot->EncodeFileListData_ToTouchconsole(5, stamp).empty());
 }
 
+// Extensions count whole and without case in what consoles are told too.
+TEST_F(DepotServer, TheVideoListTakesAnUpperCaseExtensionAndNoCutOne) {
+    // The wrong ones first: a scan between the writes cannot pass for the right list.
+    writeFile(video / "clip.mp", patternBytes(10, 8));
+    writeFile(video / "clip.m4", patternBytes(10, 9));
+    writeFile(video / "clip.MP4", patternBytes(10, 7));
+    ASSERT_TRUE(waitFor([&] { return listed(0) == 2; }, 15s));
+    std::chrono::system_clock::time_point stamp{};
+    const auto list = readList(depot->EncodeFileListData_ToTouchconsole(0, stamp));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->second, (std::vector<ListEntry>{{0, (video / "a.mp4").string()}, {0, (video / "clip.MP4").string()}}));
+}
+
 }  // namespace

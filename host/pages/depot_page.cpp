@@ -1,6 +1,7 @@
 #include "host/pages/depot_page.h"
 
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPointer>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/material_depot_manager.h"
+#include "host/core/devices/drag_controler.h"
 #include "host/panel/kit/language_text.h"
 #include "platform/log.h"
 
@@ -63,6 +65,12 @@ TMaterialDepotPage::TMaterialDepotPage(TMaterialDepotManager& depot, const TLang
     }
     depotOffice_.SetGroupView(true);
     sourcesOffice_.SetGroupView(true);
+    sourcesVI_.setObjectName(QStringLiteral("MaterialFiles_VI_ListView_tc"));
+    sourcesOffice_.setObjectName(QStringLiteral("MaterialFiles_Office_ListView_tc"));
+    for (auto* list : {&depotVideo_, &depotImage_, &depotOffice_}) {
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+    }
     sourcesVI_.OnDblClick = [this](panel::TListView&) { MaterialFiles_VI_ListView_tcDblClick(); };
     sourcesOffice_.OnDblClick = [this](panel::TListView&) { MaterialFiles_VI_ListView_tcDblClick(); };
     connect(&delete_, &QPushButton::clicked, this, [this] { MaterialDepot_Delete_Button_tcClick(); });
@@ -165,6 +173,32 @@ int TMaterialDepotPage::rowOfJob(panel::TListView& list, uint64_t id) const {
 bool TMaterialDepotPage::ask(int32_t first, const QString& name, int32_t second) {
     const QString question = text(first) + " (" + name + ") ，" + text(second) + "？";
     return Ask && Ask(text(kCaptionQuestion), question);
+}
+
+// The drag carries its source widget, or, from a drag that began elsewhere
+// in the program's drag object, the source's object name.
+bool TMaterialDepotPage::fromShownSourceList(const QDropEvent& event) const {
+    const panel::TListView& sources = kind_ == kDepotOffice ? sourcesOffice_ : sourcesVI_;
+    if (event.source()) return event.source() == &sources;
+    const QMimeData* data = event.mimeData();
+    return data && data->hasFormat(kDragControlMimeType) &&
+           QString::fromUtf8(data->data(kDragControlMimeType)) == sources.objectName();
+}
+
+// A drop is the source list's double-click: the same copies, the same questions.
+bool TMaterialDepotPage::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto& drop = static_cast<QDropEvent&>(*event);
+    const bool shownList = watched == DepotList().viewport();
+    if (!shownList || !fromShownSourceList(drop)) {
+        drop.ignore();
+        return true;
+    }
+    drop.acceptProposedAction();
+    if (type == QEvent::Drop) MaterialFiles_VI_ListView_tcDblClick();
+    return true;
 }
 
 void TMaterialDepotPage::MaterialFiles_VI_ListView_tcDblClick() {

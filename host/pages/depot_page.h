@@ -7,6 +7,7 @@
 //
 // Rows: caption empty, sub-item 0 the file name, 1 the full path, and while a
 // copy is pending 2: "0" waiting, "1" being copied.
+#include <QDropEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,7 +67,13 @@ public:
     // Called for every step applied (tests wait on it).
     std::function<void(const RCopyFileMsgInfo&)> OnCopyStep;
 
+protected:
+    // Drags over and drops on the depot lists.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Only rows of the page's own source list of the shown kind are taken.
+    bool fromShownSourceList(const QDropEvent& event) const;
     panel::TListView& depotListOf(int32_t kind);
     void fillDepotList(panel::TListView& list, int32_t kind);
     bool pending(const panel::TListView& list) const;

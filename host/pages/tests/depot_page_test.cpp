@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QMimeData>
+
 #include "host/core/depot/material_depot_manager.h"
+#include "host/core/devices/drag_controler.h"
 #include "host/pages/depot_page.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
@@ -237,5 +241,54 @@ TEST_F(DepotPage, DeleteOfAStoredFileTakesItsCompanionsAndOnlyWhenConfirmed) {
     EXPECT_FALSE(fs::exists(videoFolder / "Ext" / "clip.mp4.bmp"));
     EXPECT_FALSE(fs::exists(videoFolder / "Ext" / "clip.mp4.txt"));
 }
+
+}  // namespace
+
+namespace {
+
+// A drag as the host's drag object carries it: the source's object name.
+struct DropCase {
+    const char* name;
+    const char* sourceName;      // carried by the drag; nullptr: no such data
+    bool onShownList;            // dropped on the video depot list, else on the picture one
+    bool copies;
+};
+class DropOnDepot : public DepotPage, public ::testing::WithParamInterface<DropCase> {};
+
+bool deliverDrag(QWidget& target, const char* sourceName, bool drop) {
+    QMimeData data;
+    if (sourceName) data.setData(kDragControlMimeType, QByteArray(sourceName));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    const bool accepted = enter.isAccepted();
+    if (drop) {
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &event);
+    }
+    return accepted;
+}
+
+TEST_P(DropOnDepot, CopiesOnlyRowsOfTheShownSourceList) {
+    const auto c = GetParam();
+    writeFile(sources.path() / "clip.mp4", randomBytes(4096, 3));
+    page->ShowKind(pages::kDepotVideo, sources.path());
+    auto& list = page->SourceList();
+    list.SetChecked(list.FindBySubItem(0, "clip.mp4"), true);
+    auto& target = c.onShownList ? page->MaterialDepot_Video_ListView_tc() : page->MaterialDepot_Image_ListView_tc();
+    EXPECT_EQ(deliverDrag(*target.viewport(), c.sourceName, true), c.copies);
+    EXPECT_EQ(depotRow("clip.mp4") >= 0, c.copies);
+    if (!c.copies) return;
+    ASSERT_TRUE(waitStep(pages::kCopyDone));
+    EXPECT_EQ(readFile(videoFolder / "clip.mp4"), readFile(sources.path() / "clip.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DropOnDepot,
+    ::testing::Values(DropCase{"FromTheSourceList", "MaterialFiles_VI_ListView_tc", true, true},
+                      DropCase{"FromTheOfficeSources", "MaterialFiles_Office_ListView_tc", true, false},
+                      DropCase{"FromAnotherControl", "MediaFiles_ObjectViewScrollBox_tc", true, false},
+                      DropCase{"WithoutASource", nullptr, true, false},
+                      DropCase{"OnAHiddenDepotList", "MaterialFiles_VI_ListView_tc", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,16 +2,19 @@
 
 #include <QFont>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
 
+#include "common/base/window_messages.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 #include "platform/files.h"
 #include "platform/folder_watch.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/thread.h"
 
 namespace panel {
@@ -22,7 +25,8 @@ const platform::Log gLog("panel");
 constexpr std::string_view kVideoCompanions[] = {".bmp", ".txt"};
 constexpr std::string_view kImageCompanions[] = {".bmp"};
 constexpr int kStopCheckMs = 200;
-constexpr auto kApplyWait = std::chrono::seconds(5);
+// As long as the main thread may take to come to the message (1001 x 25 ms).
+constexpr auto kApplyWait = std::chrono::milliseconds(25025);
 
 TLabel* label(QWidget* parent, int size) {
     auto* l = passiveChild(new TLabel(parent));
@@ -41,8 +45,8 @@ fs::path companionOf(const fs::path& file, std::string_view suffix) {
 
 }  // namespace
 
-const DepotFileKind kVideoFileKind{"video", kVideoCompanions, nullptr};
-const DepotFileKind kImageFileKind{"picture", kImageCompanions, pictureThumbnail};
+const DepotFileKind kVideoFileKind{"video", kListItemsVideos, kVideoCompanions, nullptr};
+const DepotFileKind kImageFileKind{"picture", kListItemsImages, kImageCompanions, pictureThumbnail};
 
 TDepotFileItem::TDepotFileItem(QWidget* owner, int32_t width, int32_t height)
     : TViewTile(owner), Image_tm(passiveChild(new TImage(this))), Label_tm(label(this, 24)), Info_tm(label(this, 18)) {
@@ -170,29 +174,67 @@ void TDepotFileListView::thumbnailLoop() {
     }
 }
 
-// Waits for the main thread to apply a change: only then are the companions
-// of the removed files deleted, so no tile shows a picture already gone.
+// The round travels with the message as owned data; the search thread waits
+// for its answer, so no file is handed over twice.
 bool TDepotFileListView::handToMainThread(Change change) {
     uint64_t ticket = 0;
     {
         std::lock_guard lock(mutex_);
         ticket = applied_ + 1;
     }
-    QPointer<TDepotFileListView> self(this);
-    QMetaObject::invokeMethod(this, [self, change, ticket] {
-        if (!self) return;
-        for (const auto& f : change.removed) self->Delete(f);
-        for (const auto& f : change.added) {
-            self->Add(f);
-            self->queueThumbnail(f);
-        }
-        std::lock_guard lock(self->mutex_);
-        self->applied_ = ticket;
-        self->appliedSignal_.notify_all();
-    }, Qt::QueuedConnection);
+    if (!platform::postMessage(this, kMsgListItemsWaiting, kind_.listMessage, int64_t(ticket),
+                               platform::makePayload(std::move(change))))
+        return false;
     std::unique_lock lock(mutex_);
     const auto until = std::chrono::steady_clock::now() + kApplyWait;
-    return appliedSignal_.wait_until(lock, until, [&] { return applied_ >= ticket || stopping(); }) && !stopping();
+    const bool applied =
+        appliedSignal_.wait_until(lock, until, [&] { return applied_ >= ticket || stopping(); }) && !stopping();
+    if (!applied && !stopping())
+        gLog.warnEvery(std::chrono::seconds(30), "the %.*s list did not apply a round within %lld ms",
+                       static_cast<int>(kind_.name.size()), kind_.name.data(),
+                       static_cast<long long>(kApplyWait.count()));
+    return applied;
+}
+
+bool TDepotFileListView::event(QEvent* event) {
+    if (event->type() != QEvent::Type(kMsgListItemsWaiting)) return TTileBox::event(event);
+    auto* message = dynamic_cast<platform::MessageEvent*>(event);
+    if (!message || message->wParam() != kind_.listMessage) return true;
+    auto* change = message->payloadAs<Change>();
+    if (!change) return true;
+    // The pause lets a file that is still being written settle before its tile
+    // and thumbnail are made.
+    QTimer::singleShot(kUpdatePause, this, [this, change = std::move(*change), ticket = uint64_t(message->lParam())] {
+        UpdateViewItem(change);
+        noteApplied(ticket);
+    });
+    return true;
+}
+
+void TDepotFileListView::noteApplied(uint64_t ticket) {
+    {
+        std::lock_guard lock(mutex_);
+        applied_ = std::max(applied_, ticket);
+    }
+    appliedSignal_.notify_all();
+}
+
+void TDepotFileListView::UpdateViewItem(const Change& change) {
+    for (const auto& f : change.removed) Delete(f);
+    if (!change.removed.empty()) {
+        if (const int e = platform::makeFolders(settings_.folder / "Ext"); e != 0)
+            gLog.warnEvery(std::chrono::seconds(30), "cannot create %s: %s", (settings_.folder / "Ext").c_str(),
+                           platform::errorText(e).c_str());
+        removeCompanions(change.removed);
+    }
+    std::set<QString> tiled;
+    for (const auto& t : Snapshot()) tiled.insert(static_cast<const TDepotFileItem&>(*t).Name_s16p());
+    for (const auto& f : change.added) {
+        // A round that came late, after the search had handed it over again.
+        if (!tiled.insert(qpath(f)).second) continue;
+        Add(f);
+        queueThumbnail(f);
+    }
 }
 
 void TDepotFileListView::removeCompanions(const std::vector<fs::path>& removed) const {
@@ -207,6 +249,9 @@ void TDepotFileListView::searchLoop() {
     std::set<fs::path> known;
     bool unlisted = false;
     while (!stopping()) {
+        // Watched before it is listed: a change while a round waits for the
+        // main thread wakes the next pass instead of waiting out the period.
+        watch.watch(settings_.folder);
         const auto listed = settings_.list(settings_.folder);
         // Not listed is no change: tiles and cached pictures stay.
         if (!listed) {
@@ -220,14 +265,9 @@ void TDepotFileListView::searchLoop() {
             std::set_difference(now.begin(), now.end(), known.begin(), known.end(), std::back_inserter(change.added));
             std::set_difference(known.begin(), known.end(), now.begin(), now.end(), std::back_inserter(change.removed));
             if (!change.added.empty() || !change.removed.empty()) {
-                const auto removed = change.removed;
-                if (handToMainThread(std::move(change))) {
-                    known = now;
-                    removeCompanions(removed);
-                }
+                if (handToMainThread(std::move(change))) known = now;
             }
         }
-        watch.watch(settings_.folder);
         const auto until = std::chrono::steady_clock::now() + settings_.period;
         while (!stopping() && std::chrono::steady_clock::now() < until) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <cstdint>
@@ -32,12 +33,18 @@ using FolderLister = std::function<std::optional<std::vector<std::filesystem::pa
 // What differs between the video and the picture list.
 struct DepotFileKind {
     std::string_view name;                       // for the log and the thread
+    int listMessage;                             // wParam of its kMsgListItemsWaiting
     std::span<const std::string_view> companions;  // suffixes of the files in Ext/ that go with a file
     // Runs on the list's thumbnail thread; null: the tiles stay without picture.
     std::optional<RThumbnail> (*thumbnail)(const std::filesystem::path& file);
 };
 extern const DepotFileKind kVideoFileKind;
 extern const DepotFileKind kImageFileKind;
+
+// One search round's news, handed to the main thread with the message.
+struct RDepotFileChange {
+    std::vector<std::filesystem::path> added, removed;
+};
 
 class TDepotFileItem : public TViewTile {
 public:
@@ -87,16 +94,23 @@ public:
     void StartSearch();
     // Puts a thumbnail on the file's tile, when it still has one.
     void ShowThumbnail(const std::filesystem::path& file, const RThumbnail& thumbnail);
+    // Applies a round: the removed files' tiles go with their cached
+    // companions, then the added files get tiles (once each).
+    void UpdateViewItem(const RDepotFileChange& change);
+    static constexpr std::chrono::milliseconds kUpdatePause{500};
+
+protected:
+    // The search thread's kMsgListItemsWaiting, applied kUpdatePause later.
+    bool event(QEvent* event) override;
 
 private:
-    struct Change {
-        std::vector<std::filesystem::path> added, removed;
-    };
+    using Change = RDepotFileChange;
     void searchLoop();
     void thumbnailLoop();
     void queueThumbnail(const std::filesystem::path& file);
     bool handToMainThread(Change change);
     void removeCompanions(const std::vector<std::filesystem::path>& removed) const;
+    void noteApplied(uint64_t ticket);
     bool stopping() const { return stop_.load(); }
 
     const DepotFileKind& kind_;

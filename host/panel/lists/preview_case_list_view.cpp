@@ -2,12 +2,13 @@
 
 #include <QEvent>
 #include <QPixmap>
-#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "host/panel/kit/drag_start.h"
 
 namespace panel {
 
@@ -25,25 +26,29 @@ QString itemText(const TPreviewCaseListView::Links& l, int32_t item) {
 }  // namespace
 
 TPreviewCaseViewItem::TPreviewCaseViewItem(QWidget* owner, double imageRatio, int width, int height)
-    : QWidget(owner) {
+    : TViewTile(owner) {
     setFixedSize(width, height);
     QFont font(QStringLiteral("黑体"));
     setFont(font);
     const int pictureHeight = height - 40;
-    Image_tm = new QLabel(this);
+    // The picture, the name and the play-time caption only show: a press on
+    // them is a press on the tile.
+    Image_tm = passiveChild(new QLabel(this));
     Image_tm->setGeometry(4, 4, static_cast<int>(pictureHeight * imageRatio), pictureHeight);
     Image_tm->setScaledContents(true);
-    Name_tm = new QLabel(this);
+    Name_tm = passiveChild(new QLabel(this));
     Name_tm->setGeometry(4, height - 32, Image_tm->width(), 28);
     Name_tm->setAlignment(Qt::AlignCenter);
     const int right = Image_tm->geometry().right() + 8;
     CheckBox_tm = new QCheckBox(this);
     CheckBox_tm->setGeometry(right, 4, 29, 24);
-    PlayTime_Label_tm = new QLabel(this);
+    PlayTime_Label_tm = passiveChild(new QLabel(this));
     PlayTime_Label_tm->setGeometry(right + 33, 4, 120, 24);
     PlayTime_NumberBox_tm = new QSpinBox(this);
     PlayTime_NumberBox_tm->setRange(0, 65535);
     PlayTime_NumberBox_tm->setGeometry(right + 157, 4, 138, 24);
+    PlayTime_NumberBox_tm->setFocusPolicy(Qt::StrongFocus);
+    PlayTime_NumberBox_tm->installEventFilter(this);
     PlanTimes_ListView_tm = new TFDListView(this);
     PlanTimes_ListView_tm->setGeometry(right, 32, 175 + 180 + 4, height - 36);
     TFDColumn caption;
@@ -58,6 +63,16 @@ TPreviewCaseViewItem::TPreviewCaseViewItem(QWidget* owner, double imageRatio, in
         const int row = PlanTimes_ListView_tm->AddRow(QString());
         PlanTimes_ListView_tm->SetCellText(row, kTimeColumn, QStringLiteral("00:00:00"));
     }
+}
+
+// A wheel turned over a play-time box the operator is not editing scrolls the
+// list: the box would take it as an edit and store it at the next focus loss.
+bool TPreviewCaseViewItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PlayTime_NumberBox_tm && event->type() == QEvent::Wheel && !PlayTime_NumberBox_tm->hasFocus()) {
+        if (OnItemMouseWheel) OnItemMouseWheel(*this, static_cast<QWheelEvent&>(*event));
+        return true;
+    }
+    return TViewTile::eventFilter(watched, event);
 }
 
 bool TPreviewCaseViewItem::GetPlanChecked(int day) const {
@@ -79,22 +94,18 @@ void TPreviewCaseViewItem::SetPlanTime(int day, uint32_t seconds) {
     PlanTimes_ListView_tm->SetCellText(day, kTimeColumn, timeOfDayText(seconds));
 }
 
-TPreviewCaseListView::TPreviewCaseListView(QWidget* parent, Links links)
-    : QScrollArea(parent), links_(std::move(links)), box_(new QWidget) {
-    auto* layout = new QVBoxLayout(box_);
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setWidget(box_);
-    setWidgetResizable(false);
+// Tiles are dragged onto the wall, where a drop shows the case.
+TPreviewCaseListView::TPreviewCaseListView(QWidget* parent, Links links) : TTileBox(parent), links_(std::move(links)) {
+    SetCanDragItem_b8p(true);
 }
 
 TPreviewCaseViewItem* TPreviewCaseListView::Get_ObjectViewItem(int index) const {
-    return index >= 0 && index < ItemCount_n32p() ? items_[static_cast<size_t>(index)] : nullptr;
+    return static_cast<TPreviewCaseViewItem*>(TileAt(index));
 }
 
 TPreviewCaseViewItem* TPreviewCaseListView::itemOf(uint64_t id) const {
-    for (auto* i : items_)
-        if (i->ID_u64p == id) return i;
+    for (const auto& t : Snapshot())
+        if (auto* i = static_cast<TPreviewCaseViewItem*>(t.get()); i->ID_u64p == id) return i;
     return nullptr;
 }
 
@@ -103,12 +114,15 @@ bool TPreviewCaseListView::event(QEvent* e) {
         Refresh();
         return true;
     }
-    return QScrollArea::event(e);
+    return TTileBox::event(e);
 }
 
-TPreviewCaseViewItem* TPreviewCaseListView::addItem(const QString& name) {
-    auto* item = new TPreviewCaseViewItem(box_, 16.0 / 9.0, kCaseTileWidth, kCaseTileHeight);
-    item->SetName_s16p(name);
+TPreviewCaseViewItem* TPreviewCaseListView::Add_ViewItem(const QString& Name_s16i, double Imageratio_f64i,
+                                                         int ItemWidth_n32i, int ItemHeight_n32i) {
+    auto tile = makeTile<TPreviewCaseViewItem>(Content(), Imageratio_f64i, std::max(1, ItemWidth_n32i),
+                                               std::max(1, ItemHeight_n32i));
+    TPreviewCaseViewItem* item = tile.get();
+    item->SetName_s16p(Name_s16i);
     item->PlayTime_Label_tm->setText(itemText(links_, 896) + QStringLiteral(": "));
     for (size_t d = 0; d < viewers::kPlanDays; ++d)
         item->PlanTimes_ListView_tm->SetCellText(static_cast<int>(d), 0, itemText(links_, kPlanDayItems[d]));
@@ -131,8 +145,8 @@ TPreviewCaseViewItem* TPreviewCaseListView::addItem(const QString& name) {
         if (item->Locked_b8m || column != kTimeColumn) return;
         if (auto s = secondsOfDay(text)) CaseWeekItemTimeSet(row, *s, item->ID_u64p);
     };
-    box_->layout()->addWidget(item);
-    items_.push_back(item);
+    adopt(std::move(tile));
+    item->Unlock();  // no worker fills a case tile
     return item;
 }
 
@@ -156,20 +170,17 @@ void TPreviewCaseListView::fill(TPreviewCaseViewItem& item, const viewers::RPrev
 
 void TPreviewCaseListView::Refresh() {
     const Cases cases = links_.cases ? links_.cases() : Cases{};
-    size_t i = 0;
+    int32_t i = 0;
     for (const auto& c : cases) {
         if (!c) continue;
         const QString name = QString::fromStdU16String(c->CaseName_pc16);
-        TPreviewCaseViewItem* item = i < items_.size() ? items_[i] : addItem(name);
+        TPreviewCaseViewItem* item = Get_ObjectViewItem(i);
+        if (!item) item = Add_ViewItem(name, 16.0 / 9.0, kCaseTileWidth, kCaseTileHeight);
         item->SetName_s16p(name);
         fill(*item, *c);
         ++i;
     }
-    while (items_.size() > i) {
-        items_.back()->deleteLater();
-        items_.back()->hide();
-        items_.pop_back();
-    }
+    while (ItemCount_n32p() > i) Del_ViewItem(ItemCount_n32p() - 1);
     Do_ItemChange_ToBXOG();
 }
 
@@ -177,7 +188,8 @@ std::vector<uint8_t> TPreviewCaseListView::EncodeCaseList() const {
     const Cases cases = links_.cases ? links_.cases() : Cases{};
     std::vector<uint8_t> out;
     common::ByteWriter w(out);
-    for (const auto* item : items_) {
+    for (const auto& tile : Snapshot()) {
+        const auto* item = static_cast<const TPreviewCaseViewItem*>(tile.get());
         const auto it = std::find_if(cases.begin(), cases.end(),
                                      [item](const auto& c) { return c && c->Head_r.ID_u64 == item->ID_u64p; });
         if (it == cases.end()) continue;

@@ -1,10 +1,11 @@
 #pragma once
 // The cases page's list: one wide tile per stored case with its picture, name,
 // cycle check, play time and week plan. Edits go straight into the case set
-// and the whole list goes to the control server (202).
+// and the whole list goes to the control server (202). A press on a tile
+// selects it, a drag past 10 pixels carries it to the wall (where a drop
+// shows the case), the wheel scrolls the list (never a play time it passes).
 #include <QCheckBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSpinBox>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/panel/kit/fd_list_view.h"
+#include "host/panel/tiles/tile_box.h"
 #include "host/viewers/cases/preview_case_info.h"
 
 namespace panel {
@@ -28,9 +30,10 @@ constexpr uint16_t kCaseListSubType = 202;
 constexpr uint16_t kNotCycling = 0xFFFF;
 constexpr int32_t kMinPlayTime = 10;
 
-class TPreviewCaseViewItem : public QWidget {
+class TPreviewCaseViewItem : public TViewTile {
 public:
     TPreviewCaseViewItem(QWidget* owner, double imageRatio, int width, int height);
+    QString NameKey() const override { return Name_s16p(); }
 
     uint64_t ID_u64p = 0;
     QString Name_s16p() const { return Name_tm->text(); }
@@ -50,9 +53,12 @@ public:
     QSpinBox* PlayTime_NumberBox_tm;
     TFDListView* PlanTimes_ListView_tm;
     bool Locked_b8m = false;  // set while code fills the tile: its handlers do nothing
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class TPreviewCaseListView : public QScrollArea {
+class TPreviewCaseListView : public TTileBox {
 public:
     using Cases = std::vector<std::shared_ptr<viewers::RPreviewCaseInfo>>;
     struct Links {
@@ -70,8 +76,12 @@ public:
 
     TPreviewCaseListView(QWidget* parent, Links links);
 
-    int ItemCount_n32p() const { return static_cast<int>(items_.size()); }
+    TPreviewCaseViewItem* Add_ViewItem(const QString& Name_s16i, double Imageratio_f64i, int ItemWidth_n32i,
+                                       int ItemHeight_n32i);
+    using TTileBox::Del_ViewItem;
+    bool Del_ViewItem(const QString& Name_s16i) { return Del_ViewItemByName(Name_s16i); }
     TPreviewCaseViewItem* Get_ObjectViewItem(int index) const;
+    TPreviewCaseViewItem* Selected() const { return Get_ObjectViewItem(ItemIndex_n32p()); }
 
     void Refresh();
     std::vector<uint8_t> EncodeCaseList() const;
@@ -89,14 +99,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    TPreviewCaseViewItem* addItem(const QString& name);
     TPreviewCaseViewItem* itemOf(uint64_t id) const;
     bool store(viewers::RPreviewCaseInfo changed);
     void fill(TPreviewCaseViewItem& item, const viewers::RPreviewCaseInfo& c);
 
     Links links_;
-    QWidget* box_;
-    std::vector<TPreviewCaseViewItem*> items_;
 };
 
 }  // namespace panel

@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "common/base/window_messages.h"
 #include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/kit/label.h"
+#include "platform/messages.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
@@ -91,6 +93,28 @@ TEST_F(DepotFiles, AFolderThatCannotBeListedChangesNothing) {
     fs::remove(video);
     fs::create_directories(video);
     EXPECT_TRUE(waitTiles(view, 0));
+}
+
+// The round is the list's own kind's message, applied after its pause: the
+// picture list's number does nothing to the video list, and a round that
+// comes twice adds its files once.
+TEST_F(DepotFiles, ARoundIsAppliedByItsOwnMessageAfterThePause) {
+    touch(video / "Ext" / "old.mp4.bmp");
+    touch(video / "Ext" / "old.mp4.txt");
+    TVideoFileListView view(nullptr, {video, {}});
+    view.Add(video / "old.mp4");
+    const RDepotFileChange round{{video / "new.mp4"}, {video / "old.mp4"}};
+    const RDepotFileChange pictures{{video / "picture.png"}, {}};
+    platform::postMessage(&view, kMsgListItemsWaiting, kListItemsImages, 1, platform::makePayload(pictures));
+    platform::postMessage(&view, kMsgListItemsWaiting, kListItemsVideos, 2, platform::makePayload(round));
+    EXPECT_FALSE(testsupport::waitDelivering([&] { return view.Paths().size() != 1; }, 300ms))
+        << "applied before its pause";
+    EXPECT_EQ(view.Paths(), std::vector<fs::path>{video / "old.mp4"});
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return view.Paths() == std::vector<fs::path>{video / "new.mp4"}; }, 2s));
+    EXPECT_FALSE(fs::exists(video / "Ext" / "old.mp4.bmp"));
+    EXPECT_FALSE(fs::exists(video / "Ext" / "old.mp4.txt"));
+    platform::postMessage(&view, kMsgListItemsWaiting, kListItemsVideos, 3, platform::makePayload(round));
+    EXPECT_FALSE(testsupport::waitDelivering([&] { return view.Paths().size() != 1; }, 1s)) << "a file tiled twice";
 }
 
 TEST_F(DepotFiles, DeleteByIndexAndPath) {

@@ -4,9 +4,13 @@
 // the test's thread as the main form takes them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include "host/viewers/tests/case_wall.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
 #include "host/viewers/cases/week_plan.h"
+#include "host/panel/kit/drag_start.h"
 #include "host/panel/lists/preview_case_list_view.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/row_name.h"
@@ -529,6 +534,96 @@ TEST(CaseList, ACaseSetShrinkingFromFiveToThreeLeavesThreeTiles) {
     EXPECT_FALSE(rig.caseList->Get_ObjectViewItem(2)->HasImage()) << "no .bmp: no picture";
     EXPECT_EQ(rig.caseList->Get_ObjectViewItem(2)->ID_u64p, 905u);
     EXPECT_EQ(rig.sentWith(202).back()[20], 3);
+}
+
+struct CaseDragStarter : panel::DragStarter {
+    std::vector<QWidget*> started;
+    int finished = 0;
+    void StartDrag(QWidget* source, bool) override { started.push_back(source); }
+    void StartDrag(QWidget* source, const QRect&) override { started.push_back(source); }
+    void Finished() override { ++finished; }
+};
+
+void sendMouse(QWidget& to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(to.mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&to, &e);
+}
+
+// A press anywhere on a tile but its controls selects it; a drag beyond 10
+// pixels carries the tile itself, so a drop on the wall knows its case.
+TEST(CaseList, APressSelectsATileAndOnlyAMoveBeyondTenPixelsDragsIt) {
+    CaseCommandRig rig(true);
+    auto& list = *rig.caseList;
+    list.SetItemColor_n32p(0x111111);
+    list.SetItemSelectedColor_n32p(0x00CCFF);
+    for (auto name : {u"A", u"B", u"C"})
+        ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    rig.caseList->Refresh();
+    std::vector<std::pair<QWidget*, bool>> selections;
+    list.OnSelectItemEvent = [&](panel::TTileBox&, panel::TViewTile* t, bool on) { selections.emplace_back(t, on); };
+    std::vector<QWidget*> clicks, doubles;
+    list.OnItemClick = [&](panel::TViewTile& t) { clicks.push_back(&t); };
+    list.OnItemDblClick = [&](panel::TViewTile& t) { doubles.push_back(&t); };
+    panel::TPreviewCaseViewItem* b = list.Get_ObjectViewItem(1);
+    ASSERT_NE(b, nullptr);
+    const QPoint onPicture = b->Image_tm->geometry().center();
+    ASSERT_EQ(b->childAt(onPicture), nullptr) << "the picture takes the press from its tile";
+
+    sendMouse(*b, QEvent::MouseButtonPress, onPicture, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(*b, QEvent::MouseButtonRelease, onPicture, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(list.ItemIndex_n32p(), 1);
+    EXPECT_EQ(list.Selected(), b);
+    EXPECT_EQ(b->Color(), 0x00CCFF);
+    EXPECT_EQ(list.Get_ObjectViewItem(0)->Color(), 0x111111);
+    EXPECT_EQ(selections, (std::vector<std::pair<QWidget*, bool>>{{b, true}}));
+    EXPECT_EQ(clicks, std::vector<QWidget*>{b});
+    sendMouse(*b, QEvent::MouseButtonDblClick, onPicture, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doubles, std::vector<QWidget*>{b});
+
+    CaseDragStarter starter;
+    panel::setDragStarter(&starter);
+    struct Move {
+        QPoint by;
+        bool drags;
+    };
+    for (const Move m : {Move{{10, 0}, false}, Move{{0, -10}, false}, Move{{10, 10}, false}, Move{{11, 0}, true},
+                         Move{{0, 11}, true}}) {
+        starter.started.clear();
+        sendMouse(*b, QEvent::MouseButtonPress, onPicture, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(*b, QEvent::MouseMove, onPicture + m.by, Qt::NoButton, Qt::LeftButton);
+        sendMouse(*b, QEvent::MouseButtonRelease, onPicture + m.by, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(starter.started, m.drags ? std::vector<QWidget*>{b} : std::vector<QWidget*>{})
+            << m.by.x() << "," << m.by.y();
+    }
+    EXPECT_EQ(starter.finished, 2);
+    list.SetCanDragItem_b8p(false);
+    starter.started.clear();
+    sendMouse(*b, QEvent::MouseButtonPress, onPicture, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(*b, QEvent::MouseMove, onPicture + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(*b, QEvent::MouseButtonRelease, onPicture + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(starter.started.empty()) << "the list forbids drags";
+    panel::setDragStarter(nullptr);
+}
+
+// Turning the wheel over a play-time box nobody edits scrolls the list; the
+// box would otherwise change the case's play time at its next focus loss.
+TEST(CaseList, TheWheelOverAPlayTimeScrollsTheListAndChangesNoValue) {
+    CaseCommandRig rig(true);
+    for (auto name : {u"A", u"B", u"C"})
+        ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    rig.caseList->Refresh();
+    auto& list = *rig.caseList;
+    list.resize(760, 300);
+    list.show();
+    QApplication::processEvents();
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 25);
+    auto* box = list.Get_ObjectViewItem(0)->PlayTime_NumberBox_tm;
+    const int before = box->value();
+    QWheelEvent wheel(QPointF(5, 5), QPointF(box->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(box->value(), before);
+    EXPECT_EQ(list.verticalScrollBar()->value(), 25);
 }
 
 // The box takes the value when it loses the focus; below 10 becomes 10.
