@@ -56,6 +56,7 @@ const ViewerCommandDispatch::Row ViewerCommandDispatch::kRows[] = {
     {538, &ViewerCommandDispatch::clearBackgroundPicture},
     {539, &ViewerCommandDispatch::splitTemplate},
     {540, &ViewerCommandDispatch::moveToRect},
+    {541, &ViewerCommandDispatch::modifyDesktop},
     {542, &ViewerCommandDispatch::createTitle},
     {543, &ViewerCommandDispatch::modifyTitle},
     {544, &ViewerCommandDispatch::deleteTitle},

@@ -68,6 +68,11 @@ public:
         contents::TScrollTitler* titler = nullptr;
         // 855: the cameras reload their file and tell camwatch and the sub-controller.
         std::function<void()> reloadVideoDevices;
+        // 541: the desktops page's modify pressed for that sharer (id, name,
+        // alarm text, system kind, stop-edit time in seconds).
+        std::function<void(const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
+                           uint8_t kind, int32_t stopEditTime)>
+            modifyDesktop;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -130,6 +135,7 @@ private:
     bool sharedDesktopEnded(const Command& c);
     bool replayMedia(const Command& c);
     bool reloadVideoDevices(const Command& c);
+    bool modifyDesktop(const Command& c);
     bool caseCycle(const Command& c);
     bool createCase(const Command& c);
     bool deleteCase(const Command& c);

@@ -60,6 +60,9 @@
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/lists/preview_case_list_view.h"
+#include "host/panel/pages/desktops_page.h"
+#include "host/core/capture/desktop_sharer_store.h"
+#include "host/core/start/panel_source_clicks.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -96,6 +99,8 @@ WallHost::~WallHost() {
     if (dragControler_ && panel::dragStarter() == dragControler_.get()) panel::setDragStarter(nullptr);
     cyclerForPort_ = nullptr;
     caseCycler_.reset();
+    // Its lists sit on the panel's pages: gone before the panel, or it would free them too.
+    panelLists_.reset();
     gMainFormTarget = nullptr;
 }
 
@@ -383,6 +388,10 @@ void WallHost::createCommandDispatch() {
     links.clock = clock_.get();
     links.weather = weather_.get();
     links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
+    links.modifyDesktop = [this](const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
+                                 uint8_t kind, int32_t stopEditTime) {
+        if (desktopsPage_) desktopsPage_->ModifyFromConsole(id, name, alarm, kind, stopEditTime);
+    };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
@@ -511,6 +520,7 @@ bool WallHost::Start() {
     createCommandDispatch();
     panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
                                  hostpaths::depotDir(settings_.hostDir), *commandPort_);
+    createSourcePages();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

@@ -26,6 +26,8 @@ class TMaterialDepotManager;
 class TLocalDirTreeServer;
 class TWorkStateCtrl;
 class TOperationStepCtrlManager;
+class TDesktopSharerStore;
+class PanelSourceClicks;
 namespace common {
 class TKindConfigSet;
 class TSystemBasicInfo;
@@ -34,6 +36,7 @@ class TUserSet;
 namespace panel {
 class TPreviewCaseListView;
 class TFunctionManagerForm;
+class TDesktopsPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -108,6 +111,7 @@ private:
     void resetWorkArea();
     void createPanel();
     void createCaseList();
+    void createSourcePages();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -146,9 +150,12 @@ private:
     std::unique_ptr<TMinisizeSystemSingForm> minimisedSign_;
     std::unique_ptr<TWorkStateCtrl> workState_;
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
+    std::unique_ptr<TDesktopSharerStore> sharers_;  // the sharers' settings until the sharer manager keeps them
+    std::unique_ptr<PanelSourceClicks> sourceClicks_;  // the source lists' double-clicks; outlives the lists
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
-    std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
+    std::unique_ptr<panel::TPreviewCaseListView> caseList_;
+    panel::TDesktopsPage* desktopsPage_ = nullptr;  // on the panel's desktops page, which owns it  // the cases page's tiles (202); goes before the case set
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

@@ -54,7 +54,8 @@ protected:
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         hostMutex_ = platform::NamedMutex::claim(kHostMutexName);
         ASSERT_TRUE(hostMutex_);
-        wall_ = std::make_unique<viewers::testing::WallRig>(viewers::testing::gridLayout(1, 1));
+        wall_ = std::make_unique<viewers::testing::WallRig>(viewers::testing::gridLayout(1, 1), viewers::ViewerLinks{},
+                                                            wallConfig());
         receiver_ = std::make_unique<platform::MessageReceiver>("players");
         receiver_->table().route(kMsgWallCommand, [](platform::MessageEvent& e) { runPortDelivery(e); });
         port_ = std::make_unique<cmdtest::Rig>(CommandPortSettings{}, [this](TQFW_Environment& e) {
@@ -77,6 +78,9 @@ protected:
         launcher_.reset();
         testsupport::endProcessesRunningFrom(host_.path());
     }
+
+    // The wall's settings, for a case that needs other ones.
+    virtual viewers::ViewerConfig wallConfig() const { return {}; }
 
     // The stand-in under name in folder, with its [FAKE] settings.
     void install(const std::string& folder, const std::string& name, const std::string& settings) {
