@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+class QWidget;
+
 #include "common/base/message.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "platform/log.h"
@@ -25,6 +27,8 @@ class TScrollTitler;
 }  // namespace contents
 namespace panel {
 class TPreviewCaseListView;
+class TWebSitePage;
+class TAppDockPage;
 }
 namespace viewers {
 class TVideoPreviewCaseSet;
@@ -68,6 +72,11 @@ public:
         contents::TScrollTitler* titler = nullptr;
         // 855: the cameras reload their file and tell camwatch and the sub-controller.
         std::function<void()> reloadVideoDevices;
+        // The operator panel and its web-site and application pages, whose
+        // buttons 529-532 press; null until the panel has them.
+        std::function<QWidget*()> operatorPanel;
+        std::function<panel::TWebSitePage*()> webSitePage;
+        std::function<panel::TAppDockPage*()> appDockPage;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -156,6 +165,10 @@ private:
     bool weatherColor(const Command& c);
     bool weatherAlpha(const Command& c);
     bool weatherPosition(const Command& c);
+    bool addWebSite(const Command& c);
+    bool deleteWebSite(const Command& c);
+    bool addApplication(const Command& c);
+    bool deleteApplication(const Command& c);
     contents::TLEDClocker* clock();
     contents::TWeatherShower* weather();
 

@@ -60,6 +60,8 @@
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/lists/preview_case_list_view.h"
+#include "host/panel/pages/app_dock_page.h"
+#include "host/panel/pages/web_site_page.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -383,6 +385,9 @@ void WallHost::createCommandDispatch() {
     links.clock = clock_.get();
     links.weather = weather_.get();
     links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
+    links.operatorPanel = [this]() -> QWidget* { return panel_.get(); };
+    links.webSitePage = [this] { return webSitePage_.data(); };
+    links.appDockPage = [this] { return appDockPage_.data(); };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
@@ -511,6 +516,7 @@ bool WallHost::Start() {
     createCommandDispatch();
     panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
                                  hostpaths::depotDir(settings_.hostDir), *commandPort_);
+    createSourcePages();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

@@ -1,6 +1,8 @@
 #pragma once
 // The display host's process-wide objects, created once in a fixed order (later
 // steps rely on it) and kept until the process ends.
+#include <QPointer>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -34,6 +36,8 @@ class TUserSet;
 namespace panel {
 class TPreviewCaseListView;
 class TFunctionManagerForm;
+class TWebSitePage;
+class TAppDockPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -108,6 +112,7 @@ private:
     void resetWorkArea();
     void createPanel();
     void createCaseList();
+    void createSourcePages();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -148,6 +153,8 @@ private:
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
+    QPointer<panel::TWebSitePage> webSitePage_;  // in the panel's web bar; shows panelLists_'s sites
+    QPointer<panel::TAppDockPage> appDockPage_;  // in the panel's application bar
     std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
 };
 
