@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+class QWidget;
+
 #include "common/base/message.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "platform/log.h"
@@ -25,6 +27,8 @@ class TScrollTitler;
 }  // namespace contents
 namespace panel {
 class TPreviewCaseListView;
+class TWebSitePage;
+class TAppDockPage;
 }
 namespace viewers {
 class TVideoPreviewCaseSet;
@@ -73,6 +77,11 @@ public:
         std::function<void(const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
                            uint8_t kind, int32_t stopEditTime)>
             modifyDesktop;
+        // The operator panel and its web-site and application pages, whose
+        // buttons 529-532 press; null until the panel has them.
+        std::function<QWidget*()> operatorPanel;
+        std::function<panel::TWebSitePage*()> webSitePage;
+        std::function<panel::TAppDockPage*()> appDockPage;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);
@@ -162,6 +171,10 @@ private:
     bool weatherColor(const Command& c);
     bool weatherAlpha(const Command& c);
     bool weatherPosition(const Command& c);
+    bool addWebSite(const Command& c);
+    bool deleteWebSite(const Command& c);
+    bool addApplication(const Command& c);
+    bool deleteApplication(const Command& c);
     contents::TLEDClocker* clock();
     contents::TWeatherShower* weather();
 

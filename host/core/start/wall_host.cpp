@@ -63,6 +63,8 @@
 #include "host/panel/pages/desktops_page.h"
 #include "host/core/capture/desktop_sharer_store.h"
 #include "host/core/start/panel_source_clicks.h"
+#include "host/panel/pages/app_dock_page.h"
+#include "host/panel/pages/web_site_page.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -391,6 +393,9 @@ void WallHost::createCommandDispatch() {
     links.modifyDesktop = [this](const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
                                  uint8_t kind, int32_t stopEditTime) {
         if (desktopsPage_) desktopsPage_->ModifyFromConsole(id, name, alarm, kind, stopEditTime);
+    links.operatorPanel = [this]() -> QWidget* { return panel_.get(); };
+    links.webSitePage = [this] { return webSitePage_.data(); };
+    links.appDockPage = [this] { return appDockPage_.data(); };
     };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
@@ -521,6 +526,7 @@ bool WallHost::Start() {
     panelLists_ = makePanelLists(settings_.hostDir, basicInfo_->SystemSetPath_s16p(),
                                  hostpaths::depotDir(settings_.hostDir), *commandPort_);
     createSourcePages();
+    createWebAndAppPages();
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

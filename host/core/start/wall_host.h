@@ -1,6 +1,8 @@
 #pragma once
 // The display host's process-wide objects, created once in a fixed order (later
 // steps rely on it) and kept until the process ends.
+#include <QPointer>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,8 @@ namespace panel {
 class TPreviewCaseListView;
 class TFunctionManagerForm;
 class TDesktopsPage;
+class TWebSitePage;
+class TAppDockPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -112,6 +116,7 @@ private:
     void createPanel();
     void createCaseList();
     void createSourcePages();
+    void createWebAndAppPages();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -154,8 +159,10 @@ private:
     std::unique_ptr<PanelSourceClicks> sourceClicks_;  // the source lists' double-clicks; outlives the lists
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
-    std::unique_ptr<panel::TPreviewCaseListView> caseList_;
-    panel::TDesktopsPage* desktopsPage_ = nullptr;  // on the panel's desktops page, which owns it  // the cases page's tiles (202); goes before the case set
+    QPointer<panel::TDesktopsPage> desktopsPage_;  // on the panel's desktops page, which owns it
+    QPointer<panel::TWebSitePage> webSitePage_;  // in the panel's web bar; shows panelLists_'s sites
+    QPointer<panel::TAppDockPage> appDockPage_;  // in the panel's application bar
+    std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

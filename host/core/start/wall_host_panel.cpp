@@ -8,12 +8,18 @@
 #include "host/contents/led_clocker.h"
 #include "host/contents/weather_cities.h"
 #include "host/contents/weather_shower.h"
+#include "host/core/port/panel_list_routes.h"
 #include "host/core/port/qfw_message_manager.h"
 #include "host/core/start/main_form.h"
 #include "host/core/start/message_box_form.h"
 #include "host/core/start/minimised_sign_form.h"
+#include "host/core/start/source_page_links.h"
 #include "host/core/workstate/operation_steps.h"
+#include "host/panel/lists/app_list_view.h"
+#include "host/panel/lists/website_list_view.h"
+#include "host/panel/pages/app_dock_page.h"
 #include "host/panel/pages/function_manager_form.h"
+#include "host/panel/pages/web_site_page.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "host/viewers/cases/preview_case_cycler.h"
@@ -22,6 +28,9 @@
 #include "common/config/user_set.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+
+#include <QCursor>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -53,6 +62,7 @@ void WallHost::createPanel() {
     panel::TFunctionManagerForm::Links links;
     links.appKind = config_->AppKind_u8p();
     links.dktKind = config_->DktKind_u8p();
+    links.regDevKind = config_->RegDevKind_u8p();
     links.language = language_.get();
     links.maxBounds = [this] { return viewerEngine_->background().MaxBoundsRect_rp(); };
     // The undo list is made after the panel; a press before it does nothing.
@@ -139,4 +149,56 @@ void WallHost::createPanel() {
         panel_->raise();
         panel_->activateWindow();
     };
+}
+
+// The web-site and program pages over the lists the host keeps; made once both the panel and the lists exist.
+void WallHost::createWebAndAppPages() {
+    if (!panel_ || !panelLists_) return;
+    auto confirm = [this](int32_t textItem, int32_t captionItem) {
+        TMessageBoxForm box(panel::languageText(language_.get(), textItem),
+                            panel::languageText(language_.get(), captionItem), language_.get(),
+                            viewerEngine_->background().MaxBoundsRect_rp());
+        const QPoint at = QCursor::pos();
+        box.SetLeft(at.x());
+        box.SetTop(at.y());
+        return box.ShowModal() == TMessageBoxForm::mrOk;
+    };
+    auto toQFW = [this](std::span<const uint8_t> m) {
+        return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
+    };
+    auto& face = viewerEngine_->face();
+    // The bars size the slot; the page fills it.
+    auto fill = [](QWidget* page, QWidget& slot) {
+        auto* layout = new QVBoxLayout(&slot);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        page->show();
+    };
+    {
+        panel::TWebSitePage::Links l;
+        l.confirm = confirm;
+        l.sendToQFW = toQFW;
+        l.autoLoginText = [this](const std::u16string& address, const std::u16string& user,
+                                 const std::u16string& password) {
+            return webAutoLoginText(*config_, address, user, password);
+        };
+        l.showInCurrentViewer = [&face](const std::u16string& text, uint8_t browser, uint32_t seconds, bool timed) {
+            return showWebSiteInCurrentViewer(face, text, browser, seconds, timed);
+        };
+        auto* slot = panel_->page(panel::EPanelBar::WEBBrowser);
+        webSitePage_ = new panel::TWebSitePage(std::move(l), *panelLists_->websites, slot);
+        fill(webSitePage_.data(), *slot);
+    }
+    {
+        panel::TAppDockPage::Links l;
+        l.confirm = confirm;
+        l.sendToQFW = toQFW;
+        l.dockInCurrentViewer = [&face](uint64_t id, const std::u16string& program, const std::u16string& parameters,
+                                        const std::u16string& alarm) {
+            return dockAppInCurrentViewer(face, id, program, parameters, alarm);
+        };
+        auto* slot = panel_->page(panel::EPanelBar::AppDock);
+        appDockPage_ = new panel::TAppDockPage(std::move(l), *panelLists_->apps, slot);
+        fill(appDockPage_.data(), *slot);
+    }
 }

@@ -13,6 +13,7 @@
 #include "host/panel/kit/combo_box.h"
 #include "host/panel/pages/copy_progress.h"
 #include "host/panel/pages/function_manager_geometry.h"
+#include "host/panel/pages/page_bar.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/language_text.h"
@@ -82,6 +83,9 @@ void TFunctionManagerForm::createFrame() {
     FunctionPage_Panel_tc = make(this);
     Bar_FunctionPage_Panel_tc = make(FunctionPage_Panel_tc);
     PageTitle_Label_tc = new TLabel(Bar_FunctionPage_Panel_tc);
+    Hint_Panel_tc = new TPanel(FunctionPage_Panel_tc);
+    Hint_Label_tc = new TLabel(Hint_Panel_tc);
+    Hint_Label_tc->setWordWrap(true);
     Language_ComboBox_tc = new TComboBox(this);
     wireDrag(*Bar_FunctionGroup_Panel_tc);
     wireDrag(*Bar_FunctionPage_Panel_tc);
@@ -99,6 +103,7 @@ void TFunctionManagerForm::createBars() {
         slot.bar->hide();
         const EPanelBar which = info.bar;
         slot.bar->OnClick = [this, which](TPanel&) { ClickBar(which); };
+        wireBarMouse(which);
     }
     shown_ = panelBarsOfLayout(panelLayoutCode(links_.appKind, links_.dktKind));
     layoutBars();
@@ -119,7 +124,30 @@ void TFunctionManagerForm::layoutBars() {
         slot.label->setGeometry(48, 0, kBarWidth - 56, kBarHeight);
         slot.bar->show();
         CtrlBars_atm.push_back(slot.bar);
+        paintBar(shown_[i], false);
     }
+}
+
+// The bar's label stands for its bar: a click or hover on either is the bar's.
+void TFunctionManagerForm::wireBarMouse(EPanelBar which) {
+    auto& slot = bars_[index(which)];
+    slot.bar->OnMouseEnter = [this, which](TPanel&) { paintBar(which, true); };
+    slot.bar->OnMouseLeave = [this, which](TPanel&) { paintBar(which, false); };
+    slot.label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TFunctionManagerForm::paintBar(EPanelBar which, bool hovered) {
+    auto& slot = bars_[index(which)];
+    const auto at = std::find(shown_.begin(), shown_.end(), which);
+    if (at == shown_.end()) return;
+    const EBarFace face = slot.bar == Bar_Current_Panel_tm ? EBarFace::Pressed
+                          : hovered                        ? EBarFace::Hovered
+                                                           : EBarFace::Normal;
+    slot.bar->SetColor(barFaceColor(face, static_cast<size_t>(at - shown_.begin()), shown_.size(), links_.regDevKind));
+    QPalette palette = slot.label->palette();
+    const int32_t text = barTextColor(face);
+    palette.setColor(QPalette::WindowText, QColor(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF));
+    slot.label->setPalette(palette);
 }
 
 void TFunctionManagerForm::createSystemImages() {
@@ -208,8 +236,7 @@ void TFunctionManagerForm::resizeEvent(QResizeEvent* event) {
     FunctionGroup_ScrollBox_tc->setGeometry(4, kBarPanelHeight, kBarWidth + 2, h - kBarPanelHeight - 12);
     Bar_FunctionPage_Panel_tc->setGeometry(0, 0, kPageWidth, kPageBarHeight);
     PageTitle_Label_tc->setGeometry(kSystemImageSize + 8, 0, kPageWidth - 2 * kSystemImageSize - 16, kPageBarHeight);
-    for (auto& slot : bars_)
-        slot.page->setGeometry(0, kPageBarHeight, kPageWidth, h - kPageBarHeight - kGripHeight);
+    layOutCurrentPage();
     VSize_Top_Group_Image_tc->setGeometry(0, 0, GroupWidth(), kGripHeight);
     VSize_Top_Page_Image_tc->setGeometry(0, 0, kPageWidth, kGripHeight);
     VSize_Bottom_Group_Image_tc->setGeometry(0, h - kGripHeight, GroupWidth(), kGripHeight);
@@ -253,12 +280,51 @@ void TFunctionManagerForm::SetTop(int32_t value) {
 void TFunctionManagerForm::ClickBar(EPanelBar which) {
     auto& slot = bars_[index(which)];
     if (!slot.bar->Visible()) return;
+    // An edit in progress keeps its page; only a click on it lays it out again.
+    if (Modify_b8m) {
+        if (slot.bar == Bar_Current_Panel_tm) layOutCurrentPage();
+        return;
+    }
+    TPanel* previous = Bar_Current_Panel_tm;
     for (auto& other : bars_)
         if (&other != &slot) other.page->hide();
+    Bar_Current_Panel_tm = slot.bar;
+    for (auto& other : bars_)
+        if (other.bar == previous) paintBar(static_cast<EPanelBar>(&other - bars_.data()), false);
+    paintBar(which, false);
+    PageTitle_Label_tc->setText(slot.label->text());
+    layOutCurrentPage();
     slot.page->show();
     slot.page->lower();
-    Bar_Current_Panel_tm = slot.bar;
-    PageTitle_Label_tc->setText(slot.label->text());
+}
+
+// The page under its title, 4 pixels in from the sides, down to the hint or
+// 12 pixels above the bottom.
+void TFunctionManagerForm::layOutCurrentPage() {
+    const int32_t h = FunctionPage_Panel_tc->height();
+    int32_t bottom = h - kHintBottomGap;
+    EPanelBar current = EPanelBar::ViewerManager;
+    bool found = false;
+    for (auto& slot : bars_)
+        if (slot.bar == Bar_Current_Panel_tm) {
+            current = static_cast<EPanelBar>(&slot - bars_.data());
+            found = true;
+        }
+    const auto hint = found ? pageHintItem(current) : std::nullopt;
+    if (hint) {
+        Hint_Panel_tc->setGeometry(kHintSideGap, h - kHintBottomGap - kHintHeight, kPageWidth - 2 * kHintSideGap,
+                                   kHintHeight);
+        Hint_Label_tc->setGeometry(4, 0, Hint_Panel_tc->width() - 8, kHintHeight);
+        Hint_Label_tc->setText(languageText(links_.language, *hint));
+        Hint_Label_tc->show();
+        Hint_Panel_tc->show();
+        bottom = Hint_Panel_tc->y();
+    } else {
+        Hint_Panel_tc->hide();
+    }
+    for (auto& slot : bars_)
+        slot.page->setGeometry(kHintSideGap, kPageBarHeight, kPageWidth - 2 * kHintSideGap,
+                               std::max(0, bottom - kPageBarHeight));
 }
 
 QString TFunctionManagerForm::PageTitle() const { return PageTitle_Label_tc->text(); }
@@ -341,6 +407,7 @@ void TFunctionManagerForm::ShowObjectCaption() {
     if (Bar_Current_Panel_tm != nullptr)
         for (const auto& slot : bars_)
             if (slot.bar == Bar_Current_Panel_tm) PageTitle_Label_tc->setText(slot.label->text());
+    layOutCurrentPage();  // the hint's text
 }
 
 bool TFunctionManagerForm::SwitchLanguage(uint32_t languageId) {

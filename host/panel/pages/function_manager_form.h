@@ -36,6 +36,7 @@ public:
     struct Links {
         uint8_t appKind = 1;  // [LOCALKIND] KIND
         uint8_t dktKind = 0;  // [LOCALKIND] DTK
+        uint8_t regDevKind = 0;  // the bars hover in their own colour on kind 4
         TLanguageManager* language = nullptr;
         std::function<common::TRect()> maxBounds;  // the background's bounds rectangle
         std::function<void()> stepBack;
@@ -71,6 +72,12 @@ public:
     TPanel* page(EPanelBar which) const { return bars_[index(which)].page; }
     void ClickBar(EPanelBar which);
     QString PageTitle() const;
+    // The hint under the source, case and cycle pages.
+    TPanel* Hint_Panel() const { return Hint_Panel_tc; }
+    TLabel* Hint_Label() const { return Hint_Label_tc; }
+    // While a page edits (Modify_b8m) the bars switch no page.
+    bool Modify_b8p() const { return Modify_b8m; }
+    void SetModify_b8p(bool on) { Modify_b8m = on; }
 
     bool FormMoving_b8p() const { return FormMoving_b8m; }
     bool FunctionGroupVisible() const;
@@ -128,6 +135,9 @@ private:
     void routeMessages();
     void fillLanguageBox();
     void layoutBars();
+    void wireBarMouse(EPanelBar which);
+    void paintBar(EPanelBar which, bool hovered);
+    void layOutCurrentPage();
     void layoutColumns();
     void placeSystemImages();
     void wireDrag(TPanel& handle);
@@ -153,6 +163,8 @@ private:
     TPanel* FunctionPage_Panel_tc = nullptr;
     TPanel* Bar_FunctionPage_Panel_tc = nullptr;
     TLabel* PageTitle_Label_tc = nullptr;
+    TPanel* Hint_Panel_tc = nullptr;
+    TLabel* Hint_Label_tc = nullptr;
     TImage* Sys_Exit_Image_tc = nullptr;
     TImage* Sys_Minimize_Image_tc = nullptr;
     TImage* Sys_Stepback_Image_tc = nullptr;
