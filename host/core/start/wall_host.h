@@ -34,6 +34,8 @@ class TUserSet;
 namespace panel {
 class TPreviewCaseListView;
 class TFunctionManagerForm;
+class TCasesPage;
+class TViewerCycleTeamPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -108,6 +110,7 @@ private:
     void resetWorkArea();
     void createPanel();
     void createCaseList();
+    void createCasePages();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -149,6 +152,8 @@ private:
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
     std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
+    panel::TCasesPage* casesPage_ = nullptr;        // in the panel's Cases slot, the panel's own
+    panel::TViewerCycleTeamPage* teamPage_ = nullptr;  // in the panel's ViewerCycle slot, the panel's own
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

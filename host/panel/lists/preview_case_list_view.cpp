@@ -1,6 +1,7 @@
 #include "host/panel/lists/preview_case_list_view.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -17,6 +18,16 @@ constexpr int32_t kPlanDayItems[viewers::kPlanDays] = {517, 477, 478, 479, 480, 
 constexpr int kTimeColumn = 1;
 constexpr uint16_t kSenderHost = 30006;
 constexpr uint16_t kReceiverControlServer = 30014;
+constexpr int32_t kItemColor = 0xFBF8F3;
+constexpr int32_t kSelectedColor = 0xE1FFFF;  // clInfoBk
+
+QColor colorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+void paintTile(QWidget& tile, bool selected) {
+    QPalette p = tile.palette();
+    p.setColor(QPalette::Window, colorOf(selected ? kSelectedColor : kItemColor));
+    tile.setPalette(p);
+}
 
 QString itemText(const TPreviewCaseListView::Links& l, int32_t item) {
     return l.text ? l.text(item) : QString();
@@ -27,6 +38,8 @@ QString itemText(const TPreviewCaseListView::Links& l, int32_t item) {
 TPreviewCaseViewItem::TPreviewCaseViewItem(QWidget* owner, double imageRatio, int width, int height)
     : QWidget(owner) {
     setFixedSize(width, height);
+    setAutoFillBackground(true);
+    paintTile(*this, false);
     QFont font(QStringLiteral("黑体"));
     setFont(font);
     const int pictureHeight = height - 40;
@@ -60,6 +73,16 @@ TPreviewCaseViewItem::TPreviewCaseViewItem(QWidget* owner, double imageRatio, in
     }
 }
 
+void TPreviewCaseViewItem::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && OnClick) OnClick();
+}
+
+void TPreviewCaseViewItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick) OnDblClick();
+}
+
 bool TPreviewCaseViewItem::GetPlanChecked(int day) const {
     return day >= 0 && day < static_cast<int>(viewers::kPlanDays) && PlanTimes_ListView_tm->Checked(day);
 }
@@ -90,6 +113,22 @@ TPreviewCaseListView::TPreviewCaseListView(QWidget* parent, Links links)
 
 TPreviewCaseViewItem* TPreviewCaseListView::Get_ObjectViewItem(int index) const {
     return index >= 0 && index < ItemCount_n32p() ? items_[static_cast<size_t>(index)] : nullptr;
+}
+
+void TPreviewCaseListView::SetItemIndex_n32p(int index) {
+    if (index < 0 || index >= ItemCount_n32p()) index = -1;
+    if (auto* before = Get_ObjectViewItem(SelectedItem_n32m)) paintTile(*before, false);
+    SelectedItem_n32m = index;
+    if (auto* now = Get_ObjectViewItem(index)) {
+        paintTile(*now, true);
+        ensureWidgetVisible(now);
+    }
+}
+
+int TPreviewCaseListView::IndexOfID(uint64_t id) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]->ID_u64p == id) return static_cast<int>(i);
+    return -1;
 }
 
 TPreviewCaseViewItem* TPreviewCaseListView::itemOf(uint64_t id) const {
@@ -131,6 +170,19 @@ TPreviewCaseViewItem* TPreviewCaseListView::addItem(const QString& name) {
         if (item->Locked_b8m || column != kTimeColumn) return;
         if (auto s = secondsOfDay(text)) CaseWeekItemTimeSet(row, *s, item->ID_u64p);
     };
+    // By its place at the time of the press: tiles are reused in order.
+    item->OnClick = [this, item] {
+        const auto at = std::find(items_.begin(), items_.end(), item);
+        if (at == items_.end()) return;
+        SetItemIndex_n32p(static_cast<int>(at - items_.begin()));
+        if (OnItemClick) OnItemClick(*this);
+    };
+    item->OnDblClick = [this, item] {
+        const auto at = std::find(items_.begin(), items_.end(), item);
+        if (at == items_.end()) return;
+        SetItemIndex_n32p(static_cast<int>(at - items_.begin()));
+        if (OnItemDblClick) OnItemDblClick(*this);
+    };
     box_->layout()->addWidget(item);
     items_.push_back(item);
     return item;
@@ -170,6 +222,7 @@ void TPreviewCaseListView::Refresh() {
         items_.back()->hide();
         items_.pop_back();
     }
+    if (SelectedItem_n32m >= ItemCount_n32p()) SetItemIndex_n32p(-1);
     Do_ItemChange_ToBXOG();
 }
 

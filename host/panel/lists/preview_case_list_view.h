@@ -50,6 +50,13 @@ public:
     QSpinBox* PlayTime_NumberBox_tm;
     TFDListView* PlanTimes_ListView_tm;
     bool Locked_b8m = false;  // set while code fills the tile: its handlers do nothing
+    // A press anywhere on the tile but its own editors.
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 class TPreviewCaseListView : public QScrollArea {
@@ -72,6 +79,12 @@ public:
 
     int ItemCount_n32p() const { return static_cast<int>(items_.size()); }
     TPreviewCaseViewItem* Get_ObjectViewItem(int index) const;
+    // The selected tile, -1 for none; an index outside the list selects none.
+    int ItemIndex_n32p() const { return SelectedItem_n32m; }
+    void SetItemIndex_n32p(int index);
+    int IndexOfID(uint64_t id) const;
+    std::function<void(TPreviewCaseListView&)> OnItemClick;
+    std::function<void(TPreviewCaseListView&)> OnItemDblClick;
 
     void Refresh();
     std::vector<uint8_t> EncodeCaseList() const;
@@ -97,6 +110,7 @@ private:
     Links links_;
     QWidget* box_;
     std::vector<TPreviewCaseViewItem*> items_;
+    int SelectedItem_n32m = -1;
 };
 
 }  // namespace panel

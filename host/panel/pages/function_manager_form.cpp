@@ -61,7 +61,10 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
     SetRoundRect_b8p(true);
     ShowObjectCaption();
     Timer_tc.setInterval(kTimerMs);
-    QObject::connect(&Timer_tc, &QTimer::timeout, this, [this] { KeepInsideBackground(); });
+    QObject::connect(&Timer_tc, &QTimer::timeout, this, [this] {
+        KeepInsideBackground();
+        for (const auto& step : timerSteps_) step();
+    });
     Timer_tc.start();
     hide();
 }
@@ -341,6 +344,7 @@ void TFunctionManagerForm::ShowObjectCaption() {
     if (Bar_Current_Panel_tm != nullptr)
         for (const auto& slot : bars_)
             if (slot.bar == Bar_Current_Panel_tm) PageTitle_Label_tc->setText(slot.label->text());
+    for (const auto& step : captionSteps_) step();
 }
 
 bool TFunctionManagerForm::SwitchLanguage(uint32_t languageId) {
