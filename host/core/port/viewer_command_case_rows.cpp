@@ -1,19 +1,20 @@
 // The rows of the viewer-command table for cases, their cycling, the cycle
-// teams and the split templates. What the operator panel's buttons stand for
-// is done here directly on the case set, the cycler, the team manager and the
-// template file, with no confirmation asked of anyone.
+// teams and the split templates. The case rows press the buttons of the
+// panel's cases page, with no question asked, so that a console's case is
+// made as the operator's is; the team rows change the team manager and keep
+// the panel's team list in step. The panel stays as visible as it was.
 #include "host/core/port/viewer_command_dispatch.h"
 
-#include "common/base/arithmetic_function.h"
-#include "host/viewers/cases/case_push.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/splits/split_templates.h"
 #include "host/viewers/cases/video_preview_case_set.h"
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
 #include "host/viewers/cases/week_plan.h"
 #include "host/viewers/viewer/window_viewer.h"
-#include "host/contents/scroll_titler.h"
+#include "host/panel/kit/edit.h"
 #include "host/panel/lists/preview_case_list_view.h"
+#include "host/panel/pages/cases_page.h"
+#include "host/panel/pages/cycle_team_page.h"
 #include "platform/log.h"
 
 using namespace viewers;
@@ -23,36 +24,50 @@ namespace {
 const platform::Log gLog("cases");
 constexpr uint64_t kAll = ~0ULL;
 constexpr uint8_t kShowByIndex = 100;
-// What a case made from a console starts with; the operator changes both with 514.
-constexpr uint16_t kNewCaseCycleSeconds = 10;
-
-int32_t indexOfCase(const TVideoPreviewCaseSet& cases, uint64_t id) {
-    const auto list = cases.CaseInfoList();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->Head_r.ID_u64 == id) return static_cast<int32_t>(i);
-    return -1;
-}
+constexpr int32_t kNoQuestion = -1;
 
 bool fromConsoleOrServer(uint16_t sender) {
     return sender == kComponentControlServer || sender == kComponentTouchConsole || sender == kComponentMultiConsole;
 }
 
+// A button pressed for a console must not leave a hidden panel on the wall.
+class KeptVisibility {
+public:
+    KeptVisibility(const std::function<bool()>& visible, const std::function<void()>& hide)
+        : hide_(hide), wasVisible_(!visible || visible()), visible_(visible) {}
+    ~KeptVisibility() {
+        if (!wasVisible_ && visible_ && visible_() && hide_) hide_();
+    }
+    KeptVisibility(const KeptVisibility&) = delete;
+    KeptVisibility& operator=(const KeptVisibility&) = delete;
+
+private:
+    const std::function<void()>& hide_;
+    bool wasVisible_;
+    const std::function<bool()>& visible_;
+};
+
 }  // namespace
 
 bool ViewerCommandDispatch::caseCycle(const Command& c) {
-    TThread_PreviewCaseCycler* cycler = links_.caseCycler;
-    if (!cycler) {
-        unwired("case cycler", "starting or stopping the case cycle");
+    panel::TCasesPage* page = links_.casesPage;
+    if (!page) {
+        unwired("cases page", "starting or stopping the case cycle");
         return true;
     }
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
+    const std::optional<uint8_t> running = page->CycleKind();
+    auto press = [page](uint8_t kind) {
+        if (kind == panel::TCasesPage::kCyclePlain) page->CycleCase_Button_tcClick();
+        else page->PlanCase_Button_tcClick();
+    };
     if (c.kind() == 0) {
-        if (cycler->Cycling_b8p()) cycler->StopCycle_PreviewCase();
+        if (running) press(*running);  // the running kind's button stops it
         return true;
     }
-    const uint8_t kind = c.head.Value_n16 != 0 ? kWeeklyPlan : kPlainCycle;
-    if (cycler->Cycling_b8p() && cycler->CycleKind_u8p() == kind) return true;
-    if (cycler->Cycling_b8p()) cycler->StopCycle_PreviewCase();
-    cycler->StartCycle_PreviewCase(kind);
+    const uint8_t kind = c.head.Value_n16 != 0 ? panel::TCasesPage::kCyclePlan : panel::TCasesPage::kCyclePlain;
+    if (running && *running == kind) return true;
+    press(kind);
     return true;
 }
 
@@ -60,23 +75,15 @@ bool ViewerCommandDispatch::createCase(const Command& c) {
     auto r = c.body();
     const auto name = readCountedString(r);
     if (!name) return false;
-    if (!links_.cases) {
-        unwired("case set", "saving the wall as a case");
+    panel::TCasesPage* page = links_.casesPage;
+    if (!page) {
+        unwired("cases page", "saving the wall as a case");
         return true;
     }
-    RPreviewCaseInfo info;
-    info.Head_r.ID_u64 = links_.newCaseId ? links_.newCaseId() : TArithmeticFunction::CreateID();
-    info.Head_r.Checked_b8 = true;
-    info.Head_r.CycleTime_u16 = kNewCaseCycleSeconds;
-    info.CaseName_pc16 = *name;
-    info.BackgroundImageFile_pc16 = engine_.background().ImageFile_s16p().u16string();
-    info.ViewerList_t = engine_.face().caseViewers();
-    if (links_.titler) info.TitleIDs_pu8 = links_.titler->TitleIdsInUse();
-    const QImage thumbnail = caseThumbnail(engine_.background());
-    saveCaseThumbnail(thumbnail, links_.cases->ThumbnailFile(info.Head_r.ID_u64));
-    const auto announced = addCaseMessage(info, thumbnail);
-    links_.cases->AddCaseInfo(std::move(info));
-    if (auto& send = engine_.face().context().links.sendToBXOG; send && !announced.empty()) send(announced);
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
+    page->NewCase_Edit()->setText(QString::fromStdU16String(*name));
+    page->CreateCase_Button_tcClick();
+    page->NewCase_Edit()->clear();
     return true;
 }
 
@@ -84,20 +91,14 @@ bool ViewerCommandDispatch::deleteCase(const Command& c) {
     auto r = c.body();
     const uint64_t id = r.u64();
     if (r.failed()) return false;
-    TVideoPreviewCaseSet* cases = links_.cases;
-    if (!cases) {
-        unwired("case set", "deleting cases");
+    panel::TCasesPage* page = links_.casesPage;
+    if (!page) {
+        unwired("cases page", "deleting cases");
         return true;
     }
-    if (id == kAll) {
-        while (!cases->CaseInfoList().empty()) cases->DeleteCaseInfo(0, false);
-        if (cases->RefreshToQFW) cases->RefreshToQFW();
-    } else {
-        const int32_t index = indexOfCase(*cases, id);
-        if (index < 0) return true;
-        cases->DeleteCaseInfo(index, true);
-    }
-    if (auto& send = engine_.face().context().links.sendToBXOG) send(deleteCaseMessage(id == kAll ? 0 : id));
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
+    if (id == kAll) page->DeleteAllCase_Button_tcClick(kNoQuestion);
+    else if (page->SelectCase(id)) page->DeleteCase_Button_tcClick(kNoQuestion);
     return true;
 }
 
@@ -161,18 +162,15 @@ bool ViewerCommandDispatch::showCase(const Command& c) {
     auto r = c.body();
     const uint64_t id = r.u64();
     if (r.failed()) return false;
-    if (!links_.cases || !links_.caseCycler) {
-        unwired("case cycler", "showing a case");
+    panel::TCasesPage* page = links_.casesPage;
+    if (!page) {
+        unwired("cases page", "showing a case");
         return true;
     }
-    const auto list = links_.cases->CaseInfoList();
-    int32_t index = -1;
-    if (c.head.Sender_e16 == kComponentControlServer && c.kind() == kShowByIndex) index = c.head.Value_n16;
-    else index = indexOfCase(*links_.cases, id);
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return true;
-    callLink(engine_.face().context().unwired, engine_.face().context().links.writeDownUndo, "undo steps",
-             "the undo point before a case");
-    links_.caseCycler->Set_CurrentPreviewCase(list[static_cast<size_t>(index)], index);
+    const bool byIndex = c.head.Sender_e16 == kComponentControlServer && c.kind() == kShowByIndex;
+    if (byIndex ? page->SelectCaseAt(c.head.Value_n16) : page->SelectCase(id))
+        page->PreviewCasesView_OnItemDblClick(page->Cases().ItemIndex_n32p());
+    if (links_.hidePanel) links_.hidePanel();
     return true;
 }
 
@@ -181,10 +179,11 @@ bool ViewerCommandDispatch::teamOnViewer(const Command& c) {
     const uint64_t viewerId = r.u64();
     const uint64_t teamId = r.u64();
     if (r.failed()) return false;
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
     TWindowViewerFace& face = engine_.face();
     if (viewerId == 0 || viewerId == kAll) {
-        for (TWindowViewer* v : face.WindowViewerList_tp())
-            if (v->CycleTeamID_u64p() == teamId) v->StopPlay(true);
+        if (panel::TViewerCycleTeamPage* page = links_.teamPage) page->StopViewerCycleTeam(teamId);
+        else unwired("cycle-team page", "stopping a cycle team");
     } else if (TWindowViewer* v = face.GetWindowViewerByID(viewerId)) {
         v->StartCycle(teamId);
     }
@@ -195,6 +194,7 @@ bool ViewerCommandDispatch::teamOnViewer(const Command& c) {
 // From the control server and the consoles the team itself, from the local
 // peers only its id (they wrote its file).
 bool ViewerCommandDispatch::storeTeam(const Command& c) {
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
     TViewerCycleTeamManager* teams = links_.teams;
     if (fromConsoleOrServer(c.head.Sender_e16)) {
         auto team = Decode_TeamData(c.data.subspan(c.bodyAt));
@@ -205,15 +205,26 @@ bool ViewerCommandDispatch::storeTeam(const Command& c) {
         }
         // Add_Team replaces the team of the same id once it is stored, so a
         // change that cannot be saved leaves the old team in place.
+        const uint64_t id = team->TeamID_u64;
         teams->Add_Team(std::move(*team));
+        teamListChanged(id);
         return true;
     }
     auto r = c.body();
     const uint64_t id = r.u64();
     if (r.failed()) return false;
-    if (!teams) unwired("cycle-team manager", "storing cycle teams");
-    else teams->Refresh_Team(id);
+    if (!teams) {
+        unwired("cycle-team manager", "storing cycle teams");
+        return true;
+    }
+    teams->Refresh_Team(id);
+    teamListChanged(id);
     return true;
+}
+
+// The row anew, and a selected team's items reloaded.
+void ViewerCommandDispatch::teamListChanged(uint64_t teamId) {
+    if (panel::TViewerCycleTeamPage* page = links_.teamPage) page->Add_ViewerCycleTeam(teamId);
 }
 
 bool ViewerCommandDispatch::addTeam(const Command& c) { return storeTeam(c); }
@@ -227,8 +238,10 @@ bool ViewerCommandDispatch::deleteTeam(const Command& c) {
         unwired("cycle-team manager", "deleting cycle teams");
         return true;
     }
+    KeptVisibility kept(links_.panelVisible, links_.hidePanel);
     if (id == 0 || id == kAll) links_.teams->Delete_AllTeam();
     else links_.teams->Delete_Team(id, true);
+    teamListChanged(id);
     return true;
 }
 

@@ -29,7 +29,9 @@ namespace panel {
 class TPreviewCaseListView;
 class TWebSitePage;
 class TAppDockPage;
-}
+class TCasesPage;
+class TViewerCycleTeamPage;
+}  // namespace panel
 namespace viewers {
 class TVideoPreviewCaseSet;
 class TThread_PreviewCaseCycler;
@@ -63,8 +65,13 @@ public:
         viewers::TViewerCycleTeamManager* teams = nullptr;
         // The cases page's list: the plan rows go through its checks and send 202.
         panel::TPreviewCaseListView* caseList = nullptr;
+        // The panel's cases and cycle-team pages: the case rows press their
+        // buttons (no questions asked), the team rows keep the team list.
+        panel::TCasesPage* casesPage = nullptr;
+        panel::TViewerCycleTeamPage* teamPage = nullptr;
+        std::function<bool()> panelVisible;
+        std::function<void()> hidePanel;
         std::filesystem::path splitTemplateFile;
-        std::function<uint64_t()> newCaseId;  // TArithmeticFunction::CreateID when empty
         // The LED clock and the weather panel on the wall.
         contents::TLEDClocker* clock = nullptr;
         contents::TWeatherShower* weather = nullptr;
@@ -183,6 +190,7 @@ private:
     viewers::TRect baseOf(const viewers::TWindowViewer* v) const;
     bool placeViewer(viewers::TWindowViewer* v, const viewers::TRect& bounds);
     void unwired(std::string_view link, std::string_view neededFor);
+    void teamListChanged(uint64_t teamId);
     // Before an edit of the wall, so that the operator panel's back button returns to it.
     void recordUndo();
 

@@ -358,7 +358,10 @@ void WallHost::createCasesAndTeams() {
     cyclerForPort_ = caseCycler_.get();
 
     auto& table = mainForm_->messages();
-    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_);
+    // The cases page marks the case the cycler shows.
+    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_, [this](int32_t index) {
+        if (caseList_) caseList_->SetItemIndex_n32p(index);
+    });
     viewers::routeCycleItems(table, viewerEngine_->face());
 }
 
@@ -372,6 +375,12 @@ void WallHost::createCommandDispatch() {
     links.cases = cases_.get();
     links.caseCycler = caseCycler_.get();
     links.caseList = caseList_.get();
+    links.casesPage = casesPage_;
+    links.teamPage = teamPage_;
+    links.panelVisible = [this] { return panel_ && panel_->isVisible(); };
+    links.hidePanel = [this] {
+        if (panel_) panel_->hide();
+    };
     links.teams = teams_.get();
     links.splitTemplateFile = hostpaths::splitTemplateFile(settings_.hostDir);
     links.titler = titler_.get();

@@ -41,6 +41,8 @@ class TFunctionManagerForm;
 class TDesktopsPage;
 class TWebSitePage;
 class TAppDockPage;
+class TCasesPage;
+class TViewerCycleTeamPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -117,6 +119,7 @@ private:
     void createCaseList();
     void createSourcePages();
     void createWebAndAppPages();
+    void createCasePages();
 
     const Settings settings_;
     TThread_FreeObject_Manager* freeManager_ = nullptr;  // lives as long as the process
@@ -163,6 +166,8 @@ private:
     QPointer<panel::TWebSitePage> webSitePage_;  // in the panel's web bar; shows panelLists_'s sites
     QPointer<panel::TAppDockPage> appDockPage_;  // in the panel's application bar
     std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
+    panel::TCasesPage* casesPage_ = nullptr;        // in the panel's Cases slot, the panel's own
+    panel::TViewerCycleTeamPage* teamPage_ = nullptr;  // in the panel's ViewerCycle slot, the panel's own
 };
 
 // Single instance: the mark that a running host holds. Taken before anything

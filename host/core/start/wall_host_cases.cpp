@@ -1,16 +1,27 @@
-// The cases page's list: its tiles follow the case set, its edits go back
-// into it, and the whole list goes to the control server after each change
-// and after each login.
+// The cases page and its list, and the cycle-team page: the tiles follow the
+// case set, their edits go back into it, and the whole list goes to the
+// control server after each change and after each login. Both pages sit in
+// their bar's slot of the operator panel and follow its timer and captions.
 #include "host/core/start/wall_host.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QVBoxLayout>
 
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "host/core/port/qfw_message_manager.h"
+#include "host/core/start/case_pages.h"
 #include "host/core/start/message_box_form.h"
+#include "host/core/depot/material_depot_manager.h"
+#include "host/core/port/panel_list_routes.h"
+#include "host/contents/scroll_titler.h"
+#include "host/contents/video_device_manager.h"
+#include "host/panel/lists/website_list_view.h"
+#include "host/panel/pages/function_manager_form.h"
 #include "host/panel/kit/language_text.h"
 #include "host/panel/lists/preview_case_list_view.h"
 #include "host/viewers/cases/preview_case_cycler.h"
@@ -19,8 +30,34 @@
 #include "host/viewers/face/viewer_engine.h"
 
 namespace {
+
 constexpr int32_t kPlanTooCloseItem = 1838;
+constexpr int32_t kSystemCaptionItem = 119;
+
+QString qtext(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// What the team editor offers: the depot's files by type, the web sites and
+// the camera channels. No shared-desktop list exists in the host yet.
+panel::RCycleTeamSources teamSources(const TMaterialDepotManager& depot, const panel::TWebsiteListView* sites,
+                                     const contents::TVideoDeviceManager& cameras) {
+    panel::RCycleTeamSources s;
+    for (uint8_t type = 0; type <= 4; ++type)
+        if (const auto files = depot.GetMaterialFileList(type))
+            for (const auto& f : *files)
+                s.depotFiles.push_back({type, QString::fromStdU16String(f.filename().u16string())});
+    if (sites)
+        for (const auto& w : sites->Sites())
+            s.webSites.push_back({qtext(w.Name_s16), qtext(w.Site_s16), QString::number(w.Browser_u8),
+                                  w.TimedUpdate_b8 ? QStringLiteral("1") : QStringLiteral("0"),
+                                  QString::number(w.UpdateTime_u32)});
+    for (const auto& d : cameras.List_VideoDevice_tp())
+        for (const auto& c : d->Channels_pr)
+            s.cameras.push_back({qtext(d->Name_pc16), qtext(d->Host_pc16), c->Head_r.Channel_u16,
+                                 d->Head_r.DeviceID_u64, static_cast<uint8_t>(d->Head_r.DeviceKind_e16)});
+    return s;
 }
+
+}  // namespace
 
 void WallHost::createCaseList() {
     panel::TPreviewCaseListView::Links l;
@@ -57,10 +94,74 @@ void WallHost::createCaseList() {
         if (list) QCoreApplication::postEvent(list.data(), new QEvent(static_cast<QEvent::Type>(panel::kMsgCaseListRefresh)));
     };
     caseList_->Refresh();
+    createCasePages();
     // The push runs on the port's own thread; the list is the main thread's.
     commandPort_->RegisterLoginPush(ELoginPush::PreviewCaseList, [list] {
         QMetaObject::invokeMethod(list.data(), [list] {
             if (list) list->Do_ItemChange_ToBXOG();
         }, Qt::QueuedConnection);
+    });
+}
+
+void WallHost::createCasePages() {
+    auto box = [this](const QString& text, const QString& caption, std::optional<QPoint> at) {
+        TMessageBoxForm message(text, caption, language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+        if (at) {
+            message.SetLeft(at->x());
+            message.SetTop(at->y());
+        }
+        return message.ShowModal() == TMessageBoxForm::mrOk;
+    };
+    CasePageParts cases;
+    cases.engine = viewerEngine_.get();
+    cases.cases = cases_.get();
+    cases.cycler = caseCycler_.get();
+    cases.titleIds = [this] { return titler_->TitleIdsInUse(); };
+    cases.confirm = [this, box](int32_t textItem, int32_t captionItem, QPoint at) {
+        return box(panel::languageText(language_.get(), textItem), panel::languageText(language_.get(), captionItem), at);
+    };
+    casesPage_ = new panel::TCasesPage(casesPageLinks(std::move(cases)), *caseList_, language_.get(),
+                                       panel_->page(panel::EPanelBar::Cases));
+
+    TeamPageParts teams;
+    teams.engine = viewerEngine_.get();
+    teams.teams = teams_.get();
+    teams.ask = [this, box](int32_t textItem) {
+        return box(panel::languageText(language_.get(), textItem) + QString::fromUtf16(u"？"),
+                   panel::languageText(language_.get(), kSystemCaptionItem), QCursor::pos());
+    };
+    teams.tell = [this, box](int32_t textItem) {
+        box(panel::languageText(language_.get(), textItem), panel::languageText(language_.get(), kSystemCaptionItem),
+            std::nullopt);
+    };
+    teams.depotFolder = [this](int32_t type) {
+        const auto folder = type < 0 ? std::filesystem::path() : depot_->GetMaterialDepotPath(static_cast<uint8_t>(type));
+        return folder.empty() ? QString() : QString::fromStdU16String(folder.u16string()) + QLatin1Char('/');
+    };
+    // The source lists are made after the pages: read at each opening of the editor.
+    teams.sources = [this] {
+        return teamSources(*depot_, panelLists_ ? panelLists_->websites.get() : nullptr, *videoDevices_);
+    };
+    teamPage_ = new panel::TViewerCycleTeamPage(teamPageLinks(std::move(teams)),
+                                                panel_->page(panel::EPanelBar::ViewerCycle), language_.get());
+
+    // Each fills its slot alone, so the slot's layout keeps it at the page's size.
+    for (QWidget* page : {static_cast<QWidget*>(casesPage_), static_cast<QWidget*>(teamPage_)}) {
+        auto* fill = new QVBoxLayout(page->parentWidget());
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(page);
+        page->show();
+    }
+    panel_->AddTimerStep([this] {
+        casesPage_->FollowCycler();
+        if (panel_->isVisible() && !panel_->page(panel::EPanelBar::ViewerCycle)->isHidden())
+            teamPage_->RefreshCycleImages();
+    });
+    panel_->AddCaptionStep([this] { casesPage_->ShowObjectCaption(); });
+    // The viewer face names the team of a clicked viewer; the id travels with the event.
+    panel_->messages().route(kMsgCycleTeamClicked, [this](platform::MessageEvent& m) {
+        const auto* id = m.payloadAs<uint64_t>();
+        if (id && panel_->Bar_Current_Panel_tp() == panel_->bar(panel::EPanelBar::ViewerCycle))
+            teamPage_->SelectTeamByID(*id);
     });
 }

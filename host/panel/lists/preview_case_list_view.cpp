@@ -103,6 +103,12 @@ TPreviewCaseViewItem* TPreviewCaseListView::Get_ObjectViewItem(int index) const 
     return static_cast<TPreviewCaseViewItem*>(TileAt(index));
 }
 
+int TPreviewCaseListView::IndexOfID(uint64_t id) const {
+    for (int i = 0; i < ItemCount_n32p(); ++i)
+        if (Get_ObjectViewItem(i)->ID_u64p == id) return i;
+    return -1;
+}
+
 TPreviewCaseViewItem* TPreviewCaseListView::itemOf(uint64_t id) const {
     for (const auto& t : Snapshot())
         if (auto* i = static_cast<TPreviewCaseViewItem*>(t.get()); i->ID_u64p == id) return i;

@@ -82,6 +82,8 @@ public:
     bool Del_ViewItem(const QString& Name_s16i) { return Del_ViewItemByName(Name_s16i); }
     TPreviewCaseViewItem* Get_ObjectViewItem(int index) const;
     TPreviewCaseViewItem* Selected() const { return Get_ObjectViewItem(ItemIndex_n32p()); }
+    // The index of the case's tile, -1 for none.
+    int IndexOfID(uint64_t id) const;
 
     void Refresh();
     std::vector<uint8_t> EncodeCaseList() const;

@@ -322,6 +322,26 @@ bool TViewerCycleTeamPage::StopTeam() {
     return true;
 }
 
+void TViewerCycleTeamPage::StopViewerCycleTeam(uint64_t teamId) {
+    if (!usableId(teamId) || !links_.stopTeam) return;
+    links_.stopTeam(teamId);
+    RefreshCycleImages();
+}
+
+void TViewerCycleTeamPage::Add_ViewerCycleTeam(uint64_t) { RefreshTeams(); }
+
+bool TViewerCycleTeamPage::SelectTeamByID(uint64_t teamId) {
+    if (teamId == 0) return false;
+    const int row = rowOf(teamId);
+    if (row < 0) return false;
+    SelectTeam(row);
+    ViewerCycle_Teams_ListView_tc->setFocus();
+    // Centred, so the row stands well clear of the list's bottom edge.
+    if (auto* item = ViewerCycle_Teams_ListView_tc->topLevelItem(row))
+        ViewerCycle_Teams_ListView_tc->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
 bool TViewerCycleTeamPage::TeamDoubleClick() {
     const auto id = selectedTeamId();
     if (!id || !links_.startInActiveViewer) return false;

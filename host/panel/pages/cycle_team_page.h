@@ -58,6 +58,13 @@ public:
     bool DeleteTeam();
     bool StopTeam();
     bool TeamDoubleClick();
+    // For the consoles' team rows: stop a team wherever it cycles; a team
+    // stored or deleted elsewhere shows in the rows (a selected one reloaded).
+    void StopViewerCycleTeam(uint64_t teamId);
+    void Add_ViewerCycleTeam(uint64_t teamId);
+    // A viewer clicked on the wall names its team: that row is selected and
+    // scrolled into view. False without such a row.
+    bool SelectTeamByID(uint64_t teamId);
     bool OK();
     void Cancel();
     bool EditorOpen() const { return !Editor_Panel_tc->isHidden(); }

@@ -62,7 +62,10 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
     SetRoundRect_b8p(true);
     ShowObjectCaption();
     Timer_tc.setInterval(kTimerMs);
-    QObject::connect(&Timer_tc, &QTimer::timeout, this, [this] { KeepInsideBackground(); });
+    QObject::connect(&Timer_tc, &QTimer::timeout, this, [this] {
+        KeepInsideBackground();
+        for (const auto& step : timerSteps_) step();
+    });
     Timer_tc.start();
     hide();
 }
@@ -408,6 +411,7 @@ void TFunctionManagerForm::ShowObjectCaption() {
         for (const auto& slot : bars_)
             if (slot.bar == Bar_Current_Panel_tm) PageTitle_Label_tc->setText(slot.label->text());
     layOutCurrentPage();  // the hint's text
+    for (const auto& step : captionSteps_) step();
 }
 
 bool TFunctionManagerForm::SwitchLanguage(uint32_t languageId) {

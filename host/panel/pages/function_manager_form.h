@@ -113,6 +113,9 @@ public:
 
     // Rows for the messages the panel takes; its pages add theirs.
     platform::MessageTable& messages() { return messages_; }
+    // Pages made by the host join the 1000 ms timer and the caption renewal.
+    void AddTimerStep(std::function<void()> step) { timerSteps_.push_back(std::move(step)); }
+    void AddCaptionStep(std::function<void()> step) { captionSteps_.push_back(std::move(step)); }
 
 protected:
     bool event(QEvent* event) override;
@@ -184,6 +187,8 @@ private:
     std::vector<TPanel*> CtrlBars_atm;
     std::vector<EPanelBar> shown_;
     TPanel* Bar_Current_Panel_tm = nullptr;
+    std::vector<std::function<void()>> timerSteps_;
+    std::vector<std::function<void()>> captionSteps_;
 };
 
 }  // namespace panel

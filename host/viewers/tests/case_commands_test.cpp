@@ -16,6 +16,8 @@
 #include <filesystem>
 
 #include "common/base/message.h"
+#include "common/config/language_manager.h"
+#include "host/core/start/case_pages.h"
 #include "host/core/start/host_paths.h"
 #include "host/core/port/viewer_command_dispatch.h"
 #include "host/viewers/cases/case_push.h"
@@ -26,8 +28,13 @@
 #include "host/viewers/cases/viewer_cycle_team_manager.h"
 #include "host/viewers/cases/week_plan.h"
 #include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/edit.h"
+#include "host/panel/kit/button.h"
 #include "host/panel/lists/preview_case_list_view.h"
+#include "host/panel/pages/cases_page.h"
+#include "host/panel/pages/cycle_team_page.h"
 #include "testsupport/file_size_limit.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/row_name.h"
 
 namespace viewers {
@@ -72,7 +79,7 @@ std::vector<uint64_t> idsOf(const std::vector<TWindowViewer*>& viewers) {
 }
 
 struct CaseCommandRig {
-    explicit CaseCommandRig(bool withCaseList = false) {
+    explicit CaseCommandRig(bool withCaseList = false, const TLanguageManager* language = nullptr) {
         ViewerLinks links;
         links.sendToBXOG = [this](std::span<const uint8_t> m) {
             std::lock_guard lock(mutex);
@@ -103,7 +110,7 @@ struct CaseCommandRig {
         t.ackStep = 1ms;
         cycler = std::make_unique<TThread_PreviewCaseCycler>(c, t);
         teams = std::make_unique<TViewerCycleTeamManager>(
-            TViewerCycleTeamManager::Settings{hostpaths::cycleTeamDir(dir), {2ms, 1ms}, [] { return int64_t{0}; }},
+            TViewerCycleTeamManager::Settings{hostpaths::cycleTeamDir(dir), {2ms, 1ms}, [this] { return clock.load(); }},
             TViewerCycleTeamManager::Links{{}, {}, post});
         routeCaseShow(receiver.table(), face(), *cases);
         routeCycleItems(receiver.table(), face());
@@ -112,15 +119,43 @@ struct CaseCommandRig {
         d.caseCycler = cycler.get();
         d.teams = teams.get();
         d.splitTemplateFile = hostpaths::splitTemplateFile(dir);
-        d.newCaseId = [this] { return ++lastCaseId; };
-        if (withCaseList) d.caseList = makeCaseList();
+        // The pages the rows press, wired as the host wires them.
+        makeCaseList();
+        if (withCaseList) d.caseList = caseList.get();
+        CasePageParts parts;
+        parts.engine = wall->engine.get();
+        parts.cases = cases.get();
+        parts.cycler = cycler.get();
+        parts.newCaseId = [this] { return ++lastCaseId; };
+        parts.confirm = [this](int32_t textItem, int32_t, QPoint) {
+            asked.push_back(textItem);
+            return answer;
+        };
+        casesPage = std::make_unique<panel::TCasesPage>(casesPageLinks(std::move(parts)), *caseList, language);
+        TeamPageParts team;
+        team.engine = wall->engine.get();
+        team.teams = teams.get();
+        team.createId = [this] { return nextTeamId++; };
+        team.ask = [this](int32_t textItem) {
+            asked.push_back(textItem);
+            return answer;
+        };
+        team.depotFolder = [this](int32_t type) {
+            return QString::fromStdString((wall->dir.path() / "Depot" / std::to_string(type)).string()) + QLatin1Char('/');
+        };
+        team.sources = [this] { return sources; };
+        teamPage = std::make_unique<panel::TViewerCycleTeamPage>(teamPageLinks(std::move(team)));
+        d.casesPage = casesPage.get();
+        d.teamPage = teamPage.get();
         dispatch = std::make_unique<ViewerCommandDispatch>(*wall->engine, wall->geometry.get(), d);
     }
     ~CaseCommandRig() {
         cycler.reset();
         teams.reset();
         dispatch.reset();
-        caseList.reset();
+        caseList.reset();  // a child of the page, as in the host: it goes first
+        casesPage.reset();
+        teamPage.reset();
         wall.reset();
     }
     // Wired as the host wires it, with the refusal box counted.
@@ -166,7 +201,14 @@ struct CaseCommandRig {
     std::unique_ptr<TViewerCycleTeamManager> teams;
     std::unique_ptr<ViewerCommandDispatch> dispatch;
     std::unique_ptr<panel::TPreviewCaseListView> caseList;
+    std::unique_ptr<panel::TCasesPage> casesPage;
+    std::unique_ptr<panel::TViewerCycleTeamPage> teamPage;
     std::vector<int32_t> refusals;  // message boxes shown, by language item
+    std::vector<int32_t> asked;     // questions put, by language item
+    bool answer = true;
+    std::atomic<int64_t> clock{0};  // the team manager's running seconds
+    panel::RCycleTeamSources sources;
+    uint64_t nextTeamId = 7001;
     uint64_t lastCaseId = 900;
     std::mutex mutex;  // guards toServer
     std::vector<Bytes> toServer;
@@ -652,6 +694,231 @@ INSTANTIATE_TEST_SUITE_P(Values, CaseListPlayTime,
                                            PlayTimeCase{"ten", 10, 10}, PlayTimeCase{"eleven", 11, 11},
                                            PlayTimeCase{"largest", 65535, 65535}),
                          testsupport::RowName());
+
+// The cases page's buttons and the console rows that press them.
+TEST(CasesPage, ACaseMadeOnThePageMatchesOneMadeBy512) {
+    CaseCommandRig rig;
+    rig.casesPage->NewCase_Edit()->setText(QStringLiteral("Noon"));
+    ASSERT_TRUE(rig.casesPage->CreateCase_Button_tcClick());
+    EXPECT_TRUE(rig.casesPage->NewCase_Edit()->text().isEmpty());
+    rig.casesPage->NewCase_Edit()->setText(QStringLiteral("typed by the operator"));
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"Noon").take())));
+    EXPECT_TRUE(rig.casesPage->NewCase_Edit()->text().isEmpty()) << "the row clears the edit";
+
+    const auto list = rig.cases->CaseInfoList();
+    ASSERT_EQ(list.size(), 2u);
+    RPreviewCaseInfo byRow = *list[1];
+    ASSERT_NE(byRow.Head_r.ID_u64, list[0]->Head_r.ID_u64);
+    byRow.Head_r.ID_u64 = list[0]->Head_r.ID_u64;
+    EXPECT_EQ(byRow, *list[0]);
+    EXPECT_EQ(list[0]->ViewerList_t.size(), 8u);
+    EXPECT_EQ(rig.caseList->ItemCount_n32p(), 2) << "the tiles follow at once";
+    const auto lists = rig.sentWith(panel::kCaseListSubType);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back()[20], 2) << "the control server's list too";
+    for (const auto& c : list) EXPECT_TRUE(std::filesystem::exists(rig.cases->ThumbnailFile(c->Head_r.ID_u64)));
+
+    // Announced alike to the control server, but for the id.
+    auto added = rig.sentWith(kSubCaseAdded);
+    ASSERT_EQ(added.size(), 2u);
+    ASSERT_EQ(added[0].size(), added[1].size());
+    const size_t idAt = kMessageHeadSize;
+    for (auto& m : added) {
+        ASSERT_GT(m.size(), idAt + 8);
+        std::fill_n(m.begin() + static_cast<std::ptrdiff_t>(idAt), 8, uint8_t{0});
+    }
+    EXPECT_EQ(added[0], added[1]);
+}
+
+TEST(CasesPage, AnEmptyNameMakesNoCase) {
+    CaseCommandRig rig;
+    rig.casesPage->NewCase_Edit()->setText(QStringLiteral("   "));
+    EXPECT_FALSE(rig.casesPage->CreateCase_Button_tcClick());
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"").take())));
+    EXPECT_TRUE(rig.cases->CaseInfoList().empty());
+    EXPECT_TRUE(rig.sentWith(kSubCaseAdded).empty());
+}
+
+enum class EPress { Button, Row };
+struct CaseDelete {
+    const char* name;
+    EPress press;
+    bool all;
+    int32_t tag;   // the button's Tag; rows press with -1
+    bool answer;   // what the operator says when asked
+    size_t left;   // cases after the press
+    size_t asked;  // questions put
+};
+class CaseDeleting : public ::testing::TestWithParam<CaseDelete> {};
+
+TEST_P(CaseDeleting, AsksOnlyAnUntaggedButton) {
+    const CaseDelete& p = GetParam();
+    CaseCommandRig rig;
+    for (auto name : {u"A", u"B"}) ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
+    rig.answer = p.answer;
+    if (p.press == EPress::Row) {
+        ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(p.all ? ~0ULL : 901).take())));
+    } else if (p.all) {
+        rig.casesPage->DeleteAllCase_Button_tcClick(p.tag);
+    } else {
+        ASSERT_TRUE(rig.casesPage->SelectCase(901));
+        rig.casesPage->DeleteCase_Button_tcClick(p.tag);
+    }
+    EXPECT_EQ(rig.asked.size(), p.asked);
+    const auto list = rig.cases->CaseInfoList();
+    ASSERT_EQ(list.size(), p.left);
+    EXPECT_EQ(rig.caseList->ItemCount_n32p(), static_cast<int>(p.left));
+    if (p.left == 1) {
+        EXPECT_EQ(list[0]->Head_r.ID_u64, 902u) << "the selected case goes, no other";
+    }
+    TVideoPreviewCaseSet reloaded{rig.cases->CaseSetFile_s16p()};
+    reloaded.Refresh();
+    EXPECT_EQ(reloaded.CaseInfoList().size(), p.left);
+    EXPECT_EQ(rig.sentWith(kSubCaseDeleted).size(), p.left == 2 ? 0u : 1u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Presses, CaseDeleting,
+    ::testing::Values(CaseDelete{"one_cancelled", EPress::Button, false, 0, false, 2, 1},
+                      CaseDelete{"one_confirmed", EPress::Button, false, 0, true, 1, 1},
+                      CaseDelete{"one_tagged", EPress::Button, false, -1, false, 1, 0},
+                      CaseDelete{"all_cancelled", EPress::Button, true, 0, false, 2, 1},
+                      CaseDelete{"all_confirmed", EPress::Button, true, 0, true, 0, 1},
+                      CaseDelete{"all_tagged", EPress::Button, true, -1, false, 0, 0},
+                      CaseDelete{"row_one", EPress::Row, false, -1, false, 1, 0},
+                      CaseDelete{"row_all", EPress::Row, true, -1, false, 0, 0}),
+    testsupport::RowName());
+
+TEST(CasesPage, DeleteWithoutASelectionOrAnUnknownIdDeletesNothing) {
+    CaseCommandRig rig;
+    ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(u"A").take())));
+    EXPECT_FALSE(rig.casesPage->DeleteCase_Button_tcClick(-1));
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(12345).take())));
+    ASSERT_TRUE(rig.send(command(513, kComponentControlServer, Body().u64(0).take())));
+    EXPECT_EQ(rig.cases->CaseInfoList().size(), 1u);
+    EXPECT_TRUE(rig.asked.empty());
+}
+
+TEST(CasesPage, CycleAndPlanButtonsFollowTheCycler) {
+    testsupport::LanguageTree tree;
+    TLanguageManager language(tree.path(), [] { return 1033u; });
+    CaseCommandRig rig(false, &language);
+    panel::TCasesPage& page = *rig.casesPage;
+    struct Buttons {
+        std::string cycle;
+        bool cycleEnabled;
+        std::string plan;
+        bool planEnabled;
+    };
+    auto buttons = [&] {
+        return Buttons{page.CycleCase_Button()->text().toStdString(), page.CycleCase_Button()->isEnabled(),
+                       page.PlanCase_Button()->text().toStdString(), page.PlanCase_Button()->isEnabled()};
+    };
+    auto expect = [&](const char* step, Buttons want) {
+        const Buttons got = buttons();
+        EXPECT_EQ(got.cycle, want.cycle) << step;
+        EXPECT_EQ(got.cycleEnabled, want.cycleEnabled) << step;
+        EXPECT_EQ(got.plan, want.plan) << step;
+        EXPECT_EQ(got.planEnabled, want.planEnabled) << step;
+    };
+    const Buttons idle{"1033:11", true, "1033:1836", true};
+    const Buttons plain{"1033:185", true, "1033:1836", false};
+    const Buttons plan{"1033:11", false, "1033:1837", true};
+    expect("at the start", idle);
+
+    page.PlanCase_Button_tcClick();
+    ASSERT_TRUE(rig.cycler->Cycling_b8p());
+    EXPECT_EQ(rig.cycler->CycleKind_u8p(), kWeeklyPlan);
+    expect("plan pressed", plan);
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 0})));
+    EXPECT_EQ(rig.cycler->CycleKind_u8p(), kPlainCycle);
+    expect("511 plain over the plan", plain);
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 1})));
+    EXPECT_EQ(rig.cycler->CycleKind_u8p(), kWeeklyPlan);
+    expect("511 plan", plan);
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 1})));
+    EXPECT_TRUE(rig.cycler->Cycling_b8p()) << "a second 511 of the running kind leaves it running";
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {0, 1})));
+    EXPECT_FALSE(rig.cycler->Cycling_b8p());
+    expect("511 stop", idle);
+
+    page.CycleCase_Button_tcClick();
+    EXPECT_TRUE(rig.cycler->Cycling_b8p());
+    expect("cycle pressed", plain);
+    page.CycleCase_Button_tcClick();
+    EXPECT_FALSE(rig.cycler->Cycling_b8p());
+    expect("cycle pressed again", idle);
+
+    // Started elsewhere (work-state restore): the panel's timer step catches up.
+    rig.cycler->StartCycle_PreviewCase(kWeeklyPlan);
+    page.FollowCycler();
+    expect("the timer's step", plan);
+}
+
+TEST(CasesPage, TheTeamRowsKeepThePagesTeamList) {
+    CaseCommandRig rig;
+    const auto picture = testing::scratchFile(rig.wall->dir, "team.png");
+    ASSERT_TRUE(rig.send(command(523, kComponentControlServer, encodeTeam(pictureTeam(5, u"Hall", picture)))));
+    panel::TListView& rows = rig.teamPage->Teams();
+    const int row = rows.FindBySubItem(0, QStringLiteral("5"));
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(rig.teamPage->SelectTeamByID(0));
+    EXPECT_FALSE(rig.teamPage->SelectTeamByID(99));
+    EXPECT_EQ(rows.ItemIndex(), -1);
+    ASSERT_TRUE(rig.teamPage->SelectTeamByID(5)) << "a clicked viewer's team";
+    EXPECT_EQ(rows.ItemIndex(), row);
+    ASSERT_TRUE(rig.send(command(524, kComponentTouchConsole, encodeTeam(pictureTeam(5, u"Hall B", picture)))));
+    const int renamed = rows.FindBySubItem(0, QStringLiteral("5"));
+    ASSERT_GE(renamed, 0);
+    EXPECT_EQ(rows.Caption(renamed), QStringLiteral("Hall B"));
+    EXPECT_EQ(rows.ItemIndex(), renamed) << "a selected team stays selected, reloaded";
+    EXPECT_EQ(rig.teamPage->Items().ItemCount_n32p(), 1);
+
+    TWindowViewer* v = rig.viewers()[2];
+    ASSERT_TRUE(rig.send(command(522, kComponentControlServer, Body().u64(v->ID_u64p()).u64(5).take())));
+    ASSERT_TRUE(v->Cycling_b8p());
+    rig.teamPage->RefreshCycleImages();
+    EXPECT_EQ(rows.ImageIndex(renamed), panel::TViewerCycleTeamPage::kCyclingImage);
+    ASSERT_TRUE(rig.send(command(522, kComponentControlServer, Body().u64(~0ULL).u64(5).take())));
+    EXPECT_FALSE(v->Cycling_b8p());
+    EXPECT_EQ(rows.ImageIndex(renamed), -1);
+
+    ASSERT_TRUE(rig.send(command(525, kComponentControlServer, Body().u64(5).take())));
+    EXPECT_EQ(rows.FindBySubItem(0, QStringLiteral("5")), -1);
+    EXPECT_EQ(rows.ItemIndex(), -1);
+}
+
+// The host's own wiring of the team page: the team starts in the active viewer.
+TEST(CasesPage, ABuiltTeamDoubleClickedPlaysItsItemsInOrder) {
+    CaseCommandRig rig;
+    std::vector<std::u16string> files;
+    for (const char* f : {"a.png", "b.png", "c.png"}) {
+        testing::scratchFile(rig.wall->dir, std::string("Depot/1/") + f);
+        files.push_back((rig.wall->dir.path() / "Depot" / "1" / f).u16string());
+        rig.sources.depotFiles.push_back({1, QString::fromUtf8(f)});
+    }
+    panel::TViewerCycleTeamPage& page = *rig.teamPage;
+    page.AddTeam();
+    for (int row = 0; row < 3; ++row) ASSERT_TRUE(page.DropSource(panel::TViewerCycleTeamPage::ESource::Depot, row));
+    page.EditorName().setText(QStringLiteral("Lobby"));
+    const uint64_t id = rig.nextTeamId;
+    ASSERT_TRUE(page.OK());
+    page.SelectTeam(page.Teams().FindBySubItem(0, QString::number(id)));
+
+    TWindowViewer* active = rig.viewers()[3];
+    rig.face().ActiveViewer(active, false, 0);
+    ASSERT_TRUE(page.TeamDoubleClick());
+    auto shown = [&] { return active->PlayContext_prp().Host_pc16; };
+    ASSERT_TRUE(testing::waitDelivering([&] { return shown() == files[0]; }, 5s));
+    for (size_t k = 1; k < files.size(); ++k) {
+        rig.clock = static_cast<int64_t>(10 * k);
+        ASSERT_TRUE(testing::waitDelivering([&] { return shown() == files[k]; }, 5s)) << "item " << k;
+    }
+    for (TWindowViewer* v : rig.viewers()) {
+        if (v != active) {
+            EXPECT_FALSE(v->Cycling_b8p());
+        }
+    }
+}
 
 }  // namespace
 }  // namespace viewers
