@@ -402,10 +402,10 @@ void WallHost::createCommandDispatch() {
     links.modifyDesktop = [this](const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
                                  uint8_t kind, int32_t stopEditTime) {
         if (desktopsPage_) desktopsPage_->ModifyFromConsole(id, name, alarm, kind, stopEditTime);
+    };
     links.operatorPanel = [this]() -> QWidget* { return panel_.get(); };
     links.webSitePage = [this] { return webSitePage_.data(); };
     links.appDockPage = [this] { return appDockPage_.data(); };
-    };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
