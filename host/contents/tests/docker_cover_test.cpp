@@ -72,8 +72,8 @@ size_t linesIn(const std::filesystem::path& file) {
 // A viewer with the window of a child program docked into it; the program
 // writes each press it gets to clicks().
 struct DockedRig {
-    DockedRig()
-        : rig(""),
+    explicit DockedRig(viewers::ViewerLinks links = {})
+        : rig("", std::move(links)),
           child(X_WINDOW_CHILD, std::getenv("DISPLAY"), 0x3060c0, 40, 50, 160, 120,
                 {"clicks=" + clicksFile().string()}) {
         registerContentMakers(rig.face().contentMakers(), env);
@@ -155,6 +155,27 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
     EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == before + 1; }, 2s));
     settle(200ms);
     EXPECT_EQ(r.clientPresses(), 2u);
+    r.viewer->StopPlay(false);
+}
+
+TEST(DockerCoverOnTheTestWall, ChildKeepsTheCoverWhileCasesCycle) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    viewers::ViewerLinks links;
+    links.caseCycling = [] { return true; };
+    DockedRig r(std::move(links));
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    PressCounter atViewer(*r.viewer);
+    panel::TImage& edit = docker->toolbar()->editButton();
+    docker->toolbar()->ShowToolBar();
+    settle(200ms);
+    clickAt(edit.mapToGlobal(edit.rect().center()));
+    settle(300ms);
+    EXPECT_FALSE(docker->editing()) << "a cycling wall keeps its docked windows covered";
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 2s)) << atViewer.presses;
+    settle(200ms);
+    EXPECT_EQ(r.clientPresses(), 0u);
     r.viewer->StopPlay(false);
 }
 
@@ -265,7 +286,8 @@ TEST(DockerCoverOnTheTestWall, ChildRestacksFrontAndBack) {
 TEST(DockerCoverOnTheTestWall, RunsOnTheTestWall) {
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    for (const char* name : {"ChildRoutesClicks", "ChildHidesAndDragsTheToolbar", "ChildRestacksFrontAndBack"}) {
+    for (const char* name : {"ChildRoutesClicks", "ChildKeepsTheCoverWhileCasesCycle", "ChildHidesAndDragsTheToolbar",
+                             "ChildRestacksFrontAndBack"}) {
         const auto child = testsupport::runCaseOnDisplay(
             wall.display(), std::string("DockerCoverOnTheTestWall.") + name, kChildMark, 90s);
         ASSERT_TRUE(child.exitCode) << name << ": " << child.failure;
