@@ -59,6 +59,9 @@ std::optional<int> windowProcessId(uint64_t windowId);
 // _NET_CLIENT_LIST when it keeps one, else the root's children.
 std::vector<uint64_t> topLevelWindows();
 
+// The window's children in stacking order, bottom first; empty when it is gone.
+std::vector<uint64_t> childWindowsOf(uint64_t windowId);
+
 // The first top-level of the process that is mapped, viewable and not empty;
 // 0 when there is none or pid is not positive.
 uint64_t firstWindowOfProcess(int pid);

@@ -1,11 +1,14 @@
 #include "host/contents/docker.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "host/contents/player_launcher.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
+#include "platform/input_cover.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -27,7 +30,7 @@ DockedWindow::Hooks hooksOf(const ProxyEnvironment& env) {
 
 TDocker::TDocker(const ProxyEnvironment& env) : docked_(hooksOf(env)) {
     monitor_.setInterval(1000);
-    QObject::connect(&monitor_, &QTimer::timeout, this, [this] { docked_.MonitorDockApp(); });
+    QObject::connect(&monitor_, &QTimer::timeout, this, [this] { monitorStep(); });
 }
 
 TDocker::~TDocker() { stop(); }
@@ -42,6 +45,7 @@ bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentReques
     panel_->setGeometry(viewer.rect());
     panel_->show();
     panel_->lower();
+    closed_ = false;
     const auto host = uint64_t(panel_->winId());
     const int w = std::max(1, viewer.width()), h = std::max(1, viewer.height());
     bool docked = false;
@@ -57,13 +61,19 @@ bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentReques
         viewer_ = nullptr;
         return false;
     }
+    makeCoverAndToolbar();
     viewer.installEventFilter(this);
     return true;
 }
 
 void TDocker::stop() {
     monitor_.stop();
+    closed_ = true;
+    if (toolbar_) toolbar_->stopTimer();
     docked_.Undock();
+    platform::destroyInputCover(cover_);
+    cover_ = 0;
+    toolbar_.reset();
     if (viewer_) viewer_->removeEventFilter(this);
     delete panel_;
     panel_ = nullptr;
@@ -74,6 +84,12 @@ void TDocker::stop() {
 bool TDocker::startClientEdit() {
     if (!docked_.Docked_b8p()) return false;
     editing_ = true;
+    showCover(false);
+    if (toolbar_) {
+        toolbar_->RefreshEditPicture();
+        toolbar_->HideToolBar();
+        toolbar_->bar().hide();
+    }
     if (docked_.DockType_u8p() == DockType::Window) platform::focusForeignWindow(docked_.window());
     return true;
 }
@@ -81,6 +97,13 @@ bool TDocker::startClientEdit() {
 bool TDocker::stopClientEdit() {
     if (!docked_.Docked_b8p()) return false;
     editing_ = false;
+    showCover(true);
+    if (toolbar_) {
+        toolbar_->RefreshEditPicture();
+        toolbar_->HideToolBar();
+        toolbar_->bar().show();
+        toolbar_->bar().raise();
+    }
     return true;
 }
 
@@ -88,8 +111,66 @@ bool TDocker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewer_ && event->type() == QEvent::Resize && panel_) {
         panel_->setGeometry(viewer_->rect());
         docked_.resize(viewer_->width(), viewer_->height());
+        platform::resizeInputCover(cover_, viewer_->width(), viewer_->height());
+        if (toolbar_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
     }
     return false;
+}
+
+void TDocker::makeCoverAndToolbar() {
+    cover_ = platform::createInputCover(uint64_t(panel_->winId()), panel_->width(), panel_->height());
+    DockerToolbarActions a;
+    a.editToggle = [this] { toggleEdit(); };
+    a.editing = [this] { return editing_; };
+    a.closed = [this] { return closed_; };
+    a.mouse = [this](QMouseEvent& e, QWidget& from) { forwardToViewer(e, from); };
+    toolbar_ = std::make_unique<TDockerToolbar>(viewer_, std::move(a));
+    toolbar_->ShowToolBar();
+}
+
+void TDocker::showCover(bool shown) { platform::showInputCover(cover_, shown); }
+
+void TDocker::toggleEdit() {
+    if (!toolbar_ || !docked_.Docked_b8p() || toolbar_->Moving_b8p()) return;
+    if (!editing_) {
+        auto* viewer = static_cast<viewers::TWindowViewer*>(viewer_);
+        const auto& caseCycling = viewer->context().links.caseCycling;
+        if (viewer->Cycling_b8p() || (caseCycling && caseCycling())) return;
+    }
+    editing_ = !editing_;
+    toolbar_->RefreshEditPicture();
+    showCover(!editing_);
+    if (!editing_) toolbar_->HideToolBar();
+}
+
+void TDocker::BringToFront() {
+    if (!panel_) return;
+    panel_->raise();
+    showCover(!editing_);
+    if (toolbar_) toolbar_->bar().raise();
+    if (docked_.Docked_b8p() && docked_.DockType_u8p() == DockType::Window)
+        platform::focusForeignWindow(docked_.window());
+}
+
+void TDocker::SendToBack() {
+    if (toolbar_) toolbar_->bar().lower();
+    if (panel_) panel_->lower();
+}
+
+// The toolbar's presses and moves that are not its own reach the viewer as
+// if the toolbar were not there, so a click on it still selects the viewer.
+void TDocker::forwardToViewer(QMouseEvent& e, QWidget& from) {
+    if (!viewer_) return;
+    const QPointF at = viewer_->mapFromGlobal(from.mapToGlobal(e.position()));
+    QMouseEvent copy(e.type(), at, e.globalPosition(), e.button(), e.buttons(), e.modifiers());
+    QCoreApplication::sendEvent(viewer_, &copy);
+}
+
+// A program that replaced its window maps the new one above the cover.
+void TDocker::monitorStep() {
+    const uint64_t before = docked_.window();
+    docked_.MonitorDockApp();
+    if (docked_.window() != before && !editing_) showCover(true);
 }
 
 }  // namespace contents

@@ -123,6 +123,20 @@ bool focusForeignWindow(uint64_t windowId) {
     return trap.sync() == 0;
 }
 
+std::vector<uint64_t> childWindowsOf(uint64_t windowId) {
+    Display* d = threadDisplay();
+    if (!d || windowId == 0) return {};
+    XErrorTrap trap(d);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const Status got = XQueryTree(d, Window(windowId), &root, &parent, &children, &count);
+    std::vector<uint64_t> out;
+    for (unsigned int i = 0; got && i < count; ++i) out.push_back(children[i]);
+    if (children) XFree(children);
+    if (trap.sync() != 0) return {};
+    return out;
+}
+
 CloseRequest askWindowToClose(uint64_t windowId) {
     Display* d = threadDisplay();
     if (!d || windowId == 0) return CloseRequest::Gone;

@@ -3,7 +3,8 @@
 // writes each window id it shows, one a line, to <idfile> (whole lines only).
 // Options: caption=<text>, type=<utility|dialog|...>, transient (for a hidden
 // owner), unmapped, close (takes part in WM_DELETE_WINDOW and ends on it),
-// again (a window destroyed by someone else is followed by a new one).
+// again (a window destroyed by someone else is followed by a new one),
+// clicks=<file> (each button press on the window goes to <file> as "x y\n").
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +26,7 @@ struct Options {
     int left = 0, top = 0, width = 0, height = 0;
     std::string caption = "child window";
     std::string type;
+    std::string clicksFile;
     bool transient = false, unmapped = false, close = false, again = false;
 };
 
@@ -36,7 +38,7 @@ Window makeWindow(Display* d, const Options& o) {
     const int screen = DefaultScreen(d);
     XSetWindowAttributes a{};
     a.background_pixel = o.colour;
-    a.event_mask = StructureNotifyMask;
+    a.event_mask = StructureNotifyMask | (o.clicksFile.empty() ? 0 : ButtonPressMask);
     const Window w = XCreateWindow(d, RootWindow(d, screen), o.left, o.top, unsigned(o.width), unsigned(o.height), 0,
                                    CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
     XStoreName(d, w, o.caption.c_str());
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
         else if (a == "unmapped") o.unmapped = true;
         else if (a == "close") o.close = true;
         else if (a == "again") o.again = true;
+        else if (a.rfind("clicks=", 0) == 0) o.clicksFile = a.substr(7);
     }
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 3;
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
         while (running && XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
+            if (e.type == ButtonPress && !o.clicksFile.empty())
+                std::ofstream(o.clicksFile, std::ios::app) << e.xbutton.x << " " << e.xbutton.y << "\n" << std::flush;
             if (e.type == ClientMessage && Atom(e.xclient.data.l[0]) == del) running = false;
             if (e.type == DestroyNotify && e.xdestroywindow.window == w) {
                 if (!o.again) {

@@ -1,0 +1,298 @@
+// The docker's cover, toolbar and stacking on a real X server, driven by the
+// operator's pointer (XTest): a covered docked window leaves its clicks to
+// the viewer, an edited one gets them itself; the toolbar slides out after
+// 3 s and moves only once a press has travelled 16 pixels; front and back
+// restack the docker's windows among the viewer's other children.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <fstream>
+
+#include "host/contents/docker.h"
+#include "host/contents/web_toolbar.h"
+#include "host/viewers/tests/viewer_rig.h"
+#include "host/viewers/viewer/window_viewer.h"
+#include "platform/foreign_window.h"
+#include "platform/input_injection.h"
+#include "platform/native_window.h"
+#include "platform/window_geometry.h"
+#include "testsupport/child_case.h"
+#include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/wait.h"
+#include "testsupport/window_child.h"
+
+namespace {
+using namespace std::chrono_literals;
+using namespace contents;
+using viewers::testing::waitDelivering;
+
+constexpr char kChildMark[] = "WALL_DOCKER_COVER_CHILD";
+
+void settle(std::chrono::milliseconds span = 80ms) {
+    waitDelivering([] { return false; }, span);
+}
+void pointerTo(QPoint p) {
+    platform::injectPointerMove(p.x(), p.y());
+    settle();
+}
+void button(bool down) {
+    platform::injectPointerButton(platform::PointerButton::Left, down);
+    settle();
+}
+void clickAt(QPoint p) {
+    pointerTo(p);
+    button(true);
+    button(false);
+}
+
+// Counts the left presses that reach a widget, its children's included.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QWidget& w) { w.installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            ++presses;
+        return false;
+    }
+};
+
+size_t linesIn(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return size_t(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+}
+
+// A viewer with the window of a child program docked into it; the program
+// writes each press it gets to clicks().
+struct DockedRig {
+    explicit DockedRig(viewers::ViewerLinks links = {})
+        : rig("", std::move(links)),
+          child(X_WINDOW_CHILD, std::getenv("DISPLAY"), 0x3060c0, 40, 50, 160, 120,
+                {"clicks=" + clicksFile().string()}) {
+        registerContentMakers(rig.face().contentMakers(), env);
+    }
+    std::filesystem::path clicksFile() const { return dir.path() / "clicks.txt"; }
+    size_t clientPresses() const { return linesIn(clicksFile()); }
+
+    // Docks the child's window into the first viewer; nullptr on failure.
+    TDocker* dock() {
+        if (rig.viewers().empty()) return nullptr;
+        viewer = rig.viewers()[0];
+        window = child.awaitWindow();
+        if (!window || !testsupport::waitFor([&] { return platform::firstWindowOfProcess(child.pid()) == window; }, 5s))
+            return nullptr;
+        if (viewer->DockWindow(uint32_t(window)) != viewers::PlayResult::Started) return nullptr;
+        auto* docker = dynamic_cast<TDocker*>(viewer->content());
+        if (!docker || !waitDelivering([&] { return viewer->isVisible() && docker->panel()->isVisible(); }, 5s))
+            return nullptr;
+        settle(200ms);
+        return docker;
+    }
+    QPoint viewerCentre() const { return viewer->mapToGlobal(viewer->rect().center()); }
+
+    testsupport::ScratchDir dir;
+    viewers::testing::WallRig rig;
+    ProxyEnvironment env{nullptr, [] { return 1u; }, {}};
+    testsupport::WindowChild child;
+    viewers::TWindowViewer* viewer = nullptr;
+    uint64_t window = 0;
+};
+
+TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    DockedRig r;
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    ASSERT_NE(docker->cover(), 0u);
+    PressCounter atViewer(*r.viewer);
+
+    // Covered: the wall's click, not the program's.
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 2s)) << atViewer.presses;
+    settle(200ms);
+    EXPECT_EQ(r.clientPresses(), 0u);
+
+    // Edited from a console: the program's.
+    ASSERT_TRUE(r.viewer->StartClientEdit());
+    EXPECT_TRUE(docker->editing());
+    EXPECT_FALSE(docker->toolbar()->bar().isVisible());
+    settle(200ms);
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 1; }, 2s)) << r.clientPresses();
+    settle(200ms);
+    EXPECT_EQ(atViewer.presses, 1);
+
+    // Laid back: the wall's again.
+    ASSERT_TRUE(r.viewer->StopClientEdit());
+    EXPECT_TRUE(docker->toolbar()->bar().isVisible());
+    settle(200ms);
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 2; }, 2s)) << atViewer.presses;
+    settle(200ms);
+    EXPECT_EQ(r.clientPresses(), 1u);
+
+    // The edit button lifts the cover too, and a second click lays it back.
+    panel::TImage& edit = docker->toolbar()->editButton();
+    docker->toolbar()->ShowToolBar();
+    settle(200ms);
+    clickAt(edit.mapToGlobal(edit.rect().center()));
+    ASSERT_TRUE(waitDelivering([&] { return docker->editing(); }, 2s));
+    EXPECT_EQ(docker->toolbar()->hintItem(), kLangUneditHint);
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 2; }, 2s)) << r.clientPresses();
+    clickAt(edit.mapToGlobal(edit.rect().center()));
+    ASSERT_TRUE(waitDelivering([&] { return !docker->editing(); }, 2s));
+    EXPECT_EQ(docker->toolbar()->hintItem(), kLangEditHint);
+    const int before = atViewer.presses;
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == before + 1; }, 2s));
+    settle(200ms);
+    EXPECT_EQ(r.clientPresses(), 2u);
+    r.viewer->StopPlay(false);
+}
+
+TEST(DockerCoverOnTheTestWall, ChildKeepsTheCoverWhileCasesCycle) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    viewers::ViewerLinks links;
+    links.caseCycling = [] { return true; };
+    DockedRig r(std::move(links));
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    PressCounter atViewer(*r.viewer);
+    panel::TImage& edit = docker->toolbar()->editButton();
+    docker->toolbar()->ShowToolBar();
+    settle(200ms);
+    clickAt(edit.mapToGlobal(edit.rect().center()));
+    settle(300ms);
+    EXPECT_FALSE(docker->editing()) << "a cycling wall keeps its docked windows covered";
+    clickAt(r.viewerCentre());
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 2s)) << atViewer.presses;
+    settle(200ms);
+    EXPECT_EQ(r.clientPresses(), 0u);
+    r.viewer->StopPlay(false);
+}
+
+TEST(DockerCoverOnTheTestWall, ChildHidesAndDragsTheToolbar) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    DockedRig r;
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    TDockerToolbar& bar = *docker->toolbar();
+    const auto viewer = platform::windowGeometry(platform::nativeWindowIdOf(r.viewer));
+    ASSERT_TRUE(viewer);
+    auto barGeometry = [&] { return platform::windowGeometry(platform::nativeWindowIdOf(&bar.bar())); };
+
+    // Shown on docking; still there at 2.5 s, slid out by 4 s, 16 pixels left.
+    bar.ShowToolBar();
+    const auto shownAt = std::chrono::steady_clock::now();
+    EXPECT_TRUE(bar.Visible_Toolbar_b8p());
+    waitDelivering([&] { return std::chrono::steady_clock::now() - shownAt > 2500ms; }, 3s);
+    EXPECT_TRUE(bar.Visible_Toolbar_b8p()) << "hidden before 3 s";
+    ASSERT_TRUE(waitDelivering([&] { return !bar.Visible_Toolbar_b8p(); }, 1500ms)) << "still shown after 4 s";
+    ASSERT_TRUE(waitDelivering([&] {
+        const auto g = barGeometry();
+        return g && g->left + g->width == viewer->left + kToolbarStrip;
+    }, 2s));
+
+    // The pointer in the strip brings it back; a press beside the button drags it.
+    const QPoint press(viewer->left + 5, viewer->top + 6);
+    pointerTo(press);
+    ASSERT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p(); }, 2s));
+    button(true);
+    struct Step {
+        int dy;
+        int top;
+    };
+    const int lowest = r.viewer->height() - kToolbarHeight;
+    for (const Step s : {Step{15, 0}, Step{-15, 0}, Step{16, 16}, Step{40, 40}, Step{5000, lowest}, Step{-5000, 0}}) {
+        // the server keeps the pointer on the screen: past the viewer's edges at most
+        pointerTo({press.x(), std::max(0, press.y() + s.dy)});
+        EXPECT_TRUE(waitDelivering([&] { return bar.bar().y() == s.top; }, 1s)) << s.dy << ": " << bar.bar().y();
+    }
+    EXPECT_FALSE(bar.timerRunning()) << "a drag keeps the toolbar out";
+    pointerTo({press.x(), press.y() + 30});
+    button(false);
+    EXPECT_EQ(bar.bar().y(), 30);
+    const auto g = barGeometry();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->top, viewer->top + 30);
+
+    // A drag that ends on the edit button is no click on it.
+    panel::TImage& edit = bar.editButton();
+    const QPoint onEdit = edit.mapToGlobal(edit.rect().center());
+    pointerTo(onEdit);
+    button(true);
+    pointerTo({onEdit.x(), onEdit.y() + 20});
+    pointerTo(edit.mapToGlobal(edit.rect().center()));
+    button(false);
+    settle(200ms);
+    EXPECT_FALSE(docker->editing());
+    r.viewer->StopPlay(false);
+}
+
+TEST(DockerCoverOnTheTestWall, ChildRestacksFrontAndBack) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    DockedRig r;
+    ASSERT_FALSE(r.rig.viewers().empty());
+    // Stands in for a viewer inside the viewer, made before the dock.
+    QWidget inner(r.rig.viewers()[0]);
+    inner.setAttribute(Qt::WA_NativeWindow);
+    inner.setGeometry(20, 20, 100, 80);
+    inner.show();
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    const uint64_t viewerId = platform::nativeWindowIdOf(r.viewer);
+    const uint64_t panelId = platform::nativeWindowIdOf(docker->panel());
+    const uint64_t barId = platform::nativeWindowIdOf(&docker->toolbar()->bar());
+    const uint64_t innerId = platform::nativeWindowIdOf(&inner);
+    ASSERT_TRUE(viewerId && panelId && barId && innerId);
+    // Inside the docker the cover lies on the docked window.
+    EXPECT_EQ(platform::childWindowsOf(panelId), (std::vector<uint64_t>{r.window, docker->cover()}));
+
+    struct Case {
+        const char* name;
+        void (TDocker::*step)();
+        std::vector<uint64_t> bottomFirst;
+    };
+    const Case cases[] = {
+        {"front", &TDocker::BringToFront, {innerId, panelId, barId}},
+        {"back", &TDocker::SendToBack, {panelId, barId, innerId}},
+        {"front again", &TDocker::BringToFront, {innerId, panelId, barId}},
+    };
+    for (const Case& c : cases) {
+        (docker->*c.step)();
+        std::vector<uint64_t> seen;
+        const bool ordered = waitDelivering([&] {
+            const auto all = platform::childWindowsOf(viewerId);
+            seen.clear();
+            for (uint64_t id : all)
+                if (id == innerId || id == panelId || id == barId) seen.push_back(id);
+            return seen == c.bottomFirst;
+        }, 2s);
+        EXPECT_TRUE(ordered) << c.name;
+        EXPECT_EQ(platform::childWindowsOf(panelId), (std::vector<uint64_t>{r.window, docker->cover()})) << c.name;
+    }
+    r.viewer->StopPlay(false);
+    EXPECT_EQ(platform::foreignWindowRect(r.window), (platform::WindowRect{40, 50, 160, 120}));
+}
+
+TEST(DockerCoverOnTheTestWall, RunsOnTheTestWall) {
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    for (const char* name : {"ChildRoutesClicks", "ChildKeepsTheCoverWhileCasesCycle", "ChildHidesAndDragsTheToolbar",
+                             "ChildRestacksFrontAndBack"}) {
+        const auto child = testsupport::runCaseOnDisplay(
+            wall.display(), std::string("DockerCoverOnTheTestWall.") + name, kChildMark, 90s);
+        ASSERT_TRUE(child.exitCode) << name << ": " << child.failure;
+        EXPECT_EQ(*child.exitCode, 0) << name;
+    }
+}
+
+}  // namespace
