@@ -68,6 +68,13 @@ public:
         contents::TScrollTitler* titler = nullptr;
         // 855: the cameras reload their file and tell camwatch and the sub-controller.
         std::function<void()> reloadVideoDevices;
+        // The operator panel's buttons, pressed for a remote operator with Tag -1
+        // (no confirmation) and the panel's visibility kept; unwired, the rows
+        // act on the wall themselves.
+        std::function<void()> pressSplitLine;
+        std::function<void(int16_t index)> pressSplitTemplate;
+        std::function<void(const viewers::TRect& rect, bool limit)> pressWorkArea;
+        std::function<void(bool viewer, int32_t colorRef)> pressColour;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include <QPoint>
+
 #include "platform/presence.h"
 
 class TMainForm;
@@ -34,6 +36,7 @@ class TUserSet;
 namespace panel {
 class TPreviewCaseListView;
 class TFunctionManagerForm;
+class TWindowPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -107,6 +110,9 @@ private:
     void createVideoDevices();
     void resetWorkArea();
     void createPanel();
+    void createWindowPage();
+    // Box 1839 (caption 119, OK only) at a screen point: cases are cycling.
+    void refuseWhileCycling(QPoint at);
     void createCaseList();
 
     const Settings settings_;
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for
+    panel::TWindowPage* windowPage_ = nullptr;  // owned by its page slot in the panel
     std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
 };
 

@@ -14,6 +14,7 @@
 #include "host/core/start/minimised_sign_form.h"
 #include "host/core/workstate/operation_steps.h"
 #include "host/panel/pages/function_manager_form.h"
+#include "host/panel/pages/window_page.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "host/viewers/cases/preview_case_cycler.h"
@@ -22,6 +23,8 @@
 #include "common/config/user_set.h"
 #include "platform/ini.h"
 #include "platform/messages.h"
+
+#include <QCursor>
 
 namespace {
 
@@ -93,11 +96,7 @@ void WallHost::createPanel() {
         l.showMessage = [this, box](int32_t item) { box(panel::languageText(language_.get(), item)); };
         l.showText = box;
         l.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
-        l.refuseWhileCycling = [this] {
-            TMessageBoxForm message(panel::languageText(language_.get(), 1839), panel::languageText(language_.get(), 119),
-                                    language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
-            message.ShowModal();
-        };
+        l.refuseWhileCycling = [this] { refuseWhileCycling(QCursor::pos()); };
         l.confirm = [this](int32_t textItem, int32_t captionItem, QPoint at) {
             TMessageBoxForm message(panel::languageText(language_.get(), textItem),
                                     panel::languageText(language_.get(), captionItem), language_.get(),
@@ -128,6 +127,9 @@ void WallHost::createPanel() {
             return saved;
         };
         l.userName = [this] { return users_->UserInfo_rp(); };
+        l.limitShown = [this] { return geometry_->LimitShow_b8p(); };
+        l.limitRect = [this] { return geometry_->LimitRect_rp(); };
+        l.backgroundBounds = [this] { return viewerEngine_->background().MaxBoundsRect_rp(); };
         links.system = std::move(l);
     }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
@@ -139,4 +141,15 @@ void WallHost::createPanel() {
         panel_->raise();
         panel_->activateWindow();
     };
+    createWindowPage();
 }
+
+void WallHost::refuseWhileCycling(QPoint at) {
+    TMessageBoxForm box(panel::languageText(language_.get(), 1839), panel::languageText(language_.get(), 119),
+                        language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+    box.SetKind_u8p(TMessageBoxForm::KindOk);
+    box.SetLeft(at.x());
+    box.SetTop(at.y());
+    box.ShowModal();
+}
+

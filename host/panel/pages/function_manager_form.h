@@ -71,6 +71,10 @@ public:
     TPanel* page(EPanelBar which) const { return bars_[index(which)].page; }
     void ClickBar(EPanelBar which);
     QString PageTitle() const;
+    // A page's own title while it shows a chooser; empty: the bar's caption again.
+    void SetPageTitle(const QString& title);
+    void SetModified(bool modified) { Modify_b8m = modified; }
+    bool Modified() const { return Modify_b8m; }
 
     bool FormMoving_b8p() const { return FormMoving_b8m; }
     bool FunctionGroupVisible() const;
