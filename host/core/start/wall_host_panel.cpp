@@ -79,7 +79,10 @@ void WallHost::createPanel() {
         if (minimisedSign_) minimisedSign_->ShowSign();
     };
     // The office players hear of the language from the language manager itself.
-    links.languageSwitched = [this](uint32_t) { mainForm_->ShowObjectCaption(); };
+    links.languageSwitched = [this](uint32_t) {
+        if (windowPage_) windowPage_->ShowObjectCaption();
+        mainForm_->ShowObjectCaption();
+    };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
     {
         panel::TSystemPage::Links l;
@@ -135,6 +138,8 @@ void WallHost::createPanel() {
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
     commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
     viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {
+        // The sound and picture buttons name the wall as it is now.
+        if (windowPage_) windowPage_->ShowObjectCaption();
         panel_->show();
         panel_->SetLeft(at.X);
         panel_->SetTop(at.Y);
