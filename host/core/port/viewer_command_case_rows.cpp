@@ -246,6 +246,10 @@ bool ViewerCommandDispatch::deleteTeam(const Command& c) {
 }
 
 bool ViewerCommandDispatch::splitTemplate(const Command& c) {
+    if (links_.pressSplitTemplate) {
+        links_.pressSplitTemplate(c.head.Value_n16);
+        return true;
+    }
     if (links_.splitTemplateFile.empty()) {
         unwired("split-template file", "applying a split template");
         return true;

@@ -89,6 +89,13 @@ public:
         std::function<QWidget*()> operatorPanel;
         std::function<panel::TWebSitePage*()> webSitePage;
         std::function<panel::TAppDockPage*()> appDockPage;
+        // The operator panel's buttons, pressed for a remote operator with Tag -1
+        // (no confirmation) and the panel's visibility kept; unwired, the rows
+        // act on the wall themselves.
+        std::function<void()> pressSplitLine;
+        std::function<void(int16_t index)> pressSplitTemplate;
+        std::function<void(const viewers::TRect& rect, bool limit)> pressWorkArea;
+        std::function<void(bool viewer, int32_t colorRef)> pressColour;
     };
 
     ViewerCommandDispatch(viewers::ViewerEngine& engine, viewers::TAutoAlignSplicing* geometry, Links links);

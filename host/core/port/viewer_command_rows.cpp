@@ -162,15 +162,16 @@ bool ViewerCommandDispatch::dockApplication(const Command& c) {
 }
 
 bool ViewerCommandDispatch::splitLines(const Command&) {
+    if (links_.pressSplitLine) {
+        links_.pressSplitLine();
+        return true;
+    }
     if (!links_.hideSplitLine || !links_.setHideSplitLine) {
         unwired("split-line setting", "showing or hiding the split lines");
         return true;
     }
     links_.setHideSplitLine(!links_.hideSplitLine());
-    TWindowViewerFace& face = engine_.face();
-    for (TWindowViewer* v : face.WindowViewerList_tp())
-        if (!v->ManualCreate_b8p() && v->ViewerState_n32p() == kStateSplit && !v->Floating_b8p())
-            v->SetViewerState_n32p(kStateSplit);
+    engine_.face().VisibleSplitLine();
     return true;
 }
 
@@ -211,6 +212,10 @@ bool ViewerCommandDispatch::workArea(const Command& c) {
     }
     // Kept in the limit file and laid out again at every start.
     if (!pixelsInReach(rect, geometry_->MaxWallBoundsrect_rp())) return false;
+    if (links_.pressWorkArea) {
+        links_.pressWorkArea(rect, c.head.Value_n16 >= 1);
+        return true;
+    }
     if (links_.caseCycling && links_.caseCycling()) {
         log_.warn("work area not changed: cases are cycling");
         return true;
@@ -235,6 +240,10 @@ bool ViewerCommandDispatch::zOrder(const Command& c) {
 
 bool ViewerCommandDispatch::colours(const Command& c) {
     const int32_t colour = c.head.Value_n32;
+    if (links_.pressColour) {
+        links_.pressColour(c.kind() != 0, colour);
+        return true;
+    }
     if (c.kind() != 0) {
         if (links_.setViewerColor) links_.setViewerColor(colour);
         else unwired("viewer colour setting", "a new viewer colour");

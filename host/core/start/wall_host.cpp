@@ -59,6 +59,7 @@
 #include "host/contents/web_viewer_content.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/pages/function_manager_form.h"
+#include "host/panel/pages/window_page.h"
 #include "host/panel/lists/preview_case_list_view.h"
 #include "host/panel/pages/desktops_page.h"
 #include "host/core/capture/desktop_sharer_store.h"
@@ -228,6 +229,7 @@ void WallHost::createViewerEngine() {
         if (caseCycler_) caseCycler_->Cycling_Dec_Pause();
     };
     links.closeAllTitles = [this] { titler_->CloseAllTitle(); };
+    links.refuseSplitWhileCycling = [this] { refuseWhileCycling(QCursor::pos()); };
     links.showCaseTitles = [this](const std::vector<uint32_t>& ids) {
         titler_->CreateTitle_PreviewCycle_ToControler(ids);
     };
@@ -406,6 +408,29 @@ void WallHost::createCommandDispatch() {
     links.operatorPanel = [this]() -> QWidget* { return panel_.get(); };
     links.webSitePage = [this] { return webSitePage_.data(); };
     links.appDockPage = [this] { return appDockPage_.data(); };
+    // The panel's buttons as a remote operator presses them: the panel stays as it was.
+    auto keepingPanel = [this](auto press) {
+        const bool shown = panel_ && panel_->isVisible();
+        press();
+        if (panel_ && !shown) panel_->hide();
+    };
+    links.pressSplitLine = [this, keepingPanel] {
+        keepingPanel([this] { windowPage_->SplitLine_Button_tcClick(); });
+    };
+    links.pressSplitTemplate = [this, keepingPanel](int16_t index) {
+        keepingPanel([this, index] { windowPage_->PressSplitTemplate(index); });
+    };
+    links.pressWorkArea = [this, keepingPanel](const viewers::TRect& rect, bool limit) {
+        keepingPanel([this, &rect, limit] {
+            if (panel_->System_Page()) panel_->System_Page()->PressWorkArea(rect, limit);
+        });
+    };
+    links.pressColour = [this, keepingPanel](bool viewer, int32_t colour) {
+        keepingPanel([this, viewer, colour] {
+            if (viewer) windowPage_->SelectViewerColor(colour);
+            else windowPage_->SelectBackgroundColor(colour);
+        });
+    };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 

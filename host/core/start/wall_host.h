@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include <QPoint>
+
 #include "platform/presence.h"
 
 class TMainForm;
@@ -43,6 +45,7 @@ class TWebSitePage;
 class TAppDockPage;
 class TCasesPage;
 class TViewerCycleTeamPage;
+class TWindowPage;
 }  // namespace panel
 namespace contents {
 class TPlayerLauncher;
@@ -116,6 +119,9 @@ private:
     void createVideoDevices();
     void resetWorkArea();
     void createPanel();
+    void createWindowPage();
+    // Box 1839 (caption 119, OK only) at a screen point: cases are cycling.
+    void refuseWhileCycling(QPoint at);
     void createCaseList();
     void createSourcePages();
     void createWebAndAppPages();
@@ -165,6 +171,7 @@ private:
     QPointer<panel::TDesktopsPage> desktopsPage_;  // on the panel's desktops page, which owns it
     QPointer<panel::TWebSitePage> webSitePage_;  // in the panel's web bar; shows panelLists_'s sites
     QPointer<panel::TAppDockPage> appDockPage_;  // in the panel's application bar
+    panel::TWindowPage* windowPage_ = nullptr;  // owned by its page slot in the panel
     std::unique_ptr<panel::TPreviewCaseListView> caseList_;  // the cases page's tiles (202); goes before the case set
     panel::TCasesPage* casesPage_ = nullptr;        // in the panel's Cases slot, the panel's own
     panel::TViewerCycleTeamPage* teamPage_ = nullptr;  // in the panel's ViewerCycle slot, the panel's own

@@ -20,6 +20,7 @@
 #include "host/panel/pages/app_dock_page.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/pages/web_site_page.h"
+#include "host/panel/pages/window_page.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "host/viewers/cases/preview_case_cycler.h"
@@ -86,7 +87,10 @@ void WallHost::createPanel() {
         if (minimisedSign_) minimisedSign_->ShowSign();
     };
     // The office players hear of the language from the language manager itself.
-    links.languageSwitched = [this](uint32_t) { mainForm_->ShowObjectCaption(); };
+    links.languageSwitched = [this](uint32_t) {
+        if (windowPage_) windowPage_->ShowObjectCaption();
+        mainForm_->ShowObjectCaption();
+    };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
     {
         panel::TSystemPage::Links l;
@@ -103,11 +107,7 @@ void WallHost::createPanel() {
         l.showMessage = [this, box](int32_t item) { box(panel::languageText(language_.get(), item)); };
         l.showText = box;
         l.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
-        l.refuseWhileCycling = [this] {
-            TMessageBoxForm message(panel::languageText(language_.get(), 1839), panel::languageText(language_.get(), 119),
-                                    language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
-            message.ShowModal();
-        };
+        l.refuseWhileCycling = [this] { refuseWhileCycling(QCursor::pos()); };
         l.confirm = [this](int32_t textItem, int32_t captionItem, QPoint at) {
             TMessageBoxForm message(panel::languageText(language_.get(), textItem),
                                     panel::languageText(language_.get(), captionItem), language_.get(),
@@ -138,17 +138,23 @@ void WallHost::createPanel() {
             return saved;
         };
         l.userName = [this] { return users_->UserInfo_rp(); };
+        l.limitShown = [this] { return geometry_->LimitShow_b8p(); };
+        l.limitRect = [this] { return geometry_->LimitRect_rp(); };
+        l.backgroundBounds = [this] { return viewerEngine_->background().MaxBoundsRect_rp(); };
         links.system = std::move(l);
     }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
     commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
     viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {
+        // The sound and picture buttons name the wall as it is now.
+        if (windowPage_) windowPage_->ShowObjectCaption();
         panel_->show();
         panel_->SetLeft(at.X);
         panel_->SetTop(at.Y);
         panel_->raise();
         panel_->activateWindow();
     };
+    createWindowPage();
 }
 
 // The web-site and program pages over the lists the host keeps; made once both the panel and the lists exist.
@@ -202,3 +208,12 @@ void WallHost::createWebAndAppPages() {
         fill(appDockPage_.data(), *slot);
     }
 }
+void WallHost::refuseWhileCycling(QPoint at) {
+    TMessageBoxForm box(panel::languageText(language_.get(), 1839), panel::languageText(language_.get(), 119),
+                        language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+    box.SetKind_u8p(TMessageBoxForm::KindOk);
+    box.SetLeft(at.x());
+    box.SetTop(at.y());
+    box.ShowModal();
+}
+

@@ -332,6 +332,15 @@ void TFunctionManagerForm::layOutCurrentPage() {
 
 QString TFunctionManagerForm::PageTitle() const { return PageTitle_Label_tc->text(); }
 
+void TFunctionManagerForm::SetPageTitle(const QString& title) {
+    if (!title.isEmpty()) {
+        PageTitle_Label_tc->setText(title);
+        return;
+    }
+    for (const auto& slot : bars_)
+        if (slot.bar == Bar_Current_Panel_tm) PageTitle_Label_tc->setText(slot.label->text());
+}
+
 bool TFunctionManagerForm::FunctionGroupVisible() const { return !FunctionGroup_Panel_tc->isHidden(); }
 
 void TFunctionManagerForm::ToggleFunctionGroup() {

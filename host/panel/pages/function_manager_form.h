@@ -78,6 +78,10 @@ public:
     // While a page edits (Modify_b8m) the bars switch no page.
     bool Modify_b8p() const { return Modify_b8m; }
     void SetModify_b8p(bool on) { Modify_b8m = on; }
+    // A page's own title while it shows a chooser; empty: the bar's caption again.
+    void SetPageTitle(const QString& title);
+    void SetModified(bool modified) { Modify_b8m = modified; }
+    bool Modified() const { return Modify_b8m; }
 
     bool FormMoving_b8p() const { return FormMoving_b8m; }
     bool FunctionGroupVisible() const;

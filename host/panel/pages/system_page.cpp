@@ -46,6 +46,8 @@ TSystemPage::TSystemPage(Links links, QWidget* parent) : QWidget(parent), links_
     H_WorkArea_SpinEdit_tc = spin(400, 50, INT_MAX);
     for (TSpinEdit* s : {X_WorkArea_SpinEdit_tc, Y_WorkArea_SpinEdit_tc}) s->setMinimum(INT_MIN);
     OK_WorkArea_Button_tc = button(this, 520, 50, QString::fromUtf16(u"确定"));
+    if (links_.limitShown) Limit_WorkArea_CheckBox_tc->setChecked(links_.limitShown());
+    if (links_.backgroundBounds) showArea(links_.backgroundBounds());
 
     CtrlUser_UesrName_Edit_tc = new TEdit(this);
     CtrlUser_UesrName_Edit_tc->setGeometry(0, 100, 200, 32);
@@ -118,6 +120,29 @@ void TSystemPage::OK_WorkArea_Button_tcClick(int32_t tag) {
     if (links_.applyWorkArea)
         links_.applyWorkArea(Limit_WorkArea_CheckBox_tc->isChecked(), static_cast<int32_t>(x),
                              static_cast<int32_t>(y), static_cast<int32_t>(right), static_cast<int32_t>(bottom));
+}
+
+void TSystemPage::showArea(const common::TRect& r) {
+    X_WorkArea_SpinEdit_tc->SetValue(r.Left);
+    Y_WorkArea_SpinEdit_tc->SetValue(r.Top);
+    W_WorkArea_SpinEdit_tc->SetValue(r.Width());
+    H_WorkArea_SpinEdit_tc->SetValue(r.Height());
+}
+
+void TSystemPage::PressWorkArea(const common::TRect& rect, bool limit) {
+    const bool ticked = Limit_WorkArea_CheckBox_tc->isChecked();
+    bool press = false;
+    if (!limit) {
+        press = ticked;
+    } else {
+        press = !ticked || !links_.limitRect || links_.limitRect() != rect;
+    }
+    if (press) {
+        Limit_WorkArea_CheckBox_tc->setChecked(limit);
+        showArea(rect);
+        OK_WorkArea_Button_tcClick(-1);
+    }
+    if (links_.backgroundBounds) showArea(links_.backgroundBounds());
 }
 
 void TSystemPage::CtrlUser_OK_Button_tcClick() {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "common/base/rect.h"
+
 namespace panel {
 
 class TButton;
@@ -32,6 +34,10 @@ public:
         std::function<bool(const std::u16string& name, const std::u16string& password)> saveUser;
         std::function<bool(const std::u16string& name)> renameUser;
         std::function<std::u16string()> userName;
+        // The stored limit (shown in the box at the start) and the background's bounds.
+        std::function<bool()> limitShown;
+        std::function<common::TRect()> limitRect;
+        std::function<common::TRect()> backgroundBounds;
     };
 
     // What the user file keeps of a name or password.
@@ -57,10 +63,14 @@ public:
     // tag: the button's Tag; non-zero skips the refusal and the confirmation.
     void OK_WorkArea_Button_tcClick(int32_t tag = 0);
     void CtrlUser_OK_Button_tcClick();
+    // A remote operator's work area: the box and fields set, OK pressed with
+    // Tag -1; the fields then show the background's bounds.
+    void PressWorkArea(const common::TRect& rect, bool limit);
 
 private:
     TSpinEdit* spin(int32_t left, int32_t top, int32_t maximum);
     void message(int32_t item) const;
+    void showArea(const common::TRect& r);
 
     Links links_;
     TSpinEdit* Curtain_Row_SpinEdit_tc = nullptr;

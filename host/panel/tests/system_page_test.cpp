@@ -64,6 +64,9 @@ struct PageRig {
     int closed = 0;
     std::vector<WorkArea> areas;
     std::optional<TSystemPage> page;
+    bool limitOn = false;
+    common::TRect limit{};
+    common::TRect background{0, 0, 3840, 2160};
 
     PageRig() {
         testsupport::widgetApp();
@@ -87,6 +90,9 @@ struct PageRig {
         l.saveUser = [this](const std::u16string& n, const std::u16string& p) { return users.Save(n, p); };
         l.renameUser = [this](const std::u16string& n) { return users.Rename(n); };
         l.userName = [this] { return users.UserInfo_rp(); };
+        l.limitShown = [this] { return limitOn; };
+        l.limitRect = [this] { return limit; };
+        l.backgroundBounds = [this] { return background; };
         page.emplace(std::move(l));
     }
 
@@ -266,6 +272,52 @@ TEST(WorkArea, CyclingRefusesAndTheConfirmationDecides) {
         if (c.applied) {
             EXPECT_EQ(rig.areas[0], (WorkArea{false, 0, 0, 800, 600}));
         }
+    }
+}
+
+TEST(WorkArea, ACommandPressesOkOnlyForAChangeAndAsksNothing) {
+    const common::TRect wanted{100, 50, 1060, 590};
+    struct Case {
+        const char* name;
+        bool ticked;
+        common::TRect stored;
+        bool limit;
+        bool cycling;
+        std::optional<WorkArea> applied;
+    };
+    const std::vector<Case> cases{
+        {"NoLimitWhileUnticked", false, {}, false, false, std::nullopt},
+        {"NoLimitUnticks", true, wanted, false, false, WorkArea{false, 100, 50, 1060, 590}},
+        {"SameLimit", true, wanted, true, false, std::nullopt},
+        {"OtherLimit", true, {0, 0, 1920, 1080}, true, false, WorkArea{true, 100, 50, 1060, 590}},
+        {"LimitTicks", false, wanted, true, false, WorkArea{true, 100, 50, 1060, 590}},
+        {"Cycling", false, {}, true, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRig rig;
+        rig.page->Limit_WorkArea_CheckBox()->setChecked(c.ticked);
+        rig.limit = c.stored;
+        rig.cycling = c.cycling;
+        rig.page->PressWorkArea(wanted, c.limit);
+        std::vector<WorkArea> want;
+        if (c.applied) want.push_back(*c.applied);
+        EXPECT_EQ(rig.areas, want);
+        EXPECT_EQ(rig.asked, 0);
+        EXPECT_EQ(rig.refusals, 0);
+        EXPECT_EQ(rig.closed, 0);
+        // Afterwards the fields show the background's bounds.
+        EXPECT_EQ(rig.page->W_WorkArea_SpinEdit()->Value(), 3840);
+        EXPECT_EQ(rig.page->H_WorkArea_SpinEdit()->Value(), 2160);
+    }
+}
+
+TEST(WorkArea, TheBoxStartsAsTheStoredLimit) {
+    for (bool stored : {false, true}) {
+        TSystemPage::Links l;
+        l.limitShown = [stored] { return stored; };
+        TSystemPage page(std::move(l));
+        EXPECT_EQ(page.Limit_WorkArea_CheckBox()->isChecked(), stored);
     }
 }
 

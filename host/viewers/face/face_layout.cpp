@@ -78,6 +78,12 @@ void TWindowViewerFace::MoveWindowViewer(TWindowViewer* viewer, const TRect& wal
     pushAllViewerInfo();
 }
 
+void TWindowViewerFace::VisibleSplitLine() {
+    for (TWindowViewer* v : List_WindowViewer_tm)
+        if (!v->ManualCreate_b8p() && v->ViewerState_n32p() == kStateSplit && !v->Floating_b8p())
+            v->SetViewerState_n32p(kStateSplit);
+}
+
 // Top-level viewers first, so that a parent has its new size before its
 // sub-viewers are placed in it.
 void TWindowViewerFace::ResetAllWindowViewer() {

@@ -138,6 +138,8 @@ public:
     void ResetAllWindowViewer();
     // One step of one viewer: -2 down, -1 bottom, 0 top, 1 up.
     void ResetWindowZOrder(TWindowViewer* Viewer_ti, int16_t ZOrder_n16i);
+    // The split viewers draw their lines again from the split-line setting.
+    void VisibleSplitLine();
 
     // The operator's gestures, as the wall PC's mouse and the consoles ask for them.
     // Split size -> full monitor (-> full wall) -> split size; a moved split
