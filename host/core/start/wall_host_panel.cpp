@@ -6,6 +6,9 @@
 #include "common/config/kind_config_set.h"
 #include "common/config/language_manager.h"
 #include "host/contents/led_clocker.h"
+#include "host/contents/scroll_title_page_links.h"
+#include "host/contents/video_device_manager.h"
+#include "host/contents/video_device_sources.h"
 #include "host/contents/weather_cities.h"
 #include "host/contents/weather_shower.h"
 #include "host/core/port/qfw_message_manager.h"
@@ -16,6 +19,7 @@
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
+#include "host/viewers/viewer/window_viewer.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/geometry/auto_align_splicing.h"
 #include "host/viewers/geometry/background.h"
@@ -78,6 +82,18 @@ void WallHost::createPanel() {
     // The office players hear of the language from the language manager itself.
     links.languageSwitched = [this](uint32_t) { mainForm_->ShowObjectCaption(); };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
+    if (titler_) links.titles = contents::scrollTitlePageLinks(*titler_);
+    links.videoDevices = [this]() -> std::optional<std::vector<panel::RCameraDeviceSource>> {
+        if (!videoDevices_) return std::nullopt;
+        return contents::cameraSources(*videoDevices_);
+    };
+    links.showSplitLines = [this](bool show) {
+        config_->SetHideSplitLine_b8p(!show);
+        // Split viewers draw their lines by the setting when their state is set again.
+        for (viewers::TWindowViewer* v : viewerEngine_->face().WindowViewerList_tp())
+            if (!v->ManualCreate_b8p() && v->ViewerState_n32p() == viewers::kStateSplit && !v->Floating_b8p())
+                v->SetViewerState_n32p(viewers::kStateSplit);
+    };
     {
         panel::TSystemPage::Links l;
         // The panel-wall program runs apart from the host: the folder is shared
