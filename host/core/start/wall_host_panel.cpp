@@ -148,6 +148,13 @@ void WallHost::createPanel() {
     }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
     commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
+    // The panel's current-window group follows the active viewer ($AC08).
+    auto& viewerLinks = viewerEngine_->face().context().links;
+    viewerLinks.activeViewerChanged = [this, before = viewerLinks.activeViewerChanged](
+                                          viewers::TWindowViewer* v, bool sign, int8_t kind) {
+        if (before) before(v, sign, kind);
+        if (panel_) platform::postMessage(panel_.get(), kMsgCurrentViewerChanged, 0, 0);
+    };
     viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {
         panel_->show();
         panel_->SetLeft(at.X);

@@ -387,6 +387,9 @@ void TFunctionManagerForm::routeMessages() {
     // Nothing in the host posts $AC03 or $AC06: their payloads go with the event.
     messages_.route(kMsgStopTeamViewers, [](platform::MessageEvent&) {});
     messages_.route(kMsgCaseChecked, [](platform::MessageEvent&) {});
+    // The window page routes its current-window group here; until then the
+    // notice has nothing to refresh.
+    messages_.route(kMsgCurrentViewerChanged, [](platform::MessageEvent&) {});
     messages_.route(kMsgShowSplitLines, [this](platform::MessageEvent& m) {
         if (links_.showSplitLines) links_.showSplitLines(m.wParam() != 0);
     });

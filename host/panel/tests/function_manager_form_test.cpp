@@ -473,7 +473,7 @@ TEST(FunctionManagerFormMessages, CameraListFollowsTheManagerOnceItIsPlugged) {
     ASSERT_TRUE(deliverUntil([&] { return list->ItemCount_n32p() == 0; }));
 }
 
-TEST(FunctionManagerFormMessages, SplitLinesAndInputListReachTheirLinks) {
+TEST(FunctionManagerFormMessages, SplitLinesInputListAndViewerNoticesAreTaken) {
     testsupport::widgetApp();
     Host host;
     auto links = host.links();
@@ -486,6 +486,7 @@ TEST(FunctionManagerFormMessages, SplitLinesAndInputListReachTheirLinks) {
     ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, 0, 0));
     ASSERT_TRUE(platform::postMessage(&form, kMsgFillInputList, 0, 0));
     ASSERT_TRUE(platform::postMessage(&form, kMsgStopTeamViewers, 0, 0, platform::makePayload<uint64_t>(9)));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgCurrentViewerChanged, 0, 0));
     ASSERT_TRUE(deliverUntil([&] { return fills == 1; }));
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(form.messages().unhandled(), 0u);
