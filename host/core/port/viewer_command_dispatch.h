@@ -71,6 +71,9 @@ public:
         // directly and the page is not told.
         std::function<bool(int message, int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload>)>
             postToPanel;
+        // 545 through the system page's work-area box (OK with Tag -1); unwired,
+        // the row changes the work area itself.
+        std::function<void(bool limit, viewers::TRect area)> workAreaByPanel;
         // 855: the cameras reload their file and tell camwatch and the sub-controller.
         std::function<void()> reloadVideoDevices;
     };

@@ -211,6 +211,10 @@ bool ViewerCommandDispatch::workArea(const Command& c) {
     }
     // Kept in the limit file and laid out again at every start.
     if (!pixelsInReach(rect, geometry_->MaxWallBoundsrect_rp())) return false;
+    if (links_.workAreaByPanel) {
+        links_.workAreaByPanel(c.head.Value_n16 >= 1, rect);
+        return true;
+    }
     if (links_.caseCycling && links_.caseCycling()) {
         log_.warn("work area not changed: cases are cycling");
         return true;

@@ -386,6 +386,9 @@ void WallHost::createCommandDispatch() {
     links.clock = clock_.get();
     links.weather = weather_.get();
     links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
+    links.workAreaByPanel = [this](bool limit, viewers::TRect area) {
+        if (panel_ && panel_->System_Page()) panel_->System_Page()->WorkAreaFromConsole(limit, area);
+    };
     links.postToPanel = [this](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
         return panel_ && platform::postMessage(panel_.get(), m, w, l, std::move(payload));
     };

@@ -144,6 +144,8 @@ void WallHost::createPanel() {
             return saved;
         };
         l.userName = [this] { return users_->UserInfo_rp(); };
+        l.limitRect = [this] { return geometry_->LimitRect_rp(); };
+        l.backgroundBounds = [this] { return viewerEngine_->background().MaxBoundsRect_rp(); };
         links.system = std::move(l);
     }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));

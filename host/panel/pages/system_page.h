@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "common/base/rect.h"
+
 namespace panel {
 
 class TButton;
@@ -32,6 +34,9 @@ public:
         std::function<bool(const std::u16string& name, const std::u16string& password)> saveUser;
         std::function<bool(const std::u16string& name)> renameUser;
         std::function<std::u16string()> userName;
+        // The stored limit rectangle and the background's bounds, for a console's 545.
+        std::function<common::TRect()> limitRect;
+        std::function<common::TRect()> backgroundBounds;
     };
 
     // What the user file keeps of a name or password.
@@ -56,6 +61,10 @@ public:
     void Curtain_Cancel_Button_tcClick();
     // tag: the button's Tag; non-zero skips the refusal and the confirmation.
     void OK_WorkArea_Button_tcClick(int32_t tag = 0);
+    // A console's 545 (left, top, right, bottom): the box and the fields take
+    // it and OK is pressed with Tag -1 where the wall would change; the fields
+    // then show the background's bounds.
+    void WorkAreaFromConsole(bool limit, const common::TRect& area);
     void CtrlUser_OK_Button_tcClick();
 
 private:
