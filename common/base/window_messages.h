@@ -26,6 +26,7 @@ enum EWindowMessage : int {
     kMsgClientEdit = 44053,           // payload u64 viewer id; lParam 1 start, -1 stop a console's editing
     // To the operator panel (1124 to the panel fills its input list, the same
     // number as kMsgTeachCursor, which goes to another window).
+    kMsgFillInputList = 1124,         // the desktop-sharer manager fills the input list
     kMsgCopyProgress = 1125,          // payload RCopyStep: one step of the depot copy thread
     kMsgCycleTeamClicked = 44034,     // payload u64 team id of a clicked viewer
     kMsgStopTeamViewers = 44035,      // payload u64 team id whose viewers stop

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 
 #include <fstream>
 #include <regex>
@@ -14,8 +15,11 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/config/language_manager.h"
+#include "common/config/lgg_format.h"
 #include "common/net/udp_server.h"
 #include "host/core/port/wall_command.h"
+#include "host/panel/pages/function_manager_form.h"
 #include "host/viewers/face/viewer_engine.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "host/viewers/face/window_viewer_face.h"
@@ -267,3 +271,44 @@ TEST_F(OfficeProxy, ForeignHeartbeatsAreToldToQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A language library of two languages (1033, 1031) under root/Bin/Lgg.
+void writeLanguages(const fs::path& root) {
+    std::vector<common::lgg::LanguageSource> languages;
+    for (const uint32_t id : {1033u, 1031u}) {
+        common::lgg::LanguageSource l{id, platform::toUtf16("name " + std::to_string(id)), u"n", u"", {}};
+        for (int n = 0; n < 2000; ++n) l.items.push_back(platform::toUtf16(std::to_string(id) + ":" + std::to_string(n)));
+        languages.push_back(std::move(l));
+    }
+    const auto bytes = common::lgg::buildLibrary({2, u"1.0", u"test", u"test"}, languages);
+    const auto llb = root / "Bin" / "Lgg" / "LGG.llb";
+    fs::create_directories(llb.parent_path());
+    std::ofstream(llb, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+// The operator panel's language box as the host wires it: the language
+// manager tells the office players, so only another language reaches them.
+TEST_F(OfficeProxy, PanelLanguageSwitchReachesTheDocplayerOnlyForAnotherLanguage) {
+    writeLanguages(host_.path());
+    TLanguageManager language(host_.path(), [] { return 1033u; });
+    ASSERT_EQ(language.GetCurrentLanguageID_u32p(), 1033u);
+    language.SetOnLanguageChosen([this](uint32_t id) { set_->languageChosen(id); });
+    panel::TFunctionManagerForm::Links links;
+    links.language = &language;
+    panel::TFunctionManagerForm form(std::move(links));
+    auto* p = playLinked(0, document_);
+    ASSERT_TRUE(p);
+    const int pid = p->child().pid;
+    const QString before = form.PageTitle();
+    EXPECT_FALSE(form.SwitchLanguage(1033));
+    EXPECT_TRUE(form.SwitchLanguage(1031));
+    EXPECT_TRUE(waitPumping([&] { return gotCommand(pid, "753 0 1031 2 30006"); }, 5s));
+    EXPECT_FALSE(gotCommand(pid, "753 0 1033 2 30006")) << "the current language went out again";
+    EXPECT_EQ(before, "1033:1769");
+    EXPECT_EQ(form.PageTitle(), "1031:1769");
+}

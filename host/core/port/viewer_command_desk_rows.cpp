@@ -1,5 +1,8 @@
 // The rows of the viewer-command table for the LED clock and the weather
-// panel on the wall: a console's settings go to their proxies as they stand.
+// panel on the wall: a console's settings go to their proxies as they stand,
+// then the operator panel's clock and weather page follows ($AC12), its
+// controls written with Tag -1 so that nothing echoes back to the proxies.
+#include "common/base/window_messages.h"
 #include "host/contents/led_clocker.h"
 #include "host/contents/weather_shower.h"
 #include "host/core/port/viewer_command_dispatch.h"
@@ -12,7 +15,15 @@ std::optional<common::TPoint> positionIn(common::ByteReader r) {
     return p;
 }
 
+constexpr int64_t kPanelShowState = 100;
+constexpr int64_t kPanelClock = 0;
+constexpr int64_t kPanelWeather = 1;
+
 }  // namespace
+
+void ViewerCommandDispatch::panelFollows(int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload> payload) {
+    if (links_.postToPanel) links_.postToPanel(kMsgClockWeather, wParam, lParam, std::move(payload));
+}
 
 contents::TLEDClocker* ViewerCommandDispatch::clock() {
     if (!links_.clock) unwired("LED clock", "the consoles' clock commands");
@@ -26,11 +37,13 @@ contents::TWeatherShower* ViewerCommandDispatch::weather() {
 
 bool ViewerCommandDispatch::clockClose(const Command&) {
     if (auto* c = clock()) c->CloseLEDClocker();
+    panelFollows(1000, 0);
     return true;
 }
 
 bool ViewerCommandDispatch::clockOpen(const Command&) {
     if (auto* c = clock()) c->OpenLEDClocker();
+    panelFollows(1001, 0);
     return true;
 }
 
@@ -46,6 +59,7 @@ bool ViewerCommandDispatch::clockColor(const Command& c) {
 
 bool ViewerCommandDispatch::clockAlpha(const Command& c) {
     if (auto* k = clock()) k->SetAlphaBlendValue(static_cast<uint8_t>(c.head.Value_n16));
+    panelFollows(kPanelClock, kPanelShowState);
     return true;
 }
 
@@ -53,11 +67,13 @@ bool ViewerCommandDispatch::clockPosition(const Command& c) {
     const auto p = positionIn(c.body());
     if (!p) return false;
     if (auto* k = clock()) k->SetPosition(*p);
+    panelFollows(kPanelClock, kPanelShowState);
     return true;
 }
 
 bool ViewerCommandDispatch::weatherClose(const Command&) {
     if (auto* w = weather()) w->CloseShower();
+    panelFollows(1050, 0);
     return true;
 }
 
@@ -66,6 +82,7 @@ bool ViewerCommandDispatch::weatherOpen(const Command& c) {
     const auto city = readCountedString(r);
     if (!city) return false;
     if (auto* w = weather()) w->OpenShower(*city);
+    panelFollows(1051, 0, platform::makePayload(*city));
     return true;
 }
 
@@ -74,6 +91,7 @@ bool ViewerCommandDispatch::weatherCity(const Command& c) {
     const auto city = readCountedString(r);
     if (!city) return false;
     if (auto* w = weather()) w->SwitchCity(*city);
+    panelFollows(kPanelWeather, kPanelShowState);
     return true;
 }
 
@@ -84,6 +102,7 @@ bool ViewerCommandDispatch::weatherColor(const Command& c) {
 
 bool ViewerCommandDispatch::weatherAlpha(const Command& c) {
     if (auto* w = weather()) w->SetAlphaBlendValue(static_cast<uint8_t>(c.head.Value_n16));
+    panelFollows(kPanelWeather, kPanelShowState);
     return true;
 }
 
@@ -91,5 +110,6 @@ bool ViewerCommandDispatch::weatherPosition(const Command& c) {
     const auto p = positionIn(c.body());
     if (!p) return false;
     if (auto* w = weather()) w->SetPosition(*p);
+    panelFollows(kPanelWeather, kPanelShowState);
     return true;
 }

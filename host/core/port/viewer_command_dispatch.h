@@ -77,6 +77,11 @@ public:
         contents::TWeatherShower* weather = nullptr;
         // The scroll titles: the consoles' title rows, and the titles a new case keeps.
         contents::TScrollTitler* titler = nullptr;
+        // To the operator panel, which carries out the title rows and follows
+        // the clock and weather rows on its page; unwired, the titles change
+        // directly and the page is not told.
+        std::function<bool(int message, int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload>)>
+            postToPanel;
         // 855: the cameras reload their file and tell camwatch and the sub-controller.
         std::function<void()> reloadVideoDevices;
         // 541: the desktops page's modify pressed for that sharer (id, name,
@@ -190,6 +195,8 @@ private:
     bool addApplication(const Command& c);
     bool deleteApplication(const Command& c);
     contents::TLEDClocker* clock();
+    // $AC12 to the panel after a clock or weather row.
+    void panelFollows(int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload> payload = {});
     contents::TWeatherShower* weather();
 
     void splitBand(viewers::TRect band, int32_t rows, int32_t columns);

@@ -1,8 +1,9 @@
 // The consoles' title commands (542 create, 543 modify, 544 delete), which the
-// control server forwards with the console's login id at offset 24. The
-// titles are changed on the titler directly, as the operator panel's title
-// list would on the console's behalf; a record that is not whole changes
-// nothing.
+// control server forwards with the console's login id at offset 24. They go
+// to the operator panel's title list ($AC11), which changes the titles as its
+// own buttons do and keeps its rows in step; without a panel the titler is
+// changed directly. A record that is not whole changes nothing.
+#include "common/base/window_messages.h"
 #include "host/core/port/viewer_command_dispatch.h"
 
 #include "host/contents/scroll_titler.h"
@@ -17,6 +18,10 @@ bool ViewerCommandDispatch::createTitle(const Command& c) {
     auto r = c.from(kTitleBodyAt);
     const auto title = common::readTitleRecord(r);
     if (!title) return false;
+    if (links_.postToPanel) {
+        links_.postToPanel(kMsgTitleFromConsole, 0, 0, platform::makePayload(*title));
+        return true;
+    }
     contents::TScrollTitler* titler = links_.titler;
     if (!titler) {
         unwired("scroll titler", "a console's new title");
@@ -40,6 +45,10 @@ bool ViewerCommandDispatch::modifyTitle(const Command& c) {
     }
     const auto old = titler->GetScrollTitle_Copy(title->Act_r.ID_u32);
     if (!old) return true;  // deleted meanwhile by another console
+    if (links_.postToPanel) {
+        links_.postToPanel(kMsgTitleFromConsole, 0, 0, platform::makePayload(*title));
+        return true;
+    }
     const bool wasShown = old->Act_r.Used_b8 != 0;
     const bool shown = title->Act_r.Used_b8 != 0;
     if (contents::TScrollTitler::CompareTitle(&*old, &*title) == 0 && wasShown == shown &&
@@ -56,6 +65,10 @@ bool ViewerCommandDispatch::deleteTitle(const Command& c) {
     auto r = c.from(kTitleBodyAt);
     const uint32_t id = r.u32();
     if (r.failed()) return false;
+    if (links_.postToPanel) {
+        links_.postToPanel(kMsgTitleFromConsole, id, 1, {});
+        return true;
+    }
     contents::TScrollTitler* titler = links_.titler;
     if (!titler) {
         unwired("scroll titler", "a console's title deletion");

@@ -268,6 +268,9 @@ void WallHost::createScrollTitler() {
     links.startTicker = [this] { return launcher_->start(common::kTickerProgram, ""); };
     links.hostPresent = [] { return platform::isWindowPresent(kHostWindowCaption); };
     links.tickerPresent = [] { return platform::isWindowPresent(common::kTickerWindowCaption); };
+    links.titlesChanged = [this] {
+        if (panel_) platform::postMessage(panel_.get(), kMsgTitlesInUse, 0, 0);
+    };
     titler_ = std::make_unique<contents::TScrollTitler>(std::move(settings), std::move(links));
     // The push runs on the port's clip-cursor thread; the titler reads its list under its lock.
     commandPort_->RegisterLoginPush(ELoginPush::ScrollingTitles, [this] {
@@ -431,6 +434,9 @@ void WallHost::createCommandDispatch() {
             else windowPage_->SelectBackgroundColor(colour);
         });
     };
+    links.postToPanel = [this](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> payload) {
+        return panel_ && platform::postMessage(panel_.get(), m, w, l, std::move(payload));
+    };
     dispatch_ = std::make_unique<ViewerCommandDispatch>(*viewerEngine_, geometry_.get(), std::move(links));
 }
 
@@ -513,8 +519,10 @@ void WallHost::createVideoDevices() {
     links.postToPanel = [](int m, int64_t w, int64_t l) { platform::postMessage(gMainFormTarget.load(), m, w, l); };
     videoDevices_ = std::make_unique<contents::TVideoDeviceManager>(std::move(s), std::move(links));
     routeVideoDevices(*videoDevices_, *commandPort_);
-    // The operator panel refreshes its camera grid on this; until it exists nobody does.
-    mainForm_->messages().route(kMsgDeviceStates, [](platform::MessageEvent&) {});
+    // The operator panel refreshes its camera grid on this, on the main thread.
+    mainForm_->messages().route(kMsgDeviceStates, [this](platform::MessageEvent& m) {
+        if (panel_) platform::postMessage(panel_.get(), kMsgDeviceStates, m.wParam(), m.lParam());
+    });
 }
 
 void WallHost::createDragControler() {

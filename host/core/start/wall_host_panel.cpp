@@ -6,6 +6,9 @@
 #include "common/config/kind_config_set.h"
 #include "common/config/language_manager.h"
 #include "host/contents/led_clocker.h"
+#include "host/contents/scroll_title_page_links.h"
+#include "host/contents/video_device_manager.h"
+#include "host/contents/video_device_sources.h"
 #include "host/contents/weather_cities.h"
 #include "host/contents/weather_shower.h"
 #include "host/core/port/panel_list_routes.h"
@@ -23,6 +26,7 @@
 #include "host/panel/pages/window_page.h"
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/face/viewer_engine.h"
+#include "host/viewers/viewer/window_viewer.h"
 #include "host/viewers/cases/preview_case_cycler.h"
 #include "host/viewers/geometry/auto_align_splicing.h"
 #include "host/viewers/geometry/background.h"
@@ -92,6 +96,18 @@ void WallHost::createPanel() {
         mainForm_->ShowObjectCaption();
     };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
+    if (titler_) links.titles = contents::scrollTitlePageLinks(*titler_);
+    links.videoDevices = [this]() -> std::optional<std::vector<panel::RCameraDeviceSource>> {
+        if (!videoDevices_) return std::nullopt;
+        return contents::cameraSources(*videoDevices_);
+    };
+    links.showSplitLines = [this](bool show) {
+        config_->SetHideSplitLine_b8p(!show);
+        // Split viewers draw their lines by the setting when their state is set again.
+        for (viewers::TWindowViewer* v : viewerEngine_->face().WindowViewerList_tp())
+            if (!v->ManualCreate_b8p() && v->ViewerState_n32p() == viewers::kStateSplit && !v->Floating_b8p())
+                v->SetViewerState_n32p(viewers::kStateSplit);
+    };
     {
         panel::TSystemPage::Links l;
         // The panel-wall program runs apart from the host: the folder is shared
@@ -145,6 +161,13 @@ void WallHost::createPanel() {
     }
     panel_ = std::make_unique<panel::TFunctionManagerForm>(std::move(links));
     commandPort_->PushConditions().add("operator panel", [this] { return panel_ != nullptr; });
+    // The panel's current-window group follows the active viewer ($AC08).
+    auto& viewerLinks = viewerEngine_->face().context().links;
+    viewerLinks.activeViewerChanged = [this, before = viewerLinks.activeViewerChanged](
+                                          viewers::TWindowViewer* v, bool sign, int8_t kind) {
+        if (before) before(v, sign, kind);
+        if (panel_) platform::postMessage(panel_.get(), kMsgCurrentViewerChanged, 0, 0);
+    };
     viewerEngine_->face().OnShowPanel = [this](viewers::TPoint at) {
         // The sound and picture buttons name the wall as it is now.
         if (windowPage_) windowPage_->ShowObjectCaption();

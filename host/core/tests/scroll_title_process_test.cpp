@@ -194,6 +194,24 @@ TEST_F(HostTitles, ConsoleCommandsChangeTheTitlesAndTheListShowsThem) {
     ASSERT_TRUE(listSeen([](const auto& l) { return l.size() == 1 && l[0].Act_r.ID_u32 == 5; }));
 }
 
+// A console's delete with id all-ones goes through the panel's title list:
+// tickerband closes every title and the saved list is empty.
+TEST_F(HostTitles, ConsoleDeleteAllClosesEveryTitleAndEmptiesTheList) {
+    writeTitles({title(3, 1, u"three"), title(4, 0, u"four")});
+    startAndWait();
+    login();
+    ASSERT_TRUE(listSeen([](const auto& l) { return l.size() == 2; }));
+    tickerDatagrams();  // what the start sent
+    common::ByteWriter id;
+    id.u32(common::kAllTitles);
+    sendToHost(consoleCommand(544, id.take()));
+    EXPECT_TRUE(tickerSees([](const Bytes& d) { return isTitle(d, common::kSubTitleClose, common::kAllTitles); }, 10s))
+        << "no 953 $FFFFFFFF";
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return platform::readFile(titleFile(), 1 << 20).bytes == common::encodeTitleFile({});
+    }, 10s)) << "the emptied list was not saved";
+}
+
 // The last title deleted: the next start neither reads it from the copy nor
 // reports it to the control server.
 TEST_F(HostTitles, AListDeletedEmptyStaysEmptyAfterARestart) {

@@ -12,6 +12,7 @@
 #include "common/base/message.h"
 #include "common/net/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
+#include "host/viewers/geometry/auto_align_splicing.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/wait.h"
@@ -192,6 +193,10 @@ TEST_F(WallHostAsControlServer, WorkAreaCommandPushesTheRelaidWallThenTheResetNo
     }, 10s)) << "no reset notice after the work-area command";
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2], 212) << "the relaid wall comes right before the notice";
+    // The system page's box took it: right = X + W, bottom = Y + H, kept in System/LSI/Lsi.ifm.
+    const viewers::TAutoAlignSplicing stored(tree_.path());
+    EXPECT_TRUE(stored.LimitShow_b8p());
+    EXPECT_EQ(stored.LimitRectSetting(), (viewers::TRect{10, 10, 410, 310}));
 
     // Logged out: a heartbeat is no longer echoed. Other pushes that were
     // already on their way may still arrive; only an echo counts.

@@ -18,6 +18,7 @@
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/language_text.h"
 #include "host/panel/kit/panel.h"
+#include "host/panel/tiles/video_device_list_view.h"
 
 namespace panel {
 
@@ -56,9 +57,16 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
         System_Page_tc->setGeometry(8, 570, kPageWidth - 16, 140);
         System_Page_tc->show();
     }
+    if (links_.titles) {
+        ScrollTitle_Page_tc = new TScrollTitlePage(std::move(*links_.titles), links_.language,
+                                                   page(EPanelBar::ScrollTitle));
+        ScrollTitle_Page_tc->setGeometry(0, 0, kPageWidth, 760);
+        ScrollTitle_Page_tc->show();
+    }
     routeMessages();
     layoutColumns();
     ClickBar(EPanelBar::ViewerManager);
+    RefreshVideoDeviceList();
     SetRoundRect_b8p(true);
     ShowObjectCaption();
     Timer_tc.setInterval(kTimerMs);
@@ -411,6 +419,7 @@ void TFunctionManagerForm::ShowObjectCaption() {
     const TLanguageManager* language = links_.language;
     for (const auto& info : panelBarTable())
         bars_[index(info.bar)].label->setText(languageText(language, info.captionItem));
+    if (ScrollTitle_Page_tc != nullptr) ScrollTitle_Page_tc->ShowObjectCaption();
     Sys_Exit_Image_tc->setToolTip(languageText(language, 247));
     Sys_Minimize_Image_tc->setToolTip(languageText(language, 1733));
     Sys_Stepback_Image_tc->setToolTip(languageText(language, 1780));
@@ -421,6 +430,12 @@ void TFunctionManagerForm::ShowObjectCaption() {
             if (slot.bar == Bar_Current_Panel_tm) PageTitle_Label_tc->setText(slot.label->text());
     layOutCurrentPage();  // the hint's text
     for (const auto& step : captionSteps_) step();
+}
+
+void TFunctionManagerForm::RefreshVideoDeviceList() {
+    auto* list = page(EPanelBar::VideoDevices)->findChild<TVideoDeviceListView*>();
+    if (list == nullptr || !links_.videoDevices) return;
+    if (const auto devices = links_.videoDevices()) panel::RefreshVideoDeviceList(*list, *devices);
 }
 
 bool TFunctionManagerForm::SwitchLanguage(uint32_t languageId) {
@@ -448,6 +463,35 @@ void TFunctionManagerForm::routeMessages() {
     messages_.route(kMsgClockWeather, [this](platform::MessageEvent& m) {
         if (ClockWeather_Page_tc != nullptr)
             ClockWeather_Page_tc->UpdateFromMessage(m.wParam(), m.lParam(), m.payloadAs<std::u16string>());
+    });
+    // Nothing in the host posts $AC03 or $AC06: their payloads go with the event.
+    messages_.route(kMsgStopTeamViewers, [](platform::MessageEvent&) {});
+    messages_.route(kMsgCaseChecked, [](platform::MessageEvent&) {});
+    // The window page routes its current-window group here; until then the
+    // notice has nothing to refresh.
+    messages_.route(kMsgCurrentViewerChanged, [](platform::MessageEvent&) {});
+    messages_.route(kMsgShowSplitLines, [this](platform::MessageEvent& m) {
+        if (links_.showSplitLines) links_.showSplitLines(m.wParam() != 0);
+    });
+    messages_.route(kMsgDeviceStates, [this](platform::MessageEvent& m) {
+        // The grid is plugged into the cameras' slot by its page; before that, and
+        // without a manager, there is nothing to refresh.
+        auto* list = page(EPanelBar::VideoDevices)->findChild<TVideoDeviceListView*>();
+        if (list == nullptr || !links_.videoDevices) return;
+        const auto devices = links_.videoDevices();
+        if (!devices) return;
+        if (m.lParam() == 1) panel::RefreshVideoDeviceList(*list, *devices);
+        else if (m.lParam() == 0) RefreshVideoDeviceOnline(*list, *devices);
+    });
+    messages_.route(kMsgFillInputList, [this](platform::MessageEvent&) {
+        if (links_.fillInputList) links_.fillInputList();
+    });
+    messages_.route(kMsgTitlesInUse, [this](platform::MessageEvent&) {
+        if (ScrollTitle_Page_tc != nullptr) ScrollTitle_Page_tc->TitlesInUseChanged();
+    });
+    messages_.route(kMsgTitleFromConsole, [this](platform::MessageEvent& m) {
+        if (ScrollTitle_Page_tc != nullptr)
+            ScrollTitle_Page_tc->UpdateFromConsole(m.wParam(), m.lParam(), m.payloadAs<common::RScrollTitle_Info>());
     });
     messages_.route(kMsgCopyProgress, [this](platform::MessageEvent& m) {
         auto* step = m.payloadAs<RCopyStep>();

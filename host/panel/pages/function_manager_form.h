@@ -19,6 +19,8 @@
 #include "host/panel/pages/copy_progress.h"
 #include "host/panel/pages/clock_weather_page.h"
 #include "host/panel/pages/panel_layout.h"
+#include "host/panel/pages/scroll_title_page.h"
+#include "host/panel/pages/video_device_refresh.h"
 #include "host/panel/pages/system_page.h"
 #include "platform/messages.h"
 
@@ -52,6 +54,14 @@ public:
         std::optional<TClockWeatherPage::Links> clockWeather;
         // Curtain, work area and control user; without them the boxes are not made.
         std::optional<TSystemPage::Links> system;
+        // The titles manager; without it the title page is not made.
+        std::optional<TScrollTitlePage::Links> titles;
+        // The video device manager's local devices; nullopt while there is no manager.
+        std::function<std::optional<std::vector<RCameraDeviceSource>>()> videoDevices;
+        // $AC05: the face shows (true) or hides the split lines; the setting keeps the inverse.
+        std::function<void(bool show)> showSplitLines;
+        // 1124: the desktop-sharer manager fills the input list.
+        std::function<void()> fillInputList;
         // The material depot's lists for copy steps; none yet: steps are only answered.
         std::function<void(const RFile_Enter_MaterialDepot_Info&)> copyStep;
     };
@@ -105,8 +115,12 @@ public:
     TComboBox* Language_ComboBox() const { return Language_ComboBox_tc; }
     TClockWeatherPage* ClockWeather_Page() const { return ClockWeather_Page_tc; }
     TSystemPage* System_Page() const { return System_Page_tc; }
+    TScrollTitlePage* ScrollTitle_Page() const { return ScrollTitle_Page_tc; }
 
     void ShowObjectCaption();
+    // The camera grid of the cameras' page slot, rebuilt from the manager;
+    // nothing while either is missing.
+    void RefreshVideoDeviceList();
     // The language box's change: nothing when the id is already current.
     bool SwitchLanguage(uint32_t languageId);
     // Box 1753 at the cursor; on OK the host ends by 2024.
@@ -185,6 +199,7 @@ private:
     TComboBox* Language_ComboBox_tc = nullptr;
     TClockWeatherPage* ClockWeather_Page_tc = nullptr;
     TSystemPage* System_Page_tc = nullptr;
+    TScrollTitlePage* ScrollTitle_Page_tc = nullptr;
     QTimer Timer_tc;
 
     std::array<BarSlot, kPanelBarCount> bars_{};

@@ -122,27 +122,32 @@ void TSystemPage::OK_WorkArea_Button_tcClick(int32_t tag) {
                              static_cast<int32_t>(y), static_cast<int32_t>(right), static_cast<int32_t>(bottom));
 }
 
-void TSystemPage::showArea(const common::TRect& r) {
-    X_WorkArea_SpinEdit_tc->SetValue(r.Left);
-    Y_WorkArea_SpinEdit_tc->SetValue(r.Top);
-    W_WorkArea_SpinEdit_tc->SetValue(r.Width());
-    H_WorkArea_SpinEdit_tc->SetValue(r.Height());
-}
-
-void TSystemPage::PressWorkArea(const common::TRect& rect, bool limit) {
-    const bool ticked = Limit_WorkArea_CheckBox_tc->isChecked();
+void TSystemPage::PressWorkArea(const common::TRect& area, bool limit) {
+    const int64_t w = static_cast<int64_t>(area.Right) - area.Left;
+    const int64_t h = static_cast<int64_t>(area.Bottom) - area.Top;
+    // A rectangle turned inside out, or wider than an i32, changes nothing.
+    const bool whole = w >= 0 && h >= 0 && w <= INT_MAX && h <= INT_MAX;
+    TCheckBox& box = *Limit_WorkArea_CheckBox_tc;
     bool press = false;
     if (!limit) {
-        press = ticked;
+        press = box.isChecked();
     } else {
-        press = !ticked || !links_.limitRect || links_.limitRect() != rect;
+        press = !box.isChecked() || !links_.limitRect || !(links_.limitRect() == area);
     }
-    if (press) {
-        Limit_WorkArea_CheckBox_tc->setChecked(limit);
-        showArea(rect);
+    if (whole && press) {
+        box.setChecked(limit);
+        X_WorkArea_SpinEdit_tc->SetValue(area.Left);
+        Y_WorkArea_SpinEdit_tc->SetValue(area.Top);
+        W_WorkArea_SpinEdit_tc->SetValue(static_cast<int32_t>(w));
+        H_WorkArea_SpinEdit_tc->SetValue(static_cast<int32_t>(h));
         OK_WorkArea_Button_tcClick(-1);
     }
-    if (links_.backgroundBounds) showArea(links_.backgroundBounds());
+    if (!links_.backgroundBounds) return;
+    const common::TRect b = links_.backgroundBounds();
+    X_WorkArea_SpinEdit_tc->SetValue(b.Left);
+    Y_WorkArea_SpinEdit_tc->SetValue(b.Top);
+    W_WorkArea_SpinEdit_tc->SetValue(b.Width());
+    H_WorkArea_SpinEdit_tc->SetValue(b.Height());
 }
 
 void TSystemPage::CtrlUser_OK_Button_tcClick() {

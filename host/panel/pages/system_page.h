@@ -63,8 +63,10 @@ public:
     // tag: the button's Tag; non-zero skips the refusal and the confirmation.
     void OK_WorkArea_Button_tcClick(int32_t tag = 0);
     void CtrlUser_OK_Button_tcClick();
-    // A remote operator's work area: the box and fields set, OK pressed with
-    // Tag -1; the fields then show the background's bounds.
+    // A remote operator's work area (left, top, right, bottom): the box and
+    // fields take it and OK is pressed with Tag -1 where the wall would change;
+    // an area turned inside out or wider than an i32 changes nothing. The
+    // fields then show the background's bounds.
     void PressWorkArea(const common::TRect& rect, bool limit);
 
 private:

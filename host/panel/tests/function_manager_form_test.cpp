@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "host/panel/pages/function_manager_geometry.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
+#include "host/panel/tiles/video_device_list_view.h"
 #include "platform/text.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
@@ -406,6 +408,88 @@ TEST(FunctionManagerFormMessages, TeamIdIsFreedAndClockWeatherReachesItsPage) {
     EXPECT_TRUE(deliverUntil([&] { return weather->isChecked(); }));
     EXPECT_EQ(form.messages().unhandled(), 0u);
     EXPECT_TRUE(fakes.sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+panel::RCameraDeviceSource device(uint64_t id, bool online, std::vector<panel::RCameraChannelSource> channels) {
+    panel::RCameraDeviceSource d;
+    d.DeviceID_u64 = id;
+    d.DeviceKind_e16 = 1;
+    d.Online_b8 = online;
+    d.Host_s16 = u"192.168.1." + std::u16string(1, static_cast<char16_t>(u'0' + id));
+    d.ProtocolName_s16 = u"ONVIF";
+    d.Channels = std::move(channels);
+    return d;
+}
+
+TEST(FunctionManagerFormMessages, CameraListFollowsTheManagerOnceItIsPlugged) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    int asked = 0;
+    std::optional<std::vector<panel::RCameraDeviceSource>> devices = std::vector<panel::RCameraDeviceSource>{
+        device(1, true, {{1, 1, u"gate"}, {2, 2, u"hall"}}), device(2, false, {}), device(3, false, {{7, 0, u"yard"}})};
+    links.videoDevices = [&] {
+        ++asked;
+        return devices;
+    };
+    TFunctionManagerForm form(std::move(links));
+    // Before the camera list exists: nothing, not even a look at the manager.
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 1));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 0));
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    ASSERT_TRUE(deliverUntil([&] { return delivered; }));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+
+    auto* list = new panel::TVideoDeviceListView(form.page(panel::EPanelBar::VideoDevices));
+    list->resize(324, 600);
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 1));
+    ASSERT_TRUE(deliverUntil([&] { return list->ItemCount_n32p() == 3; }));
+    EXPECT_EQ(list->Get_ViewItem(0)->Name_s16p(), "gate");
+    EXPECT_EQ(list->Get_ViewItem(1)->Info_s16p(), "2 [ONVIF]\n192.168.1.1");
+    EXPECT_EQ(list->Get_ViewItem(2)->Camera_r->DeviceID_u64, 3u);
+    EXPECT_EQ(list->Get_ViewItem(0)->width(), 100);  // (324 - 24) / 3
+    EXPECT_EQ(list->Get_ViewItem(0)->height(), 80);  // round(100 * 3.2 / 4)
+
+    (*devices)[0].Online_b8 = false;
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 0));
+    ASSERT_TRUE(deliverUntil([&] { return list->Get_ViewItem(0)->Camera_r->Online_b8 == 0; }));
+    EXPECT_EQ(list->ItemCount_n32p(), 3);
+
+    devices->pop_back();
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 1));
+    ASSERT_TRUE(deliverUntil([&] { return list->ItemCount_n32p() == 2; }));
+    EXPECT_EQ(list->Get_ViewItem(1)->Name_s16p(), "hall");
+
+    devices = std::nullopt;  // the manager gone: the grid stays
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 1));
+    devices = std::vector<panel::RCameraDeviceSource>{};
+    ASSERT_TRUE(platform::postMessage(&form, kMsgDeviceStates, 0, 1));
+    ASSERT_TRUE(deliverUntil([&] { return list->ItemCount_n32p() == 0; }));
+}
+
+TEST(FunctionManagerFormMessages, SplitLinesInputListAndViewerNoticesAreTaken) {
+    testsupport::widgetApp();
+    Host host;
+    auto links = host.links();
+    std::vector<bool> shown;
+    int fills = 0;
+    links.showSplitLines = [&](bool on) { shown.push_back(on); };
+    links.fillInputList = [&] { ++fills; };
+    TFunctionManagerForm form(std::move(links));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, 5, 0));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, 0, 0));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgFillInputList, 0, 0));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgStopTeamViewers, 0, 0, platform::makePayload<uint64_t>(9)));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgCurrentViewerChanged, 0, 0));
+    ASSERT_TRUE(deliverUntil([&] { return fills == 1; }));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(form.messages().unhandled(), 0u);
 }
 
 }  // namespace

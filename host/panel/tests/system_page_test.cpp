@@ -240,6 +240,48 @@ TEST(WorkArea, RightIsXPlusWidthAndBottomYPlusHeight) {
     }
 }
 
+// A console's 545: the box and the fields take the rectangle and OK goes
+// without a question; the fields then show the background's bounds.
+TEST(WorkArea, AConsolesAreaPressesOKWithoutAskingWhereTheWallChanges) {
+    struct Case {
+        const char* name;
+        bool ticked, limit;
+        common::TRect area;
+        bool cycling;
+        std::optional<WorkArea> applied;
+    };
+    const common::TRect stored{0, 0, 3840, 2160};
+    const std::vector<Case> cases{
+        {"LimitOnFromUnticked", false, true, {100, 50, 1060, 590}, false, WorkArea{true, 100, 50, 1060, 590}},
+        {"LimitOnTheSameArea", true, true, stored, false, std::nullopt},
+        {"LimitOnAnotherArea", true, true, {100, 50, 1060, 590}, false, WorkArea{true, 100, 50, 1060, 590}},
+        {"LimitOffFromTicked", true, false, {1, 2, 3, 4}, false, WorkArea{false, 1, 2, 3, 4}},
+        {"LimitOffAlreadyOff", false, false, {1, 2, 3, 4}, false, std::nullopt},
+        {"LargestWidth", false, true, {0, 0, INT_MAX, 1}, false, WorkArea{true, 0, 0, INT_MAX, 1}},
+        {"WidthPastInt", false, true, {-1, 0, INT_MAX, 1}, false, std::nullopt},
+        {"NegativeWidth", false, true, {100, 0, 99, 10}, false, std::nullopt},
+        {"WhileCycling", false, true, {100, 50, 1060, 590}, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRig rig;
+        rig.limit = stored;
+        rig.background = {10, 20, 1930, 1100};
+        rig.cycling = c.cycling;
+        rig.page->Limit_WorkArea_CheckBox()->setChecked(c.ticked);
+        rig.page->PressWorkArea(c.area, c.limit);
+        std::vector<WorkArea> want;
+        if (c.applied) want.push_back(*c.applied);
+        EXPECT_EQ(rig.areas, want);
+        EXPECT_EQ(rig.asked, 0);
+        EXPECT_EQ(rig.refusals, 0);
+        EXPECT_EQ(rig.closed, 0) << "the panel's visibility is kept";
+        EXPECT_EQ(rig.page->X_WorkArea_SpinEdit()->Value(), 10);
+        EXPECT_EQ(rig.page->W_WorkArea_SpinEdit()->Value(), 1920);
+        EXPECT_EQ(rig.page->H_WorkArea_SpinEdit()->Value(), 1080);
+    }
+}
+
 TEST(WorkArea, CyclingRefusesAndTheConfirmationDecides) {
     struct Case {
         const char* name;
