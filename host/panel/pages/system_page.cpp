@@ -122,6 +122,13 @@ void TSystemPage::OK_WorkArea_Button_tcClick(int32_t tag) {
                              static_cast<int32_t>(y), static_cast<int32_t>(right), static_cast<int32_t>(bottom));
 }
 
+void TSystemPage::showArea(const common::TRect& r) {
+    X_WorkArea_SpinEdit_tc->SetValue(r.Left);
+    Y_WorkArea_SpinEdit_tc->SetValue(r.Top);
+    W_WorkArea_SpinEdit_tc->SetValue(r.Width());
+    H_WorkArea_SpinEdit_tc->SetValue(r.Height());
+}
+
 void TSystemPage::PressWorkArea(const common::TRect& area, bool limit) {
     const int64_t w = static_cast<int64_t>(area.Right) - area.Left;
     const int64_t h = static_cast<int64_t>(area.Bottom) - area.Top;
@@ -142,12 +149,7 @@ void TSystemPage::PressWorkArea(const common::TRect& area, bool limit) {
         H_WorkArea_SpinEdit_tc->SetValue(static_cast<int32_t>(h));
         OK_WorkArea_Button_tcClick(-1);
     }
-    if (!links_.backgroundBounds) return;
-    const common::TRect b = links_.backgroundBounds();
-    X_WorkArea_SpinEdit_tc->SetValue(b.Left);
-    Y_WorkArea_SpinEdit_tc->SetValue(b.Top);
-    W_WorkArea_SpinEdit_tc->SetValue(b.Width());
-    H_WorkArea_SpinEdit_tc->SetValue(b.Height());
+    if (links_.backgroundBounds) showArea(links_.backgroundBounds());
 }
 
 void TSystemPage::CtrlUser_OK_Button_tcClick() {
