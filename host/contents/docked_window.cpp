@@ -138,6 +138,9 @@ void DockedWindow::Undock() {
         if (window_) platform::askWindowToClose(window_);
         if (pid_ > 0 && hooks_.endProgram) hooks_.endProgram(pid_);
     } else if (window_) {
+        // its old size first: a window manager takes the window in with the
+        // size it has when it is shown on the desktop again
+        platform::moveForeignWindow(window_, {0, 0, oldRect_.width, oldRect_.height});
         platform::reparentForeignWindow(window_, oldParent_ ? oldParent_ : platform::rootWindowId(), oldRect_.left,
                                         oldRect_.top);
         platform::moveForeignWindow(window_, oldRect_);
