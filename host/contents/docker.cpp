@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
-#include "host/panel/kit/image.h"
-#include "platform/screens.h"
-
 #include "host/contents/player_launcher.h"
+#include "host/panel/kit/image.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/process.h"
+#include "platform/screens.h"
 #include "platform/text.h"
 
 namespace contents {

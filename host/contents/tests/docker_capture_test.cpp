@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "host/panel/kit/image.h"
@@ -75,6 +76,36 @@ double colourShare(const platform::WindowRect& r) {
             hits += screen[size_t(y) * kWallWidth + x] == kColour;
     return all ? double(hits) / all : 0;
 }
+
+struct StepCase {
+    const char* name;
+    DockerCaptureState state;
+    int32_t captureWidth;
+    DockerCaptureStep step;
+};
+// parented, capturing, cover down, viewer width, source
+const StepCase kStepCases[] = {
+    {"narrowest that captures", {true, false, true, 599, 1}, 600, DockerCaptureStep::SwitchMode},
+    {"widest that docks", {true, false, true, 600, 1}, 600, DockerCaptureStep::Idle},
+    {"capturing and narrow", {true, true, true, 599, 1}, 600, DockerCaptureStep::Capture},
+    {"capturing and widened", {true, true, true, 600, 1}, 600, DockerCaptureStep::SwitchMode},
+    {"cover lifted while capturing", {true, true, false, 100, 1}, 600, DockerCaptureStep::SwitchMode},
+    {"cover lifted, narrow", {true, false, false, 100, 1}, 600, DockerCaptureStep::Idle},
+    {"no parent", {false, false, true, 100, 1}, 600, DockerCaptureStep::Idle},
+    {"capture width 1", {true, false, true, 0, 1}, 1, DockerCaptureStep::SwitchMode},
+    {"capture width 0", {true, false, true, -5, 1}, 0, DockerCaptureStep::Idle},
+    {"capture width -1", {true, true, true, INT_MIN, 1}, -1, DockerCaptureStep::Idle},
+    {"capture width INT_MAX", {true, true, true, INT_MAX - 1, 1}, INT_MAX, DockerCaptureStep::Capture},
+    {"viewer width INT_MAX", {true, true, true, INT_MAX, 1}, INT_MAX, DockerCaptureStep::SwitchMode},
+};
+
+class DockerCaptureSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(DockerCaptureSteps, FollowTheViewerWidthAndTheCover) {
+    EXPECT_EQ(dockerCaptureStep(GetParam().state, GetParam().captureWidth), GetParam().step) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DockerCaptureSteps, ::testing::ValuesIn(kStepCases));
 
 TEST(DockerCaptureChild, NarrowViewerShowsACopy) {
     if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of DockerCaptureOnTheTestWall.RunsOnItsWall";
