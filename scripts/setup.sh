@@ -19,6 +19,7 @@ packages=(
   libreoffice-impress libreoffice-writer libreoffice-calc
   libxres-dev libxcomposite-dev x11-apps
   onboard ffmpegthumbnailer
+  openbox
   chromium
 )
 

@@ -86,7 +86,17 @@ FakePeer::FakePeer(const FakePeerRole& role) : state_(std::make_unique<State>())
         s.wanted = false;
         return;
     }
+    // as the real peers size theirs: a burst of fragments fits while the reader catches up
+    const int receiveBuffer = 0x200000;
+    ::setsockopt(s.fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     s.reader = std::thread([&s] { s.read(); });
+}
+
+bool FakePeer::sendTo(uint16_t port, const Bytes& datagram) const {
+    if (state_->fd < 0) return false;
+    const sockaddr_in to = loopbackAddress(port);
+    return ::sendto(state_->fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                    sizeof to) == ssize_t(datagram.size());
 }
 
 FakePeer::~FakePeer() { state_->closePort(); }

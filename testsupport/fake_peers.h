@@ -41,6 +41,10 @@ public:
     bool ok() const;
     void answerWith(Script script);
 
+    // One datagram from the peer's own port to 127.0.0.1:port, as the real
+    // peer starts an exchange (a control server's login); false when not sent whole.
+    bool sendTo(uint16_t port, const Bytes& datagram) const;
+
     std::vector<Bytes> received() const;
     // Waits until count datagrams have come in all.
     bool waitForDatagrams(size_t count, std::chrono::milliseconds timeout) const;

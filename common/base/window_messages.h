@@ -7,6 +7,7 @@ enum EWindowMessage : int {
     kMsgWatchdogAlive = 1112,         // to the watchdog: lParam 0 alive, -1 the host ends
     kMsgTeachCursor = 1124,           // to the pointer overlay: a cursor name atom and its index
     kMsgContentClosed = 1126,         // a content closed (ignored by the main form)
+    kMsgDockerMode = 1127,            // wParam: the id of a window docker whose capture mode switches
     kMsgShutdown = 2024,              // end the host; wParam = lParam = -10000 also reboots
     kMsgWallCommand = 2124,           // payload RWallCommand: a copy of a command-port message and its sender
     kMsgWorkAreaChanged = 3026,       // reset viewers and work area

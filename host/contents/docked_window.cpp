@@ -87,6 +87,20 @@ bool DockedWindow::DockApp_DockForm(uint64_t window) {
     return takeIn(window);
 }
 
+bool DockedWindow::moveToHost(uint64_t host, int width, int height) {
+    if (!Docked_b8p() || host == 0) return false;
+    const uint64_t oldHost = host_;
+    const int oldWidth = width_, oldHeight = height_;
+    host_ = host;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    if (takeIn(window_)) return true;
+    host_ = oldHost;
+    width_ = oldWidth;
+    height_ = oldHeight;
+    return false;
+}
+
 void DockedWindow::MonitorDockApp() {
     if (type_ != DockType::App || pid_ <= 0) return;
     if (window_ && platform::foreignWindowRect(window_)) {
@@ -124,6 +138,9 @@ void DockedWindow::Undock() {
         if (window_) platform::askWindowToClose(window_);
         if (pid_ > 0 && hooks_.endProgram) hooks_.endProgram(pid_);
     } else if (window_) {
+        // its old size first: a window manager takes the window in with the
+        // size it has when it is shown on the desktop again
+        platform::moveForeignWindow(window_, {0, 0, oldRect_.width, oldRect_.height});
         platform::reparentForeignWindow(window_, oldParent_ ? oldParent_ : platform::rootWindowId(), oldRect_.left,
                                         oldRect_.top);
         platform::moveForeignWindow(window_, oldRect_);

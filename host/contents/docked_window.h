@@ -44,6 +44,9 @@ public:
     bool DockApp(const DockedApp& app, uint64_t host, int width, int height);
     // Takes a given window as the docked program's main window.
     bool DockApp_DockForm(uint64_t window);
+    // Moves the docked window into another host window of ours, sized to it;
+    // what Undock restores stays as it was.
+    bool moveToHost(uint64_t host, int width, int height);
     // One step of the watch over a docked program; the owner calls it once a second.
     void MonitorDockApp();
     void Undock();

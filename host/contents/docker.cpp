@@ -5,11 +5,15 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "host/contents/player_launcher.h"
+#include "host/panel/kit/image.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/input_cover.h"
 #include "platform/process.h"
+#include "platform/screens.h"
 #include "platform/text.h"
 
 namespace contents {
@@ -28,12 +32,17 @@ DockedWindow::Hooks hooksOf(const ProxyEnvironment& env) {
 
 }  // namespace
 
-TDocker::TDocker(const ProxyEnvironment& env) : docked_(hooksOf(env)) {
+TDocker::TDocker(const ProxyEnvironment& env)
+    : docked_(hooksOf(env)), captureWidth_(env.dockerCaptureWidth), captureKind_(env.captureKind) {
     monitor_.setInterval(1000);
     QObject::connect(&monitor_, &QTimer::timeout, this, [this] { monitorStep(); });
+    id_ = registerDockerInbox({[this] { SwitchDockMode(); }, [this](const QImage& image) { showCapture(image); }});
 }
 
-TDocker::~TDocker() { stop(); }
+TDocker::~TDocker() {
+    unregisterDockerInbox(id_);
+    stop();
+}
 
 bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& r) {
     if (panel_) return false;
@@ -63,6 +72,7 @@ bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentReques
     }
     makeCoverAndToolbar();
     viewer.installEventFilter(this);
+    if (captureWidth_ > 0) makeCapture();
     return true;
 }
 
@@ -70,7 +80,10 @@ void TDocker::stop() {
     monitor_.stop();
     closed_ = true;
     if (toolbar_) toolbar_->stopTimer();
+    endCapture();
     docked_.Undock();
+    delete captureHost_;  // only once the docked window is out of it
+    captureHost_ = nullptr;
     platform::destroyInputCover(cover_);
     cover_ = 0;
     toolbar_.reset();
@@ -90,6 +103,7 @@ bool TDocker::startClientEdit() {
         toolbar_->HideToolBar();
         toolbar_->bar().hide();
     }
+    publishCapture();
     if (docked_.DockType_u8p() == DockType::Window) platform::focusForeignWindow(docked_.window());
     return true;
 }
@@ -104,15 +118,18 @@ bool TDocker::stopClientEdit() {
         toolbar_->bar().show();
         toolbar_->bar().raise();
     }
+    publishCapture();
     return true;
 }
 
 bool TDocker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == viewer_ && event->type() == QEvent::Resize && panel_) {
         panel_->setGeometry(viewer_->rect());
-        docked_.resize(viewer_->width(), viewer_->height());
+        if (capturePanel_) capturePanel_->setGeometry(viewer_->rect());
+        if (!capturing_) docked_.resize(viewer_->width(), viewer_->height());
         platform::resizeInputCover(cover_, viewer_->width(), viewer_->height());
         if (toolbar_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
+        publishCapture();
     }
     return false;
 }
@@ -141,6 +158,7 @@ void TDocker::toggleEdit() {
     toolbar_->RefreshEditPicture();
     showCover(!editing_);
     if (!editing_) toolbar_->HideToolBar();
+    publishCapture();
 }
 
 void TDocker::BringToFront() {
@@ -171,6 +189,101 @@ void TDocker::monitorStep() {
     const uint64_t before = docked_.window();
     docked_.MonitorDockApp();
     if (docked_.window() != before && !editing_) showCover(true);
+    publishCapture();
+}
+
+void TDocker::makeCapture() {
+    capturePanel_ = new panel::TImage(viewer_);
+    capturePanel_->setScaledContents(true);
+    capturePanel_->setGeometry(viewer_->rect());
+    capturePanel_->hide();
+    capture_ = std::make_unique<TThread_CaptureDocker>(captureWidth_, id_);
+    publishCapture();
+}
+
+// Joined before anything it reads is undone.
+void TDocker::endCapture() {
+    capture_.reset();
+    if (capturing_) leaveCapture();
+    capturing_ = false;
+    delete capturePanel_;
+    capturePanel_ = nullptr;
+}
+
+void TDocker::publishCapture() {
+    if (!capture_) return;
+    DockerCaptureState s;
+    s.parented = viewer_ && panel_ && docked_.Docked_b8p();
+    s.capturing = capturing_;
+    s.coverVisible = !editing_;
+    s.viewerWidth = viewer_ ? viewer_->width() : 0;
+    if (docked_.DirectCaptureDockWindow_b8p())
+        s.source = docked_.window();
+    else if (captureHost_)
+        s.source = uint64_t(captureHost_->winId());
+    capture_->publish(s);
+}
+
+void TDocker::SwitchDockMode() {
+    if (!viewer_ || !panel_ || !capturePanel_ || !docked_.Docked_b8p()) return;
+    const bool small = !editing_ && viewer_->width() < captureWidth_;
+    if (capturing_ == small) return;
+    if (capturing_) {
+        leaveCapture();
+        capturing_ = false;
+    } else if (enterCapture()) {
+        capturing_ = true;
+    }
+    publishCapture();
+}
+
+// The docked window itself moves into a window of its own: the docker's
+// native window stays the viewer's, as re-creating it would destroy what it holds.
+bool TDocker::enterCapture() {
+    QWidget* background = viewer_->window();
+    const QRect bg = background->geometry();
+    const int width = std::clamp(bg.width(), 1, 1920), height = std::clamp(bg.height(), 1, 1080);
+    QPoint at;
+    if (captureKind_ && captureKind_() != 0) {
+        at = QPoint(bg.left() + (bg.width() - width) / 2, bg.top() + (bg.height() - height) / 2);
+    } else {
+        const auto desktop = platform::desktopRect();
+        at = QPoint(desktop.left - 2 * width, desktop.top);
+    }
+    if (!captureHost_) {
+        // no window manager may place it back on the desktop, nor list it
+        captureHost_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        captureHost_->setAttribute(Qt::WA_NativeWindow);
+        captureHost_->setAttribute(Qt::WA_ShowWithoutActivating);
+        captureHost_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        captureHost_->setAutoFillBackground(true);
+        captureHost_->setStyleSheet(QStringLiteral("background: black"));
+    }
+    captureHost_->setGeometry(QRect(at, QSize(width, height)));
+    captureHost_->show();
+    if (!docked_.moveToHost(uint64_t(captureHost_->winId()), width, height)) {
+        captureHost_->hide();
+        return false;
+    }
+    captureHost_->lower();
+    background->raise();
+    capturePanel_->setGeometry(viewer_->rect());
+    capturePanel_->show();
+    capturePanel_->lower();
+    panel_->hide();
+    return true;
+}
+
+void TDocker::leaveCapture() {
+    panel_->show();
+    panel_->lower();
+    docked_.moveToHost(uint64_t(panel_->winId()), std::max(1, viewer_->width()), std::max(1, viewer_->height()));
+    if (capturePanel_) capturePanel_->hide();
+    if (captureHost_) captureHost_->hide();
+}
+
+void TDocker::showCapture(const QImage& image) {
+    if (capturing_ && capturePanel_) capturePanel_->SetPicture(image);
 }
 
 }  // namespace contents

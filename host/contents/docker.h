@@ -8,10 +8,14 @@
 
 #include "host/contents/docked_window.h"
 #include "host/contents/docker_toolbar.h"
+#include "host/contents/docker_capture.h"
 #include "host/contents/proxy_environment.h"
 #include "host/viewers/viewer/viewer_content.h"
 
 class QWidget;
+namespace panel {
+class TImage;
+}
 
 namespace contents {
 
@@ -39,6 +43,17 @@ public:
     uint64_t cover() const { return cover_; }
     bool Closed_b8p() const { return closed_; }
 
+    // Capture mode: the docked window moves to a full-size window off the
+    // wall (or on the background's centre) while the viewer is narrower than
+    // the capture width and the cover is down; the viewer shows its copy.
+    void SwitchDockMode();
+    bool Capturing_b8p() const { return capturing_; }
+    uint64_t id() const { return id_; }
+    // Made only with a capture width above 0.
+    panel::TImage* capturePanel() const { return capturePanel_; }
+    QWidget* captureWindow() const { return captureHost_; }
+    const TThread_CaptureDocker* captureThread() const { return capture_.get(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,8 +62,21 @@ private:
     void showCover(bool shown);
     void forwardToViewer(QMouseEvent& event, QWidget& from);
     void monitorStep();
+    void makeCapture();
+    bool enterCapture();
+    void leaveCapture();
+    void publishCapture();
+    void endCapture();
+    void showCapture(const QImage& image);
 
     DockedWindow docked_;
+    const int32_t captureWidth_;
+    std::function<uint8_t()> captureKind_;
+    uint64_t id_ = 0;
+    std::unique_ptr<TThread_CaptureDocker> capture_;
+    QWidget* captureHost_ = nullptr;   // top-level holding the docked window while capturing
+    panel::TImage* capturePanel_ = nullptr;  // child of the viewer: the copy
+    bool capturing_ = false;
     QWidget* viewer_ = nullptr;
     QWidget* panel_ = nullptr;  // child of the viewer; the docked window's parent
     QTimer monitor_;

@@ -18,6 +18,10 @@ struct ProxyEnvironment {
     TPlayerLauncher* launcher = nullptr;
     std::function<uint32_t()> counter;  // TSystemBasicInfo::Counter_u32p
     std::function<void(const std::u16string&, int)> speak;  // TSpVoiceControler::ToSpeak; empty: silent
+    // Docked windows are shown by copy in viewers narrower than this (0 or
+    // less: never); TKindConfigSet::DockerCaptureWidth_n32p.
+    int32_t dockerCaptureWidth = 0;
+    std::function<uint8_t()> captureKind;  // TKindConfigSet::CaptureKind_u8p; empty: 0
 };
 
 // Registers the proxies of the kinds the host can show (media files, pictures).

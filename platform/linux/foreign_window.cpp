@@ -1,5 +1,7 @@
 #include "platform/foreign_window.h"
 
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -43,11 +45,42 @@ Window restoreParent(Display* d, Window w, Window parent) {
     return parent;
 }
 
+// Whether a window manager still holds the window: WM_STATE set and not
+// Withdrawn, or still inside the manager's frame.
+bool stillManaged(Display* d, Window w, bool framed) {
+    if (framed) {
+        const auto parent = parentOf(d, w);
+        if (parent && *parent != DefaultRootWindow(d)) return true;
+    }
+    const Atom state = threadAtom(d, "WM_STATE");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(d, w, state, 0, 1, False, state, &type, &format, &count, &after, &data) ==
+                      Success;
+    const bool held = read && type == state && format == 32 && count == 1 &&
+                      reinterpret_cast<const long*>(data)[0] != WithdrawnState;
+    if (data) XFree(data);
+    return held;
+}
+
 // ICCCM withdrawal: unmapped, and the synthetic UnmapNotify tells a window
-// manager to release it; it then drops WM_STATE.
+// manager to release it. Its release (the frame given up, WM_STATE dropped)
+// is awaited: a manager that let go only after the window was taken in had
+// reparented it back to the desktop and restored its old size.
 void withdraw(Display* d, Window w) {
+    const auto parent = parentOf(d, w);
+    const bool framed = parent && *parent != DefaultRootWindow(d);
+    const bool managed = hasProperty(d, w, threadAtom(d, "WM_STATE"));
     XWithdrawWindow(d, w, DefaultScreen(d));
     XSync(d, False);
+    if (!managed) return;
+    constexpr int kSteps = 200;  // 5 ms each: a manager that never answers costs 1 s
+    for (int i = 0; i < kSteps && stillManaged(d, w, framed); ++i) {
+        ::usleep(5000);
+        XSync(d, False);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
 #include "testsupport/window_child.h"
+#include "testsupport/window_manager.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -34,6 +35,10 @@ TEST(DockerOnTheTestWall, ChildDocksAWindowIntoAViewer) {
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(testsupport::waitFor([&] { return platform::firstWindowOfProcess(child.pid()) == window; }, 5s));
 
+    const auto before = platform::foreignWindowRect(window);
+    ASSERT_TRUE(before);
+    if (!testsupport::windowManagerRunning(std::getenv("DISPLAY")))
+        EXPECT_EQ(*before, (platform::WindowRect{40, 50, 160, 120}));
     ASSERT_EQ(v.DockWindow(uint32_t(window)), viewers::PlayResult::Started);
     QCoreApplication::processEvents();
     const auto inViewer = platform::foreignWindowRect(window);
@@ -41,13 +46,26 @@ TEST(DockerOnTheTestWall, ChildDocksAWindowIntoAViewer) {
     const QPoint origin = v.mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(*inViewer, (platform::WindowRect{origin.x(), origin.y(), v.width(), v.height()}));
     v.StopPlay(false);
-    EXPECT_EQ(platform::foreignWindowRect(window), (platform::WindowRect{40, 50, 160, 120}));
+    // a window manager frames it again as it takes it back
+    EXPECT_TRUE(viewers::testing::waitDelivering([&] { return platform::foreignWindowRect(window) == before; }, 3s));
     EXPECT_EQ(v.DockWindow(0x7ffffff0), viewers::PlayResult::ContentFailed) << "no such window";
 }
 
 TEST(DockerOnTheTestWall, DocksAWindowIntoAViewer) {
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto child = testsupport::runCaseOnDisplay(wall.display(), "DockerOnTheTestWall.ChildDocksAWindowIntoAViewer",
+                                                     kChildMark);
+    ASSERT_TRUE(child.exitCode) << child.failure;
+    EXPECT_EQ(*child.exitCode, 0);
+}
+
+// A window manager frames the window before it is docked and again after.
+TEST(DockerOnTheTestWall, DocksAWindowIntoAViewerUnderAWindowManager) {
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    testsupport::WindowManager manager(wall.display());
+    ASSERT_TRUE(manager.running()) << manager.failure();
     const auto child = testsupport::runCaseOnDisplay(wall.display(), "DockerOnTheTestWall.ChildDocksAWindowIntoAViewer",
                                                      kChildMark);
     ASSERT_TRUE(child.exitCode) << child.failure;

@@ -243,7 +243,9 @@ void WallHost::createViewerEngine() {
                                     {launcher_.get(), [this] { return basicInfo_->Counter_u32p(); },
                                      [this](const std::u16string& text, int count) {
                                          if (voice_) voice_->ToSpeak(text, count);
-                                     }});
+                                     },
+                                     config_->DockerCaptureWidth_n32p(),
+                                     [this] { return config_->CaptureKind_u8p(); }});
     playerLinks_ = registerPlayerLinks(*commandPort_, face);
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread asks the main thread, which owns the viewers, and waits briefly.

@@ -1,5 +1,6 @@
 // Timings of the window captures (not a test case), on a test wall of its own:
-// a 1920 x 1080 docked-window picture, one desktop-window search round over
+// a 1920 x 1080 docked-window picture (raw, and as the docker's capture
+// pass hands it to its viewer), one desktop-window search round over
 // 50 windows and one 200 x 150 thumbnail, each against the X tools doing the
 // same (xwd -id, and ffmpeg scaling its dump).
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/contents/docker_capture.h"
 #include "host/panel/lists/window_search.h"
 #include "platform/foreign_window.h"
 #include "platform/process.h"
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     std::printf("1920x1080 capture:   %8.2f ms   xwd -id: %8.2f ms\n",
                 medianMs(20, [&] { return platform::captureForeignWindow(window).has_value(); }),
                 medianMs(5, [&] { return run("xwd", {"-silent", "-id", id, "-out", dump}); }));
+    std::printf("1920x1080 docker pass: %6.2f ms\n",
+                medianMs(20, [&] { return contents::captureDockerPicture(window).has_value(); }));
     std::printf("50-window listing:   %8.2f ms\n",
                 medianMs(20, [&] { return searchWindows({}, context).added.size() == 50; }));
     std::printf("200x150 thumbnail:   %8.2f ms   xwd + ffmpeg: %8.2f ms\n",

@@ -32,6 +32,10 @@ bool sized(const WindowCandidate& c, const WindowFilterContext&) {
 bool notOurCaption(const WindowCandidate& c, const WindowFilterContext&) {
     return c.facts.caption != "KWX_QDMX_QFW" && c.facts.caption != "KWX_QDMX";
 }
+bool notKeyboard(const WindowCandidate& c, const WindowFilterContext& context) {
+    return std::find(context.hiddenCaptions.begin(), context.hiddenCaptions.end(), c.facts.caption) ==
+           context.hiddenCaptions.end();
+}
 bool notOurProgram(const WindowCandidate& c, const WindowFilterContext& context) {
     if (c.program.empty()) return true;
     if (!context.hostProgram.empty() && c.program == context.hostProgram) return false;
@@ -47,6 +51,7 @@ constexpr WindowRule kRules[] = {
     {"empty", sized},
     {"the system's own caption", notOurCaption},
     {"the host's own program", notOurProgram},
+    {"the on-screen keyboard", notKeyboard},
 };
 
 }  // namespace

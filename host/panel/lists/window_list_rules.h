@@ -25,6 +25,10 @@ struct WindowCandidate {
 struct WindowFilterContext {
     std::filesystem::path hostProgram;               // the host's own executable
     std::vector<std::filesystem::path> hiddenPrograms;  // the on-screen keyboard ...
+    // The keyboard launcher's on-screen keyboard runs under its script's
+    // interpreter, so its program would hide every such script: it goes by
+    // the caption of its keyboard window.
+    std::vector<std::string> hiddenCaptions{"Onboard"};
 };
 
 struct WindowRule {

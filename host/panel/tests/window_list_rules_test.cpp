@@ -51,6 +51,15 @@ const FilterCase kFilterCases[] = {
     {"host main window", [](WindowCandidate& c) { c.facts.caption = "KWX_QDMX"; }, "the system's own caption"},
     {"host program", [](WindowCandidate& c) { c.program = "/opt/wall/Bin/wallhost"; }, "the host's own program"},
     {"keyboard", [](WindowCandidate& c) { c.program = "/usr/bin/onboard"; }, "the host's own program"},
+    {"keyboard window",
+     [](WindowCandidate& c) {
+         c.facts.caption = "Onboard";
+         c.program = "/usr/bin/python3.11";
+     },
+     "the on-screen keyboard"},
+    {"keyboard settings", [](WindowCandidate& c) { c.facts.caption = "Onboard Preferences"; }, nullptr},
+    {"lower-case caption", [](WindowCandidate& c) { c.facts.caption = "onboard"; }, nullptr},
+    {"another script", [](WindowCandidate& c) { c.program = "/usr/bin/python3.11"; }, nullptr},
 };
 
 class WindowFilter : public ::testing::TestWithParam<FilterCase> {};

@@ -12,6 +12,7 @@
 #include "testsupport/qt_app.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
+#include "testsupport/window_manager.h"
 #include "testsupport/window_child.h"
 
 namespace panel {
@@ -93,11 +94,7 @@ struct Recorder {
     }
 };
 
-TEST(WindowListView, FilterTableGivesOnlyTheNormalWindowATileAndClosingItIsSent) {
-    testsupport::widgetApp();
-    testsupport::TestWall wall{1, 1, 1024, 768};
-    if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const std::string d = wall.display();
+void checkFilterTable(const std::string& d) {
     auto normal = std::make_unique<testsupport::WindowChild>(X_WINDOW_CHILD, d, kNormal, 10, 10, 320, 240,
                                                              std::vector<std::string>{"caption=Quarterly"});
     struct Case {
@@ -180,6 +177,23 @@ TEST(WindowListView, FilterTableGivesOnlyTheNormalWindowATileAndClosingItIsSent)
     EXPECT_EQ(last.subType, 207);
     EXPECT_EQ(last.count, 0);
     EXPECT_EQ(last.size, 24u) << "an empty list is the bare head";
+}
+
+TEST(WindowListView, FilterTableGivesOnlyTheNormalWindowATileAndClosingItIsSent) {
+    testsupport::widgetApp();
+    testsupport::TestWall wall{1, 1, 1024, 768};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    checkFilterTable(wall.display());
+}
+
+// A window manager frames the windows and keeps its own client list.
+TEST(WindowListView, FilterTableHoldsUnderAWindowManager) {
+    testsupport::widgetApp();
+    testsupport::TestWall wall{1, 1, 1024, 768};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    testsupport::WindowManager manager(wall.display());
+    ASSERT_TRUE(manager.running()) << manager.failure();
+    checkFilterTable(wall.display());
 }
 
 TEST(WindowListView, TilesKeepOnlyWholePicturesAndEachRemovalIsSent) {
