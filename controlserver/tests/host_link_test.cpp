@@ -2,6 +2,7 @@
 // host's pushes, and what is dropped.
 #include <gtest/gtest.h>
 
+#include "common/net/udp_client.h"
 #include "controlserver/tests/host_link_rig.h"
 #include "platform/clock.h"
 #include "testsupport/private_network.h"
@@ -141,6 +142,24 @@ TEST(HostLink, HostPushesAreKeptOrRelayedAsTheirSubTypeSays) {
     EXPECT_EQ(rig.relayedNow().size(), 11u);
     std::lock_guard lock(rig.mutex);
     EXPECT_EQ(rig.kept[212].size(), 32u);
+}
+
+// Forty windows with their pictures: the host sends the list in fragments.
+TEST(HostLink, AWindowListOfFortyPicturesIsKeptWhole) {
+    HostLinkRig rig;
+    auto link = rig.loggedIn();
+    Bytes body(40 * (4 + 90000 + 40), 0);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    const Bytes list = message(kMainQuery, 207, kComponentHost, body);
+    TClientSocket_UDP hostSide;
+    hostSide.SetSendBufferSize_n32p(0x400000);
+    ASSERT_GT(hostSide.SendBuffer("127.0.0.1", rig.settings.ownPort, list.data(), static_cast<int32_t>(list.size())), 0);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        std::lock_guard lock(rig.mutex);
+        return rig.kept.count(207) != 0;
+    }, 5s)) << "the list did not arrive whole";
+    std::lock_guard lock(rig.mutex);
+    EXPECT_EQ(rig.kept[207], list);
 }
 
 TEST(HostLink, HostStateChangesAreTakenAndRelayed) {

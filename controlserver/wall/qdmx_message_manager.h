@@ -43,7 +43,10 @@ struct QdmxSettings {
     uint32_t hostSilenceMs = 10000;  // longer without a sign of the host logs out
     uint32_t watchdogPeriodMs = 1000;
     uint32_t restartPauseMs = 100;   // between relaying 545 and closing the consoles
-    int32_t serverBufferBytes = 0x200000;
+    // The largest message the host may send whole: its desktop-window list
+    // carries a 200 x 150 picture per window (90,000 bytes), so 2 MiB held
+    // barely 23 windows and a longer list was dropped entire.
+    int32_t serverBufferBytes = 0x1000000;
     int32_t heartBufferBytes = 0x100000;
 };
 
