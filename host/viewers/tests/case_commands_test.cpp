@@ -655,6 +655,7 @@ TEST(CaseList, TheWheelOverAPlayTimeScrollsTheListAndChangesNoValue) {
         ASSERT_TRUE(rig.send(command(512, kComponentControlServer, Body().text(name).take())));
     rig.caseList->Refresh();
     auto& list = *rig.caseList;
+    list.setParent(nullptr);  // shown alone: its page stays hidden
     list.resize(760, 300);
     list.show();
     QApplication::processEvents();
