@@ -218,6 +218,7 @@ TEST_F(HostTitles, AListDeletedEmptyStaysEmptyAfterARestart) {
     writeTitles({title(3, 0, u"three")});
     const int first = startHost();
     ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+    login();  // its answer tells the host takes commands: its window shows before that
     common::ByteWriter id;
     id.u32(3);
     sendToHost(consoleCommand(544, id.take()));
