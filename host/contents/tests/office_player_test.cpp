@@ -26,6 +26,7 @@
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/private_network.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
@@ -274,20 +275,7 @@ TEST_F(OfficeProxy, ForeignHeartbeatsAreToldToQuit) {
 
 namespace {
 
-// A language library of two languages (1033, 1031) under root/Bin/Lgg.
-void writeLanguages(const fs::path& root) {
-    std::vector<common::lgg::LanguageSource> languages;
-    for (const uint32_t id : {1033u, 1031u}) {
-        common::lgg::LanguageSource l{id, platform::toUtf16("name " + std::to_string(id)), u"n", u"", {}};
-        for (int n = 0; n < 2000; ++n) l.items.push_back(platform::toUtf16(std::to_string(id) + ":" + std::to_string(n)));
-        languages.push_back(std::move(l));
-    }
-    const auto bytes = common::lgg::buildLibrary({2, u"1.0", u"test", u"test"}, languages);
-    const auto llb = root / "Bin" / "Lgg" / "LGG.llb";
-    fs::create_directories(llb.parent_path());
-    std::ofstream(llb, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void writeLanguages(const fs::path& root) { testsupport::writeLanguageLibrary(root); }
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "host/panel/kit/panel.h"
 #include "host/panel/tiles/video_device_list_view.h"
 #include "platform/text.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
 
@@ -268,27 +269,7 @@ TEST(FunctionManagerForm, TimerKeepsThePanelInsideTheBackground) {
     EXPECT_EQ(form.y() + form.height(), host.bounds.Bottom);
 }
 
-// A language library with every caption number, texts "id:number".
-class LanguageTree {
-public:
-    LanguageTree() {
-        std::vector<common::lgg::LanguageSource> languages;
-        for (const uint32_t id : {1033u, 1031u}) {
-            common::lgg::LanguageSource l{id, platform::toUtf16("name " + std::to_string(id)), u"n", u"", {}};
-            for (int n = 0; n < 2000; ++n) l.items.push_back(platform::toUtf16(std::to_string(id) + ":" + std::to_string(n)));
-            languages.push_back(std::move(l));
-        }
-        const auto bytes = common::lgg::buildLibrary({2, u"1.0", u"test", u"test"}, languages);
-        const auto llb = tree_.path() / "Bin" / "Lgg" / "LGG.llb";
-        std::filesystem::create_directories(llb.parent_path());
-        std::ofstream out(llb, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::filesystem::path& path() const { return tree_.path(); }
-
-private:
-    testsupport::ScratchTree tree_;
-};
+using testsupport::LanguageTree;
 
 uint32_t english() { return 1033; }
 
