@@ -125,9 +125,15 @@ TEST_F(WindowPageProcess, AWorkAreaCommandAsksNothingAndStoresTheLimit) {
     }, 10s)) << "no box may hold the command back";
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->LimitRect_r, (viewers::TRect{0, 0, 400, 300}));
-    // The host goes on answering: a colour after it still goes out.
-    bxog_->send(command(547, 1, 0, 0x00ABCDEF));
-    EXPECT_TRUE(qfw_->colourMessage(5s));
+    // The host goes on answering. A new work area logs both peers out (they
+    // log in again and take every list afresh), at a moment the test cannot
+    // see: each try logs in and sends a colour not sent before.
+    int32_t colour = 0x00ABCDE0;
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        if (!qfw_->login() || !bxog_->login()) return false;
+        bxog_->send(command(547, 1, 0, ++colour));
+        return qfw_->colourMessage(1s).has_value();
+    }, 20s));
 }
 
 }  // namespace

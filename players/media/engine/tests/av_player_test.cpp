@@ -113,7 +113,9 @@ TEST(Facade, PropertiesTakeValuesOnlyInTheirStates) {
     }
     player.SetPosition_n64p(duration);
     ASSERT_TRUE(testsupport::waitFor([&] { return player.Reader().SeekTarget_n64p() == duration; }, test::kDeadline));
-    // The accepted seek is the only one the reader began.
+    // The accepted seek is the only one the reader began (it shows its target
+    // a moment before it counts the seek).
+    ASSERT_TRUE(testsupport::waitFor([&] { return player.Reader().SeekSequence_u64p() >= 1; }, test::kDeadline));
     EXPECT_EQ(player.Reader().SeekSequence_u64p(), 1u);
     player.Close();
     EXPECT_EQ(player.PicWidth_n32p(), 0);
