@@ -94,6 +94,20 @@ ready() {
     xrandr -display ":$1" -q >/dev/null 2>&1
 }
 
+# free <display number>: no server holds the display. A lock whose server is
+# gone (one ended by a signal leaves its lock) is stale and taken back, or
+# every killed server would cost the walls one display for good.
+free() {
+  local lock=/tmp/.X$1-lock pid
+  if [ -e "$lock" ]; then
+    pid=$(tr -d '[:space:]' <"$lock" 2>/dev/null)
+    [ -n "$pid" ] && [ -d "/proc/$pid" ] && return 1
+    rm -f "$lock" "/tmp/.X11-unix/X$1" 2>/dev/null || return 1
+    return 0
+  fi
+  [ ! -e "/tmp/.X11-unix/X$1" ]
+}
+
 # Waits for the server on display <n> to answer; fails when it ends first (another
 # server took the display) or when the time runs out.
 wait_until_ready() {  # wait_until_ready <n> <pid>
@@ -133,7 +147,7 @@ start_server() {  # start_server <cols> <rows> <width> <height>
   stop_server
   write_config $((cols * w)) $((rows * h))
   for ((n = first_display; n <= last_display; n++)); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    free "$n" || continue
     Xorg ":$n" -config "$dir/xorg.conf" -noreset -nolisten tcp \
       -logfile "$dir/xorg.log" </dev/null >/dev/null 2>&1 &
     pid=$!
