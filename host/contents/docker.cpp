@@ -9,6 +9,7 @@
 
 #include "host/contents/player_launcher.h"
 #include "host/panel/kit/image.h"
+#include "host/panel/kit/language_text.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/input_cover.h"
@@ -33,7 +34,8 @@ DockedWindow::Hooks hooksOf(const ProxyEnvironment& env) {
 }  // namespace
 
 TDocker::TDocker(const ProxyEnvironment& env)
-    : docked_(hooksOf(env)), captureWidth_(env.dockerCaptureWidth), captureKind_(env.captureKind) {
+    : docked_(hooksOf(env)), captureWidth_(env.dockerCaptureWidth), captureKind_(env.captureKind),
+      language_(env.language) {
     monitor_.setInterval(1000);
     QObject::connect(&monitor_, &QTimer::timeout, this, [this] { monitorStep(); });
     id_ = registerDockerInbox({[this] { SwitchDockMode(); }, [this](const QImage& image) { showCapture(image); }});
@@ -128,7 +130,6 @@ bool TDocker::eventFilter(QObject* watched, QEvent* event) {
         if (capturePanel_) capturePanel_->setGeometry(viewer_->rect());
         if (!capturing_) docked_.resize(viewer_->width(), viewer_->height());
         platform::resizeInputCover(cover_, viewer_->width(), viewer_->height());
-        if (toolbar_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
         publishCapture();
     }
     return false;
@@ -141,8 +142,20 @@ void TDocker::makeCoverAndToolbar() {
     a.editing = [this] { return editing_; };
     a.closed = [this] { return closed_; };
     a.mouse = [this](QMouseEvent& e, QWidget& from) { forwardToViewer(e, from); };
+    if (language_) a.text = [language = language_](int32_t item) { return panel::languageText(language, item); };
     toolbar_ = std::make_unique<TDockerToolbar>(viewer_, std::move(a));
     toolbar_->ShowToolBar();
+}
+
+bool TDocker::setToolbarVisible(bool shown) {
+    if (!toolbar_) return false;
+    toolbar_->SetVisible_Toolbar_b8p(shown);
+    return true;
+}
+
+// The viewer's resize: the toolbar comes back to the top of the new size.
+void TDocker::refreshToolbar() {
+    if (toolbar_ && viewer_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
 }
 
 void TDocker::showCover(bool shown) { platform::showInputCover(cover_, shown); }

@@ -39,6 +39,10 @@ public:
     // The edit button's click: lifts the cover off the docked window or lays it back.
     void toggleEdit();
     TDockerToolbar* toolbar() const { return toolbar_.get(); }
+    // The viewer's click and resize reach the toolbar through these.
+    bool toolbarVisible() const override { return toolbar_ && toolbar_->Visible_Toolbar_b8p(); }
+    bool setToolbarVisible(bool shown) override;
+    void refreshToolbar() override;
     // The input-only window over the docked one; 0 when none.
     uint64_t cover() const { return cover_; }
     bool Closed_b8p() const { return closed_; }
@@ -72,6 +76,7 @@ private:
     DockedWindow docked_;
     const int32_t captureWidth_;
     std::function<uint8_t()> captureKind_;
+    const TLanguageManager* language_ = nullptr;
     uint64_t id_ = 0;
     std::unique_ptr<TThread_CaptureDocker> capture_;
     QWidget* captureHost_ = nullptr;   // top-level holding the docked window while capturing

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class TLanguageManager;
+
 namespace viewers {
 class ContentMakers;
 }
@@ -22,6 +24,8 @@ struct ProxyEnvironment {
     // less: never); TKindConfigSet::DockerCaptureWidth_n32p.
     int32_t dockerCaptureWidth = 0;
     std::function<uint8_t()> captureKind;  // TKindConfigSet::CaptureKind_u8p; empty: 0
+    // The hints of the proxies' tool bars; none: they have no text.
+    const TLanguageManager* language = nullptr;
 };
 
 // Registers the proxies of the kinds the host can show (media files, pictures).

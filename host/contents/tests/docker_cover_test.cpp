@@ -12,13 +12,17 @@
 #include <algorithm>
 #include <fstream>
 
+#include "common/config/language_manager.h"
+#include "common/config/lgg_format.h"
 #include "host/contents/docker.h"
 #include "host/contents/web_toolbar.h"
+#include "host/viewers/interaction/viewer_interaction.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/foreign_window.h"
 #include "platform/input_injection.h"
 #include "platform/native_window.h"
+#include "platform/text.h"
 #include "platform/window_geometry.h"
 #include "testsupport/child_case.h"
 #include "testsupport/scratch.h"
@@ -283,11 +287,70 @@ TEST(DockerCoverOnTheTestWall, ChildRestacksFrontAndBack) {
     EXPECT_EQ(platform::foreignWindowRect(r.window), (platform::WindowRect{40, 50, 160, 120}));
 }
 
+// A language library whose texts read "number" for the items the toolbar names.
+std::filesystem::path languageTree(const std::filesystem::path& root) {
+    common::lgg::LanguageSource english{1033, u"English", u"en", u"", {}};
+    for (int n = 0; n <= kLangUneditHint; ++n) english.items.push_back(platform::toUtf16(std::to_string(n)));
+    const auto bytes = common::lgg::buildLibrary({2, u"1.0", u"test", u"test"}, {english});
+    const auto llb = root / "Bin" / "Lgg" / "LGG.llb";
+    std::filesystem::create_directories(llb.parent_path());
+    std::ofstream(llb, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    return root;
+}
+
+// The wall's own click and resize handlers, as the host binds them to every
+// viewer, and the edit button's hint in the wall's language.
+TEST(DockerCoverOnTheTestWall, ChildFollowsTheViewersClickAndResize) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of RunsOnTheTestWall";
+    DockedRig r;
+    TLanguageManager language(languageTree(r.dir.path() / "tree"), [] { return 1033u; });
+    ProxyEnvironment env = r.env;
+    env.language = &language;
+    registerContentMakers(r.rig.face().contentMakers(), env);
+    viewers::TViewerInteraction interaction(r.rig.face(), r.rig.background());
+    TDocker* docker = r.dock();
+    ASSERT_NE(docker, nullptr);
+    TDockerToolbar& bar = *docker->toolbar();
+    bar.RefreshEditPicture();
+    EXPECT_EQ(bar.editButton().toolTip(), QString::number(kLangEditHint));
+    docker->toggleEdit();
+    EXPECT_EQ(bar.editButton().toolTip(), QString::number(kLangUneditHint));
+    docker->toggleEdit();
+    EXPECT_EQ(bar.editButton().toolTip(), QString::number(kLangEditHint));
+    const int width = bar.bar().width();
+
+    // A resize brings a dragged toolbar back to the viewer's top, shown or hidden.
+    struct Case {
+        bool shown;
+        int left;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, kToolbarStrip - width}}) {
+        bar.SetVisible_Toolbar_b8p(c.shown);
+        bar.bar().move(bar.bar().x(), 40);
+        r.viewer->resize(r.viewer->width() - 60, r.viewer->height() - 60);
+        EXPECT_TRUE(waitDelivering([&] { return bar.bar().y() == 0 && bar.bar().x() == c.left; }, 2s))
+            << c.shown << ": " << bar.bar().x() << ", " << bar.bar().y();
+        EXPECT_EQ(bar.Visible_Toolbar_b8p(), c.shown);
+    }
+
+    // A click on the covered viewer slides the toolbar in or out; far from
+    // the sizing frame's grips, and apart enough to be no double-click.
+    const QPoint inside = r.viewer->mapToGlobal(QPoint(r.viewer->width() / 3, r.viewer->height() / 2));
+    for (const bool shown : {true, false, true}) {
+        settle(std::chrono::milliseconds(QApplication::doubleClickInterval() + 200));
+        clickAt(inside);
+        EXPECT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p() == shown; }, 2s)) << shown;
+    }
+    EXPECT_EQ(r.clientPresses(), 0u);
+    r.viewer->StopPlay(false);
+}
+
 TEST(DockerCoverOnTheTestWall, RunsOnTheTestWall) {
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
     for (const char* name : {"ChildRoutesClicks", "ChildKeepsTheCoverWhileCasesCycle", "ChildHidesAndDragsTheToolbar",
-                             "ChildRestacksFrontAndBack"}) {
+                             "ChildRestacksFrontAndBack", "ChildFollowsTheViewersClickAndResize"}) {
         const auto child = testsupport::runCaseOnDisplay(
             wall.display(), std::string("DockerCoverOnTheTestWall.") + name, kChildMark, 90s);
         ASSERT_TRUE(child.exitCode) << name << ": " << child.failure;

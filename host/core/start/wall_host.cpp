@@ -245,7 +245,7 @@ void WallHost::createViewerEngine() {
                                          if (voice_) voice_->ToSpeak(text, count);
                                      },
                                      config_->DockerCaptureWidth_n32p(),
-                                     [this] { return config_->CaptureKind_u8p(); }});
+                                     [this] { return config_->CaptureKind_u8p(); }, language_.get()});
     playerLinks_ = registerPlayerLinks(*commandPort_, face);
     viewers::registerAllViewerInfoPush(face, *commandPort_);
     // The command port's thread asks the main thread, which owns the viewers, and waits briefly.

@@ -10,6 +10,7 @@
 #include "host/core/port/panel_list_routes.h"
 #include "host/core/port/qfw_message_manager.h"
 #include "host/core/port/video_device_routes.h"
+#include "host/core/start/background_chooser.h"
 #include "host/core/start/panel_source_clicks.h"
 #include "common/config/system_basic_info.h"
 #include "host/panel/kit/panel.h"
@@ -70,6 +71,7 @@ void WallHost::createSourcePages() {
     PanelSourceClicks::Links c;
     c.face = &viewerEngine_->face();
     c.devices = videoDevices_.get();
+    c.backgroundChooserTakes = chooserTakesDoubleClicks([this] { return windowPage_; });
     sourceClicks_ = std::make_unique<PanelSourceClicks>(std::move(c));
     sourceClicks_->wire(panelLists_->windows.get(), desktopsPage_->InputerListView(), cameras,
                         panelLists_->videos.get(), panelLists_->images.get());

@@ -10,12 +10,15 @@
 #include "common/config/kind_config_set.h"
 #include "common/config/language_manager.h"
 #include "common/config/system_basic_info.h"
+#include "host/core/port/panel_list_routes.h"
 #include "host/core/port/qfw_message_manager.h"
+#include "host/core/start/background_chooser.h"
 #include "host/core/start/host_paths.h"
 #include "host/core/start/message_box_form.h"
 #include "host/core/workstate/operation_steps.h"
 #include "host/panel/kit/language_text.h"
 #include "host/panel/kit/panel.h"
+#include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/pages/window_page.h"
 #include "host/viewers/cases/preview_case_cycler.h"
@@ -117,6 +120,7 @@ void WallHost::createWindowPage() {
     l.hasBackgroundPicture = [&background] { return !background.ImageFile_s16p().empty(); };
     l.clearBackgroundPicture = [&background] { background.Clear_Image(); };
     l.showBackgroundPicture = [&background](const std::filesystem::path& file) { background.Show_Image(file); };
+    lendPictureTiles(l, [this]() -> panel::TDepotFileListView* { return panelLists_ ? panelLists_->images.get() : nullptr; });
     l.setPageTitle = [this](const QString& title) { panel_->SetPageTitle(title); };
     l.setPanelModified = [this](bool modified) { panel_->SetModified(modified); };
     l.postToPointer = [](int64_t w, int64_t lp) {

@@ -1,10 +1,12 @@
 #include "host/panel/pages/window_page.h"
 
+#include <QBoxLayout>
 #include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 
@@ -550,8 +552,12 @@ void TWindowPage::Background_Button_tcClick() {
         OprationHint_Label_tc->setGeometry(4, 4, width() - 16, 72);
         QWidget* tiles = links_.pictureTiles ? links_.pictureTiles() : nullptr;
         SetBackground_Panel_tc->setGeometry(0, 0, width(), height() - 12 - 80 - 4);
-        if (tiles != nullptr) {
+        if (tiles != nullptr && lentTiles_ == nullptr) {
             tilesHome_ = tiles->parentWidget();
+            auto* box = tilesHome_ ? qobject_cast<QBoxLayout*>(tilesHome_->layout()) : nullptr;
+            tilesSlot_ = box ? box->indexOf(tiles) : -1;
+            tilesWereShown_ = !tiles->isHidden();
+            tilesWereEnabled_ = tiles->isEnabled();
             lentTiles_ = tiles;
             tiles->setParent(SetBackground_Panel_tc);
             tiles->setGeometry(0, 0, SetBackground_Panel_tc->width(), SetBackground_Panel_tc->height() - 44);
@@ -579,16 +585,26 @@ void TWindowPage::SetBackground_OK_Button_tcClick() {
 void TWindowPage::SetBackground_Cancel_Button_tcClick() {
     OprationHint_Panel_tc->hide();
     SetBackground_Panel_tc->hide();
-    if (lentTiles_ != nullptr) {
-        lentTiles_->setParent(tilesHome_);
-        lentTiles_->setEnabled(false);
-        lentTiles_->hide();
-        lentTiles_ = nullptr;
-        tilesHome_ = nullptr;
-    }
+    returnTiles();
     refreshBackgroundCaption();
     if (links_.setPageTitle) links_.setPageTitle(QString());
     if (links_.setPanelModified) links_.setPanelModified(false);
+}
+
+bool TWindowPage::BackgroundChooserShown() const { return !SetBackground_Panel_tc->isHidden(); }
+
+// The tiles go back as they were lent: their own page, which lays them out,
+// would otherwise show an empty list once its bar is chosen.
+void TWindowPage::returnTiles() {
+    if (lentTiles_ == nullptr) return;
+    lentTiles_->setParent(tilesHome_);
+    auto* box = tilesHome_ ? qobject_cast<QBoxLayout*>(tilesHome_->layout()) : nullptr;
+    if (box != nullptr && tilesSlot_ >= 0) box->insertWidget(std::min(tilesSlot_, box->count()), lentTiles_);
+    lentTiles_->setEnabled(tilesWereEnabled_);
+    lentTiles_->setVisible(tilesWereShown_);
+    lentTiles_ = nullptr;
+    tilesHome_ = nullptr;
+    tilesSlot_ = -1;
 }
 
 void TWindowPage::Cursor_RadioButton_tcClick(uint8_t size) {

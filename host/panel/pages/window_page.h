@@ -180,6 +180,7 @@ public:
     void Background_Button_tcClick();
     void SetBackground_OK_Button_tcClick();
     void SetBackground_Cancel_Button_tcClick();
+    bool BackgroundChooserShown() const;
     void Cursor_RadioButton_tcClick(uint8_t size);
     void OnlyQFWCtrl_Button_tcClick();
     // The captions that follow the state and the language.
@@ -203,6 +204,7 @@ private:
     TSpinEdit* spin(int32_t left, int32_t top, int32_t minimum, int32_t maximum);
     TComboBox* colourBox(int32_t left, int32_t top);
     void createControls();
+    void returnTiles();
 
     Links links_;
     TPanel* CurrentWindow_GroupBox_tc = nullptr;
@@ -242,8 +244,12 @@ private:
     TButton* SetBackground_Cancel_Button_tc = nullptr;
     std::array<TRadioButton*, 3> Cursor_RadioButton_tc{};
     TButton* OnlyQFWCtrl_Button_tc = nullptr;
+    // The picture tiles while the chooser has them, and how to give them back.
     QWidget* lentTiles_ = nullptr;
     QWidget* tilesHome_ = nullptr;
+    int tilesSlot_ = -1;  // in the home's box layout; -1: none
+    bool tilesWereShown_ = false;
+    bool tilesWereEnabled_ = false;
 };
 
 }  // namespace panel

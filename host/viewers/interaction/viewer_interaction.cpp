@@ -8,6 +8,7 @@
 #include "host/viewers/geometry/auto_align_edges.h"
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/face/window_viewer_face.h"
+#include "host/viewers/viewer/window_viewer.h"
 
 namespace viewers {
 
@@ -60,12 +61,13 @@ void TViewerInteraction::bind(TWindowViewer& v) {
     e.OnMouseUp_fm = [this](QWidget* s, const MouseInfo& m) { ViewerMouseUp(*static_cast<TWindowViewer*>(s), m); };
     e.OnClick_fm = [this](QWidget* s) { ViewerClick(*static_cast<TWindowViewer*>(s)); };
     e.OnDblClick_fm = [this](QWidget* s) { ViewerDblClick(*static_cast<TWindowViewer*>(s)); };
+    e.OnResize_fm = [this](QWidget* s) { ViewerResize(*static_cast<TWindowViewer*>(s)); };
 }
 
 void TViewerInteraction::unbind(TWindowViewer& v) {
     auto& e = v.events();
     e.OnMouseDown_fm = e.OnMouseMove_fm = e.OnMouseUp_fm = nullptr;
-    e.OnClick_fm = e.OnDblClick_fm = nullptr;
+    e.OnClick_fm = e.OnDblClick_fm = e.OnResize_fm = nullptr;
 }
 
 void TViewerInteraction::bindSizingFrame() {
@@ -132,11 +134,18 @@ void TViewerInteraction::ViewerClick(TWindowViewer& v) {
     } else {
         f.SetVisible_b8p(!f.Visible_b8p());
     }
-    if (!f.Visible_b8p()) return;
-    const TRect r = grown(CurrentViewerFrame_rm->BoundsRect_rp(), -1);
-    if (r != f.BoundsRect_rp()) f.SetBoundsRect_rp(r);
-    f.BringToFront();
-    f.SetEnabled_b8p(true);
+    if (f.Visible_b8p()) {
+        const TRect r = grown(CurrentViewerFrame_rm->BoundsRect_rp(), -1);
+        if (r != f.BoundsRect_rp()) f.SetBoundsRect_rp(r);
+        f.BringToFront();
+        f.SetEnabled_b8p(true);
+    }
+    if (ViewerContent* c = v.content()) c->setToolbarVisible(!c->toolbarVisible());
+}
+
+// A content's tool bar keeps to its viewer's new size.
+void TViewerInteraction::ViewerResize(TWindowViewer& v) {
+    if (ViewerContent* c = v.content()) c->refreshToolbar();
 }
 
 void TViewerInteraction::ViewerDblClick(TWindowViewer& v) {

@@ -56,6 +56,7 @@ public:
     void ViewerMouseDown(TWindowViewer& v, const MouseInfo& m);
     void ViewerClick(TWindowViewer& v);
     void ViewerDblClick(TWindowViewer& v);
+    void ViewerResize(TWindowViewer& v);
     void ViewerMouseMove(TWindowViewer& v, const MouseInfo& m);
     void ViewerMouseUp(TWindowViewer& v, const MouseInfo& m);
     // One of the eight grips moved by (X, Y); always taken.

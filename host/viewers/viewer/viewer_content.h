@@ -71,6 +71,12 @@ public:
     // The wall PC's pointer came into the viewer: a media file's player shows
     // its own play controller then.
     virtual void pointerEntered() {}
+    // The slide-in tool bar a content lays over its viewer (a docked
+    // window's): the viewer's click shows or hides it, the viewer's resize
+    // lays it out again. false: this content has none.
+    virtual bool toolbarVisible() const { return false; }
+    virtual bool setToolbarVisible(bool /*shown*/) { return false; }
+    virtual void refreshToolbar() {}
 };
 
 using ContentMaker = std::function<std::unique_ptr<ViewerContent>(TWindowViewer&)>;
