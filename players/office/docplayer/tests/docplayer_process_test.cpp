@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -59,14 +60,15 @@ private:
     bool frozen_ = false;
 };
 
-// Whether any signal waits for the process: a stopped process keeps a
-// SIGTERM pending instead of ending.
-bool signalPending(int pid) {
+// Whether a signal that ends a process waits for it: a stopped process keeps
+// a SIGTERM pending instead of ending. Others (a child's SIGCHLD) are no sign.
+bool endingSignalPending(int pid) {
+    constexpr uint64_t kEnding = 1ull << (SIGHUP - 1) | 1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) |
+                                 1ull << (SIGTERM - 1);
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string l; std::getline(in, l);)
-        if ((l.rfind("SigPnd:", 0) == 0 || l.rfind("ShdPnd:", 0) == 0) &&
-            l.find_first_not_of("0\t ", 7) != std::string::npos)
-            return true;
+        if (l.rfind("SigPnd:", 0) == 0 || l.rfind("ShdPnd:", 0) == 0)
+            if (std::strtoull(l.c_str() + 7, nullptr, 16) & kEnding) return true;
     return false;
 }
 
@@ -201,7 +203,7 @@ TEST_F(DocplayerProcess, ACrashLeavesTheEngineForTheHostToEnd) {
     ::kill(pid, SIGKILL);
     ASSERT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
     ASSERT_TRUE(platform::isProcessRunning(converter)) << "the engine ended with its player; nothing to show";
-    EXPECT_FALSE(signalPending(converter)) << "the player's end was passed on to its engine";
+    EXPECT_FALSE(endingSignalPending(converter)) << "the player's end was passed on to its engine";
     EXPECT_GE(TArithmeticFunction::TerminateOfficeExe(host_.path() / "System"), 1);
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
     EXPECT_TRUE(platform::isProcessRunning(own.pid));
