@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include <QImage>
@@ -199,6 +200,10 @@ protected:
         const auto dir = tree_.path() / "Bin/HApp";
         if (GetParam() == PicturePlayer::Staged) {
             if (!fs::exists(dir / "pictureplayer")) GTEST_SKIP() << "pictureplayer is not staged in this build";
+            // Without a display the real player finds no viewer window and ends
+            // by itself within a second, so no stop would be left to test.
+            wall_.emplace(1, 1, 640, 480);
+            if (!wall_->started()) GTEST_SKIP() << wall_->failure();
         } else {
             fs::create_directories(dir);
             fs::copy_file(FAKE_PLAYER, dir / "pictureplayer", fs::copy_options::overwrite_existing);
@@ -215,6 +220,18 @@ protected:
         writeCountedString(body, file.u16string());
         send(519, 1, 0, body.take());
     }
+    // The host, and so the players it starts, on the test wall where there is one.
+    void startShowing() {
+        if (!wall_) return start();
+        const char* qpa = std::getenv("QT_QPA_PLATFORM");
+        const std::string keptQpa = qpa ? qpa : "";
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("DISPLAY", wall_->display().c_str(), 1);
+        start();
+        if (keptQpa.empty()) ::unsetenv("QT_QPA_PLATFORM");
+        else ::setenv("QT_QPA_PLATFORM", keptQpa.c_str(), 1);
+        ::unsetenv("DISPLAY");
+    }
     std::vector<int> players() const {
         std::vector<int> out;
         for (int pid : platform::findProcessesByName("pictureplayer"))
@@ -223,6 +240,7 @@ protected:
         return out;
     }
     fs::path picture_, other_;
+    std::optional<testsupport::TestWall> wall_;  // outlives the host, which TearDown ends
 };
 
 TEST_P(HostShowsPicture, APictureCommandStartsThePlayerAndTheStopEndsThatOneOnly) {
@@ -231,15 +249,16 @@ TEST_P(HostShowsPicture, APictureCommandStartsThePlayerAndTheStopEndsThatOneOnly
     fs::create_directories(elsewhere);
     fs::copy_file(FAKE_PLAYER, elsewhere / "pictureplayer");
     std::ofstream(elsewhere / "pictureplayer.ini") << "[FAKE]\nSILENT=1\n";
-    start();
+    startShowing();
     const auto impostor = platform::spawnProcess(elsewhere / "pictureplayer", {"kwxImageShower_1;1;/x.png;1;1;"});
     ASSERT_TRUE(impostor);
     started_.push_back(impostor.pid);
     const uint64_t viewer = firstViewer();
     ASSERT_NE(viewer, 0u);
     show(viewer, picture_);
-    ASSERT_TRUE(testsupport::waitFor([&] { return players().size() == 1; }, 10s)) << "pictureplayer not started";
-    const int pid = players().front();
+    std::vector<int> seen;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (seen = players()).size() == 1; }, 10s)) << "pictureplayer not started";
+    const int pid = seen.front();
     const auto f = fieldsOf(commandLineOf(pid));
     ASSERT_EQ(f.size(), 5u) << commandLineOf(pid);
     EXPECT_TRUE(std::regex_match(f[0], std::regex("kwxImageShower_[1-9][0-9]*"))) << f[0];
@@ -257,6 +276,7 @@ TEST_P(HostShowsPicture, APictureCommandStartsThePlayerAndTheStopEndsThatOneOnly
         }, 10s)) << "not linked";
         EXPECT_EQ(players(), std::vector<int>{pid}) << "replaced in place, not started again";
     }
+    ASSERT_TRUE(platform::isProcessRunning(pid)) << "the player ended before the stop";
     common::ByteWriter stop;
     stop.u64(viewer);
     send(520, 0, 0, stop.take());

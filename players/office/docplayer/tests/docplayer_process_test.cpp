@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <signal.h>
 
@@ -23,6 +25,51 @@ namespace fs = std::filesystem;
 std::string commandLineOf(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The engine converting for the docplayer with that pid, once one runs.
+std::optional<int> converterOf(int player) {
+    const auto engine = TOfficeConverter::engineProgram();
+    if (!engine) return std::nullopt;
+    for (int p : platform::findProcessesByName(engine->filename().string()))
+        if (commandLineOf(p).find("partial-" + std::to_string(player)) != std::string::npos) return p;
+    return std::nullopt;
+}
+
+// Holds an engine where it is: a fresh profile's first run ends by itself
+// within a second and a short document converts in about two, so under load
+// an engine left running would end between a test's look and its check.
+// Let go, the engine carries on and ends as it would have.
+class FrozenEngine {
+public:
+    explicit FrozenEngine(int pid) : pid_(pid), start_(platform::processStartTime(pid)) {
+        frozen_ = start_ && ::kill(pid_, SIGSTOP) == 0;
+    }
+    ~FrozenEngine() { thaw(); }
+    FrozenEngine(const FrozenEngine&) = delete;
+    FrozenEngine& operator=(const FrozenEngine&) = delete;
+    bool frozen() const { return frozen_; }
+    void thaw() {
+        if (frozen_ && platform::processStartTime(pid_) == start_) ::kill(pid_, SIGCONT);
+        frozen_ = false;
+    }
+
+private:
+    int pid_;
+    std::optional<uint64_t> start_;
+    bool frozen_ = false;
+};
+
+// Whether a signal that ends a process waits for it: a stopped process keeps
+// a SIGTERM pending instead of ending. Others (a child's SIGCHLD) are no sign.
+bool endingSignalPending(int pid) {
+    constexpr uint64_t kEnding = 1ull << (SIGHUP - 1) | 1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1) |
+                                 1ull << (SIGTERM - 1);
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("SigPnd:", 0) == 0 || l.rfind("ShdPnd:", 0) == 0)
+            if (std::strtoull(l.c_str() + 7, nullptr, 16) & kEnding) return true;
+    return false;
 }
 
 struct LineRow {
@@ -149,15 +196,14 @@ TEST_F(DocplayerProcess, ACrashLeavesTheEngineForTheHostToEnd) {
     std::ofstream(fresh) << in.rdbuf() << "<!-- crash " << platform::currentProcessId() << " -->\n";
     const int pid = start(line(42, 5, 6, fresh, 1));
     int converter = 0;
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        for (int p : platform::findProcessesByName(engine->filename().string()))
-            if (commandLineOf(p).find("partial-" + std::to_string(pid)) != std::string::npos) converter = p;
-        return converter != 0;
-    }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return (converter = converterOf(pid).value_or(0)) != 0; }, 30s));
+    FrozenEngine frozen(converter);
+    ASSERT_TRUE(frozen.frozen());
     ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(host_.path() / "System/Office/Engines.ifm"); }, 5s));
     ::kill(pid, SIGKILL);
     ASSERT_TRUE(platform::waitForChildExit(pid, 5s).has_value());
     ASSERT_TRUE(platform::isProcessRunning(converter)) << "the engine ended with its player; nothing to show";
+    EXPECT_FALSE(endingSignalPending(converter)) << "the player's end was passed on to its engine";
     EXPECT_GE(TArithmeticFunction::TerminateOfficeExe(host_.path() / "System"), 1);
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(converter); }, 5s));
     EXPECT_TRUE(platform::isProcessRunning(own.pid));
@@ -184,19 +230,23 @@ TEST_F(DocplayerProcess, ASecondDocplayerWaitsUntilTheFirstPlays) {
     const int first = start(line(41, 5, 6, fresh, 1));
     ASSERT_TRUE(testsupport::waitFor([] { return platform::mutexExists("KWX_Office"); }, 10s));
     const int second = start(line(43, 5, 6, threePageText(), 1));
+    // The first cannot play while its engine is held, so no heartbeat of the
+    // second may come; one that started at once would beat within a second or two.
+    int converter = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] { return (converter = converterOf(first).value_or(0)) != 0; }, 30s))
+        << "the first never converted";
+    FrozenEngine frozen(converter);
+    ASSERT_TRUE(frozen.frozen());
     bool secondBeat = false;
-    while (auto beat = heartbeat(300ms)) {
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        auto beat = heartbeat(100ms);
+        if (!beat) continue;
         common::ByteReader r(beat->bytes.data() + 24, 8);
         secondBeat |= r.u64() == 43;
     }
-    // Whether the first's engine still works on its document, so that it has not played yet.
-    const auto engine = TOfficeConverter::engineProgram();
-    ASSERT_TRUE(engine);
-    bool firstConverting = false;
-    for (int p : platform::findProcessesByName(engine->filename().string()))
-        firstConverting |= commandLineOf(p).find("partial-" + std::to_string(first)) != std::string::npos;
-    EXPECT_TRUE(firstConverting) << "the first played before the check";
-    if (firstConverting) EXPECT_FALSE(secondBeat) << "the second started while the first converted";
+    EXPECT_FALSE(secondBeat) << "the second started while the first converted";
+    frozen.thaw();
     EXPECT_TRUE(testsupport::waitFor([&] {
         auto beat = heartbeat(100ms);
         if (!beat) return false;

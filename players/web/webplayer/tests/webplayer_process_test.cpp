@@ -2,6 +2,7 @@
 // what it announces, what it shows in the viewer's window, and when it ends.
 #include <gtest/gtest.h>
 
+#include "players/web/webplayer/page_positions.h"
 #include "players/web/webplayer/tests/webplayer_rig.h"
 #include "testsupport/fake_peers.h"
 
@@ -113,23 +114,65 @@ TEST_F(WebPlayerProcess, APageThatNeverLoadsLeavesItHeartbeating) {
     EXPECT_TRUE(alive());
 }
 
+// The position file the lock (713) wrote, whole: a save in progress is a
+// temporary file beside it, renamed over it once written.
+std::optional<Bytes> savedPosition(const fs::path& pos) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(pos, ec)) {
+        if (e.path().extension() != ".ppi") continue;
+        auto read = platform::readFile(e.path(), 4096);
+        if (read.status == platform::FileRead::Status::Read) return std::move(read.bytes);
+    }
+    return std::nullopt;
+}
+
 TEST_F(WebPlayerProcess, ScrollingStopsAtZeroAndTheLockSavesThePosition) {
     startReady(site.url("/red"));
     ASSERT_TRUE(host->waitFor(kMainQuery, 291, 30s));
     ASSERT_TRUE(rig.shows(kRed, 20s));
+    const auto pos = rig.folder.path() / "Bin" / "HApp" / "Pos";
+    // Locks again until a save later than after on the player's own clock
+    // comes, and gives its position.
+    auto lockAfter = [&](double after) -> std::optional<webplayer::RPagePosition> {
+        std::optional<webplayer::RPagePosition> got;
+        testsupport::waitFor([&] {
+            host->send(FakeHost::command(713));
+            const auto until = std::chrono::steady_clock::now() + 100ms;
+            while (std::chrono::steady_clock::now() < until) {
+                const auto bytes = savedPosition(pos);
+                got = bytes ? webplayer::decodePagePosition(*bytes) : std::nullopt;
+                if (got && got->saved > after) return true;
+                std::this_thread::yield();
+            }
+            return false;
+        }, 10s);
+        return got && got->saved > after ? got : std::nullopt;
+    };
     ASSERT_TRUE(host->send(FakeHost::command(712)));  // up, from 0
-    std::this_thread::sleep_for(600ms);
+    // The player's scroll timer (100 ms) ticks while its loop serves the locks;
+    // half a second of its own time holds several upward steps.
+    const auto first = lockAfter(0);
+    ASSERT_TRUE(first) << "no position saved";
+    for (auto at = first; at->saved - first->saved < 0.5 / 86400;) {
+        at = lockAfter(at->saved);
+        ASSERT_TRUE(at) << "no later position saved";
+        ASSERT_EQ(at->y, 0) << "scrolled up past the top";
+    }
     ASSERT_TRUE(host->send(FakeHost::command(709)));  // right
-    std::this_thread::sleep_for(1s);
+    double last = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const auto at = lockAfter(last);
+        if (at) last = at->saved;
+        return at && at->x > 0;
+    }, 20s)) << "never scrolled right";
     ASSERT_TRUE(host->send(FakeHost::command(708)));
     ASSERT_TRUE(host->send(FakeHost::command(713)));
-    const auto pos = rig.folder.path() / "Bin" / "HApp" / "Pos";
-    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(pos) && !fs::is_empty(pos); }, 5s));
-    const auto file = fs::directory_iterator(pos)->path();
-    const auto read = platform::readFile(file, 4096);
-    ASSERT_EQ(read.bytes.size(), 1088u);
-    const int32_t x = common::ByteReader(read.bytes).i32();
-    const int32_t y = common::ByteReader(std::span<const uint8_t>(read.bytes).subspan(4)).i32();
+    ASSERT_TRUE(lockAfter(last));
+    const auto read = savedPosition(pos);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 1088u);
+    const int32_t x = common::ByteReader(*read).i32();
+    const int32_t y = common::ByteReader(std::span<const uint8_t>(*read).subspan(4)).i32();
     EXPECT_GT(x, 0);
     EXPECT_EQ(y, 0);
 }
