@@ -407,7 +407,11 @@ void WallHost::createCommandDispatch() {
     };
     links.clock = clock_.get();
     links.weather = weather_.get();
-    links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
+    links.reloadVideoDevices = [this] {
+        videoDevices_->ReloadFromConsole();
+        // The camera grid is rebuilt from the list just read.
+        if (panel_) platform::postMessage(panel_.get(), kMsgDeviceStates, 0, 1);
+    };
     links.modifyDesktop = [this](const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
                                  uint8_t kind, int32_t stopEditTime) {
         if (desktopsPage_) desktopsPage_->ModifyFromConsole(id, name, alarm, kind, stopEditTime);
