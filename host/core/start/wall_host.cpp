@@ -353,7 +353,11 @@ void WallHost::createCasesAndTeams() {
     cases_->Refresh();
     viewers::TThread_PreviewCaseCycler::Links cycler;
     cycler.cases = [this] { return cases_->CaseInfoList(); };
-    cycler.post = post;
+    // The panel lays the case and marks its tile; it outlives the cycler.
+    cycler.post = [target = static_cast<QObject*>(panel_.get())](int m, int64_t w, int64_t l,
+                                                                 std::unique_ptr<platform::MessagePayload> payload) {
+        return target && platform::postMessage(target, m, w, l, std::move(payload));
+    };
     // The last pushed viewer set says how many there are, and may be read off the main thread.
     cycler.viewerCount = [this] {
         const auto m = viewerEngine_->face().lastAllViewerInfo(kComponentHost);
@@ -365,10 +369,8 @@ void WallHost::createCasesAndTeams() {
     cyclerForPort_ = caseCycler_.get();
 
     auto& table = mainForm_->messages();
-    // The cases page marks the case the cycler shows.
-    viewers::routeCaseShow(table, viewerEngine_->face(), *cases_, [this](int32_t index) {
-        if (caseList_) caseList_->SetItemIndex_n32p(index);
-    });
+    // The cases page in the panel marks the case the cycler shows by itself.
+    if (panel_) viewers::routeCaseLaying(panel_->messages(), viewerEngine_->face(), *cases_);
     viewers::routeCycleItems(table, viewerEngine_->face());
 }
 
@@ -405,7 +407,11 @@ void WallHost::createCommandDispatch() {
     };
     links.clock = clock_.get();
     links.weather = weather_.get();
-    links.reloadVideoDevices = [this] { videoDevices_->ReloadFromConsole(); };
+    links.reloadVideoDevices = [this] {
+        videoDevices_->ReloadFromConsole();
+        // The camera grid is rebuilt from the list just read.
+        if (panel_) platform::postMessage(panel_.get(), kMsgDeviceStates, 0, 1);
+    };
     links.modifyDesktop = [this](const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
                                  uint8_t kind, int32_t stopEditTime) {
         if (desktopsPage_) desktopsPage_->ModifyFromConsole(id, name, alarm, kind, stopEditTime);

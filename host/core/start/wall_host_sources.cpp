@@ -63,6 +63,10 @@ void WallHost::createSourcePages() {
     fillPage(panel_->page(EPanelBar::VideoDevices), cameras);
     routeSourceListPushes(*cameras, *desktopsPage_->InputerListView(),
                           [this] { return sharers_->StopEditTimes_MouseStatic_u32p(); }, *commandPort_);
+    // The tiles take their size from the list's width: the page is laid out
+    // first, though hidden. Later changes arrive as 44044.
+    if (auto* layout = panel_->page(EPanelBar::VideoDevices)->layout()) layout->activate();
+    panel_->RefreshVideoDeviceList();
 
     fillPage(panel_->page(EPanelBar::WindowDock), panelLists_->windows.get());
     fillPage(panel_->page(EPanelBar::MediaFiles), panelLists_->videos.get());

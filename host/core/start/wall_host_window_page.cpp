@@ -41,11 +41,20 @@ std::optional<TWindowPage::ActiveViewerBounds> boundsOf(viewers::TWindowViewerFa
     return b;
 }
 
-TWindowPage::ESound soundOf(viewers::TWindowViewerFace& face) {
-    viewers::TWindowViewer* v = face.ActivingViewer_tp();
+TWindowPage::ESound soundOf(const viewers::TWindowViewer* v) {
     if (v == nullptr || !v->Playing_b8p() || v->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8 != 0)
         return TWindowPage::ESound::NoMedia;
     return v->SoundPlaying_b8p() ? TWindowPage::ESound::Playing : TWindowPage::ESound::Silent;
+}
+
+TWindowPage::ESound soundOf(viewers::TWindowViewerFace& face) { return soundOf(face.ActivingViewer_tp()); }
+
+// A notice may name a viewer freed since it was posted: only one still on the
+// wall is read.
+TWindowPage::ESound soundOf(viewers::TWindowViewerFace& face, int64_t viewer) {
+    for (const viewers::TWindowViewer* v : face.WindowViewerList_tp())
+        if (reinterpret_cast<intptr_t>(v) == viewer) return soundOf(v);
+    return TWindowPage::ESound::NoMedia;
 }
 
 }  // namespace
@@ -98,6 +107,7 @@ void WallHost::createWindowPage() {
     l.closeAllSound = [&face] { face.CloseAllSound(); };
     l.openAllSound = [&face] { face.OpenAllSound(); };
     l.activeSound = [&face] { return soundOf(face); };
+    l.viewerSound = [&face](int64_t viewer) { return soundOf(face, viewer); };
     l.closeActiveSound = [&face] {
         if (viewers::TWindowViewer* v = face.ActivingViewer_tp()) v->CloseSound(true);
     };

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -179,13 +180,27 @@ bool TWindowListView::event(QEvent* event) {
     if (event->type() != QEvent::Type(kMsgListItemsWaiting)) return TTileBox::event(event);
     auto* message = dynamic_cast<platform::MessageEvent*>(event);
     if (!message || message->wParam() != kListItemsWindows) return true;
-    if (auto* round = message->payloadAs<WindowSearchRound>()) {
-        UpdateViewItem(std::move(*round));
+    auto* round = message->payloadAs<WindowSearchRound>();
+    if (!round) {
+        appliedSignal_.notify_all();
+        return true;
+    }
+    // A round shows after the same pause as the depot lists' rounds; the
+    // search thread waits for it (kApplyWait is well above the pause).
+    const auto ticket = uint64_t(message->lParam());
+    QTimer::singleShot(kUpdatePause, this, [this, round = std::move(*round), ticket]() mutable {
+        UpdateViewItem(std::move(round));
+        noteApplied(ticket);
+    });
+    return true;
+}
+
+void TWindowListView::noteApplied(uint64_t ticket) {
+    {
         std::lock_guard lock(appliedMutex_);
-        applied_ = uint64_t(message->lParam());
+        applied_ = std::max(applied_, ticket);
     }
     appliedSignal_.notify_all();
-    return true;
 }
 
 void TWindowListView::StartSearch() {

@@ -78,6 +78,7 @@ public:
 
     // Applies one search round handed over by the search thread.
     void UpdateViewItem(WindowSearchRound round);
+    static constexpr std::chrono::milliseconds kUpdatePause{500};
     std::vector<WindowListEntry> Entries() const;
     void Do_ItemChange_ToBXOG();
 
@@ -85,9 +86,11 @@ public:
     void StartSearch();
 
 protected:
+    // The search thread's kMsgListItemsWaiting, applied kUpdatePause later.
     bool event(QEvent* event) override;
 
 private:
+    void noteApplied(uint64_t ticket);
     void searchLoop();
     void pictureLoop();
     void noteTiled();

@@ -7,13 +7,16 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "common/config/language_manager.h"
 #include "common/base/window_messages.h"
 #include "host/panel/kit/combo_box.h"
+#include "host/panel/pages/cases_page.h"
 #include "host/panel/pages/copy_progress.h"
 #include "host/panel/pages/function_manager_geometry.h"
 #include "host/panel/pages/page_bar.h"
+#include "host/panel/pages/window_page.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/language_text.h"
@@ -467,11 +470,22 @@ void TFunctionManagerForm::routeMessages() {
     // Nothing in the host posts $AC03 or $AC06: their payloads go with the event.
     messages_.route(kMsgStopTeamViewers, [](platform::MessageEvent&) {});
     messages_.route(kMsgCaseChecked, [](platform::MessageEvent&) {});
-    // The window page routes its current-window group here; until then the
-    // notice has nothing to refresh.
-    messages_.route(kMsgCurrentViewerChanged, [](platform::MessageEvent&) {});
+    // The window and cases pages are put in their slots by the host; before
+    // that, these notices have nothing to refresh.
+    messages_.route(kMsgCurrentViewerChanged, [this](platform::MessageEvent&) {
+        if (auto* page = windowPage()) page->RefreshCurrentWindow();
+    });
+    messages_.route(kMsgViewerVolume, [this](platform::MessageEvent& m) {
+        if (auto* page = windowPage()) page->ViewerVolumeChanged(m.wParam());
+    });
     messages_.route(kMsgShowSplitLines, [this](platform::MessageEvent& m) {
         if (links_.showSplitLines) links_.showSplitLines(m.wParam() != 0);
+        if (auto* page = windowPage()) page->RefreshSplitLineCaption();
+    });
+    messages_.route(kMsgCaseShown, [this](platform::MessageEvent& m) {
+        auto* page = this->page(EPanelBar::Cases)->findChild<TCasesPage*>();
+        if (page == nullptr || m.lParam() < 0 || m.lParam() > INT32_MAX) return;
+        page->SelectCaseAt(static_cast<int>(m.lParam()));
     });
     messages_.route(kMsgDeviceStates, [this](platform::MessageEvent& m) {
         // The grid is plugged into the cameras' slot by its page; before that, and
@@ -513,6 +527,10 @@ void TFunctionManagerForm::routeMessages() {
         ShowObjectCaption();
         if (links_.languageSwitched) links_.languageSwitched(id);
     });
+}
+
+TWindowPage* TFunctionManagerForm::windowPage() const {
+    return page(EPanelBar::ViewerManager)->findChild<TWindowPage*>();
 }
 
 bool TFunctionManagerForm::event(QEvent* event) {

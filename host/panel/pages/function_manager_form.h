@@ -32,6 +32,7 @@ class TComboBox;
 class TImage;
 class TLabel;
 class TPanel;
+class TWindowPage;
 
 class TFunctionManagerForm : public TForm {
 public:
@@ -166,6 +167,8 @@ private:
     void dragMove(QPoint globalAt);
     void gripMove(QPoint globalAt, bool top);
     common::TRect bounds() const;
+    // The viewer-manager page in its slot; nullptr before the host puts it there.
+    TWindowPage* windowPage() const;
 
     Links links_;
     platform::MessageTable messages_;

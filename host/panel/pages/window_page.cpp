@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <utility>
 
 #include "common/base/message.h"
 #include "host/panel/kit/button.h"
@@ -628,9 +629,34 @@ void TWindowPage::OnlyQFWCtrl_Button_tcClick() {
     });
 }
 
-void TWindowPage::ShowObjectCaption() {
+void TWindowPage::RefreshCurrentWindow() {
+    const auto viewer = links_.activeViewer ? links_.activeViewer() : std::nullopt;
+    const common::TRect r = viewer ? viewer->bounds : common::TRect{};
+    const std::pair<TSpinEdit*, int32_t> shown[] = {
+        {X_SpinEdit_tc, r.Left}, {Y_SpinEdit_tc, r.Top}, {W_SpinEdit_tc, r.Width()}, {H_SpinEdit_tc, r.Height()}};
+    for (const auto& [box, value] : shown) {
+        box->SetValue(value);
+        box->setEnabled(viewer.has_value());
+    }
+    CloseWindow_Button_tc->setEnabled(viewer.has_value());
+    ResetWindow_Button_tc->setEnabled(viewer.has_value());
+    refreshSoundCaption();
+}
+
+void TWindowPage::ViewerVolumeChanged(int64_t viewer) {
+    const ESound now = links_.viewerSound ? links_.viewerSound(viewer) : ESound::NoMedia;
+    // Without media only the button goes grey: its caption stays as it was.
+    Sound_Button_tc->setEnabled(now != ESound::NoMedia);
+    if (now != ESound::NoMedia) Sound_Button_tc->setText(text(now == ESound::Playing ? kSoundOn : kSoundOff));
+}
+
+void TWindowPage::RefreshSplitLineCaption() {
     const bool hidden = links_.splitLinesHidden && links_.splitLinesHidden();
     SplitLine_Button_tc->setText(text(hidden ? kSplitLinesHidden : kSplitLinesShown));
+}
+
+void TWindowPage::ShowObjectCaption() {
+    RefreshSplitLineCaption();
     SplitKind_Button_tc->setText(text(ViewerSplitsTemplatesBox_tc->isHidden() ? kTemplatesHidden : kTemplatesShown));
     refreshSoundCaption();
     refreshBackgroundCaption();

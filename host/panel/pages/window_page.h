@@ -91,6 +91,8 @@ public:
         std::function<void()> closeAllSound;
         std::function<void()> openAllSound;
         std::function<ESound()> activeSound;
+        // The sound of the viewer a volume notice names; NoMedia for one that is gone.
+        std::function<ESound(int64_t viewer)> viewerSound;
         std::function<void()> closeActiveSound;
         std::function<void()> openActiveSound;
         std::function<std::optional<ActiveViewerBounds>()> activeViewer;
@@ -133,6 +135,8 @@ public:
     TButton* SplitLine_Button() const { return SplitLine_Button_tc; }
     TButton* SplitWindow_Button() const { return SplitWindow_Button_tc; }
     TButton* Sound_Button() const { return Sound_Button_tc; }
+    TButton* CloseWindow_Button() const { return CloseWindow_Button_tc; }
+    TButton* ResetWindow_Button() const { return ResetWindow_Button_tc; }
     TButton* SplitKind_Button() const { return SplitKind_Button_tc; }
     TButton* Background_Button() const { return Background_Button_tc; }
     TCheckBox* SplitDesktop_CheckBox() const { return SplitDesktop_CheckBox_tc; }
@@ -185,6 +189,13 @@ public:
     void OnlyQFWCtrl_Button_tcClick();
     // The captions that follow the state and the language.
     void ShowObjectCaption();
+    // The current-window group follows the active viewer: its bounds, the
+    // close, reset and sound buttons; all disabled without one.
+    void RefreshCurrentWindow();
+    // A viewer's volume changed: the sound button follows it.
+    void ViewerVolumeChanged(int64_t viewer);
+    // The split-line button names the lines as they are now shown or hidden.
+    void RefreshSplitLineCaption();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,8 @@
 #include "host/panel/pages/function_manager_geometry.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
+#include "host/panel/lists/preview_case_list_view.h"
+#include "host/panel/pages/cases_page.h"
 #include "host/panel/tiles/video_device_list_view.h"
 #include "platform/text.h"
 #include "testsupport/language_tree.h"
@@ -471,6 +473,53 @@ TEST(FunctionManagerFormMessages, SplitLinesInputListAndViewerNoticesAreTaken) {
     ASSERT_TRUE(deliverUntil([&] { return fills == 1; }));
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(form.messages().unhandled(), 0u);
+}
+
+// The cycler names the case it shows by its place in the list; the cases
+// page in its slot selects that tile, and a place with no tile selects nothing.
+TEST(FunctionManagerFormMessages, TheShownCaseIsSelectedOnTheCasesPage) {
+    testsupport::widgetApp();
+    Host host;
+    TFunctionManagerForm form(host.links());
+    ASSERT_TRUE(platform::postMessage(&form, kMsgCaseShown, 0, 1));  // no cases page yet
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    ASSERT_TRUE(deliverUntil([&] { return delivered; }));
+
+    panel::TPreviewCaseListView::Links l;
+    l.cases = [] {
+        panel::TPreviewCaseListView::Cases cases;
+        for (uint64_t id : {11u, 12u, 13u}) {
+            auto c = std::make_shared<viewers::RPreviewCaseInfo>();
+            c->Head_r.ID_u64 = id;
+            c->CaseName_pc16 = u"case " + std::u16string(1, char16_t(u'0' + id % 10));
+            cases.push_back(std::move(c));
+        }
+        return cases;
+    };
+    auto list = std::make_unique<panel::TPreviewCaseListView>(nullptr, std::move(l));
+    list->Refresh();
+    ASSERT_EQ(list->ItemCount_n32p(), 3);
+    new panel::TCasesPage({}, *list, nullptr, form.page(EPanelBar::Cases));
+
+    struct Case {
+        int64_t lParam;
+        int32_t selected;
+    };
+    const Case cases[] = {
+        {2, 2}, {0, 0},                                                                // a tile there
+        {3, 1}, {-1, 1}, {INT32_MAX, 1}, {int64_t(INT32_MAX) + 1, 1}, {INT64_MIN, 1},  // none: kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lParam);
+        list->SetItemIndex_n32p(1);
+        ASSERT_TRUE(platform::postMessage(&form, kMsgCaseShown, 0, c.lParam));
+        delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        ASSERT_TRUE(deliverUntil([&] { return delivered && list->ItemIndex_n32p() == c.selected; }));
+    }
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+    list.reset();  // the host's list goes before the panel that shows it
 }
 
 }  // namespace

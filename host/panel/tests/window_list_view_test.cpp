@@ -171,7 +171,7 @@ void checkFilterTable(const std::string& d) {
     const auto closedAt = std::chrono::steady_clock::now();
     normal.reset();
     ASSERT_TRUE(testsupport::waitDelivering([&] { return view.ItemCount_n32p() == 0; }, 5s));
-    EXPECT_LE(std::chrono::steady_clock::now() - closedAt, 2500ms + 300ms);
+    EXPECT_LE(std::chrono::steady_clock::now() - closedAt, 2500ms + TWindowListView::kUpdatePause + 300ms);
     ASSERT_TRUE(testsupport::waitDelivering([&] { return recorder.all().size() > before; }, 2s));
     const auto last = recorder.all().back();
     EXPECT_EQ(last.subType, 207);
@@ -194,6 +194,26 @@ TEST(WindowListView, FilterTableHoldsUnderAWindowManager) {
     testsupport::WindowManager manager(wall.display());
     ASSERT_TRUE(manager.running()) << manager.failure();
     checkFilterTable(wall.display());
+}
+
+// As the video and picture lists do, a round shows only after its pause.
+TEST(WindowListView, ARoundIsAppliedAfterThePause) {
+    testsupport::widgetApp();
+    Recorder recorder;
+    auto links = recorder.links();
+    links.period = std::chrono::hours(1);  // nothing searched: the test hands its round itself
+    links.search = [](const std::set<uint32_t>&) { return WindowSearchRound{}; };
+    links.thumbnail = [](uint32_t) { return std::optional<WindowListEntry>(); };
+    TWindowListView view(nullptr, links);
+    WindowSearchRound round;
+    round.added.push_back({21, u"w1", u"prog", 0, 0, {}});
+    const auto postedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(platform::postMessage(&view, kMsgListItemsWaiting, kListItemsWindows, 1, platform::makePayload(round)));
+    EXPECT_FALSE(testsupport::waitDelivering([&] { return view.ItemCount_n32p() != 0; }, 300ms))
+        << "applied before its pause";
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return view.ItemCount_n32p() == 1; }, 2s));
+    EXPECT_GE(std::chrono::steady_clock::now() - postedAt, TWindowListView::kUpdatePause);
+    EXPECT_EQ(view.Get_ViewItem(0)->Content_u32p(), 21u);
 }
 
 TEST(WindowListView, TilesKeepOnlyWholePicturesAndEachRemovalIsSent) {

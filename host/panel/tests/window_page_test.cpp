@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <climits>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/base/message.h"
+#include "common/base/window_messages.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/combo_box.h"
@@ -18,6 +22,9 @@
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
 #include "host/panel/kit/spin_edit.h"
+#include "host/panel/pages/function_manager_form.h"
+#include "platform/messages.h"
+#include "testsupport/qt_app.h"
 #include "testsupport/widget_app.h"
 
 namespace {
@@ -41,9 +48,10 @@ struct PageRig {
     common::RLocalBasicInfo info;
     int32_t backgroundColour = 0;
     std::vector<QString> templateNames{"1", "2", "3"};
+    std::map<int64_t, TWindowPage::ESound> viewerSounds;  // the viewers on the wall
     std::optional<TWindowPage> page;
 
-    explicit PageRig(uint8_t appKind = 1) {
+    explicit PageRig(uint8_t appKind = 1, QWidget* parent = nullptr) {
         testsupport::widgetApp();
         info.ViewerColor_n32 = 0x0000FF;
         info.WallColor_n32 = 0x000000;
@@ -77,6 +85,10 @@ struct PageRig {
         l.closeAllSound = [this] { calls.push_back("all sound off"); };
         l.openAllSound = [this] { calls.push_back("all sound on"); };
         l.activeSound = [this] { return sound; };
+        l.viewerSound = [this](int64_t viewer) {
+            const auto it = viewerSounds.find(viewer);
+            return it == viewerSounds.end() ? TWindowPage::ESound::NoMedia : it->second;
+        };
         l.closeActiveSound = [this] { calls.push_back("sound off"); };
         l.openActiveSound = [this] { calls.push_back("sound on"); };
         l.activeViewer = [this] { return active; };
@@ -110,7 +122,7 @@ struct PageRig {
         l.subControllerReady = [this] { return qfwReady; };
         l.clipCursorToQFW = [this] { calls.push_back("clip to QFW"); };
         l.closePanel = [this] { calls.push_back("panel closed"); };
-        page.emplace(std::move(l));
+        page.emplace(std::move(l), parent);
         page->resize(756, 760);
     }
 };
@@ -422,6 +434,137 @@ TEST(WindowPageMouse, TheHandOverClosesThePanelOnlyWhenTheSubControllerTakesIt) 
     rig.calls.clear();
     rig.page->OnlyQFWCtrl_Button_tcClick();
     EXPECT_EQ(rig.calls, (Calls{"clip released", "clip to QFW", "panel closed"}));
+}
+
+// The panel's notices reach the page in its slot, on a running loop. Posted
+// events are taken in order, so once a later one has been seen, an earlier
+// one that should change nothing has been taken too.
+using panel::EPanelBar;
+using panel::TFunctionManagerForm;
+using namespace std::chrono_literals;
+
+void drain() {
+    bool delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return delivered; }, 5s));
+}
+
+TEST(PanelWindowPageMessages, TheCurrentWindowGroupFollowsTheActiveViewer) {
+    testsupport::widgetApp();
+    TFunctionManagerForm form(TFunctionManagerForm::Links{});
+    // No page in the slot yet: taken, nothing to refresh.
+    ASSERT_TRUE(platform::postMessage(&form, kMsgCurrentViewerChanged, 0, 0));
+    drain();
+    PageRig rig(1, form.page(EPanelBar::ViewerManager));
+    TWindowPage& p = *rig.page;
+    auto values = [&] {
+        return std::vector<int32_t>{p.X_SpinEdit()->Value(), p.Y_SpinEdit()->Value(), p.W_SpinEdit()->Value(),
+                                    p.H_SpinEdit()->Value()};
+    };
+    auto enabled = [&] {
+        return std::vector<bool>{p.X_SpinEdit()->isEnabled(), p.Y_SpinEdit()->isEnabled(),
+                                 p.W_SpinEdit()->isEnabled(), p.H_SpinEdit()->isEnabled(),
+                                 p.CloseWindow_Button()->isEnabled(), p.ResetWindow_Button()->isEnabled()};
+    };
+    const std::vector<bool> allOn(6, true), allOff(6, false);
+    struct Case {
+        const char* name;
+        std::optional<TWindowPage::ActiveViewerBounds> active;
+        TWindowPage::ESound sound;
+        std::vector<int32_t> shown;
+        bool groupEnabled;
+        bool soundEnabled;
+        const char* soundCaption;
+    };
+    const Case cases[] = {
+        {"media with sound", TWindowPage::ActiveViewerBounds{{10, 20, 410, 320}, false}, TWindowPage::ESound::Playing,
+         {10, 20, 400, 300}, true, true, "1707"},
+        {"silent media left of the wall", TWindowPage::ActiveViewerBounds{{-1920, -5, -1900, 95}, false},
+         TWindowPage::ESound::Silent, {-1920, -5, 20, 100}, true, true, "1706"},
+        {"a picture", TWindowPage::ActiveViewerBounds{{0, 0, 1, 1}, false}, TWindowPage::ESound::NoMedia,
+         {0, 0, 1, 1}, true, false, "1706"},
+        {"no active viewer", std::nullopt, TWindowPage::ESound::NoMedia, {0, 0, 0, 0}, false, false, "1706"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Marked first, so the wait sees this notice's own refresh.
+        p.X_SpinEdit()->SetValue(12345);
+        p.Sound_Button()->setText("-");
+        rig.active = c.active;
+        rig.sound = c.sound;
+        ASSERT_TRUE(platform::postMessage(&form, kMsgCurrentViewerChanged, 0, 0));
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return p.Sound_Button()->text() != "-"; }, 5s));
+        EXPECT_EQ(values(), c.shown);
+        EXPECT_EQ(enabled(), c.groupEnabled ? allOn : allOff);
+        EXPECT_EQ(p.Sound_Button()->isEnabled(), c.soundEnabled);
+        EXPECT_EQ(p.Sound_Button()->text(), c.soundCaption);
+    }
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+}
+
+TEST(PanelWindowPageMessages, AVolumeNoticeFollowsTheViewerItNames) {
+    testsupport::widgetApp();
+    TFunctionManagerForm form(TFunctionManagerForm::Links{});
+    ASSERT_TRUE(platform::postMessage(&form, kMsgViewerVolume, 7, 0));  // no page yet
+    drain();
+    PageRig rig(1, form.page(EPanelBar::ViewerManager));
+    panel::TButton* sound = rig.page->Sound_Button();
+    rig.viewerSounds = {{7, TWindowPage::ESound::Playing}, {8, TWindowPage::ESound::Silent},
+                        {9, TWindowPage::ESound::NoMedia}};
+    struct Case {
+        int64_t viewer;
+        bool enabled;
+        const char* caption;  // "1707": kept from the reset before it
+    };
+    const Case cases[] = {
+        {8, true, "1706"},       {7, true, "1707"},  {9, false, "1707"},       {0, false, "1707"},
+        {-1, false, "1707"},     {INT64_MAX, false, "1707"}, {INT64_MIN, false, "1707"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        sound->setEnabled(true);
+        sound->setText("1707");
+        rig.sound = TWindowPage::ESound::Silent;  // the active viewer is not the one named
+        ASSERT_TRUE(platform::postMessage(&form, kMsgViewerVolume, c.viewer, 0));
+        // A split-line notice after it: once its caption shows, the volume notice was taken.
+        rig.page->SplitLine_Button()->setText("-");
+        ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, 1, 0));
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return rig.page->SplitLine_Button()->text() != "-"; }, 5s));
+        EXPECT_EQ(sound->isEnabled(), c.enabled);
+        EXPECT_EQ(sound->text(), c.caption);
+    }
+    EXPECT_EQ(form.messages().unhandled(), 0u);
+}
+
+TEST(PanelWindowPageMessages, TheSplitLineCaptionNamesTheLinesAsShown) {
+    testsupport::widgetApp();
+    PageRig* rigAt = nullptr;
+    std::vector<bool> shown;
+    TFunctionManagerForm::Links links;
+    // As the host does: the setting keeps the inverse of what is shown.
+    links.showSplitLines = [&](bool show) {
+        shown.push_back(show);
+        if (rigAt) rigAt->hidden = !show;
+    };
+    TFunctionManagerForm form(std::move(links));
+    ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, 0, 0));  // no page yet: the lines still follow
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return shown.size() == 1; }, 5s));
+    PageRig rig(1, form.page(EPanelBar::ViewerManager));
+    rigAt = &rig;
+    struct Case {
+        int64_t wParam;
+        const char* caption;
+    };
+    const Case cases[] = {{0, "1720"}, {1, "1721"}, {-1, "1721"}, {INT64_MAX, "1721"}, {INT64_MIN, "1721"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wParam);
+        rig.page->SplitLine_Button()->setText("-");
+        ASSERT_TRUE(platform::postMessage(&form, kMsgShowSplitLines, c.wParam, 0));
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return rig.page->SplitLine_Button()->text() != "-"; }, 5s));
+        EXPECT_EQ(rig.page->SplitLine_Button()->text(), c.caption);
+        EXPECT_EQ(rig.hidden, c.wParam == 0);
+    }
+    EXPECT_EQ(form.messages().unhandled(), 0u);
 }
 
 }  // namespace

@@ -34,12 +34,16 @@ void showCase(TWindowViewerFace& face, const RCaseShowRequest& request) {
 
 }  // namespace
 
-void routeCaseShow(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases,
-                   std::function<void(int32_t)> caseMarked) {
+void routeCaseLaying(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases) {
     table.route(kMsgShowCase, [&face, &cases](platform::MessageEvent& m) {
         if (m.lParam() == kReloadCases) return cases.Refresh();
         if (const auto* request = m.payloadAs<RCaseShowRequest>()) showCase(face, *request);
     });
+}
+
+void routeCaseShow(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases,
+                   std::function<void(int32_t)> caseMarked) {
+    routeCaseLaying(table, face, cases);
     table.route(kMsgCaseShown, [marked = std::move(caseMarked)](platform::MessageEvent& m) {
         if (marked) marked(static_cast<int32_t>(m.lParam()));
     });

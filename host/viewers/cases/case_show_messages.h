@@ -22,6 +22,8 @@ struct RCycleItemPlay {
 
 constexpr int64_t kReloadCases = -1000;
 
+// 44031 alone, for a window that marks the shown case by itself.
+void routeCaseLaying(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases);
 // caseMarked: where the cycler's current case is shown to the operator.
 void routeCaseShow(platform::MessageTable& table, TWindowViewerFace& face, TVideoPreviewCaseSet& cases,
                    std::function<void(int32_t index)> caseMarked = {});

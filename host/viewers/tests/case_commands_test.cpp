@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "common/base/message.h"
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "host/core/start/case_pages.h"
 #include "host/core/start/host_paths.h"
@@ -33,6 +34,7 @@
 #include "host/panel/lists/preview_case_list_view.h"
 #include "host/panel/pages/cases_page.h"
 #include "host/panel/pages/cycle_team_page.h"
+#include "host/panel/pages/function_manager_form.h"
 #include "testsupport/file_size_limit.h"
 #include "testsupport/language_tree.h"
 #include "testsupport/row_name.h"
@@ -103,7 +105,11 @@ struct CaseCommandRig {
         };
         TThread_PreviewCaseCycler::Links c;
         c.cases = [this] { return cases->CaseInfoList(); };
-        c.post = post;
+        // As in the host, the panel takes the cycler's notices once a test puts one there.
+        c.post = [this](int m, int64_t w, int64_t l, std::unique_ptr<platform::MessagePayload> p) {
+            QObject* panel = casePanel.load();
+            return platform::postMessage(panel ? panel : &receiver, m, w, l, std::move(p));
+        };
         CaseCyclerTiming t;
         t.quickPass = 1ms;
         t.afterRequested = 10ms;
@@ -195,6 +201,7 @@ struct CaseCommandRig {
     std::filesystem::path teamDir() { return hostpaths::cycleTeamDir(wall->dir.path()); }
 
     platform::MessageReceiver receiver{"test"};
+    std::atomic<QObject*> casePanel{nullptr};
     std::unique_ptr<testing::WallRig> wall;
     std::unique_ptr<TVideoPreviewCaseSet> cases;
     std::unique_ptr<TThread_PreviewCaseCycler> cycler;
@@ -246,6 +253,53 @@ TEST(CaseCommands, ACreatedCaseIsShownByIdAndByIndexAndDeleted) {
     const auto deleted = rig.sentWith(kSubCaseDeleted);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0], deleteCaseMessage(901));
+}
+
+// The panel takes the cycler's two notices: it lays the case on the wall and
+// selects the case's tile on its cases page; -1000 reads the case file again.
+TEST(CaseCommands, ThePanelLaysTheCycledCaseAndSelectsItsTile) {
+    testing::app();
+    panel::TFunctionManagerForm panel(panel::TFunctionManagerForm::Links{});  // outlives the rig's cycler
+    CaseCommandRig rig(true);
+    routeCaseLaying(panel.messages(), rig.face(), *rig.cases);
+    rig.casesPage->setParent(panel.page(panel::EPanelBar::Cases));
+    rig.casePanel = &panel;
+    panel::TPreviewCaseListView& tiles = *rig.caseList;
+
+    const auto eight = idsOf(rig.viewers());
+    ASSERT_TRUE(rig.send(command(512, kComponentTouchConsole, Body().text(u"Morning").take())));
+    rig.face().Do_SplitWindow(true, 1, 1);
+    ASSERT_TRUE(rig.send(command(512, kComponentTouchConsole, Body().text(u"Noon").take())));
+    ASSERT_TRUE(testing::waitDelivering([&] { return tiles.ItemCount_n32p() == 2; }, 5s));
+    rig.face().Do_SplitWindow(true, 2, 2);  // neither case's wall
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {1, 0})));
+    auto onItsCase = [&] {
+        const int32_t i = tiles.ItemIndex_n32p();
+        return (i == 0 && idsOf(rig.viewers()) == eight) || (i == 1 && rig.viewers().size() == 1);
+    };
+    ASSERT_TRUE(testing::waitDelivering(onItsCase, 10s));
+    ASSERT_TRUE(rig.send(command(511, kComponentControlServer, {}, {0, 0})));
+    EXPECT_EQ(rig.receiver.table().unhandled(), 0u);
+
+    // A request without a case lays nothing; the tile notice after it shows it was taken.
+    rig.face().Do_SplitWindow(true, 3, 3);
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.viewers().size() == 9; }, 5s));
+    ASSERT_TRUE(platform::postMessage(&panel, kMsgShowCase, 0, 0));
+    tiles.SetItemIndex_n32p(1);
+    ASSERT_TRUE(platform::postMessage(&panel, kMsgCaseShown, 0, 0));
+    ASSERT_TRUE(testing::waitDelivering([&] { return tiles.ItemIndex_n32p() == 0; }, 5s));
+    EXPECT_EQ(rig.viewers().size(), 9u);
+
+    {
+        TVideoPreviewCaseSet other(hostpaths::caseFile(rig.wall->dir.path()));
+        other.Refresh();
+        ASSERT_TRUE(other.DeleteCaseInfo(0, true));
+    }
+    ASSERT_EQ(rig.cases->CaseInfoList().size(), 2u);
+    ASSERT_TRUE(platform::postMessage(&panel, kMsgShowCase, 0, kReloadCases));
+    ASSERT_TRUE(testing::waitDelivering([&] { return rig.cases->CaseInfoList().size() == 1; }, 5s));
+    EXPECT_EQ(rig.cases->CaseInfoList()[0]->CaseName_pc16, u"Noon");
+    EXPECT_EQ(panel.messages().unhandled(), 0u);
 }
 
 TEST(CaseCommands, DeleteAllEmptiesTheCaseFile) {
