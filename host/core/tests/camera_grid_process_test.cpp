@@ -26,15 +26,9 @@ protected:
     void SetUp() override {
         HostProcessTest::SetUp();
         if (IsSkipped()) return;
-        if (const char* before = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = before;
-        ::setenv("XDG_CONFIG_HOME", (tree_.path() / "config").c_str(), 1);
+        useOwnConfigFolder();
         server_.SetPort_u16p(12421);
         ASSERT_TRUE(server_.Open(false, "127.0.0.1"));
-    }
-    void TearDown() override {
-        HostProcessTest::TearDown();
-        if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
     }
     // The device file as the host's own manager writes it: one device per entry, that many channels.
     bool writeDevices(const std::vector<uint16_t>& channelsPerDevice) {
@@ -99,7 +93,6 @@ protected:
     }
 
     TServerSocket_UDP server_;
-    std::optional<std::string> oldConfig_;
 };
 
 TEST_F(CameraGridProcess, TheGridIsFilledAtStartAndAfterAConsolesChange) {

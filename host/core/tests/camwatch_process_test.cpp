@@ -47,18 +47,11 @@ protected:
         HostProcessTest::SetUp();
         if (IsSkipped()) return;
         // The host and camwatch find their key under the user's configuration folder.
-        const char* before = std::getenv("XDG_CONFIG_HOME");
-        if (before) oldConfig_ = before;
-        ::setenv("XDG_CONFIG_HOME", (tree_.path() / "config").c_str(), 1);
+        useOwnConfigFolder();
         fs::create_directories(tree_.path() / "Bin" / "KWX");
         fs::copy_file(CAMWATCH_STANDIN, tree_.path() / "Bin" / "KWX" / "camwatch", fs::copy_options::overwrite_existing);
         socket_.SetPort_u16p(12421);
         ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
-    }
-    void TearDown() override {
-        HostProcessTest::TearDown();
-        if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
     }
     bool saveCameras(VideoDeviceList list) {
         TVideoDeviceManager m({tree_.path(), tree_.path() / "System", platform::SecretStore::defaultKeyFile(), false},
@@ -131,7 +124,6 @@ protected:
     }
 
     TServerSocket_UDP socket_;
-    std::optional<std::string> oldConfig_;
 };
 
 TEST_F(CamwatchProcess, LogsInPlaysIntoAViewerStopsAndReloads) {

@@ -3,8 +3,10 @@
 // inside a network namespace of the test's own, with a stand-in control server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,18 @@ protected:
         using namespace std::chrono_literals;
         for (int pid : started_) platform::endProcess(pid, 5s);
         testsupport::endProcessesRunningFrom(tree_.path());  // what the hosts started
+        if (ownConfig_) {
+            if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
+            else ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    // The hosts started from here keep their secret key in the scratch tree's
+    // config folder, not the user's; the old setting comes back at the end.
+    void useOwnConfigFolder() {
+        if (!ownConfig_)
+            if (const char* before = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = before;
+        ownConfig_ = true;
+        ::setenv("XDG_CONFIG_HOME", (tree_.path() / "config").c_str(), 1);
     }
     void writeConfig(const std::string& text) {
         std::filesystem::create_directories(tree_.path() / "Config");
@@ -39,4 +53,8 @@ protected:
 
     testsupport::ScratchTree tree_;
     std::vector<int> started_;
+
+private:
+    bool ownConfig_ = false;
+    std::optional<std::string> oldConfig_;
 };

@@ -68,15 +68,9 @@ protected:
         HostProcessTest::SetUp();
         if (IsSkipped()) return;
         // The host finds its key under the user's configuration folder.
-        if (const char* before = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = before;
-        ::setenv("XDG_CONFIG_HOME", (tree_.path() / "config").c_str(), 1);
+        useOwnConfigFolder();
         server_.SetPort_u16p(12421);
         ASSERT_TRUE(server_.Open(false, "127.0.0.1"));
-    }
-    void TearDown() override {
-        HostProcessTest::TearDown();
-        if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
     }
     fs::path tvi() const { return tree_.path() / "System" / "TVI"; }
     void write(const fs::path& p, const Bytes& b) {
@@ -127,7 +121,6 @@ protected:
     }
 
     TServerSocket_UDP server_;
-    std::optional<std::string> oldConfig_;
 };
 
 TEST_F(PanelListsProcess, ListsFollowTheLoginByteForByte) {

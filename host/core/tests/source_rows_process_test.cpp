@@ -85,8 +85,7 @@ protected:
     void SetUp() override {
         HostProcessTest::SetUp();
         if (IsSkipped()) return;
-        if (const char* before = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = before;
-        ::setenv("XDG_CONFIG_HOME", (tree_.path() / "config").c_str(), 1);
+        useOwnConfigFolder();
         // Bound inside the test's own network, which the base has just entered.
         server_.emplace(12421);
         subController_.emplace(12321);
@@ -94,11 +93,6 @@ protected:
         ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
         logIn(*server_, kComponentControlServer, kVersionServerAndPlayers);
         logIn(*subController_, kComponentSubController, kVersionHostAndConsoles);
-    }
-    void TearDown() override {
-        HostProcessTest::TearDown();
-        if (oldConfig_) ::setenv("XDG_CONFIG_HOME", oldConfig_->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
     }
     void logIn(Peer& peer, uint16_t component, uint8_t version) {
         auto bytes = makeHead(kMainSession, 0, component, kComponentHost, 24, version).bytes();
@@ -120,7 +114,6 @@ protected:
 
     std::optional<Peer> server_;
     std::optional<Peer> subController_;
-    std::optional<std::string> oldConfig_;
 };
 
 TEST_F(SourceRowsProcess, SitesAreAddedAndAllDeletedAsByTheButtons) {
