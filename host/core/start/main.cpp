@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "host/core/start/wall_host.h"
+#include "host/pages/panel_pages.h"
 #include "platform/display.h"
 #include "platform/process.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     platform::chooseDisplay();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
-    WallHost host({platform::currentExecutableDir()});
+    WallHost host({platform::currentExecutableDir(), [](WallHost& h) { pages::addPanelPages(h); }});
     if (!host.Start()) return 1;
     return application.exec();
 }

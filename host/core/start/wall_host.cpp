@@ -577,6 +577,7 @@ bool WallHost::Start() {
                                  hostpaths::depotDir(settings_.hostDir), *commandPort_);
     createSourcePages();
     createWebAndAppPages();
+    if (settings_.panelPages && panel_) settings_.panelPages(*this);
     // X clients share no cursors: only on a display, and not on a test bench.
     if (!config_->TestSign_b8p() && platform::chosenDisplay() == platform::DisplayKind::X11)
         mainForm_->InitCursor(basicInfo_->LocalBasicInfo_rp().Cursor_Size_u8);

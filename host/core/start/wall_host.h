@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,10 @@ class WallHost {
 public:
     struct Settings {
         std::filesystem::path hostDir;  // the executable's folder; every path starts here
+        // The panel pages of the libraries above the core (the depot page, the
+        // camera set-up form), made by the program that links them once the
+        // panel and its source pages exist; unset: the panel goes without them.
+        std::function<void(WallHost&)> panelPages;
     };
 
     explicit WallHost(Settings settings);
