@@ -191,6 +191,15 @@ void addPanelPages(WallHost& host) {
     l.devices = &host.videoDevices();
     auto& engine = host.viewerEngine();
     l.face = &engine.face();
+    // Material comes from the operator's home and from plugged-in drives; a
+    // tree rooted at / reads /proc and the like on the main thread and stalls the host.
+    l.treeRoots.clear();
+    for (const auto& root : dirtree::defaultRoots())
+        if (root != "/") l.treeRoots.push_back(root);
+    for (const char* media : {"/media", "/mnt", "/run/media"}) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(media, ec)) l.treeRoots.emplace_back(media);
+    }
     l.bounds = [&engine] { return engine.background().MaxBoundsRect_rp(); };
     TLanguageManager* language = &host.language();
     l.ask = [language, &engine](const QString& caption, const QString& text) {
