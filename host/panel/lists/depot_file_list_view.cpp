@@ -28,15 +28,6 @@ constexpr int kStopCheckMs = 200;
 // As long as the main thread may take to come to the message (1001 x 25 ms).
 constexpr auto kApplyWait = std::chrono::milliseconds(25025);
 
-TLabel* label(QWidget* parent, int size) {
-    auto* l = passiveChild(new TLabel(parent));
-    QFont f(QStringLiteral("黑体"));
-    f.setPixelSize(size);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
 QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 fs::path companionOf(const fs::path& file, std::string_view suffix) {
@@ -48,26 +39,9 @@ fs::path companionOf(const fs::path& file, std::string_view suffix) {
 const DepotFileKind kVideoFileKind{"video", kListItemsVideos, kVideoCompanions, nullptr};
 const DepotFileKind kImageFileKind{"picture", kListItemsImages, kImageCompanions, pictureThumbnail};
 
-TDepotFileItem::TDepotFileItem(QWidget* owner, int32_t width, int32_t height)
-    : TViewTile(owner), Image_tm(passiveChild(new TImage(this))), Label_tm(label(this, 24)), Info_tm(label(this, 18)) {
-    Image_tm->setAlignment(Qt::AlignCenter);
-    resize(std::max(1, width), std::max(1, height));
-    layOut();
-    SetDisplayDragImage(this);
-}
-
-void TDepotFileItem::layOut() {
-    layOutPictureTile(*this, *Image_tm, *Label_tm, *Info_tm);
-}
-
-void TDepotFileItem::resizeEvent(QResizeEvent* event) {
-    TViewTile::resizeEvent(event);
-    layOut();
-}
-
 void TDepotFileItem::SetName_s16p(const QString& path) {
     Name_s16m = path;
-    Label_tm->setText(QString::fromStdString(fs::path(path.toStdString()).filename().string()));
+    Label_tp()->setText(QString::fromStdString(fs::path(path.toStdString()).filename().string()));
 }
 
 TDepotFileListView::TDepotFileListView(QWidget* owner, const DepotFileKind& kind, Settings settings)

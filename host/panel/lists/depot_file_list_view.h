@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/panel/tiles/picture_tile.h"
 #include "host/panel/tiles/picture_thumbnail.h"
 #include "host/panel/tiles/tile_box.h"
 
@@ -46,25 +47,16 @@ struct RDepotFileChange {
     std::vector<std::filesystem::path> added, removed;
 };
 
-class TDepotFileItem : public TViewTile {
+class TDepotFileItem : public TPictureTile {
 public:
-    TDepotFileItem(QWidget* owner, int32_t width, int32_t height);
+    TDepotFileItem(QWidget* owner, int32_t width, int32_t height) : TPictureTile(owner, width, height) {}
 
     const QString& Name_s16p() const { return Name_s16m; }  // the full path
     void SetName_s16p(const QString& path);
-    TLabel* Label_tp() const { return Label_tm; }
-    TLabel* Info_tp() const { return Info_tm; }
-    TImage* Image_tp() const { return Image_tm; }
+    TLabel* Label_tp() const { return Upper_tp(); }
     QString NameKey() const override { return Name_s16m; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void layOut();
-    TImage* Image_tm;
-    TLabel* Label_tm;
-    TLabel* Info_tm;
     QString Name_s16m;
 };
 

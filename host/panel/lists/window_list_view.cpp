@@ -26,15 +26,6 @@ constexpr auto kStopCheck = std::chrono::milliseconds(200);
 constexpr auto kApplyWait = std::chrono::seconds(5);
 constexpr auto kIdleBeforeSending = std::chrono::milliseconds(1000);
 
-TLabel* label(QWidget* parent, int size) {
-    auto* l = passiveChild(new TLabel(parent));
-    QFont f(QStringLiteral("黑体"));
-    f.setPixelSize(size);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
 // The name label shows what follows the last backslash, as captions holding a
 // path read best by their file name.
 QString shownName(const std::u16string& caption) {
@@ -44,29 +35,15 @@ QString shownName(const std::u16string& caption) {
 
 }  // namespace
 
-TWindowListItem::TWindowListItem(QWidget* owner, int32_t width, int32_t height)
-    : TViewTile(owner), Image_tm(passiveChild(new TImage(this))), Name_tm(label(this, 24)), Info_tm(label(this, 18)) {
-    Image_tm->setAlignment(Qt::AlignCenter);
-    Image_tm->setScaledContents(true);
-    resize(std::max(1, width), std::max(1, height));
-    layOut();
-    SetDisplayDragImage(this);
-}
-
-void TWindowListItem::layOut() {
-    layOutPictureTile(*this, *Image_tm, *Name_tm, *Info_tm);
-}
-
-void TWindowListItem::resizeEvent(QResizeEvent* event) {
-    TViewTile::resizeEvent(event);
-    layOut();
+TWindowListItem::TWindowListItem(QWidget* owner, int32_t width, int32_t height) : TPictureTile(owner, width, height) {
+    Image_tp()->setScaledContents(true);
 }
 
 void TWindowListItem::SetEntry(WindowListEntry entry) {
     entry_ = std::move(entry);
     SetContent_u32p(entry_.handle);
-    Name_tm->setText(shownName(entry_.caption));
-    Info_tm->setText(toQString(entry_.program));
+    Name_tp()->setText(shownName(entry_.caption));
+    Info_tp()->setText(toQString(entry_.program));
     SetPicture(entry_);
 }
 
@@ -77,7 +54,7 @@ void TWindowListItem::SetPicture(const WindowListEntry& picture) {
     if (!whole) {
         entry_.width = entry_.height = 0;
         entry_.pixels.clear();
-        Image_tm->SetPicture(QImage());
+        Image_tp()->SetPicture(QImage());
         return;
     }
     if (&picture != &entry_) {
@@ -89,7 +66,7 @@ void TWindowListItem::SetPicture(const WindowListEntry& picture) {
     for (int y = 0; y < entry_.height; ++y)
         std::copy_n(entry_.pixels.data() + size_t(y) * entry_.width, entry_.width,
                     reinterpret_cast<uint32_t*>(image.scanLine(y)));
-    Image_tm->SetPicture(image.convertToFormat(QImage::Format_RGB888));
+    Image_tp()->SetPicture(image.convertToFormat(QImage::Format_RGB888));
 }
 
 QString TWindowListItem::NameKey() const { return toQString(entry_.caption); }

@@ -20,6 +20,7 @@
 
 #include "host/panel/lists/window_list_rules.h"
 #include "host/panel/lists/window_search.h"
+#include "host/panel/tiles/picture_tile.h"
 #include "host/panel/tiles/tile_box.h"
 
 namespace panel {
@@ -27,7 +28,7 @@ namespace panel {
 class TImage;
 class TLabel;
 
-class TWindowListItem : public TViewTile {
+class TWindowListItem : public TPictureTile {
 public:
     TWindowListItem(QWidget* owner, int32_t width, int32_t height);
 
@@ -36,19 +37,10 @@ public:
     void SetEntry(WindowListEntry entry);
     // A picture of the tile's size (200 x 150) or none.
     void SetPicture(const WindowListEntry& picture);
-    TImage* Image_tp() const { return Image_tm; }
-    TLabel* Name_tp() const { return Name_tm; }
-    TLabel* Info_tp() const { return Info_tm; }
+    TLabel* Name_tp() const { return Upper_tp(); }
     QString NameKey() const override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void layOut();
-    TImage* Image_tm;
-    TLabel* Name_tm;
-    TLabel* Info_tm;
     WindowListEntry entry_;
 };
 
