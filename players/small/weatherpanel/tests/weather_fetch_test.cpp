@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "players/small/weatherpanel/tests/weather_service.h"
 #include "testsupport/loopback.h"
+#include "testsupport/row_name.h"
 #include "testsupport/wait.h"
 
 namespace weather {
@@ -54,6 +55,32 @@ TEST(WeatherFetch, BringsTheItemsOfTheService) {
     ASSERT_TRUE(testsupport::waitFor([&] { return results.count() == 2; }, 5s));
     EXPECT_TRUE(results.got[1].second.empty()) << "22 items are a failure";
 }
+
+struct StatusRow {
+    const char* name;
+    int status;
+    bool delivered;
+};
+
+class AnswerStatus : public ::testing::TestWithParam<StatusRow> {};
+
+// An error page is not weather, whatever its body holds.
+TEST_P(AnswerStatus, OnlyAnOkAnswerIsTaken) {
+    sample::WeatherService service;
+    service.status(GetParam().status);
+    Results results;
+    TWeatherFetcher fetcher(service.host(), results.done());
+    fetcher.request("北京");
+    ASSERT_TRUE(testsupport::waitFor([&] { return results.count() == 1; }, 5s));
+    EXPECT_EQ(service.requests(), 1);
+    EXPECT_EQ(results.got[0].second.size(), GetParam().delivered ? 23u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnswerStatus,
+                         ::testing::Values(StatusRow{"Ok200", 200, true}, StatusRow{"NotFound404", 404, false},
+                                           StatusRow{"ServerError500", 500, false},
+                                           StatusRow{"Unavailable503", 503, false}),
+                         testsupport::RowName{});
 
 TEST(WeatherFetch, WithoutAServiceHostNothingIsFetched) {
     Results results;
