@@ -370,12 +370,14 @@ TEST_P(ExactSizeReceive, ReadsExactlyOrFails) {
     }
 
     std::vector<uint8_t> buffer(std::max(row.asked, 1));
-    constexpr uint32_t kTimeoutMs = 300;
+    // A call that must answer at once gets a time-out no busy machine comes near.
+    const bool atOnce = row.asked <= 0 || row.nullBuffer;
+    const uint32_t timeoutMs = atOnce ? 60000 : 300;
     const uint64_t started = platform::GetTickCount64();
-    const bool ok = connector->Receive_AppointSizeData(row.nullBuffer ? nullptr : buffer.data(), row.asked, kTimeoutMs);
+    const bool ok = connector->Receive_AppointSizeData(row.nullBuffer ? nullptr : buffer.data(), row.asked, timeoutMs);
     EXPECT_EQ(ok, row.expected);
-    if (row.asked <= 0 || row.nullBuffer) {
-        EXPECT_LT(platform::GetTickCount64() - started, kTimeoutMs);  // at once, no time-out waited
+    if (atOnce) {
+        EXPECT_LT(platform::GetTickCount64() - started, 30000u) << "it waited for the time-out";
     }
     if (ok) {
         EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + row.asked, buffer.begin()));
