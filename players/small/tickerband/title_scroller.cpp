@@ -176,7 +176,7 @@ void TScrollForm::layout() {
     const QRect area = areaOf(title_);
     if (area_->geometry() != area) area_->setGeometry(area);
     font_ = fontOf(title_.Font_r);
-    text_layout_ = layoutTitleText(titleLines(title_.Title_pc16), title_.Font_r.Head_r.Toword_u8, QFontMetrics(font_));
+    text_layout_ = layoutTitleText(titleLines(title_.Title_pc16), title_.Font_r.Head_r.Toword_u8, font_);
     const QPoint centred((area.width() - text_layout_.size.width()) / 2,
                          (area.height() - text_layout_.size.height()) / 2);
     shownAt_ = centred;
