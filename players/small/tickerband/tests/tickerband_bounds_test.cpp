@@ -84,8 +84,9 @@ public:
         send(common::tickerCommand(common::kSubTitleClose, 0));
         ++round_;
         const int32_t colour = round_ % 2 ? 0x00FF00FF : 0x0000FFFF;  // magenta, yellow (0x00BBGGRR)
-        auto marker = title(999, {0, 1040, 40, 1080}, 10, u"");
+        auto marker = title(999, {0, 1040, 40, 1080}, 20, u"\u2588");  // a full block, on a panel of its colour
         marker.Act_r.Speed_u8 = 0;
+        marker.Font_r.Head_r.Color_n32 = colour;
         marker.BGPanel_r = {1, 255, 0, colour};
         create(marker);
         const QRgb rgb = round_ % 2 ? 0xFF00FF : 0xFFFF00;
