@@ -12,7 +12,6 @@
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
-#include "platform/input_cover.h"
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
@@ -86,8 +85,7 @@ void TDocker::stop() {
     docked_.Undock();
     delete captureHost_;  // only once the docked window is out of it
     captureHost_ = nullptr;
-    platform::destroyInputCover(cover_);
-    cover_ = 0;
+    cover_.reset();
     toolbar_.reset();
     if (viewer_) viewer_->removeEventFilter(this);
     delete panel_;
@@ -129,14 +127,14 @@ bool TDocker::eventFilter(QObject* watched, QEvent* event) {
         panel_->setGeometry(viewer_->rect());
         if (capturePanel_) capturePanel_->setGeometry(viewer_->rect());
         if (!capturing_) docked_.resize(viewer_->width(), viewer_->height());
-        platform::resizeInputCover(cover_, viewer_->width(), viewer_->height());
         publishCapture();
     }
     return false;
 }
 
 void TDocker::makeCoverAndToolbar() {
-    cover_ = platform::createInputCover(uint64_t(panel_->winId()), panel_->width(), panel_->height());
+    // In the docker's own window, where the toolkit hands its events on to the viewer.
+    cover_ = std::make_unique<TContentCover>(*panel_);
     DockerToolbarActions a;
     a.editToggle = [this] { toggleEdit(); };
     a.editing = [this] { return editing_; };
@@ -158,7 +156,9 @@ void TDocker::refreshToolbar() {
     if (toolbar_ && viewer_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
 }
 
-void TDocker::showCover(bool shown) { platform::showInputCover(cover_, shown); }
+void TDocker::showCover(bool shown) {
+    if (cover_) cover_->setShown(shown);
+}
 
 void TDocker::toggleEdit() {
     if (!toolbar_ || !docked_.Docked_b8p() || toolbar_->Moving_b8p()) return;
