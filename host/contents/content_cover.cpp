@@ -34,10 +34,14 @@ void TContentCover::raise() {
 void TContentCover::lower() { platform::lowerInputCover(window_); }
 
 bool TContentCover::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == host_ && event->type() == QEvent::Resize)
+    if (watched == host_ && event->type() == QEvent::Resize) {
         platform::resizeInputCover(window_, host_->width(), host_->height());
-    else if (watched == panel_ && shown_)
+    } else if (watched == panel_ && shown_) {
         return forward(event);
+    } else if (watched == host_ && !panel_ && shown_ && pointerMoved &&
+               (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress)) {
+        pointerMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
     return false;
 }
 

@@ -38,7 +38,8 @@ public:
     // The X window; 0 headless or when the host's window is gone.
     uint64_t window() const { return window_; }
     // Where the pointer moves or presses under the cover, in the host's
-    // coordinates, before the host gets the event.
+    // coordinates, before the host gets the event (hover moves only where
+    // the widget getting them tracks the mouse).
     std::function<void(QPoint inHost)> pointerMoved;
 
 protected:

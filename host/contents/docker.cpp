@@ -115,14 +115,16 @@ bool TDocker::stopClientEdit() {
     if (toolbar_) {
         toolbar_->RefreshEditPicture();
         toolbar_->HideToolBar();
-        toolbar_->bar().show();
-        toolbar_->bar().raise();
     }
     publishCapture();
     return true;
 }
 
 bool TDocker::eventFilter(QObject* watched, QEvent* event) {
+    // While capturing, the copy stands where the cover lay.
+    if (watched == capturePanel_ && toolbar_ &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
+        toolbar_->PointerAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (watched == viewer_ && event->type() == QEvent::Resize && panel_) {
         panel_->setGeometry(viewer_->rect());
         if (capturePanel_) capturePanel_->setGeometry(viewer_->rect());
@@ -135,6 +137,11 @@ bool TDocker::eventFilter(QObject* watched, QEvent* event) {
 void TDocker::makeCoverAndToolbar() {
     // In the docker's own window, where the toolkit hands its events on to the viewer.
     cover_ = std::make_unique<TContentCover>(*panel_);
+    // Hover moves too: the slid-out toolbar's strip comes back under the pointer.
+    panel_->setMouseTracking(true);
+    cover_->pointerMoved = [this](QPoint at) {
+        if (toolbar_) toolbar_->PointerAt(at);
+    };
     DockerToolbarActions a;
     a.editToggle = [this] { toggleEdit(); };
     a.editing = [this] { return editing_; };
@@ -208,6 +215,8 @@ void TDocker::monitorStep() {
 void TDocker::makeCapture() {
     capturePanel_ = new panel::TImage(viewer_);
     capturePanel_->setScaledContents(true);
+    capturePanel_->setMouseTracking(true);
+    capturePanel_->installEventFilter(this);
     capturePanel_->setGeometry(viewer_->rect());
     capturePanel_->hide();
     capture_ = std::make_unique<TThread_CaptureDocker>(captureWidth_, id_);
