@@ -164,7 +164,7 @@ TEST(TickerbandBounds, ChildHostileTitles) {
         Bytes d = base;
         for (int n = 0; n < 4; ++n) d[24 + random() % 50] = static_cast<uint8_t>(random());
         ticker.send(d);
-        if (i % 100 == 99) ASSERT_TRUE(ticker.handledSoFar());
+        if (i % 100 == 99) { ASSERT_TRUE(ticker.handledSoFar()); }
     }
     if (!alive("mutated records")) return;
 

@@ -220,7 +220,7 @@ TEST(TickerOnTheTestWall, ChildDrawsTheBandAndItsMovingText) {
         }
         // The same letters, moved with the text.
         EXPECT_EQ(two.lettersBox.translated(at1 - at2), one.lettersBox);
-        if (!panel) EXPECT_EQ(two.letters, one.letters);
+        if (!panel) { EXPECT_EQ(two.letters, one.letters); }
         // Nothing of the title outside its area.
         const QImage above = screen({100, 290, 1600, 10});
         EXPECT_EQ(look(above, {}, false).wrong, 0);
