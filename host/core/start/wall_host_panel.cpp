@@ -195,6 +195,7 @@ void WallHost::createWebAndAppPages() {
     auto toQFW = [this](std::span<const uint8_t> m) {
         return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
     };
+    auto text = [this](int32_t item) { return panel::languageText(language_.get(), item); };
     auto& face = viewerEngine_->face();
     // The bars size the slot; the page fills it.
     auto fill = [](QWidget* page, QWidget& slot) {
@@ -214,9 +215,13 @@ void WallHost::createWebAndAppPages() {
         l.showInCurrentViewer = [&face](const std::u16string& text, uint8_t browser, uint32_t seconds, bool timed) {
             return showWebSiteInCurrentViewer(face, text, browser, seconds, timed);
         };
+        l.text = text;
         auto* slot = panel_->page(panel::EPanelBar::WEBBrowser);
         webSitePage_ = new panel::TWebSitePage(std::move(l), *panelLists_->websites, slot);
         fill(webSitePage_.data(), *slot);
+        panel_->AddCaptionStep([page = webSitePage_] {
+            if (page) page->ShowObjectCaption();
+        });
     }
     {
         panel::TAppDockPage::Links l;
@@ -226,9 +231,13 @@ void WallHost::createWebAndAppPages() {
                                         const std::u16string& alarm) {
             return dockAppInCurrentViewer(face, id, program, parameters, alarm);
         };
+        l.text = text;
         auto* slot = panel_->page(panel::EPanelBar::AppDock);
         appDockPage_ = new panel::TAppDockPage(std::move(l), *panelLists_->apps, slot);
         fill(appDockPage_.data(), *slot);
+        panel_->AddCaptionStep([page = appDockPage_] {
+            if (page) page->ShowObjectCaption();
+        });
     }
 }
 void WallHost::refuseWhileCycling(QPoint at) {

@@ -52,6 +52,11 @@ int32_t clampedSize(int32_t from, int32_t to) {
     return static_cast<int32_t>(std::clamp<int64_t>(size, 0, kAreaSizeMax));
 }
 
+// What a new title takes until the operator picks colours: white on black,
+// readable on any wall (the panels' own grey made light grey on light grey).
+constexpr int32_t kNewTitleFontColor = 0xFFFFFF;
+constexpr int32_t kNewTitleBackgroundColor = 0x000000;
+
 QString defaultName(const QString& text) {
     const QString first = text.section(u'\n', 0, 0).trimmed().left(64);
     return first.isEmpty() ? QStringLiteral("Title") : first;
@@ -141,6 +146,7 @@ void TScrollTitlePage::createEditor() {
     TitleFontSize_SpinEdit_tc = spin(left + 120, 148, 0, UINT16_MAX);
     label(left + 230, 148, 90);
     TitleFontColor_Panel_tc = new TPanel(this);
+    TitleFontColor_Panel_tc->SetColor(kNewTitleFontColor);
     TitleFontColor_Panel_tc->setGeometry(left + 350, 148, 60, 30);
     TitleFontColor_Panel_tc->show();
     auto* orientation = new QWidget(this);
@@ -156,6 +162,7 @@ void TScrollTitlePage::createEditor() {
     captions_.emplace_back(UseBG_CheckBox_tc, 1814);
     label(left + 210, 222, 90);
     BGColor_Panel_tc = new TPanel(this);
+    BGColor_Panel_tc->SetColor(kNewTitleBackgroundColor);
     BGColor_Panel_tc->setGeometry(left + 350, 222, 60, 30);
     BGColor_Panel_tc->show();
     label(left, 258, 1815);

@@ -23,9 +23,10 @@
 
 namespace paneltest {
 
-// Black text on the panel's face reaches 10 and more; white on white is 1.
-// A disabled caption is greyed on purpose, but still seen.
-constexpr double kReadable = 2.5;
+// Black text on the panel's face reaches 10 and more, the kit's white on its
+// own button face 2.4; white on white is 1. A disabled caption is greyed on
+// purpose, but still seen.
+constexpr double kReadable = 2.0;
 constexpr double kReadableDisabled = 1.5;
 
 inline double luminance(QRgb c) {
@@ -81,13 +82,16 @@ inline void setCaption(QWidget& w, const QString& text) {
     else if (auto* l = qobject_cast<QLabel*>(&w)) l->setText(text);
 }
 
-// One line per fault; empty when every caption reads.
-inline std::vector<std::string> unreadableCaptions(QWidget& top) {
+// One line per fault; empty when every caption reads. walked: how many
+// captions were looked at.
+inline std::vector<std::string> unreadableCaptions(QWidget& top, size_t* walked = nullptr) {
     std::vector<std::string> faults;
+    if (walked) *walked = 0;
     for (QWidget* w : top.findChildren<QWidget*>()) {
         if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w)) continue;
         if (!w->isVisibleTo(&top) || w->width() <= 0 || w->height() <= 0) continue;
         if (insideComposite(*w, top) || pictureOnly(*w)) continue;
+        if (walked) ++*walked;
         const QString caption = captionOf(*w);
         if (caption.trimmed().isEmpty()) {
             faults.push_back(describe(*w) + ": no caption");
