@@ -1,6 +1,7 @@
-// The host's caption "KWX_QDMX" through a language change: the programs that
-// watch it (here the real LED clock and a stand-in that ends as the players
-// do) keep running, and the name still takes messages from other processes.
+// The host's caption "KWX_QDMX" through the panel's language switch and a
+// console's language change: the programs that watch it (the real control
+// server, the real LED clock and a stand-in that ends as the players do) keep
+// running, and the name still takes messages from other processes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,12 +9,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/base/window_messages.h"
 #include "common/config/host_names.h"
+#include "common/config/language_manager.h"
 #include "host/core/start/main_form.h"
+#include "host/panel/pages/function_manager_form.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/widget_app.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
@@ -29,13 +34,13 @@ protected:
     void SetUp() override {
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
-        testsupport::coreApp();
+        testsupport::widgetApp();
     }
     void TearDown() override {
         for (int pid : started_) platform::endProcess(pid, 5s);
     }
-    int start(const fs::path& program, const std::string& argument) {
-        const auto p = platform::spawnProcess(program, {argument}, program.parent_path());
+    int start(const fs::path& program, const std::vector<std::string>& arguments) {
+        const auto p = platform::spawnProcess(program, arguments, program.parent_path());
         EXPECT_TRUE(p) << program;
         if (p) started_.push_back(p.pid);
         return p ? p.pid : 0;
@@ -45,7 +50,7 @@ protected:
     std::vector<int> started_;
 };
 
-TEST_F(MainFormCaption, ALanguageChangeKeepsTheNameAndEveryProgramWatchingIt) {
+TEST_F(MainFormCaption, ALanguageSwitchKeepsTheNameAndEveryProgramWatchingIt) {
     TMainForm::Settings settings;
     settings.hostDir = tree_.path();
     int probes = 0;
@@ -55,27 +60,43 @@ TEST_F(MainFormCaption, ALanguageChangeKeepsTheNameAndEveryProgramWatchingIt) {
     form.messages().routeCopyData([&](platform::CopyDataEvent& c) { probes += c.dwData() == kProbeTag; });
     ASSERT_TRUE(form.ShowObjectCaption());
 
+    const fs::path server = tree_.path() / kControlServerProgram;
     const fs::path clock = tree_.path() / "Bin/HApp/digitalclock";
-    ASSERT_TRUE(fs::exists(clock)) << "staged with the host";
+    ASSERT_TRUE(fs::exists(server) && fs::exists(clock)) << "staged with the host";
     const fs::path player = tree_.path() / "Bin/HApp/weatherpanel";
     fs::copy_file(DESK_HELPER_STANDIN, player, fs::copy_options::overwrite_existing);
-    const int clockPid = start(clock, ";120;100,100;0,0,1920,1080;");
-    const int playerPid = start(player, ";x;120;100,100;0,0,1920,1080;");
+    const int serverPid = start(server, {});
+    const int clockPid = start(clock, {";120;100,100;0,0,1920,1080;"});
+    const int playerPid = start(player, {";x;120;100,100;0,0,1920,1080;"});
     ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(player.string() + ".pid"); }, 10s));
     ASSERT_TRUE(testsupport::waitFor([] { return platform::mutexExists("KWX_LEDClocker"); }, 20s))
         << "the clock did not start";
+    ASSERT_TRUE(testsupport::waitFor([&] { return platform::windowOwnerPid(kControlServerWindowCaption) == serverPid; },
+                                     20s))
+        << "the control server did not start";
 
-    // What the panel's language switch asks of the main form, twice over.
-    ASSERT_TRUE(form.ShowObjectCaption());
-    ASSERT_TRUE(form.ShowObjectCaption());
+    // The panel as the host wires it: a language switch renews the main form's captions.
+    TLanguageManager language(tree_.path());
+    language.SetCurrentLanguageID_u32p(1033);
+    panel::TFunctionManagerForm::Links links;
+    links.language = &language;
+    links.languageSwitched = [&form](uint32_t) { form.ShowObjectCaption(); };
+    panel::TFunctionManagerForm panel(std::move(links));
+    ASSERT_TRUE(panel.SwitchLanguage(2052));
+    language.SetCurrentLanguageID_u32p(1033);  // as a console's change does, then its notice
+    ASSERT_TRUE(platform::postMessage(&panel, kMsgLanguageChanged, 0, 0));
     EXPECT_EQ(platform::windowOwnerPid(kHostWindowCaption), ::getpid());
 
-    // Both look for the host every half second or so.
-    EXPECT_FALSE(testsupport::waitDelivering(
-        [&] { return !platform::isProcessRunning(clockPid) || !platform::isProcessRunning(playerPid); }, 4s))
-        << "a program took the host for gone";
+    // Each of them looks for the host every half second or so.
+    auto anyEnded = [&] {
+        return !platform::isProcessRunning(serverPid) || !platform::isProcessRunning(clockPid) ||
+               !platform::isProcessRunning(playerPid);
+    };
+    EXPECT_FALSE(testsupport::waitDelivering(anyEnded, 5s)) << "a program took the host for gone";
+    EXPECT_TRUE(platform::isProcessRunning(serverPid));
     EXPECT_TRUE(platform::isProcessRunning(clockPid));
     EXPECT_TRUE(platform::isProcessRunning(playerPid));
+    EXPECT_EQ(platform::windowOwnerPid(kHostWindowCaption), ::getpid());
 
     const auto window = platform::findWindow(kHostWindowCaption);
     ASSERT_TRUE(window);
