@@ -12,9 +12,12 @@
 #include "host/panel/kit/panel.h"
 #include "host/panel/lists/app_list_view.h"
 #include "host/panel/lists/website_list_view.h"
+#include "host/panel/lists/preview_case_list_view.h"
 #include "host/panel/pages/app_dock_page.h"
+#include "host/panel/pages/cases_page.h"
 #include "host/panel/pages/clock_weather_page.h"
 #include "host/panel/pages/desktops_page.h"
+#include "host/panel/pages/function_manager_form.h"
 #include "host/panel/pages/scroll_title_page.h"
 #include "host/panel/pages/system_page.h"
 #include "host/panel/pages/web_site_page.h"
@@ -126,6 +129,31 @@ TEST_P(PanelCaptions, CameraSetUpForm) {
     pages::TVideoDeviceSetForm form(devices, [](int, int64_t, int64_t) {}, nullptr, &language_);
     form.show();
     expectReadable(form, 17);
+}
+
+TEST_P(PanelCaptions, TitlesPage) {
+    auto page = std::make_unique<panel::TScrollTitlePage>(panel::TScrollTitlePage::Links{}, &language_);
+    expectReadable(mount(page), 15);
+}
+
+TEST_P(PanelCaptions, CasesPage) {
+    auto* list = new panel::TPreviewCaseListView(nullptr, {});  // the page takes it
+    auto page = std::make_unique<panel::TCasesPage>(panel::TCasesPage::Links{}, *list, &language_);
+    expectReadable(mount(page), 4);
+}
+
+// The frame: bars, page title and the shown page.
+TEST_P(PanelCaptions, PanelFrame) {
+    panel::TFunctionManagerForm::Links l;
+    l.language = &language_;
+    l.maxBounds = [] { return common::TRect{0, 0, 1920, 1080}; };
+    l.clockWeather = panel::TClockWeatherPage::Links{};
+    l.system = panel::TSystemPage::Links{};
+    panel::TFunctionManagerForm form(std::move(l));
+    form.show();
+    expectReadable(form, 10);
+    form.ClickBar(panel::EPanelBar::SystemManager);
+    expectReadable(form, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelCaptions, ::testing::Values(1033u, 2052u),

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/panel/kit/button.h"
+#include "host/panel/kit/image.h"
 
 namespace paneltest {
 
@@ -57,8 +58,10 @@ inline bool insideComposite(const QWidget& w, const QWidget& top) {
     return false;
 }
 
-// The chevron bars and picture buttons draw no caption.
+// The chevron bars, picture buttons and the kit's pictures (grips among them)
+// draw no caption.
 inline bool pictureOnly(const QWidget& w) {
+    if (dynamic_cast<const panel::TImage*>(&w)) return true;
     if (const auto* b = dynamic_cast<const panel::TButton*>(&w))
         return b->OwnerDraw_b8p() && (b->DrawKind_e8p() == panel::E_Button_DrawKind_SimpleOnOffBar ||
                                       (b->DrawKind_e8p() == panel::E_Button_DrawKind_Image && b->text().isEmpty()));
