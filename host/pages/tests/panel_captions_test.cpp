@@ -7,7 +7,9 @@
 
 #include "common/config/language_manager.h"
 #include "host/contents/video_device_manager.h"
+#include "host/core/depot/material_depot_manager.h"
 #include "host/pages/camera_setup_form.h"
+#include "host/pages/depot_page.h"
 #include "host/panel/kit/language_text.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/lists/app_list_view.h"
@@ -140,6 +142,12 @@ TEST_P(PanelCaptions, CasesPage) {
     auto* list = new panel::TPreviewCaseListView(nullptr, {});  // the page takes it
     auto page = std::make_unique<panel::TCasesPage>(panel::TCasesPage::Links{}, *list, &language_);
     expectReadable(mount(page), 4);
+}
+
+TEST_P(PanelCaptions, DepotPage) {
+    TMaterialDepotManager depot(TMaterialDepotManager::Settings{tree_.path()});
+    auto page = std::make_unique<pages::TMaterialDepotPage>(depot, &language_);
+    expectReadable(mount(page), 1);
 }
 
 // The frame: bars, page title and the shown page.
