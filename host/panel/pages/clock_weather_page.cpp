@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "common/base/window_messages.h"
-#include "host/panel/kit/caption_table.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/combo_box.h"
 #include "host/panel/kit/label.h"
@@ -99,18 +98,15 @@ TClockWeatherPage::TClockWeatherPage(Links links, QWidget* parent) : QWidget(par
     }
     connect(Weather_City_ComboBox_tc, &QComboBox::currentIndexChanged, this,
             [this](int) { Weather_City_ComboBox_tcChange(); });
+    captions_.add(Clocker_Use_CheckBox_tc, kClockCaption);
+    captions_.add(Weather_Use_CheckBox_tc, kWeatherCaption);
+    captions_.add(clock_.alphaLabel, kOpacityCaption);
+    captions_.add(weather_.alphaLabel, kOpacityCaption);
+    captions_.add(Weather_City_Label_tc, kCityCaption);
     ShowObjectCaption();
 }
 
-void TClockWeatherPage::ShowObjectCaption() {
-    TCaptionTable captions;
-    captions.add(Clocker_Use_CheckBox_tc, kClockCaption);
-    captions.add(Weather_Use_CheckBox_tc, kWeatherCaption);
-    captions.add(clock_.alphaLabel, kOpacityCaption);
-    captions.add(weather_.alphaLabel, kOpacityCaption);
-    captions.add(Weather_City_Label_tc, kCityCaption);
-    captions.apply(links_.text);
-}
+void TClockWeatherPage::ShowObjectCaption() { captions_.apply(links_.text); }
 
 void TClockWeatherPage::createBox(Box& box, int32_t top) {
     box.use = new TCheckBox(this);

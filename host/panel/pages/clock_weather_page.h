@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/base/rect.h"
+#include "host/panel/kit/caption_table.h"
 
 namespace panel {
 
@@ -102,6 +103,7 @@ private:
     TLabel* Weather_City_Label_tc = nullptr;
     Box clock_{};
     Box weather_{};
+    TCaptionTable captions_;
 };
 
 }  // namespace panel
