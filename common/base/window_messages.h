@@ -54,3 +54,7 @@ constexpr int kListItemsWindows = 6;
 constexpr int kListItemsVideos = 0;
 constexpr int kListItemsImages = 1;
 
+
+// lParam of kMsgClockWeather: the boxes of wParam's program (0 the clock, 1 the
+// weather panel) show what its proxy stored.
+constexpr long long kClockWeatherShown = 100;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/base/window_messages.h"
+#include "host/panel/kit/language_text.h"
 #include "platform/log.h"
 
 namespace pages {
@@ -51,7 +52,8 @@ void addChannelTo(RVideoDevice& device, std::u16string name, std::u16string main
 }
 }  // namespace
 
-TVideoDeviceSetForm::TVideoDeviceSetForm(contents::TVideoDeviceManager& devices, FPost postToPanel, QWidget* parent)
+TVideoDeviceSetForm::TVideoDeviceSetForm(contents::TVideoDeviceManager& devices, FPost postToPanel, QWidget* parent,
+                                         const TLanguageManager* language)
     : QDialog(parent), devices_(devices), post_(std::move(postToPanel)), tree_(this), online_(this), protocol_(this) {
     for (const auto& device : devices_.List_VideoDevice_tp()) edit_.push_back(contents::CopyVideoDevice(device.get()));
     for (auto* edit : {&name_, &ip_, &port_, &user_, &password_, &channelName_, &mainUrl_, &subUrl_})
@@ -75,28 +77,49 @@ TVideoDeviceSetForm::TVideoDeviceSetForm(contents::TVideoDeviceManager& devices,
         connect(button, &QPushButton::clicked, this, action);
     }
     connect(&tree_, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
+    for (auto& label : labels_) label.setParent(this);
     fillTree();
     fillOnline();
     placeParts();
+    showCaptions(language);
+}
+
+void TVideoDeviceSetForm::showCaptions(const TLanguageManager* language) {
+    auto text = [language](int32_t item) { return panel::languageText(language, item); };
+    setWindowTitle(text(1822));
+    // The edits' names: device name, address, port, user, password, protocol,
+    // then the channel's name and its two streams.
+    constexpr int32_t kLabelItems[] = {97, 37, 38, 391, 104, 1820, 1966, 489, 490};
+    static_assert(std::size(kLabelItems) == std::tuple_size_v<decltype(labels_)>);
+    for (size_t i = 0; i < labels_.size(); ++i) labels_[i].setText(text(kLabelItems[i]) + QStringLiteral(": "));
+    const std::pair<QPushButton*, int32_t> buttons[] = {
+        {&addDevice_, 1967},  {&addOnline_, 1821},     {&modifyDevice_, 586}, {&deleteDevice_, 1968},
+        {&addChannel_, 1969}, {&deleteChannel_, 1970}, {&ok_, 32},            {&cancel_, 33},
+    };
+    for (const auto& [button, item] : buttons) button->setText(text(item));
 }
 
 void TVideoDeviceSetForm::placeParts() {
-    resize(720, 480);
+    resize(860, 480);
     tree_.setGeometry(8, 8, 300, 300);
     online_.setGeometry(8, 316, 300, 120);
     int y = 8;
-    for (auto* edit : {&name_, &ip_, &port_, &user_, &password_, &channelName_, &mainUrl_, &subUrl_}) {
-        edit->setGeometry(320, y, 260, 24);
+    size_t label = 0;
+    auto row = [&](QWidget& field) {
+        labels_[label++].setGeometry(316, y, 120, 24);
+        field.setGeometry(440, y, 250, 24);
         y += 30;
-        if (edit == &password_) protocol_.setGeometry(320, y, 260, 24), y += 30;
-    }
+    };
+    for (auto* edit : {&name_, &ip_, &port_, &user_, &password_}) row(*edit);
+    row(protocol_);
+    for (auto* edit : {&channelName_, &mainUrl_, &subUrl_}) row(*edit);
     y = 8;
     for (auto* button : {&addDevice_, &addOnline_, &modifyDevice_, &deleteDevice_, &addChannel_, &deleteChannel_}) {
-        button->setGeometry(590, y, 120, 28);
+        button->setGeometry(700, y, 152, 28);
         y += 34;
     }
-    ok_.setGeometry(500, 440, 100, 30);
-    cancel_.setGeometry(610, 440, 100, 30);
+    ok_.setGeometry(640, 440, 100, 30);
+    cancel_.setGeometry(752, 440, 100, 30);
 }
 
 void TVideoDeviceSetForm::fillTree() {

@@ -5,11 +5,13 @@
 // panel, Cancel leaves everything as it was. The password edit is masked and
 // never shows a stored password: left empty, a modify keeps the old one.
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,7 +26,9 @@ class TVideoDeviceSetForm : public QDialog {
 public:
     using FPost = std::function<void(int message, int64_t wParam, int64_t lParam)>;
 
-    TVideoDeviceSetForm(contents::TVideoDeviceManager& devices, FPost postToPanel, QWidget* parent = nullptr);
+    // Captions are the language's texts (empty without a language).
+    TVideoDeviceSetForm(contents::TVideoDeviceManager& devices, FPost postToPanel, QWidget* parent = nullptr,
+                        const TLanguageManager* language = nullptr);
 
     // The device edits as typed; false (nothing added) without a name or a valid IPv4 address and port.
     bool AddDevice();
@@ -62,6 +66,7 @@ private:
     bool readDeviceEdits(contents::RVideoDevice& device, bool keepEmptyPassword) const;
     uint64_t nextDeviceId() const;
     void placeParts();
+    void showCaptions(const TLanguageManager* language);
 
     contents::TVideoDeviceManager& devices_;
     FPost post_;
@@ -71,6 +76,8 @@ private:
     QLineEdit name_, ip_, port_, user_, password_, channelName_, mainUrl_, subUrl_;
     panel::TComboBox protocol_;
     QPushButton addDevice_, addOnline_, modifyDevice_, deleteDevice_, addChannel_, deleteChannel_, ok_, cancel_;
+    // One per edit above and the protocol box, in that order.
+    std::array<QLabel, 9> labels_;
 };
 
 }  // namespace pages

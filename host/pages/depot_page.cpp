@@ -23,6 +23,7 @@ constexpr int kSubName = 0;
 constexpr int kSubPath = 1;
 constexpr int kSubPending = 2;
 constexpr int kCaptionQuestion = 119;
+constexpr int kDeleteCaption = 12;
 constexpr int kScrollMargin = 80;
 
 // The file types a list of the kind holds; the office list's group is the type - 2.
@@ -77,6 +78,7 @@ TMaterialDepotPage::TMaterialDepotPage(TMaterialDepotManager& depot, const TLang
     progress_.hide();
     label_.hide();
     placeParts();
+    showCaptions();
     QPointer<TMaterialDepotPage> self(this);
     worker_ = std::make_unique<TDepotCopyWorker>([self](const RCopyFileMsgInfo& info) {
         // Queued to the page's thread; a page already gone drops the step.
@@ -109,8 +111,12 @@ void TMaterialDepotPage::placeParts() {
     delete_.setGeometry(w - 110, h - 40, 100, 36);
 }
 
+// At each showing: the language may have changed since the last.
+void TMaterialDepotPage::showCaptions() { delete_.setText(text(kDeleteCaption)); }
+
 void TMaterialDepotPage::ShowKind(EDepotPageKind kind, const fs::path& sourceFolder) {
     kind_ = kind;
+    showCaptions();
     for (auto* list : {&sourcesVI_, &sourcesOffice_, &depotVideo_, &depotImage_, &depotOffice_}) list->hide();
     SourceList().show();
     DepotList().show();

@@ -72,6 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showCaptions();
     // Only rows of the page's own source list of the shown kind are taken.
     bool fromShownSourceList(const QDropEvent& event) const;
     panel::TListView& depotListOf(int32_t kind);

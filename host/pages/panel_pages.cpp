@@ -160,7 +160,7 @@ void TPanelPages::openCameraForm() {
         [target](int message, int64_t wParam, int64_t lParam) {
             if (target) platform::postMessage(target.data(), message, wParam, lParam);
         },
-        links_.panel);
+        links_.panel, links_.language);
     form.adjustSize();
     // Centred on the panel, kept inside the desktop.
     const QRect panelRect = links_.panel->frameGeometry();

@@ -15,7 +15,7 @@ std::optional<common::TPoint> positionIn(common::ByteReader r) {
     return p;
 }
 
-constexpr int64_t kPanelShowState = 100;
+constexpr int64_t kPanelShowState = kClockWeatherShown;
 constexpr int64_t kPanelClock = 0;
 constexpr int64_t kPanelWeather = 1;
 

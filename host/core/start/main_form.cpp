@@ -41,6 +41,10 @@ TMainForm::TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager*
 TMainForm::~TMainForm() = default;
 
 bool TMainForm::ShowObjectCaption() {
+    // Every program finds the host by this name, and it never changes with
+    // the language: once held it is kept, or the players and the control
+    // server would take the host for gone and end.
+    if (presence_) return true;
     presence_ = platform::WindowPresence::claim(settings_.caption, this,
                                                 [this](const platform::IncomingMessage& m) { return outsideGate_.admit(m); });
     if (!presence_) gLog.error("the caption \"%s\" is held by another program", settings_.caption.c_str());

@@ -66,7 +66,8 @@ public:
     TMainForm(Settings settings, Hooks hooks, TThread_FreeObject_Manager* freeManager, TCOMControler* com);
     ~TMainForm() override;
 
-    // False when the caption is held by another program already.
+    // Claims the caption once; called again (after a language change) it
+    // keeps the name it holds. False when another program holds the caption.
     bool ShowObjectCaption();
     void EnableTimers();
     bool ExecuteControlServer();

@@ -471,12 +471,23 @@ void WallHost::createClockAndWeather() {
                            [clock](const RWallCommand& m) { clock->SetPeerAddrIn_rp(m.PeerAddrIn_r); });
     port.RegisterHeartbeat(contents::TWeatherShower::kComponent, kMessageHeadSize,
                            [weather](const RWallCommand& m) { weather->SetPeerAddrIn_rp(m.PeerAddrIn_r); });
+    // The panel's boxes follow what the programs report, so a box never
+    // holds a place older than the one the program shows.
+    auto panelFollows = [this](int64_t which) {
+        if (panel_) platform::postMessage(panel_.get(), kMsgClockWeather, which, kClockWeatherShown);
+    };
     port.RegisterQuery(contents::TLEDClocker::kStatusSubType, contents::TLEDClocker::kStatusSize,
-                       [clock](const RWallCommand& m) { clock->UpdateInfo_ByMsg(m.Data_pu8); });
+                       [clock, panelFollows](const RWallCommand& m) {
+                           clock->UpdateInfo_ByMsg(m.Data_pu8);
+                           panelFollows(0);
+                       });
     port.RegisterQuery(contents::TWeatherShower::kStatusSubType, contents::TWeatherShower::kStatusMinSize,
-                       [weather](const RWallCommand& m) {
-                           if (!weather->UpdateInfo_ByMsg(m.Data_pu8))
+                       [weather, panelFollows](const RWallCommand& m) {
+                           if (!weather->UpdateInfo_ByMsg(m.Data_pu8)) {
                                gLog.warnEvery(std::chrono::seconds(30), "weather status with a cut city, dropped");
+                               return;
+                           }
+                           panelFollows(1);
                        });
 }
 

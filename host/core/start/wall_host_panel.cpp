@@ -4,6 +4,7 @@
 
 #include "common/base/window_messages.h"
 #include "common/config/kind_config_set.h"
+#include "common/config/system_basic_info.h"
 #include "common/config/language_manager.h"
 #include "host/contents/led_clocker.h"
 #include "host/contents/scroll_title_page_links.h"
@@ -21,6 +22,7 @@
 #include "host/panel/lists/app_list_view.h"
 #include "host/panel/lists/website_list_view.h"
 #include "host/panel/pages/app_dock_page.h"
+#include "host/panel/pages/curtain_files.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/pages/web_site_page.h"
 #include "host/panel/pages/window_page.h"
@@ -113,15 +115,13 @@ void WallHost::createPanel() {
         // The panel-wall program runs apart from the host: the folder is shared
         // and named in SysCfg.ini, read at each press so an edit needs no restart.
         l.curtainFolder = [this] {
-            const platform::IniFile sys(config_->SysFileName_s8p());
-            return std::filesystem::path(sys.ReadString("PNLCONFIG", "FOLDER", "/var/lib/PNLConfig"));
+            return panel::curtainFolder(platform::IniFile(config_->SysFileName_s8p()), basicInfo_->SystemSetPath_s16p());
         };
-        auto box = [this](const QString& text) {
-            TMessageBoxForm message(text, QString(), language_.get(), viewerEngine_->background().MaxBoundsRect_rp());
+        l.showMessage = [this](int32_t item) {
+            TMessageBoxForm message(panel::languageText(language_.get(), item), QString(), language_.get(),
+                                    viewerEngine_->background().MaxBoundsRect_rp());
             message.ShowModal();
         };
-        l.showMessage = [this, box](int32_t item) { box(panel::languageText(language_.get(), item)); };
-        l.showText = box;
         l.caseCycling = [this] { return caseCycler_ && caseCycler_->Cycling_b8p(); };
         l.refuseWhileCycling = [this] { refuseWhileCycling(QCursor::pos()); };
         l.confirm = [this](int32_t textItem, int32_t captionItem, QPoint at) {
@@ -195,6 +195,7 @@ void WallHost::createWebAndAppPages() {
     auto toQFW = [this](std::span<const uint8_t> m) {
         return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
     };
+    auto text = [this](int32_t item) { return panel::languageText(language_.get(), item); };
     auto& face = viewerEngine_->face();
     // The bars size the slot; the page fills it.
     auto fill = [](QWidget* page, QWidget& slot) {
@@ -214,9 +215,13 @@ void WallHost::createWebAndAppPages() {
         l.showInCurrentViewer = [&face](const std::u16string& text, uint8_t browser, uint32_t seconds, bool timed) {
             return showWebSiteInCurrentViewer(face, text, browser, seconds, timed);
         };
+        l.text = text;
         auto* slot = panel_->page(panel::EPanelBar::WEBBrowser);
         webSitePage_ = new panel::TWebSitePage(std::move(l), *panelLists_->websites, slot);
         fill(webSitePage_.data(), *slot);
+        panel_->AddCaptionStep([page = webSitePage_] {
+            if (page) page->ShowObjectCaption();
+        });
     }
     {
         panel::TAppDockPage::Links l;
@@ -226,9 +231,13 @@ void WallHost::createWebAndAppPages() {
                                         const std::u16string& alarm) {
             return dockAppInCurrentViewer(face, id, program, parameters, alarm);
         };
+        l.text = text;
         auto* slot = panel_->page(panel::EPanelBar::AppDock);
         appDockPage_ = new panel::TAppDockPage(std::move(l), *panelLists_->apps, slot);
         fill(appDockPage_.data(), *slot);
+        panel_->AddCaptionStep([page = appDockPage_] {
+            if (page) page->ShowObjectCaption();
+        });
     }
 }
 void WallHost::refuseWhileCycling(QPoint at) {

@@ -13,6 +13,7 @@
 #include "host/core/start/background_chooser.h"
 #include "host/core/start/panel_source_clicks.h"
 #include "common/config/system_basic_info.h"
+#include "host/panel/kit/language_text.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/lists/window_list_view.h"
@@ -56,8 +57,12 @@ void WallHost::createSourcePages() {
     d.sendToQFW = [this](std::span<const uint8_t> m) {
         return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
     };
+    d.text = [this](int32_t item) { return panel::languageText(language_.get(), item); };
     desktopsPage_ = new panel::TDesktopsPage(std::move(d));
     fillPage(panel_->page(EPanelBar::Desktops), desktopsPage_);
+    panel_->AddCaptionStep([page = desktopsPage_] {
+        if (page) page->ShowObjectCaption();
+    });
 
     auto* cameras = new panel::TVideoDeviceListView(nullptr, {loggedIn, toBXOG});
     fillPage(panel_->page(EPanelBar::VideoDevices), cameras);

@@ -140,18 +140,19 @@ bool roundShaped(EButton_DrawKind kind) {
 
 }  // namespace
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::ButtonText, Qt::white);
-    setPalette(pal);
-    SetDisplayDragImage(this);
-}
+TButton::TButton(QWidget* parent) : QPushButton(parent) { SetDisplayDragImage(this); }
 
 TButton::~TButton() = default;
 
 void TButton::SetOwnerDraw_b8p(bool on) {
     if (on == ownerDraw_) return;
     ownerDraw_ = on;
+    // White suits only the faces drawn here; the style's own face keeps the
+    // style's caption colour, or a plain button would read white on white.
+    QPalette pal = palette();
+    if (on) pal.setColor(QPalette::ButtonText, Qt::white);
+    else pal.setColor(QPalette::ButtonText, QPalette().color(QPalette::ButtonText));
+    setPalette(pal);
     if (on && roundShaped(drawKind_)) {
         const int32_t r = buttonCornerSize(width(), height());
         setWindowRegion(*this, roundRectRegion(width() + 1, height() + 1, r, r));

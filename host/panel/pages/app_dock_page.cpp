@@ -2,6 +2,7 @@
 
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/edit.h"
+#include "host/panel/kit/label.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/lists/app_list_view.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int32_t kBarHeight = 32;
 constexpr int32_t kRow = 40;
+constexpr int32_t kLabelWidth = 160;
 
 std::u16string textOf(const TEdit& edit) { return edit.text().toStdU16String(); }
 
@@ -52,6 +54,16 @@ void TAppDockPage::createControls() {
     Modify_AppDock_Button_tc = new TButton(f);
     for (TButton* b : {Add_AppDock_Button_tc, Del_AppDock_Button_tc, DelAll_AppDock_Button_tc, Modify_AppDock_Button_tc})
         b->SetOwnerDraw_b8p(true);
+    const int32_t fields[] = {97, 1744, 1745, 1809};
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i] = new TLabel(f);
+        captions_.add(labels_[i], fields[i], QStringLiteral(": "));
+    }
+    captions_.add(Add_AppDock_Button_tc, 321);
+    captions_.add(Del_AppDock_Button_tc, 12);
+    captions_.add(DelAll_AppDock_Button_tc, 385);
+    captions_.add(Modify_AppDock_Button_tc, 586);
+    ShowObjectCaption();
     QObject::connect(Add_AppDock_Button_tc, &QPushButton::clicked, this, [this] { Add_AppDock_Button_tcClick(); });
     QObject::connect(Del_AppDock_Button_tc, &QPushButton::clicked, this, [this] { Del_AppDock_Button_tcClick(); });
     QObject::connect(DelAll_AppDock_Button_tc, &QPushButton::clicked, this,
@@ -62,13 +74,17 @@ void TAppDockPage::createControls() {
                      [this] { AppDock_SimpleOnOff_Button_tcClick(); });
 }
 
+void TAppDockPage::ShowObjectCaption() { captions_.apply(links_.text); }
+
 void TAppDockPage::layOut() {
     const int32_t w = width();
     AppDock_SimpleOnOff_Button_tc->setGeometry(0, 0, w, kBarHeight);
     int32_t y = kBarHeight + 8;
-    for (TEdit* e : {AppDock_Name_Edit_tc, AppDock_EXEFile_Edit_tc, AppDock_StartParam_Edit_tc,
-                     AppDock_AlarmContent_Edit_tc}) {
-        e->setGeometry(8, y, w - 16, 32);
+    TEdit* const edits[] = {AppDock_Name_Edit_tc, AppDock_EXEFile_Edit_tc, AppDock_StartParam_Edit_tc,
+                                  AppDock_AlarmContent_Edit_tc};
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i]->setGeometry(8, y, kLabelWidth, 32);
+        edits[i]->setGeometry(12 + kLabelWidth, y, std::max(0, w - 20 - kLabelWidth), 32);
         y += kRow;
     }
     const int32_t quarter = (w - 40) / 4;

@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "host/panel/kit/caption_table.h"
 #include "host/panel/lists/app_list_view.h"
 #include "host/panel/pages/source_page_kit.h"
 
@@ -17,6 +19,7 @@ namespace panel {
 
 class TButton;
 class TEdit;
+class TLabel;
 class TPanel;
 
 class TAppDockPage : public QWidget {
@@ -28,6 +31,7 @@ public:
         std::function<bool(uint64_t id, const std::u16string& program, const std::u16string& parameters,
                            const std::u16string& alarmContent)>
             dockInCurrentViewer;
+        std::function<QString(int32_t item)> text;  // language texts; empty captions without
     };
 
     TAppDockPage(Links links, TAppListView& list, QWidget* parent = nullptr);
@@ -39,6 +43,8 @@ public:
     bool DelAll_AppDock_Button_tcClick(int32_t tag = 0);
     bool Modify_AppDock_Button_tcClick();
     void AppDock_SimpleOnOff_Button_tcClick();
+    // The captions of the current language.
+    void ShowObjectCaption();
     void App_OnSelectItem(TAppListItem* item, bool selected);
     bool App_OnItemDblClick(TAppListItem& item);
 
@@ -72,6 +78,8 @@ private:
     TButton* Del_AppDock_Button_tc = nullptr;
     TButton* DelAll_AppDock_Button_tc = nullptr;
     TButton* Modify_AppDock_Button_tc = nullptr;
+    std::array<TLabel*, 4> labels_{};  // name, program, parameters, description
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

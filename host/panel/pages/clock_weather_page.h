@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "common/base/rect.h"
+#include "host/panel/kit/caption_table.h"
 
 namespace panel {
 
 class TCheckBox;
+class TLabel;
 class TComboBox;
 class TSpinEdit;
 class TTrackBar;
@@ -39,12 +41,18 @@ public:
         std::function<void(const std::u16string&)> switchCity;
         std::function<std::u16string()> city;
         std::vector<std::u16string> cities;
+        std::function<QString(int32_t item)> text;  // language texts; empty captions without
     };
+
+    // What the proxies store for a position nobody set; the box shows it empty.
+    static constexpr int32_t kPositionNotSet = 0x7FFFFFFE;
 
     explicit TClockWeatherPage(Links links, QWidget* parent = nullptr);
 
     // $AC12: wParam/lParam as posted; city only for 1051.
     void UpdateFromMessage(int64_t wParam, int64_t lParam, const std::u16string* city);
+    // The captions of the current language.
+    void ShowObjectCaption();
 
     TCheckBox* Clocker_Use_CheckBox() const { return Clocker_Use_CheckBox_tc; }
     TSpinEdit* X_Clocker_SpinEdit() const { return X_Clocker_SpinEdit_tc; }
@@ -70,12 +78,17 @@ private:
         TSpinEdit* x;
         TSpinEdit* y;
         TTrackBar* alpha;
+        TLabel* alphaLabel;
+        // What the page last wrote into x and y: a box left as written sends
+        // nothing, whatever the proxy stored since.
+        int32_t shownX = kPositionNotSet;
+        int32_t shownY = kPositionNotSet;
     };
-    void createBox(Box& box, int32_t top, const QString& caption);
-    void showPosition(const Box& box);
+    void createBox(Box& box, int32_t top);
+    void showPosition(Box& box);
     void setChecked(TCheckBox& check, bool on);
     bool selectCity(const std::u16string& city);
-    const Box* boxOf(const QWidget& control) const;
+    Box* boxOf(const QWidget& control);
 
     Links links_;
     TCheckBox* Clocker_Use_CheckBox_tc = nullptr;
@@ -87,8 +100,10 @@ private:
     TSpinEdit* Y_Weather_SpinEdit_tc = nullptr;
     TTrackBar* Weather_BGAlphaBlend_TrackBar_tc = nullptr;
     TComboBox* Weather_City_ComboBox_tc = nullptr;
+    TLabel* Weather_City_Label_tc = nullptr;
     Box clock_{};
     Box weather_{};
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

@@ -43,6 +43,11 @@ bool writeSign(const fs::path& file, char sign) {
 
 }  // namespace
 
+fs::path curtainFolder(const platform::IniFile& sysCfg, const fs::path& systemDir) {
+    const std::string named = sysCfg.ReadString("PNLCONFIG", "FOLDER", "");
+    return named.empty() ? systemDir / "PNLConfig" : fs::path(named);
+}
+
 ECurtainResult writeCurtainFiles(const fs::path& folder, const RCurtainSize& size) {
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/ini.h"
+
 namespace panel {
 
 struct RCurtainSize {
@@ -20,6 +22,11 @@ enum class ECurtainResult {
     BadSign,    // Sign.txt held another byte; it is deleted, the next write starts at A
     Failed,     // the folder or a file could not be made or written
 };
+
+// The shared folder: [PNLCONFIG] FOLDER of the host's SysCfg.ini, else
+// PNLConfig in the host's own System folder, which a host not run by root
+// can write as well.
+std::filesystem::path curtainFolder(const platform::IniFile& sysCfg, const std::filesystem::path& systemDir);
 
 // Makes the folder when it is missing (readable by every local program),
 // writes the file Sign.txt names and flips the sign.

@@ -17,6 +17,7 @@ const platform::Log gLog("desktops-page");
 // Where the controlled system sits in the first 24 bytes of a sharer's record.
 constexpr size_t kCtrlOSByte = 9;
 constexpr int32_t kEditorHeight = 150;
+constexpr int32_t kOtherSystem = 1965;
 
 std::u16string textOf(const TEdit& e) { return e.Text().toStdU16String(); }
 
@@ -38,23 +39,33 @@ std::vector<uint8_t> desktopModifiedMessage(const std::u16string& id, const RSha
 }
 
 TDesktopsPage::TDesktopsPage(Links links, QWidget* parent) : QWidget(parent), links_(std::move(links)) {
+    auto label = [this](int32_t left, int32_t top, int32_t width, int32_t item) {
+        auto* l = new TLabel(this);
+        l->setGeometry(left, top, width, 32);
+        captions_.add(l, item, QStringLiteral(": "));
+    };
+    label(4, 4, 100, 97);
     Name_Desktops_Edit_tc = new TEdit(this);
-    Name_Desktops_Edit_tc->setGeometry(4, 4, 360, 32);
-    AlarmContent_Desktops_Edit_tc = new TEdit(this);
-    AlarmContent_Desktops_Edit_tc->setGeometry(4, 42, 720, 32);
+    Name_Desktops_Edit_tc->setGeometry(108, 4, 250, 32);
+    label(362, 4, 90, 1818);
     Kind_Desktops_ComboBox_tc = new TComboBox(this);
-    Kind_Desktops_ComboBox_tc->setGeometry(370, 4, 160, 32);
-    Kind_Desktops_ComboBox_tc->addItems({QStringLiteral("Windows"), QString::fromUtf16(u"其他")});
+    Kind_Desktops_ComboBox_tc->setGeometry(456, 4, 160, 32);
+    Kind_Desktops_ComboBox_tc->addItems({QStringLiteral("Windows"), QString()});
     Kind_Desktops_ComboBox_tc->setCurrentIndex(0);
+    label(4, 42, 200, 1819);
     Desktops_StopEditTime_SpinEdit_tc = new TSpinEdit(this);
-    Desktops_StopEditTime_SpinEdit_tc->setGeometry(536, 4, 96, 32);
+    Desktops_StopEditTime_SpinEdit_tc->setGeometry(208, 42, 96, 32);
     Desktops_StopEditTime_SpinEdit_tc->setRange(0, kMaxStopEditTime);
     if (links_.stopEditTime)
         Desktops_StopEditTime_SpinEdit_tc->SetValue(static_cast<int32_t>(links_.stopEditTime()));
+    label(4, 80, 100, 1809);
+    AlarmContent_Desktops_Edit_tc = new TEdit(this);
+    AlarmContent_Desktops_Edit_tc->setGeometry(108, 80, 616, 32);
     Modify_Desktops_Button_tc = new TButton(this);
-    Modify_Desktops_Button_tc->setGeometry(4, 80, 120, 32);
-    Modify_Desktops_Button_tc->setText(QString::fromUtf16(u"修改"));
+    Modify_Desktops_Button_tc->setGeometry(4, 116, 120, 32);
+    captions_.add(Modify_Desktops_Button_tc, 586);
     connect(Modify_Desktops_Button_tc, &QPushButton::clicked, this, [this] { Modify_Desktops_Button_tcClick(); });
+    ShowObjectCaption();
 
     InputerListView_tc = new TInputerListView(this, links_.list);
     InputerListView_tc->setGeometry(0, kEditorHeight, 748, 500);
@@ -62,6 +73,12 @@ TDesktopsPage::TDesktopsPage(Links links, QWidget* parent) : QWidget(parent), li
         InputerView_OnSelectItem(tile, selected);
     };
     InputerListView_tc->show();
+}
+
+void TDesktopsPage::ShowObjectCaption() {
+    captions_.apply(links_.text);
+    // The other kind of controlled system, named in the current language.
+    Kind_Desktops_ComboBox_tc->setItemText(1, links_.text ? links_.text(kOtherSystem) : QString());
 }
 
 const std::u16string* TDesktopsPage::sharerIdOf(const TInputerViewItem* tile) {

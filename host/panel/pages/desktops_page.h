@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/panel/kit/caption_table.h"
 #include "host/panel/tiles/inputer_list_view.h"
 
 namespace panel {
@@ -46,6 +47,7 @@ public:
         // Stores one sharer's settings and the idle time; false when nothing was stored.
         std::function<bool(const std::u16string& id, const RSharerSettings& settings, uint32_t stopEditTime)> save;
         std::function<int32_t(std::span<const uint8_t> message)> sendToQFW;
+        std::function<QString(int32_t item)> text;  // language texts; empty captions without
     };
     // The idle time the spin edit takes, in seconds (the notice carries 16 bits).
     static constexpr int32_t kMaxStopEditTime = 32767;
@@ -61,6 +63,8 @@ public:
 
     // True when the sharer was stored and 541 went out.
     bool Modify_Desktops_Button_tcClick();
+    // The captions of the current language.
+    void ShowObjectCaption();
     // A console's 541: the sharer's tile selected, the editor filled, modify
     // pressed. False when no tile has that id or nothing changed.
     bool ModifyFromConsole(const std::u16string& id, const std::u16string& name, const std::u16string& alarm,
@@ -79,6 +83,7 @@ private:
     TComboBox* Kind_Desktops_ComboBox_tc = nullptr;
     TSpinEdit* Desktops_StopEditTime_SpinEdit_tc = nullptr;
     TButton* Modify_Desktops_Button_tc = nullptr;
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

@@ -50,12 +50,15 @@ TFunctionManagerForm::TFunctionManagerForm(Links links, QWidget* parent)
     createSystemImages();
     createGrips();
     fillLanguageBox();
+    const auto text = [language = links_.language](int32_t item) { return languageText(language, item); };
     if (links_.clockWeather) {
+        links_.clockWeather->text = text;
         ClockWeather_Page_tc = new TClockWeatherPage(std::move(*links_.clockWeather), page(EPanelBar::SystemManager));
         ClockWeather_Page_tc->setGeometry(8, 300, kPageWidth - 16, 260);
         ClockWeather_Page_tc->show();
     }
     if (links_.system) {
+        links_.system->text = text;
         System_Page_tc = new TSystemPage(std::move(*links_.system), page(EPanelBar::SystemManager));
         System_Page_tc->setGeometry(8, 570, kPageWidth - 16, 140);
         System_Page_tc->show();
@@ -423,6 +426,8 @@ void TFunctionManagerForm::ShowObjectCaption() {
     for (const auto& info : panelBarTable())
         bars_[index(info.bar)].label->setText(languageText(language, info.captionItem));
     if (ScrollTitle_Page_tc != nullptr) ScrollTitle_Page_tc->ShowObjectCaption();
+    if (ClockWeather_Page_tc != nullptr) ClockWeather_Page_tc->ShowObjectCaption();
+    if (System_Page_tc != nullptr) System_Page_tc->ShowObjectCaption();
     Sys_Exit_Image_tc->setToolTip(languageText(language, 247));
     Sys_Minimize_Image_tc->setToolTip(languageText(language, 1733));
     Sys_Stepback_Image_tc->setToolTip(languageText(language, 1780));

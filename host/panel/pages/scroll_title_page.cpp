@@ -52,6 +52,11 @@ int32_t clampedSize(int32_t from, int32_t to) {
     return static_cast<int32_t>(std::clamp<int64_t>(size, 0, kAreaSizeMax));
 }
 
+// What a new title takes until the operator picks colours: white on black,
+// readable on any wall (the panels' own grey made light grey on light grey).
+constexpr int32_t kNewTitleFontColor = 0xFFFFFF;
+constexpr int32_t kNewTitleBackgroundColor = 0x000000;
+
 QString defaultName(const QString& text) {
     const QString first = text.section(u'\n', 0, 0).trimmed().left(64);
     return first.isEmpty() ? QStringLiteral("Title") : first;
@@ -90,7 +95,7 @@ void TScrollTitlePage::createList() {
     auto button = [this](int32_t left, int32_t item) {
         auto* b = new TButton(this);
         b->setGeometry(left, kListHeight + 12, 96, 36);
-        captions_.emplace_back(b, item);
+        captions_.add(b, item);
         return b;
     };
     ScrollTitle_Add_Button_tc = button(4, 321);
@@ -106,7 +111,7 @@ void TScrollTitlePage::createEditor() {
     auto label = [this](int32_t x, int32_t y, int32_t item) {
         auto* l = new QLabel(this);
         l->setGeometry(x, y, 120, 28);
-        captions_.emplace_back(l, item);
+        captions_.add(l, item);
     };
     auto spin = [this](int32_t x, int32_t y, int32_t lo, int32_t hi) {
         auto* s = new TSpinEdit(this);
@@ -120,7 +125,7 @@ void TScrollTitlePage::createEditor() {
     for (int32_t item : {179, 1575, 1576, 1573, 1574}) {
         auto* r = new TRadioButton(directions);
         r->setGeometry(static_cast<int>(toword_.size()) * 88, 2, 86, 30);
-        captions_.emplace_back(r, item);
+        captions_.add(r, item);
         toword_.push_back(r);
     }
     label(left, 40, 1684);
@@ -141,6 +146,7 @@ void TScrollTitlePage::createEditor() {
     TitleFontSize_SpinEdit_tc = spin(left + 120, 148, 0, UINT16_MAX);
     label(left + 230, 148, 90);
     TitleFontColor_Panel_tc = new TPanel(this);
+    TitleFontColor_Panel_tc->SetColor(kNewTitleFontColor);
     TitleFontColor_Panel_tc->setGeometry(left + 350, 148, 60, 30);
     TitleFontColor_Panel_tc->show();
     auto* orientation = new QWidget(this);
@@ -149,13 +155,14 @@ void TScrollTitlePage::createEditor() {
     TitleToword_H_RadioButton_tc->setGeometry(0, 2, 200, 30);
     TitleToword_V_RadioButton_tc = new TRadioButton(orientation);
     TitleToword_V_RadioButton_tc->setGeometry(210, 2, 200, 30);
-    captions_.emplace_back(TitleToword_H_RadioButton_tc, 1830);
-    captions_.emplace_back(TitleToword_V_RadioButton_tc, 1831);
+    captions_.add(TitleToword_H_RadioButton_tc, 1830);
+    captions_.add(TitleToword_V_RadioButton_tc, 1831);
     UseBG_CheckBox_tc = new TCheckBox(this);
     UseBG_CheckBox_tc->setGeometry(left, 222, 200, 30);
-    captions_.emplace_back(UseBG_CheckBox_tc, 1814);
+    captions_.add(UseBG_CheckBox_tc, 1814);
     label(left + 210, 222, 90);
     BGColor_Panel_tc = new TPanel(this);
+    BGColor_Panel_tc->SetColor(kNewTitleBackgroundColor);
     BGColor_Panel_tc->setGeometry(left + 350, 222, 60, 30);
     BGColor_Panel_tc->show();
     label(left, 258, 1815);
@@ -173,11 +180,7 @@ void TScrollTitlePage::createEditor() {
 }
 
 void TScrollTitlePage::ShowObjectCaption() {
-    for (const auto& [control, item] : captions_) {
-        const QString text = languageText(language_, item);
-        if (auto* l = dynamic_cast<QLabel*>(control)) l->setText(text);
-        else if (auto* b = dynamic_cast<QAbstractButton*>(control)) b->setText(text);
-    }
+    captions_.apply([this](int32_t item) { return languageText(language_, item); });
 }
 
 // --- the list

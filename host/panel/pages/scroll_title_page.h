@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/base/title_record.h"
+#include "host/panel/kit/caption_table.h"
 
 class QPlainTextEdit;
 class TLanguageManager;
@@ -121,7 +122,7 @@ private:
     TTrackBar* BGAlphaBlend_TrackBar_tc = nullptr;
     TPanel* BGColor_Panel_tc = nullptr;
     QPlainTextEdit* TitleContext_Memo_tc = nullptr;
-    std::vector<std::pair<QWidget*, int32_t>> captions_;  // control, language item
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

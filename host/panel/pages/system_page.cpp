@@ -7,6 +7,7 @@
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/edit.h"
+#include "host/panel/kit/label.h"
 #include "host/panel/kit/spin_edit.h"
 #include "host/panel/pages/curtain_files.h"
 
@@ -20,54 +21,83 @@ constexpr int32_t kCancelDone = 1912;
 constexpr int32_t kCancelFailed = 1913;
 constexpr int32_t kWorkAreaQuestion = 1817;
 constexpr int32_t kSystemCaption = 119;
-
-TButton* button(QWidget* parent, int32_t left, int32_t top, const QString& caption) {
-    auto* b = new TButton(parent);
-    b->setGeometry(left, top, 120, 32);
-    b->setText(caption);
-    return b;
-}
+constexpr int32_t kNameTooLong = 1964;
+constexpr int32_t kNoItem = -1;  // a caption the same in every language
+constexpr int32_t kRow = 36;
 
 }  // namespace
 
 TSystemPage::TSystemPage(Links links, QWidget* parent) : QWidget(parent), links_(std::move(links)) {
-    Curtain_Row_SpinEdit_tc = spin(0, 0, 100);
-    Curtain_Column_SpinEdit_tc = spin(120, 0, 100);
-    Curtain_Width_SpinEdit_tc = spin(240, 0, 100000);
-    Curtain_Height_SpinEdit_tc = spin(360, 0, 100000);
-    Curtain_Build_Button_tc = button(this, 480, 0, QString::fromUtf16(u"生成"));
-    Curtain_Cancel_Button_tc = button(this, 604, 0, QString::fromUtf16(u"取消"));
+    auto button = [this](int32_t left, int32_t top, int32_t width, int32_t item) {
+        auto* b = new TButton(this);
+        b->setGeometry(left, top, width, 32);
+        captions_.add(b, item);
+        return b;
+    };
+    // The panel wall: rows, columns and one monitor's size, then its two buttons.
+    label(0, 0, 100, 1907);
+    label(104, 0, 56, 5);
+    Curtain_Row_SpinEdit_tc = spin(160, 0, 70, 100);
+    label(234, 0, 56, 6);
+    Curtain_Column_SpinEdit_tc = spin(290, 0, 70, 100);
+    label(364, 0, 56, 1960);
+    Curtain_Width_SpinEdit_tc = spin(420, 0, 90, 100000);
+    label(514, 0, 56, 1961);
+    Curtain_Height_SpinEdit_tc = spin(570, 0, 90, 100000);
+    Curtain_Build_Button_tc = button(104, kRow, 150, 1908);
+    Curtain_Cancel_Button_tc = button(262, kRow, 150, 1909);
 
+    const int32_t area = 2 * kRow;
     Limit_WorkArea_CheckBox_tc = new TCheckBox(this);
-    Limit_WorkArea_CheckBox_tc->setGeometry(0, 50, 100, 32);
-    X_WorkArea_SpinEdit_tc = spin(100, 50, INT_MAX);
-    Y_WorkArea_SpinEdit_tc = spin(200, 50, INT_MAX);
-    W_WorkArea_SpinEdit_tc = spin(300, 50, INT_MAX);
-    H_WorkArea_SpinEdit_tc = spin(400, 50, INT_MAX);
+    Limit_WorkArea_CheckBox_tc->setGeometry(0, area, 200, 32);
+    captions_.add(Limit_WorkArea_CheckBox_tc, 1816);
+    label(204, area, 24, kNoItem, QStringLiteral("X:"));
+    X_WorkArea_SpinEdit_tc = spin(228, area, 90, INT_MAX);
+    label(322, area, 24, kNoItem, QStringLiteral("Y:"));
+    Y_WorkArea_SpinEdit_tc = spin(346, area, 90, INT_MAX);
+    label(440, area, 24, 1962);
+    W_WorkArea_SpinEdit_tc = spin(464, area, 90, INT_MAX);
+    label(558, area, 24, 1963);
+    H_WorkArea_SpinEdit_tc = spin(582, area, 90, INT_MAX);
     for (TSpinEdit* s : {X_WorkArea_SpinEdit_tc, Y_WorkArea_SpinEdit_tc}) s->setMinimum(INT_MIN);
-    OK_WorkArea_Button_tc = button(this, 520, 50, QString::fromUtf16(u"确定"));
+    OK_WorkArea_Button_tc = button(676, area, 64, 32);
     if (links_.limitShown) Limit_WorkArea_CheckBox_tc->setChecked(links_.limitShown());
     if (links_.backgroundBounds) showArea(links_.backgroundBounds());
 
+    const int32_t user = 3 * kRow;
+    label(0, user, 100, 1714);
+    label(104, user, 90, 391);
     CtrlUser_UesrName_Edit_tc = new TEdit(this);
-    CtrlUser_UesrName_Edit_tc->setGeometry(0, 100, 200, 32);
+    CtrlUser_UesrName_Edit_tc->setGeometry(196, user, 150, 32);
     if (links_.userName) CtrlUser_UesrName_Edit_tc->SetText(QString::fromStdU16String(links_.userName()));
+    label(350, user, 90, 104);
     CtrlUser_Password_Edit_tc = new TEdit(this);
-    CtrlUser_Password_Edit_tc->setGeometry(210, 100, 200, 32);
+    CtrlUser_Password_Edit_tc->setGeometry(442, user, 150, 32);
     CtrlUser_Password_Edit_tc->setEchoMode(QLineEdit::Password);
-    CtrlUser_OK_Button_tc = button(this, 420, 100, QString::fromUtf16(u"确定"));
+    CtrlUser_OK_Button_tc = button(596, user, 144, 99);
 
     connect(Curtain_Build_Button_tc, &QPushButton::clicked, this, [this] { Curtain_Build_Button_tcClick(); });
     connect(Curtain_Cancel_Button_tc, &QPushButton::clicked, this, [this] { Curtain_Cancel_Button_tcClick(); });
     connect(OK_WorkArea_Button_tc, &QPushButton::clicked, this, [this] { OK_WorkArea_Button_tcClick(0); });
     connect(CtrlUser_OK_Button_tc, &QPushButton::clicked, this, [this] { CtrlUser_OK_Button_tcClick(); });
+    ShowObjectCaption();
 }
 
-TSpinEdit* TSystemPage::spin(int32_t left, int32_t top, int32_t maximum) {
+void TSystemPage::ShowObjectCaption() { captions_.apply(links_.text); }
+
+TSpinEdit* TSystemPage::spin(int32_t left, int32_t top, int32_t width, int32_t maximum) {
     auto* s = new TSpinEdit(this);
-    s->setGeometry(left, top, 96, 32);
+    s->setGeometry(left, top, width, 32);
     s->setRange(0, maximum);
     return s;
+}
+
+TLabel* TSystemPage::label(int32_t left, int32_t top, int32_t width, int32_t item, const QString& fixed) {
+    auto* l = new TLabel(this);
+    l->setGeometry(left, top, width, 32);
+    if (item == kNoItem) l->setText(fixed);
+    else captions_.add(l, item);
+    return l;
 }
 
 void TSystemPage::message(int32_t item) const {
@@ -159,8 +189,7 @@ void TSystemPage::CtrlUser_OK_Button_tcClick() {
     // console could log in with what the operator typed.
     if (name.size() > static_cast<size_t>(kMaxUserCharacters) ||
         password.size() > static_cast<size_t>(kMaxUserCharacters)) {
-        if (links_.showText)
-            links_.showText(QString::fromUtf16(u"用户名和密码最多 23 个字符，未保存。"));
+        message(kNameTooLong);
         return;
     }
     // The field is never filled from the file: left empty it keeps the password.

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "common/base/rect.h"
+#include "host/panel/kit/caption_table.h"
 
 namespace panel {
 
 class TButton;
 class TCheckBox;
 class TEdit;
+class TLabel;
 class TSpinEdit;
 
 class TSystemPage : public QWidget {
@@ -24,7 +26,6 @@ public:
     struct Links {
         std::function<std::filesystem::path()> curtainFolder;
         std::function<void(int32_t textItem)> showMessage;       // a plain box
-        std::function<void(const QString& text)> showText;       // a plain box, text as given
         std::function<bool()> caseCycling;
         std::function<void()> refuseWhileCycling;                // box 1839, caption 119
         std::function<bool(int32_t textItem, int32_t captionItem, QPoint at)> confirm;
@@ -38,6 +39,7 @@ public:
         std::function<bool()> limitShown;
         std::function<common::TRect()> limitRect;
         std::function<common::TRect()> backgroundBounds;
+        std::function<QString(int32_t item)> text;  // language texts; empty captions without
     };
 
     // What the user file keeps of a name or password.
@@ -68,9 +70,12 @@ public:
     // an area turned inside out or wider than an i32 changes nothing. The
     // fields then show the background's bounds.
     void PressWorkArea(const common::TRect& rect, bool limit);
+    // The captions of the current language.
+    void ShowObjectCaption();
 
 private:
-    TSpinEdit* spin(int32_t left, int32_t top, int32_t maximum);
+    TSpinEdit* spin(int32_t left, int32_t top, int32_t width, int32_t maximum);
+    TLabel* label(int32_t left, int32_t top, int32_t width, int32_t item, const QString& fixed = {});
     void message(int32_t item) const;
     void showArea(const common::TRect& r);
 
@@ -90,6 +95,7 @@ private:
     TEdit* CtrlUser_UesrName_Edit_tc = nullptr;
     TEdit* CtrlUser_Password_Edit_tc = nullptr;
     TButton* CtrlUser_OK_Button_tc = nullptr;
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

@@ -6,6 +6,7 @@
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/combo_box.h"
 #include "host/panel/kit/edit.h"
+#include "host/panel/kit/label.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/spin_edit.h"
 #include "host/panel/lists/website_list_view.h"
@@ -18,6 +19,7 @@ namespace {
 const platform::Log gLog("panel");
 constexpr int32_t kBarHeight = 32;
 constexpr int32_t kRow = 40;
+constexpr int32_t kLabelWidth = 100;
 
 std::u16string textOf(const TEdit& edit) { return edit.text().toStdU16String(); }
 
@@ -72,6 +74,23 @@ void TWebSitePage::createControls() {
     Add_WEB_Button_tc = new TButton(f);
     Del_WEB_Button_tc = new TButton(f);
     DelAll_WEB_Button_tc = new TButton(f);
+    auto label = [f, this](int32_t item, const char* after) {
+        auto* l = new TLabel(f);
+        captions_.add(l, item, QString::fromLatin1(after));
+        return l;
+    };
+    Name_WEB_Label_tc = label(97, ": ");
+    Addr_WEB_Label_tc = label(1757, ": ");
+    Kernel_WEB_Label_tc = label(1824, ": ");
+    UserName_WEB_Label_tc = label(391, ":");
+    Password_WEB_Label_tc = label(104, ":");
+    captions_.add(AudoAddr_WEB_CheckBox_tc, 1811);
+    captions_.add(TimeUpdate_WEB_CheckBox_tc, 1887);
+    captions_.add(AutoLogin_WEB_CheckBox_tc, 1834);
+    captions_.add(Add_WEB_Button_tc, 321);
+    captions_.add(Del_WEB_Button_tc, 12);
+    captions_.add(DelAll_WEB_Button_tc, 385);
+    ShowObjectCaption();
     for (TButton* b : {Add_WEB_Button_tc, Del_WEB_Button_tc, DelAll_WEB_Button_tc}) b->SetOwnerDraw_b8p(true);
     QObject::connect(Add_WEB_Button_tc, &QPushButton::clicked, this, [this] { Add_WEB_Button_tcClick(); });
     QObject::connect(Del_WEB_Button_tc, &QPushButton::clicked, this, [this] { Del_WEB_Button_tcClick(); });
@@ -79,20 +98,28 @@ void TWebSitePage::createControls() {
     QObject::connect(WEB_SimpleOnOff_Button_tc, &QPushButton::clicked, this, [this] { WEB_SimpleOnOff_Button_tcClick(); });
 }
 
+void TWebSitePage::ShowObjectCaption() { captions_.apply(links_.text); }
+
 void TWebSitePage::layOut() {
     const int32_t w = width();
     const int32_t half = (w - 24) / 2;
     WEB_SimpleOnOff_Button_tc->setGeometry(0, 0, w, kBarHeight);
     int32_t y = kBarHeight + 8;
-    Name_WEB_Edit_tc->setGeometry(8, y, half, 32);
-    Kernel_WEB_ComboBox_tc->setGeometry(16 + half, y, half, 32);
+    Name_WEB_Label_tc->setGeometry(8, y, kLabelWidth, 32);
+    Name_WEB_Edit_tc->setGeometry(12 + kLabelWidth, y, std::max(0, half - kLabelWidth - 4), 32);
+    Kernel_WEB_Label_tc->setGeometry(16 + half, y, kLabelWidth + 40, 32);
+    Kernel_WEB_ComboBox_tc->setGeometry(60 + half + kLabelWidth, y, std::max(0, half - kLabelWidth - 44), 32);
     y += kRow;
-    URL_WEB_Edit_tc->setGeometry(8, y, w - 16 - 160, 32);
-    AudoAddr_WEB_CheckBox_tc->setGeometry(w - 160, y, 152, 32);
+    Addr_WEB_Label_tc->setGeometry(8, y, kLabelWidth, 32);
+    URL_WEB_Edit_tc->setGeometry(12 + kLabelWidth, y, std::max(0, w - 28 - 160 - kLabelWidth), 32);
+    AudoAddr_WEB_CheckBox_tc->setGeometry(w - 168, y, 160, 32);
     y += kRow;
     AutoLogin_WEB_CheckBox_tc->setGeometry(8, y, 152, 32);
-    UserName_WEB_Edit_tc->setGeometry(168, y, (w - 184) / 2, 32);
-    Password_WEB_Edit_tc->setGeometry(176 + (w - 184) / 2, y, (w - 184) / 2, 32);
+    const int32_t login = std::max(0, (w - 168 - 8 - 2 * (kLabelWidth + 4) - 8) / 2);
+    UserName_WEB_Label_tc->setGeometry(168, y, kLabelWidth, 32);
+    UserName_WEB_Edit_tc->setGeometry(172 + kLabelWidth, y, login, 32);
+    Password_WEB_Label_tc->setGeometry(180 + kLabelWidth + login, y, kLabelWidth, 32);
+    Password_WEB_Edit_tc->setGeometry(184 + 2 * kLabelWidth + login, y, login, 32);
     y += kRow;
     TimeUpdate_WEB_CheckBox_tc->setGeometry(8, y, 152, 32);
     TimeUpdate_WEB_SpinEdit_tc->setGeometry(168, y, 160, 32);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "host/panel/kit/caption_table.h"
 #include "host/panel/lists/website_list_view.h"
 #include "host/panel/pages/source_page_kit.h"
 
@@ -19,6 +20,7 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TEdit;
+class TLabel;
 class TPanel;
 class TSpinEdit;
 
@@ -35,6 +37,7 @@ public:
         // Stops the current viewer's play and shows the page; false without a current viewer.
         std::function<bool(const std::u16string& text, uint8_t browser, uint32_t updateSeconds, bool timedUpdate)>
             showInCurrentViewer;
+        std::function<QString(int32_t item)> text;  // language texts; empty captions without
     };
     static constexpr int32_t kMaxUpdateSeconds = 0x7FFFFFFF;
 
@@ -46,6 +49,8 @@ public:
     bool Del_WEB_Button_tcClick(int32_t tag = 0);
     bool DelAll_WEB_Button_tcClick(int32_t tag = 0);
     void WEB_SimpleOnOff_Button_tcClick();
+    // The captions of the current language.
+    void ShowObjectCaption();
     void WebsiteListView_OnSelectItem(TWebsiteListItem* item, bool selected);
     bool WebsiteListView_OnItemDblClick(TWebsiteListItem& item);
 
@@ -88,6 +93,12 @@ private:
     TButton* Add_WEB_Button_tc = nullptr;
     TButton* Del_WEB_Button_tc = nullptr;
     TButton* DelAll_WEB_Button_tc = nullptr;
+    TLabel* Name_WEB_Label_tc = nullptr;
+    TLabel* Addr_WEB_Label_tc = nullptr;
+    TLabel* Kernel_WEB_Label_tc = nullptr;
+    TLabel* UserName_WEB_Label_tc = nullptr;
+    TLabel* Password_WEB_Label_tc = nullptr;
+    TCaptionTable captions_;
 };
 
 }  // namespace panel

@@ -179,6 +179,17 @@ TSpinEdit* TWindowPage::spin(int32_t left, int32_t top, int32_t minimum, int32_t
     return s;
 }
 
+// item 0: the fixed text, the same in every language.
+TLabel* TWindowPage::label(QWidget* parent, int32_t left, int32_t top, int32_t width, int32_t item,
+                           const QString& fixed) {
+    auto* l = new TLabel(parent);
+    l->setGeometry(left, top, width, 32);
+    l->show();
+    if (item == 0) l->setText(fixed);
+    else captions_.add(l, item);
+    return l;
+}
+
 TComboBox* TWindowPage::colourBox(int32_t left, int32_t top) {
     auto* box = new TComboBox(this);
     box->setGeometry(left, top, 160, 32);
@@ -201,6 +212,10 @@ void TWindowPage::createControls() {
     CurrentWindow_ToUpper_Button_tc = button(g, 124, 8, 116, [this] { CurrentWindow_ZOrder(1); });
     CurrentWindow_ToNext_Button_tc = button(g, 248, 8, 116, [this] { CurrentWindow_ZOrder(-2); });
     CurrentWindow_ToBottom_Button_tc = button(g, 372, 8, 116, [this] { CurrentWindow_ZOrder(-1); });
+    captions_.add(CurrentWindow_ToFront_Button_tc, 1728);
+    captions_.add(CurrentWindow_ToUpper_Button_tc, 1840);
+    captions_.add(CurrentWindow_ToNext_Button_tc, 1841);
+    captions_.add(CurrentWindow_ToBottom_Button_tc, 1729);
 
     WindowSplit_Panel_tc = new TPanel(this);
     WindowSplit_Panel_tc->SetColor(kPageColor);
@@ -217,8 +232,12 @@ void TWindowPage::createControls() {
     SplitWindow_Button_tc = button(WindowSplit_Panel_tc, 200, 40, 150, [this] { SplitWindow_Button_tcClick(); });
     SplitKind_Button_tc = button(WindowSplit_Panel_tc, 200, 80, 150, [this] { SplitKind_Button_tcClick(); });
     SplitDesktop_CheckBox_tc = new TCheckBox(WindowSplit_Panel_tc);
-    SplitDesktop_CheckBox_tc->setGeometry(200, 120, 150, 32);
+    SplitDesktop_CheckBox_tc->setGeometry(200, 120, 240, 32);
     SplitDesktop_CheckBox_tc->show();
+    captions_.add(SplitWindow_Button_tc, 1685);
+    captions_.add(SplitDesktop_CheckBox_tc, 1738);
+    label(WindowSplit_Panel_tc, 360, 0, 110, 5);
+    label(WindowSplit_Panel_tc, 480, 0, 110, 6);
     Split_Y_NumberBox_tc = spin(0, 0, 1, 16);
     Split_X_NumberBox_tc = spin(0, 0, 1, 16);
     Split_Y_NumberBox_tc->setParent(WindowSplit_Panel_tc);
@@ -245,40 +264,59 @@ void TWindowPage::createControls() {
     CloseAllSound_Button_tc = button(this, 380, 272, 116, [this] { CloseAllSound_Button_tcClick(); });
     OpenAllSound_Button_tc = button(this, 504, 272, 116, [this] { OpenAllSound_Button_tcClick(); });
     Sound_Button_tc = button(this, 628, 272, 116, [this] { Sound_Button_tcClick(); });
+    captions_.add(CloseWindow_Button_tc, 1622);
+    captions_.add(CloseAllWindow_Button_tc, 1835);
+    captions_.add(CloseAllPreview_Button_tc, 1693);
+    captions_.add(CloseAllSound_Button_tc, 1708);
+    captions_.add(OpenAllSound_Button_tc, 1771);
 
-    X_SpinEdit_tc = spin(8, 312, INT_MIN, INT_MAX);
-    Y_SpinEdit_tc = spin(126, 312, INT_MIN, INT_MAX);
-    W_SpinEdit_tc = spin(244, 312, 0, INT_MAX);
-    H_SpinEdit_tc = spin(362, 312, 0, INT_MAX);
+    // The active viewer's place: left, top, width, height.
+    label(this, 8, 312, 24, 0, QStringLiteral("X:"));
+    X_SpinEdit_tc = spin(32, 312, INT_MIN, INT_MAX);
+    label(this, 126, 312, 24, 0, QStringLiteral("Y:"));
+    Y_SpinEdit_tc = spin(150, 312, INT_MIN, INT_MAX);
+    label(this, 244, 312, 24, 1962);
+    W_SpinEdit_tc = spin(268, 312, 0, INT_MAX);
+    label(this, 362, 312, 24, 1963);
+    H_SpinEdit_tc = spin(386, 312, 0, INT_MAX);
+    for (TSpinEdit* s : {X_SpinEdit_tc, Y_SpinEdit_tc, W_SpinEdit_tc, H_SpinEdit_tc}) s->resize(88, 32);
     ResetWindow_Button_tc = button(this, 480, 312, 116, [this] { ResetWindow_Button_tcClick(); });
+    captions_.add(ResetWindow_Button_tc, 1102);
 
     SwitchViewerMode_RadioButton_tc = new TRadioButton(this);
     SwitchViewerMode_RadioButton_tc->setGeometry(8, 352, 160, 32);
     DragViewerMode_RadioButton_tc = new TRadioButton(this);
     DragViewerMode_RadioButton_tc->setGeometry(176, 352, 160, 32);
+    captions_.add(SwitchViewerMode_RadioButton_tc, 1825);
+    captions_.add(DragViewerMode_RadioButton_tc, 1826);
     for (TRadioButton* r : {SwitchViewerMode_RadioButton_tc, DragViewerMode_RadioButton_tc}) {
         r->show();
         connect(r, &QAbstractButton::clicked, this, [this] { ViewerMode_RadioButton_tcClick(); });
     }
     // The viewer mode and the pointer size are two separate choices.
+    label(this, 8, 472, 160, 1697);
     auto* cursorGroup = new QWidget(this);
-    cursorGroup->setGeometry(8, 432, 500, 32);
+    cursorGroup->setGeometry(176, 472, 500, 32);
     cursorGroup->show();
     for (uint8_t size = 0; size < Cursor_RadioButton_tc.size(); ++size) {
         auto* r = new TRadioButton(cursorGroup);
         r->setGeometry(size * 120, 0, 110, 32);
         r->show();
+        captions_.add(r, 92 + size);
         connect(r, &QAbstractButton::clicked, this, [this, size] { Cursor_RadioButton_tcClick(size); });
         Cursor_RadioButton_tc[size] = r;
     }
 
-    ViewerColor_ColorBox_tc = colourBox(8, 392);
-    Background_Color_ColorBox_tc = colourBox(176, 392);
+    label(this, 8, 392, 160, 1842);
+    ViewerColor_ColorBox_tc = colourBox(176, 392);
+    label(this, 344, 392, 160, 1843);
+    Background_Color_ColorBox_tc = colourBox(512, 392);
     connect(ViewerColor_ColorBox_tc, &QComboBox::activated, this, [this] { ViewerColor_ColorBox_tcChange(); });
     connect(Background_Color_ColorBox_tc, &QComboBox::activated, this,
             [this] { Background_Color_ColorBox_tcChange(); });
-    Background_Button_tc = button(this, 344, 392, 150, [this] { Background_Button_tcClick(); });
-    OnlyQFWCtrl_Button_tc = button(this, 504, 392, 150, [this] { OnlyQFWCtrl_Button_tcClick(); });
+    Background_Button_tc = button(this, 8, 432, 160, [this] { Background_Button_tcClick(); });
+    OnlyQFWCtrl_Button_tc = button(this, 176, 432, 160, [this] { OnlyQFWCtrl_Button_tcClick(); });
+    captions_.add(OnlyQFWCtrl_Button_tc, 1827);
 
     SetBackground_Panel_tc = new TPanel(this);
     SetBackground_Panel_tc->SetColor(kPageColor);
@@ -287,6 +325,8 @@ void TWindowPage::createControls() {
     SetBackground_OK_Button_tc = button(SetBackground_Panel_tc, 480, 560, 120, [this] { SetBackground_OK_Button_tcClick(); });
     SetBackground_Cancel_Button_tc =
         button(SetBackground_Panel_tc, 610, 560, 120, [this] { SetBackground_Cancel_Button_tcClick(); });
+    captions_.add(SetBackground_OK_Button_tc, 32);
+    captions_.add(SetBackground_Cancel_Button_tc, 33);
 
     for (QWidget* w : {static_cast<QWidget*>(CurrentWindow_GroupBox_tc), static_cast<QWidget*>(SplitWindow_Button_tc),
                        static_cast<QWidget*>(WindowSplit_Panel_tc), static_cast<QWidget*>(SplitDesktop_CheckBox_tc)})
@@ -656,6 +696,7 @@ void TWindowPage::RefreshSplitLineCaption() {
 }
 
 void TWindowPage::ShowObjectCaption() {
+    captions_.apply(links_.text);
     RefreshSplitLineCaption();
     SplitKind_Button_tc->setText(text(ViewerSplitsTemplatesBox_tc->isHidden() ? kTemplatesHidden : kTemplatesShown));
     refreshSoundCaption();

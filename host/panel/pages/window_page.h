@@ -19,6 +19,7 @@
 
 #include "common/base/rect.h"
 #include "common/config/local_basic_info.h"
+#include "host/panel/kit/caption_table.h"
 
 namespace panel {
 
@@ -214,6 +215,7 @@ private:
     TButton* button(QWidget* parent, int32_t left, int32_t top, int32_t width, std::function<void()> click);
     TSpinEdit* spin(int32_t left, int32_t top, int32_t minimum, int32_t maximum);
     TComboBox* colourBox(int32_t left, int32_t top);
+    TLabel* label(QWidget* parent, int32_t left, int32_t top, int32_t width, int32_t item, const QString& fixed = {});
     void createControls();
     void returnTiles();
 
@@ -254,6 +256,7 @@ private:
     TButton* SetBackground_OK_Button_tc = nullptr;
     TButton* SetBackground_Cancel_Button_tc = nullptr;
     std::array<TRadioButton*, 3> Cursor_RadioButton_tc{};
+    TCaptionTable captions_;  // the fixed captions; the ones following the state are set apart
     TButton* OnlyQFWCtrl_Button_tc = nullptr;
     // The picture tiles while the chooser has them, and how to give them back.
     QWidget* lentTiles_ = nullptr;

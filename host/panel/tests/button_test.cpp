@@ -1,4 +1,5 @@
 #include "host/panel/kit/button.h"
+#include "host/panel/tests/caption_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,31 @@ TEST(ButtonRegion, ResourcePictureCutByItsKey) {
     ASSERT_TRUE(b.Region_BMPResName("Form_Close_KWX_1", 0x000000, 0));
     EXPECT_TRUE(b.mask().contains(QPoint(15, 15)));
     EXPECT_FALSE(b.mask().contains(QPoint(2, 2)));
+}
+
+}  // namespace
+
+namespace {
+
+// Without owner drawing the style draws the face: the caption keeps the
+// style's colour (white there reads white on white); owner-drawn faces write
+// theirs in white, and switching back gives the style's colour again.
+TEST(ButtonCaption, TheStylesFaceKeepsTheStylesCaptionColour) {
+    testsupport::widgetApp();
+    QWidget top;
+    top.resize(300, 100);
+    auto* plain = new panel::TButton(&top);
+    plain->setGeometry(0, 0, 140, 32);
+    plain->setText("Plain");
+    auto* back = new panel::TButton(&top);
+    back->setGeometry(150, 0, 140, 32);
+    back->setText("Back");
+    back->SetOwnerDraw_b8p(true);
+    EXPECT_EQ(back->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    back->SetOwnerDraw_b8p(false);
+    top.show();
+    const auto faults = paneltest::unreadableCaptions(top);
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
 }
 
 }  // namespace

@@ -195,3 +195,41 @@ TEST(ClockWeatherPage, ANegativeTagIsOnlyReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clock was placed by its program while the page still showed no
+// position; the operator types an X and tabs on, then clicks the weather box.
+TEST(ClockWeatherPage, ABoxLeftAsShownSendsNothingAndAnUnsetPlaceShowsEmpty) {
+    testsupport::widgetApp();
+    Fakes fakes;
+    fakes.clock.opened = true;
+    fakes.clock.position = {TClockWeatherPage::kPositionNotSet, TClockWeatherPage::kPositionNotSet};
+    TClockWeatherPage page(fakes.links());
+    EXPECT_EQ(page.X_Clocker_SpinEdit()->text(), QString());
+    EXPECT_EQ(page.Y_Clocker_SpinEdit()->text(), QString());
+    EXPECT_EQ(page.X_Weather_SpinEdit()->text(), QString::number(10));
+
+    fakes.clock.position = {3354, 488};  // the program's own report, stored by the proxy
+    page.X_Clocker_SpinEdit()->setValue(200);
+    page.Position_SpinEdit_tcExit(*page.X_Clocker_SpinEdit());
+    page.Position_SpinEdit_tcExit(*page.Y_Clocker_SpinEdit());  // the focus leaves the untouched Y
+    page.Weather_Use_CheckBox()->setChecked(true);
+    page.Position_SpinEdit_tcExit(*page.Y_Clocker_SpinEdit());
+    EXPECT_EQ(fakes.clock.sent, std::vector<std::string>{"position 200,488"});
+    EXPECT_EQ(fakes.clock.position.X, 200);
+    EXPECT_EQ(fakes.clock.position.Y, 488);
+
+    // The proxy's report brings both boxes in line; leaving them sends nothing.
+    page.UpdateFromMessage(0, 100, nullptr);
+    EXPECT_EQ(page.X_Clocker_SpinEdit()->value(), 200);
+    EXPECT_EQ(page.Y_Clocker_SpinEdit()->value(), 488);
+    page.Position_SpinEdit_tcExit(*page.X_Clocker_SpinEdit());
+    page.Position_SpinEdit_tcExit(*page.Y_Clocker_SpinEdit());
+    EXPECT_EQ(fakes.clock.sent.size(), 1u);
+    page.Y_Clocker_SpinEdit()->setValue(500);
+    page.Position_SpinEdit_tcExit(*page.Y_Clocker_SpinEdit());
+    EXPECT_EQ(fakes.clock.sent.back(), "position 200,500");
+}
+
+}  // namespace

@@ -523,3 +523,29 @@ TEST(FunctionManagerFormMessages, TheShownCaseIsSelectedOnTheCasesPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system page's and the clock and weather boxes' captions follow the
+// language switch as the panel's own do.
+TEST(FunctionManagerForm, LanguageSwitchRenewsTheSystemPagesCaptions) {
+    testsupport::widgetApp();
+    testsupport::LanguageTree tree;
+    TLanguageManager language(tree.path(), english);
+    Host host;
+    auto links = host.links();
+    links.language = &language;
+    links.clockWeather = panel::TClockWeatherPage::Links{};
+    links.system = panel::TSystemPage::Links{};
+    TFunctionManagerForm form(std::move(links));
+    ASSERT_NE(form.ClockWeather_Page(), nullptr);
+    ASSERT_NE(form.System_Page(), nullptr);
+    EXPECT_EQ(form.ClockWeather_Page()->Clocker_Use_CheckBox()->text(), "1033:1832");
+    EXPECT_EQ(form.System_Page()->Limit_WorkArea_CheckBox()->text(), "1033:1816");
+    ASSERT_TRUE(form.SwitchLanguage(1031));
+    EXPECT_EQ(form.ClockWeather_Page()->Clocker_Use_CheckBox()->text(), "1031:1832");
+    EXPECT_EQ(form.ClockWeather_Page()->Weather_Use_CheckBox()->text(), "1031:1833");
+    EXPECT_EQ(form.System_Page()->Limit_WorkArea_CheckBox()->text(), "1031:1816");
+}
+
+}  // namespace

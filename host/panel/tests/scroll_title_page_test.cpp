@@ -19,7 +19,9 @@
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
 #include "host/panel/kit/spin_edit.h"
+#include "host/panel/kit/tcolor.h"
 #include "host/panel/kit/track_bar.h"
+#include "host/panel/tests/caption_walk.h"
 #include "testsupport/widget_app.h"
 
 namespace {
@@ -333,6 +335,19 @@ TEST(ScrollTitlePage, ConsoleRenameRenewsTheRowCaption) {
     EXPECT_EQ(p.page->ScrollTitle_Titles_ListView()->CellText(0, 0), "New name");
     EXPECT_EQ(p.titler.find(1)->Name_pc16, u"New name");
     EXPECT_EQ(p.titler.find(1)->Title_pc16, u"changed");
+}
+
+}  // namespace
+
+namespace {
+
+// A new title's colours as the editor offers them before any pick: its text
+// reads on its background.
+TEST(ScrollTitlePage, ANewTitlesColoursAreReadable) {
+    Page p;
+    const QRgb text = panel::qColorFromTColor(p.page->TitleFontColor_Panel()->Color()).rgb();
+    const QRgb back = panel::qColorFromTColor(p.page->BGColor_Panel()->Color()).rgb();
+    EXPECT_GE(paneltest::contrast(text, back), 4.5);
 }
 
 }  // namespace

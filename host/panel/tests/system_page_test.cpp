@@ -16,6 +16,7 @@
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/edit.h"
 #include "host/panel/kit/spin_edit.h"
+#include "host/panel/pages/curtain_files.h"
 #include "platform/ini.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
@@ -56,7 +57,6 @@ struct PageRig {
     fs::path curtain = dir.path() / "shared" / "PNLConfig";
     common::TUserSet users{dir.path() / "System"};
     std::vector<int32_t> messages;
-    std::vector<QString> texts;
     bool cycling = false;
     int refusals = 0;
     std::optional<bool> answer;  // the confirmation's; nullopt: no box expected
@@ -73,7 +73,6 @@ struct PageRig {
         TSystemPage::Links l;
         l.curtainFolder = [this] { return curtain; };
         l.showMessage = [this](int32_t item) { messages.push_back(item); };
-        l.showText = [this](const QString& text) { texts.push_back(text); };
         l.caseCycling = [this] { return cycling; };
         l.refuseWhileCycling = [this] { ++refusals; };
         l.confirm = [this](int32_t text, int32_t caption, QPoint) {
@@ -425,13 +424,31 @@ TEST(ControlUser, TwentyThreeCharactersAreTakenTwentyFourRefused) {
         PageRig rig;
         rig.user(c.user, c.password);
         EXPECT_EQ(fs::exists(rig.users.UserInfoFileName_s16p()), c.saved);
-        EXPECT_EQ(rig.texts.size(), c.saved ? 0u : 1u);
+        EXPECT_EQ(rig.messages, c.saved ? std::vector<int32_t>{} : std::vector<int32_t>{1964});
         if (c.saved) {
             EXPECT_TRUE(rig.serverTakes(c.user.toStdU16String(), c.password.toStdU16String()));
         } else {
             EXPECT_TRUE(rig.serverTakes(u"admin", u""));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel-wall folder: the one SysCfg.ini names, else one inside the
+// host's own tree, which the host writes whoever runs it.
+TEST(CurtainFolder, NamedInTheSettingsElseInsideTheHostsTree) {
+    testsupport::ScratchDir dir;
+    const fs::path ini = dir.path() / "SysCfg.ini";
+    const fs::path system = dir.path() / "System";
+    std::ofstream(ini) << "[OTHER]\nWCW=1\n";
+    const fs::path folder = panel::curtainFolder(platform::IniFile(ini), system);
+    EXPECT_EQ(folder, system / "PNLConfig");
+    EXPECT_EQ(panel::writeCurtainFiles(folder, {1920, 1080, 2, 2}), panel::ECurtainResult::Written);
+    std::ofstream(ini) << "[PNLCONFIG]\nFOLDER=" << (dir.path() / "shared").string() << "\n";
+    EXPECT_EQ(panel::curtainFolder(platform::IniFile(ini), system), dir.path() / "shared");
 }
 
 }  // namespace
