@@ -176,6 +176,46 @@ TEST_F(HostPlaysMedia, OnTheTestWallClipdeckDrawsIntoTheViewersWindow) {
     for (int pid : started_) platform::endProcess(pid, 5s);
 }
 
+// clipdeck draws its pictures straight into the viewer's window, where they
+// stay until the window is painted again: a stop must not leave the last one.
+TEST_F(HostPlaysMedia, AStoppedViewerShowsItsOwnBackgroundAtOnce) {
+    testsupport::TestWall wall{1, 1, 640, 480};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    constexpr uint32_t kColour = 0x00C03A7B;
+    fake("PAINT=" + std::to_string(kColour) + "\n");
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    const std::string keptQpa = qpa ? qpa : "";
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", wall.display().c_str(), 1);
+    start();
+    if (keptQpa.empty()) ::unsetenv("QT_QPA_PLATFORM");
+    else ::setenv("QT_QPA_PLATFORM", keptQpa.c_str(), 1);
+    ::unsetenv("DISPLAY");
+    const uint64_t viewer = firstViewer();
+    ASSERT_NE(viewer, 0u);
+    play(viewer);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !logged(log(), "painted ").empty(); }, 10s));
+    const uint64_t window = std::stoull(fieldsOf(logged(log(), "arg ").front())[1]);
+    testsupport::XCanvas canvas(wall.display());
+    ASSERT_TRUE(canvas.opened());
+    const auto playerColourAt = [&](int share) {
+        const auto px = canvas.readWindow(window, 64, 64);
+        if (px.empty()) return -1;
+        int n = 0;
+        for (uint32_t p : px) n += p == kColour;
+        return n * 100 / static_cast<int>(px.size()) >= share ? 1 : 0;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return playerColourAt(90) == 1; }, 10s))
+        << "the player's picture never reached the viewer's window";
+    common::ByteWriter stop;
+    stop.u64(viewer);
+    send(520, 0, 0, stop.take());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !logged(log(), "quit").empty(); }, 5s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return playerColourAt(1) == 0; }, 10s))
+        << "the stopped viewer still shows the player's last picture";
+    for (int pid : started_) platform::endProcess(pid, 5s);
+}
+
 }  // namespace
 
 namespace {
