@@ -172,6 +172,10 @@ void TPlayerKeeper::tryAgain() {
     }
     child_ = child;
     startedAt_ = std::chrono::steady_clock::now();
+    if (hooks_.answers) return;
+    restarting_ = false;
+    gLog.info("%s is back", hooks_.name.c_str());
+    if (hooks_.back) hooks_.back();
 }
 
 }  // namespace contents

@@ -102,6 +102,9 @@ public:
         std::function<void(const std::string& why)> lost;     // nothing shows until it is back
         std::function<void()> back;                   // the restarted player was heard from
         std::function<void(const std::string& why)> gaveUp;   // no try is left
+        // false: a program that sends no heartbeats (a docked program); it is
+        // back as soon as it started again and is never taken for hung.
+        bool answers = true;
     };
     TPlayerKeeper(const TPlayerLauncher* launcher, Hooks hooks);
     ~TPlayerKeeper();

@@ -271,6 +271,7 @@ TEST_F(ClockWeatherProcess, AKilledHostReopensTheClockItShowed) {
 struct HelperRow {
     const char* name;
     uint16_t open, probe;
+    bool city;  // the open names a city
 };
 
 class ClockWeatherKilled : public ClockWeatherProcess, public ::testing::WithParamInterface<HelperRow> {
@@ -293,7 +294,7 @@ protected:
 
 TEST_P(ClockWeatherKilled, ComesBackWithTheSameLine) {
     const HelperRow& row = GetParam();
-    console(row.open);
+    console(row.open, 0, 0, row.city ? city(u"北京") : Bytes{});
     ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile(row.name, ".args")).size() == 1; }, 10s));
     ASSERT_TRUE(linked(row.name, row.probe));
     const auto line = linesOf(helperFile(row.name, ".args"))[0];
@@ -306,7 +307,8 @@ TEST_P(ClockWeatherKilled, ComesBackWithTheSameLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, ClockWeatherKilled,
-                         ::testing::Values(HelperRow{"digitalclock", 1001, 1004}, HelperRow{"weatherpanel", 1051, 1054}),
+                         ::testing::Values(HelperRow{"digitalclock", 1001, 1004, false},
+                                           HelperRow{"weatherpanel", 1051, 1054, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Past its tries the clock is given up on; a console's next open starts it
