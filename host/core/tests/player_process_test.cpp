@@ -13,6 +13,7 @@
 #include "common/base/message.h"
 #include "common/net/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
+#include "host/viewers/face/viewer_info.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/test_wall.h"
@@ -322,6 +323,51 @@ TEST_P(HostShowsPicture, APictureCommandStartsThePlayerAndTheStopEndsThatOneOnly
     send(520, 0, 0, stop.take());
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(pid); }, 8s));
     EXPECT_TRUE(platform::isProcessRunning(impostor.pid));
+}
+
+// Random bytes named .png: the player says it cannot show them, and the host
+// neither starts it again nor says the viewer plays; the request is kept.
+TEST_P(HostShowsPicture, APictureThatDoesNotOpenShowsWhyAndIsNotSaidToPlay) {
+    const auto log = tree_.path() / "Bin/HApp/pictureplayer.log";
+    if (GetParam() == PicturePlayer::StandIn)
+        std::ofstream(tree_.path() / "Bin/HApp/pictureplayer.ini") << "[FAKE]\nBEATMS=100\nEXITMS=300\nEXITCODE=65\n";
+    const auto broken = tree_.path() / "MaterialFiles/Image/broken.png";
+    {
+        std::ofstream out(broken, std::ios::binary);
+        for (int i = 0; i < 3000; ++i) out.put(static_cast<char>((i * 7919 + 31) & 0xFF));
+    }
+    startShowing();
+    const uint64_t viewer = firstViewer();
+    ASSERT_NE(viewer, 0u);
+    show(viewer, broken);
+    // Asked with 473 until the player has come and gone.
+    const auto viewerSaysPlaying = [&]() -> std::optional<bool> {
+        common::ByteWriter w;
+        auto head = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
+        head.ACK_b8 = 1;
+        head.writeTo(w);
+        const auto q = w.take();
+        socket_.SendBuffer("127.0.0.1", 36963, q.data(), static_cast<int32_t>(q.size()));
+        std::vector<uint8_t> got(65536);
+        sockaddr_in from{};
+        for (int n; (n = socket_.ReceiveBuffer(got.data(), 65536, from, 300)) > 0;) {
+            const auto all = viewers::readAllViewerInfoMessage(std::span(got.data(), static_cast<size_t>(n)));
+            if (!all) continue;
+            for (const auto& e : all->viewers)
+                if (e.info.ID_u64 == viewer && e.host == broken.u16string() && e.info.PlayKind_Main_u8 == 1)
+                    return e.info.Playing_b8;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return !players().empty() || !logged(log, "arg ").empty(); }, 10s))
+        << "pictureplayer not started";
+    EXPECT_TRUE(testsupport::waitFor([&] { return players().empty() && viewerSaysPlaying() == false; }, 15s))
+        << "the viewer is still said to play";
+    // Past the first restart's pause: nothing was started again.
+    testsupport::waitFor([] { return false; }, 1500ms);
+    EXPECT_TRUE(players().empty());
+    if (GetParam() == PicturePlayer::StandIn) EXPECT_EQ(logged(log, "arg ").size(), 1u);
+    EXPECT_EQ(viewerSaysPlaying(), false) << "the request is kept, not shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, HostShowsPicture, ::testing::Values(PicturePlayer::StandIn, PicturePlayer::Staged),

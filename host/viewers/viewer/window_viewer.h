@@ -219,6 +219,7 @@ private:
     PlayResult keepFailed(const ContentRequest& request, PlayResult why);
     void stopContent();
     void paintStandIn();
+    void paintBackgroundNow();
 
     bool ForceDoResize_b8m = false;
     std::mutex CS_tm;  // guards Busy_b8m: case and cycle threads ask for starts too
@@ -227,6 +228,7 @@ private:
     std::optional<PlayResult> failedStart_;  // the play context holds a request that did not start
     std::u16string failedWhy_;               // the stand-in's reason when the player gave it; else the result's name
     bool contentAway_ = false;               // the content's player is gone and being started again
+    uint64_t contentStarts_ = 0;             // tells a content apart from a later one at the same address
     RCoordinateRect FRect_Bounds_rm, FRect_Split_rm;
     bool ManualCreate_b8m = false;
     int32_t ResizeSign_n32m = -1;

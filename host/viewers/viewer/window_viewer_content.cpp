@@ -2,6 +2,7 @@
 // while busy or while a case start is pending, stop what was shown, check the
 // file, prepare for a case or make and start the content object) and ends
 // with the play state sent to the local peers.
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,6 +95,7 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
         return PlayResult::Prepared;
     }
     WaitCasePlay_b8m = false;
+    ++contentStarts_;
     content_ = (*make)(*this);
     if (!content_ || !content_->start(*this, r)) {
         const std::u16string why = content_ ? content_->failure() : std::u16string();
@@ -134,8 +136,15 @@ void TWindowViewer::contentLost(const ViewerContent* from, const std::u16string&
     gLog.info("viewer %llu: its player is gone (%s), starting it again", static_cast<unsigned long long>(ID_u64m),
               platform::toUtf8(why).c_str());
     // The player drew into this window: what it left there is no picture.
-    repaint();
+    paintBackgroundNow();
     if (wasShowing) SendPlayState();
+}
+
+// Players draw straight into the viewer's window, behind the toolkit's back:
+// only painting the window again takes their last picture away.
+void TWindowViewer::paintBackgroundNow() {
+    if (QThread::currentThread() == thread()) repaint();
+    else update();
 }
 
 void TWindowViewer::contentBack(const ViewerContent* from) {
@@ -148,8 +157,8 @@ void TWindowViewer::contentGaveUp(const ViewerContent* from, const std::u16strin
     if (!from || from != content_.get()) return;
     const bool wasShowing = ShowsContent_b8p();
     contentAway_ = true;
-    QTimer::singleShot(0, this, [this, from, why, wasShowing] {
-        if (from != content_.get()) return;  // stopped or replaced meanwhile
+    QTimer::singleShot(0, this, [this, from, why, wasShowing, starts = contentStarts_] {
+        if (from != content_.get() || starts != contentStarts_) return;  // stopped or replaced meanwhile
         stopContent();
         contentAway_ = false;
         PlayContext_rm.Head_r.Started_b8 = false;
@@ -158,7 +167,7 @@ void TWindowViewer::contentGaveUp(const ViewerContent* from, const std::u16strin
         failedWhy_ = why;
         gLog.warn("viewer %llu: %s not shown: %s", static_cast<unsigned long long>(ID_u64m),
                   platform::toUtf8(PlayContext_rm.Host_pc16).c_str(), platform::toUtf8(why).c_str());
-        repaint();
+        paintBackgroundNow();
         if (wasShowing) SendPlayState();
     });
 }
@@ -273,9 +282,9 @@ void TWindowViewer::stopContent() {
     const bool usedHd = PlayContext_rm.Head_r.PlayKind_r.MainKind_u8 == 0 && PlayContext_rm.Head_r.HD_b8;
     content_->stop();
     content_.reset();
-    // A player that drew into this window leaves its last picture there until
-    // the window is painted again; a stopped viewer shows its own background.
-    repaint();
+    // A player that drew into this window leaves its last picture there: a
+    // stopped viewer shows its own background.
+    paintBackgroundNow();
     if (usedHd && context_.hdSlotReturned) context_.hdSlotReturned();
 }
 
