@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include <QImage>
 
@@ -336,7 +337,15 @@ TEST_P(HostShowsPicture, APictureThatDoesNotOpenShowsWhyAndIsNotSaidToPlay) {
         std::ofstream out(broken, std::ios::binary);
         for (int i = 0; i < 3000; ++i) out.put(static_cast<char>((i * 7919 + 31) & 0xFF));
     }
+    // The X platform's session bus library keeps a buffer to the end; counted
+    // as a leak, it would turn the player's exit code into the sanitizer's.
+    std::ofstream(tree_.path() / "lsan.supp") << "leak:libdbus-1.so\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string keptLsan = lsan ? lsan : "";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (tree_.path() / "lsan.supp").string()).c_str(), 1);
     startShowing();
+    if (keptLsan.empty()) ::unsetenv("LSAN_OPTIONS");
+    else ::setenv("LSAN_OPTIONS", keptLsan.c_str(), 1);
     const uint64_t viewer = firstViewer();
     ASSERT_NE(viewer, 0u);
     show(viewer, broken);
@@ -359,13 +368,19 @@ TEST_P(HostShowsPicture, APictureThatDoesNotOpenShowsWhyAndIsNotSaidToPlay) {
         }
         return std::nullopt;
     };
-    ASSERT_TRUE(testsupport::waitFor([&] { return !players().empty() || !logged(log, "arg ").empty(); }, 10s))
+    std::set<int> seen;  // every player that ran
+    const auto look = [&] {
+        for (int pid : players()) seen.insert(pid);
+        return seen.size();
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return look() > 0 || !logged(log, "arg ").empty(); }, 10s))
         << "pictureplayer not started";
-    EXPECT_TRUE(testsupport::waitFor([&] { return players().empty() && viewerSaysPlaying() == false; }, 15s))
+    EXPECT_TRUE(testsupport::waitFor([&] { return look() <= 1 && players().empty() && viewerSaysPlaying() == false; }, 15s))
         << "the viewer is still said to play";
     // Past the first restart's pause: nothing was started again.
-    testsupport::waitFor([] { return false; }, 1500ms);
+    testsupport::waitFor([&] { look(); return false; }, 1500ms);
     EXPECT_TRUE(players().empty());
+    EXPECT_LE(seen.size(), 1u) << "started again";
     if (GetParam() == PicturePlayer::StandIn) EXPECT_EQ(logged(log, "arg ").size(), 1u);
     EXPECT_EQ(viewerSaysPlaying(), false) << "the request is kept, not shown";
 }
