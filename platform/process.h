@@ -35,6 +35,18 @@ bool isProcessRunning(int pid);
 // (128 + the signal when a signal ended it), or nullopt while it still runs.
 std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout);
 
+// How a child of ours ended: by its own exit code, or by a signal.
+struct ChildEnd {
+    bool signalled = false;
+    int code = 0;  // the exit code, or the signal's number
+};
+// How the child ended, once: reaped here, or noted by the reaping calls above
+// and below (so a reaper that runs first does not lose it). nullopt while it
+// runs, and for a pid that is not our child or whose end was taken already.
+std::optional<ChildEnd> takeChildEnd(int pid);
+// "exit code 3", "signal 9 (Killed)".
+std::string describeChildEnd(const ChildEnd& end);
+
 // Reaps every child of ours that has ended, so that programs a long-running
 // process starts and that end on their own leave no zombies. Returns how many.
 int reapEndedChildren();

@@ -92,7 +92,8 @@ protected:
     TDeskHelper(Settings settings, const DeskHelperProgram& program)
         : settings_(std::move(settings)),
           program_(program),
-          link_({settings_.launcher, program.program, program.component, program.close}),
+          // Given up on, the program no longer shows: a console's next open starts it anew.
+          link_({settings_.launcher, program.program, program.component, program.close, [this] { opened_ = false; }}),
           info_(settings_.systemDir / program.recordFile) {}
 
     // Starts the program with ";<leading><opacity>;X,Y;L,T,R,B;" (leading

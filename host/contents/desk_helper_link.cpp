@@ -67,15 +67,33 @@ std::vector<uint8_t> relayedStatus(uint16_t subType, std::span<const uint8_t> bo
     return out;
 }
 
-TDeskHelperLink::TDeskHelperLink(Settings settings) : settings_(std::move(settings)) {}
+TDeskHelperLink::TDeskHelperLink(Settings settings)
+    : settings_(std::move(settings)),
+      keeper_(settings_.launcher, {settings_.program, "", [this] {
+                                       peer_ = {};
+                                       child_ = settings_.launcher ? settings_.launcher->start(settings_.program, commandLine_)
+                                                                   : RStartedChild{};
+                                       return child_;
+                                   },
+                                   [this](const std::string&) { peer_ = {}; }, {},
+                                   [this](const std::string&) {
+                                       peer_ = {};
+                                       child_ = {};
+                                       if (settings_.gaveUp) settings_.gaveUp();
+                                   }}) {}
 
 bool TDeskHelperLink::start(const std::string& commandLine) {
     if (!settings_.launcher) return false;
+    commandLine_ = commandLine;
     child_ = settings_.launcher->start(settings_.program, commandLine);
+    keeper_.watch(child_);
     return static_cast<bool>(child_);
 }
 
-void TDeskHelperLink::setPeer(const sockaddr_in& peer) { peer_ = peer; }
+void TDeskHelperLink::setPeer(const sockaddr_in& peer) {
+    peer_ = peer;
+    keeper_.heard();
+}
 
 bool TDeskHelperLink::send(uint16_t subType, int16_t value16, int32_t value32, std::span<const uint8_t> body) {
     if (!peerKnown()) return false;
@@ -98,6 +116,7 @@ bool TDeskHelperLink::sendPosition(uint16_t subType, common::TPoint position) {
 }
 
 void TDeskHelperLink::close() {
+    keeper_.release();
     if (peerKnown()) send(settings_.closeSubType, 0, 0);
     peer_ = {};
     if (settings_.launcher && child_) settings_.launcher->endAfterGrace(child_);

@@ -85,10 +85,15 @@ public:
         std::string program;        // relative to the host's folder
         uint16_t receiver = 0;      // the program's component id
         uint16_t closeSubType = 0;  // its close command
+        // The program ended and no restart brought it back: it no longer shows.
+        std::function<void()> gaveUp;
     };
     explicit TDeskHelperLink(Settings settings);
 
+    // The program is watched from now on: ended or silent, it is started
+    // again with this line (the launcher's restart policy), until close.
     bool start(const std::string& commandLine);
+    const TPlayerKeeper& keeper() const { return keeper_; }
     // From the program's heartbeat, on the main thread.
     void setPeer(const sockaddr_in& peer);
     bool peerKnown() const { return peer_.sin_port != 0; }
@@ -108,6 +113,8 @@ private:
     TClientSocket_UDP socket_;
     sockaddr_in peer_{};
     RStartedChild child_;
+    std::string commandLine_;
+    TPlayerKeeper keeper_;
 };
 
 }  // namespace contents

@@ -33,8 +33,21 @@ DockedWindow::Hooks hooksOf(const ProxyEnvironment& env) {
 }  // namespace
 
 TDocker::TDocker(const ProxyEnvironment& env)
-    : docked_(hooksOf(env)), captureWidth_(env.dockerCaptureWidth), captureKind_(env.captureKind),
-      language_(env.language) {
+    : docked_(hooksOf(env)),
+      captureWidth_(env.dockerCaptureWidth),
+      captureKind_(env.captureKind),
+      language_(env.language),
+      keeper_(env.launcher, {"docked program", "", [this] { return redock(); },
+                             [this](const std::string& why) {
+                                 if (owner_) owner_->contentLost(this, platform::toUtf16(why));
+                             },
+                             [this] {
+                                 if (owner_) owner_->contentBack(this);
+                             },
+                             [this](const std::string& why) {
+                                 if (owner_) owner_->contentGaveUp(this, platform::toUtf16(why));
+                             },
+                             false}) {
     monitor_.setInterval(1000);
     QObject::connect(&monitor_, &QTimer::timeout, this, [this] { monitorStep(); });
     id_ = registerDockerInbox({[this] { SwitchDockMode(); }, [this](const QImage& image) { showCapture(image); }});
@@ -59,12 +72,17 @@ bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentReques
     const auto host = uint64_t(panel_->winId());
     const int w = std::max(1, viewer.width()), h = std::max(1, viewer.height());
     bool docked = false;
+    owner_ = &viewer;
+    windowLost_ = 0;
     if (r.subKind == viewers::kSubKindDockedApp) {
-        docked = docked_.DockApp({r.appId, std::filesystem::path(r.program), r.parameters, r.alarm}, host, w, h);
-        if (docked) monitor_.start();
+        app_ = {r.appId, std::filesystem::path(r.program), r.parameters, r.alarm};
+        docked = docked_.DockApp(app_, host, w, h);
+        // Its program ended, it is started and docked again as asked.
+        if (docked) keeper_.watch({docked_.processId(), platform::processStartTime(docked_.processId()).value_or(0)});
     } else {
         docked = docked_.DockWindow(r.windowHandle, host, w, h);
     }
+    if (docked) monitor_.start();
     if (!docked) {
         delete panel_;
         panel_ = nullptr;
@@ -78,6 +96,7 @@ bool TDocker::start(viewers::TWindowViewer& viewer, const viewers::ContentReques
 }
 
 void TDocker::stop() {
+    keeper_.release();
     monitor_.stop();
     closed_ = true;
     if (toolbar_) toolbar_->stopTimer();
@@ -205,11 +224,31 @@ void TDocker::forwardToViewer(QMouseEvent& e, QWidget& from) {
 }
 
 // A program that replaced its window maps the new one above the cover.
+// A desktop window that is gone (its program ended) cannot be started
+// again: the viewer shows why.
 void TDocker::monitorStep() {
+    if (docked_.DockType_u8p() == DockType::Window) {
+        if (docked_.window() && platform::foreignWindowRect(docked_.window())) {
+            windowLost_ = 0;
+        } else if (++windowLost_ == 2 && owner_) {
+            owner_->contentGaveUp(this, u"the window is gone");
+        }
+        return;
+    }
     const uint64_t before = docked_.window();
     docked_.MonitorDockApp();
     if (docked_.window() != before && !editing_) showCover(true);
     publishCapture();
+}
+
+RStartedChild TDocker::redock() {
+    if (!panel_ || !viewer_) return {};
+    docked_.Undock();  // what is left of the old one
+    const int w = std::max(1, viewer_->width()), h = std::max(1, viewer_->height());
+    if (!docked_.DockApp(app_, uint64_t(panel_->winId()), w, h)) return {};
+    if (!editing_) showCover(true);
+    const int pid = docked_.processId();
+    return {pid, platform::processStartTime(pid).value_or(0)};
 }
 
 void TDocker::makeCapture() {

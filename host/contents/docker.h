@@ -8,6 +8,7 @@
 
 #include "host/contents/content_cover.h"
 #include "host/contents/docked_window.h"
+#include "host/contents/player_launcher.h"
 #include "host/contents/docker_toolbar.h"
 #include "host/contents/docker_capture.h"
 #include "host/contents/proxy_environment.h"
@@ -73,6 +74,7 @@ private:
     void publishCapture();
     void endCapture();
     void showCapture(const QImage& image);
+    RStartedChild redock();
 
     DockedWindow docked_;
     const int32_t captureWidth_;
@@ -91,6 +93,10 @@ private:
     // Without it a click on a docked window goes to its program, not to the wall.
     std::unique_ptr<TContentCover> cover_;
     std::unique_ptr<TDockerToolbar> toolbar_;
+    viewers::TWindowViewer* owner_ = nullptr;
+    DockedApp app_;        // what a docked program was started with, for its restarts
+    int windowLost_ = 0;   // looks that found a docked window gone
+    TPlayerKeeper keeper_;
 };
 
 }  // namespace contents

@@ -35,7 +35,29 @@ std::vector<uint8_t> showPictureMessage(const std::u16string& file) {
 }
 
 TImageShower::TImageShower(ProxyEnvironment env)
-    : env_(std::move(env)), userToken_(env_.launcher ? env_.launcher->nextUserToken() : 0) {
+    : env_(std::move(env)),
+      userToken_(env_.launcher ? env_.launcher->nextUserToken() : 0),
+      keeper_(env_.launcher,
+              {"pictureplayer", "the picture does not open", [this] {
+                   // Its window and address come with the new player's first heartbeat.
+                   PeerAddrIn_rm = {};
+                   ShowerWindowHandle_u32m = 0;
+                   ShowerMessageHandle_u32m = 0;
+                   LockPaint_b8m = false;
+                   // The same caption and the picture shown last.
+                   child_ = env_.launcher ? env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(commandLine()))
+                                          : RStartedChild{};
+                   return child_;
+               },
+               [this](const std::string& why) {
+                   if (viewer_) viewer_->contentLost(this, platform::toUtf16(why));
+               },
+               [this] {
+                   if (viewer_) viewer_->contentBack(this);
+               },
+               [this](const std::string& why) {
+                   if (viewer_) viewer_->contentGaveUp(this, platform::toUtf16(why));
+               }}) {
     // The player draws into this window: it must be a native one of its own.
     setAttribute(Qt::WA_NativeWindow);
 }
@@ -81,12 +103,18 @@ void TImageShower::SendToBack() {
 }
 
 bool TImageShower::start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& r) {
+    viewer_ = &viewer;
     SetParent(&viewer);
     SendToBack();
     return ShowImage(viewer.ID_u64p(), r.text);
 }
 
 bool TImageShower::replace(const viewers::ContentRequest& r) { return ReshowImage(r.text); }
+
+std::u16string TImageShower::commandLine() const {
+    return Caption_s16m + u";" + decimal(static_cast<uint64_t>(winId())) + u";" +
+           ImageFile_s16m + u";" + decimal(viewerId_) + u";" + decimal(userToken_) + u";";
+}
 
 bool TImageShower::ShowImage(uint64_t viewerId, const std::u16string& file) {
     try {
@@ -99,10 +127,10 @@ bool TImageShower::ShowImage(uint64_t viewerId, const std::u16string& file) {
         ImageFile_s16m = file;
         Counter_u32m = env_.counter ? env_.counter() : 0;
         Caption_s16m = u"kwxImageShower_" + decimal(Counter_u32m);
-        const std::u16string line = Caption_s16m + u";" + decimal(static_cast<uint64_t>(winId())) + u";" + file +
-                                    u";" + decimal(viewerId) + u";" + decimal(userToken_) + u";";
+        viewerId_ = viewerId;
         if (!env_.launcher) return false;
-        child_ = env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(line));
+        child_ = env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(commandLine()));
+        keeper_.watch(child_);
         return static_cast<bool>(child_);
     } catch (const std::exception& e) {
         gLog.error("show of %s failed: %s", platform::toUtf8(file).c_str(), e.what());
@@ -137,6 +165,7 @@ void TImageShower::ResetViewerID(uint64_t viewerId) {
 }
 
 void TImageShower::resetViewerId(uint64_t id) {
+    viewerId_ = id;
     // The player links again under the new id with its next heartbeat.
     ShowerWindowHandle_u32m = 0;
     ResetViewerID(id);
@@ -162,6 +191,7 @@ void TImageShower::resizeEvent(QResizeEvent* event) {
 
 void TImageShower::ClearImage() {
     try {
+        keeper_.release();
         CoverPanel_tm.reset();
         sendBare(kSubPictureQuit, 3);
         // Only the child this shower started is ended, never a process behind
@@ -184,6 +214,7 @@ TImageShower::LinkResult TImageShower::linkHeartbeat(uint32_t window, uint32_t u
     ShowerMessageHandle_u32m = window;
     ShowerWindowHandle_u32m = window;
     ShowerUserData_u32m = userData;
+    keeper_.heard();
     return LinkResult::Linked;
 }
 

@@ -58,6 +58,7 @@ public:
     bool LockPaint_b8p() const { return LockPaint_b8m; }
     const TContentCover* CoverPanel_tp() const { return CoverPanel_tm.get(); }
     const RStartedChild& Child() const { return child_; }
+    const TPlayerKeeper& keeper() const { return keeper_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +67,8 @@ protected:
 private:
     void send(const std::vector<uint8_t>& message, int times);
     void sendBare(uint16_t subType, int times);
+    // The player's fields: caption, window, picture, viewer, user value.
+    std::u16string commandLine() const;
     void fitToParent();
 
     ProxyEnvironment env_;
@@ -81,6 +84,9 @@ private:
     TClientSocket_UDP UDPClient_tm;
     sockaddr_in PeerAddrIn_rm{};
     RStartedChild child_;
+    viewers::TWindowViewer* viewer_ = nullptr;  // the one it shows in, from the start
+    uint64_t viewerId_ = 0;
+    TPlayerKeeper keeper_;
 };
 
 // Message 651: the path as a counted UTF-16 string after the head.

@@ -1,5 +1,7 @@
 #include "host/contents/media_file_player.h"
 
+#include <QPointer>
+
 #include <filesystem>
 #include <system_error>
 
@@ -36,7 +38,14 @@ std::u16string withVolume(const std::u16string& line, uint8_t volume) {
 }
 
 TMediaFilePlayer::TMediaFilePlayer(viewers::TWindowViewer& owner, ProxyEnvironment env)
-    : owner_(owner), env_(std::move(env)), userToken_(env_.launcher ? env_.launcher->nextUserToken() : 0) {}
+    : owner_(owner),
+      env_(std::move(env)),
+      userToken_(env_.launcher ? env_.launcher->nextUserToken() : 0),
+      keeper_(env_.launcher, {"clipdeck of viewer " + std::to_string(owner.ID_u64p()), "the file does not open",
+                              [this] { return relaunch(); },
+                              [this](const std::string& why) { owner_.contentLost(this, platform::toUtf16(why)); },
+                              [this] { owner_.contentBack(this); },
+                              [this](const std::string& why) { owner_.contentGaveUp(this, platform::toUtf16(why)); }}) {}
 
 TMediaFilePlayer::~TMediaFilePlayer() { Stop(); }
 
@@ -84,7 +93,20 @@ bool TMediaFilePlayer::Play(const std::u16string& file, const std::u16string& fi
 bool TMediaFilePlayer::launch(const std::u16string& commandLine) {
     if (!env_.launcher) return false;
     child_ = env_.launcher->start(kClipdeckProgram, platform::toUtf8(commandLine));
+    keeper_.watch(child_);
     return static_cast<bool>(child_);
+}
+
+// The same line again; the new player names its window and address in its
+// first heartbeat.
+RStartedChild TMediaFilePlayer::relaunch() {
+    MediaPlayer_MessageHandle_u64m = 0;
+    MediaPlayer_UserData_u64m = 0;
+    MediaPlayer_MediaHandle_n64m = 0;
+    PeerAddrIn_rm = {};
+    if (!env_.launcher) return {};
+    child_ = env_.launcher->start(kClipdeckProgram, platform::toUtf8(CmdLine_s16m));
+    return child_;
 }
 
 void TMediaFilePlayer::send(uint16_t subType, uint8_t kind, int16_t value, int times) {
@@ -94,9 +116,15 @@ void TMediaFilePlayer::send(uint16_t subType, uint8_t kind, int16_t value, int t
 }
 
 void TMediaFilePlayer::Stop() {
+    keeper_.release();
     if (peerKnown(PeerAddrIn_rm)) send(kSubMediaQuit, 0, 0, 3);
     // The child ends on its quit; one that does not is ended after its grace.
-    if (child_ && env_.launcher) env_.launcher->endAfterGrace(child_);
+    // It drew into the viewer's window up to its end: a viewer left showing
+    // nothing is painted again then.
+    if (child_ && env_.launcher)
+        env_.launcher->endAfterGrace(child_, [viewer = QPointer<viewers::TWindowViewer>(&owner_)] {
+            if (viewer && !viewer->content()) viewer->repaint();
+        });
     child_ = {};
     MediaCounter_u32m = 0;
     MediaPlayer_MessageHandle_u64m = 0;
@@ -151,6 +179,7 @@ TMediaFilePlayer::LinkResult TMediaFilePlayer::linkHeartbeat(uint64_t window, ui
     MediaPlayer_MessageHandle_u64m = window;
     MediaPlayer_UserData_u64m = userData;
     MediaPlayer_MediaHandle_n64m = mediaHandle;
+    keeper_.heard();
     return LinkResult::Linked;
 }
 

@@ -67,8 +67,11 @@ public:
     bool HD_b8p() const { return HD_b8m; }
     const RStartedChild& Child() const { return child_; }
 
+    const TPlayerKeeper& keeper() const { return keeper_; }
+
 private:
     bool launch(const std::u16string& commandLine);
+    RStartedChild relaunch();
     void send(uint16_t subType, uint8_t kind, int16_t value, int times);
 
     viewers::TWindowViewer& owner_;
@@ -89,6 +92,7 @@ private:
     TClientSocket_UDP UDPClient_tm;
     sockaddr_in PeerAddrIn_rm{};
     RStartedChild child_;
+    TPlayerKeeper keeper_;
 };
 
 // The replaced field 5 (volume) of a stored command line; every other field,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <fstream>
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
@@ -54,7 +55,33 @@ std::u16string lowerEnding(const std::u16string& file) {
 
 std::string decimal(uint64_t v) { return std::to_string(v); }
 
+struct SignatureByEnding {
+    std::u16string_view ending;
+    std::string_view signature;
+};
+constexpr std::string_view kZip("PK\x03\x04", 4);
+constexpr std::string_view kCompound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr SignatureByEnding kSignatures[] = {
+    {u".docx", kZip},      {u".xlsx", kZip},      {u".xlsm", kZip},      {u".pptx", kZip},
+    {u".ppsx", kZip},      {u".odt", kZip},       {u".ods", kZip},       {u".odp", kZip},
+    {u".doc", kCompound},  {u".xls", kCompound},  {u".ppt", kCompound},  {u".pps", kCompound},
+    {u".rtf", "{\\rtf"}, {u".pdf", "%PDF"},
+};
+
 }  // namespace
+
+std::u16string officeSignatureMismatch(const std::u16string& file) {
+    const std::u16string ending = lowerEnding(file);
+    for (const auto& row : kSignatures) {
+        if (row.ending != ending) continue;
+        std::ifstream in(platform::toUtf8(file), std::ios::binary);
+        std::string head(row.signature.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        if (in.gcount() == static_cast<std::streamsize>(head.size()) && head == row.signature) return {};
+        return u"not a " + ending.substr(1) + u" document";
+    }
+    return {};
+}
 
 std::optional<EOfficeFileKind> officeFileKindOf(const std::u16string& file, uint16_t type) {
     const std::u16string ending = lowerEnding(file);
@@ -129,7 +156,20 @@ private:
     std::unique_ptr<TContentCover> cover_;
 };
 
-TOfficePlayer::TOfficePlayer(TOfficePlayerSet& set) : set_(set) { set_.add(this); }
+TOfficePlayer::TOfficePlayer(TOfficePlayerSet& set)
+    : set_(set),
+      keeper_(set.links().launcher, {"docplayer", "the document does not convert", [this] { return relaunch(); },
+                                     [this](const std::string& why) {
+                                         if (viewer_) viewer_->contentLost(this, platform::toUtf16(why));
+                                     },
+                                     [this] {
+                                         if (viewer_) viewer_->contentBack(this);
+                                     },
+                                     [this](const std::string& why) {
+                                         if (viewer_) viewer_->contentGaveUp(this, platform::toUtf16(why));
+                                     }}) {
+    set_.add(this);
+}
 
 TOfficePlayer::~TOfficePlayer() {
     Stop();
@@ -146,6 +186,7 @@ bool TOfficePlayer::stopClientEdit() { return StopClientEdit(); }
 
 bool TOfficePlayer::Play(viewers::TWindowViewer& viewer, uint16_t type, bool readOnly, const std::u16string& file) {
     Stop();
+    failure_.clear();
     // docplayer cuts its command line at ';': such a path would shift every
     // later field, so it is never passed.
     if (file.find(u';') != std::u16string::npos) {
@@ -160,6 +201,13 @@ bool TOfficePlayer::Play(viewers::TWindowViewer& viewer, uint16_t type, bool rea
                   platform::toUtf8(file).c_str(), unsigned{type});
         return false;
     }
+    failure_ = officeSignatureMismatch(file);
+    if (!failure_.empty()) {
+        gLog.warn("viewer %llu: '%s' not started: %s", static_cast<unsigned long long>(viewer.ID_u64p()),
+                  platform::toUtf8(file).c_str(), platform::toUtf8(failure_).c_str());
+        return false;
+    }
+    viewer_ = &viewer;
     frame_ = std::make_unique<Frame>(*this, viewer);
     viewerId_ = viewer.ID_u64p();
     file_ = file;
@@ -179,26 +227,24 @@ bool TOfficePlayer::Play(viewers::TWindowViewer& viewer, uint16_t type, bool rea
         frame_.reset();
         return false;
     }
-    auto* timer = new QTimer;
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, timer, [this] { watchChild(); });
-    timer->start();
-    watch_.reset(timer);
+    // docplayer may end by itself (a crash, a document that does not convert):
+    // the keeper starts it again or shows why; the request stays.
+    keeper_.watch(child_);
     return true;
 }
 
-// docplayer may end by itself (a document that does not convert, the host's
-// mutex gone): the viewer then stops showing it.
-void TOfficePlayer::watchChild() {
-    if (!child_ || TPlayerLauncher::isRunning(child_)) return;
-    gLog.info("viewer %llu: docplayer %d ended by itself", static_cast<unsigned long long>(viewerId_), child_.pid);
-    child_ = {};
-    watch_.reset();
-    if (OnClosed) OnClosed(*this);
+// The same line again: the caption is free once the old player is gone, and
+// the new one names its window and address in its first heartbeat.
+RStartedChild TOfficePlayer::relaunch() {
+    peer_ = {};
+    windowHandle_ = 0;
+    if (!set_.links().launcher || commandLine_.empty()) return {};
+    child_ = set_.links().launcher->start(kProgram, commandLine_);
+    return child_;
 }
 
 void TOfficePlayer::Stop() {
-    watch_.reset();
+    keeper_.release();
     if (linked()) send(kQuit, 0, 0, 3);
     if (child_ && set_.links().launcher) set_.links().launcher->endAfterGrace(child_);
     child_ = {};
@@ -236,6 +282,7 @@ bool TOfficePlayer::takeHeartbeat(uint32_t windowHandle, uint32_t userData, cons
     if (windowHandle_ != 0 && windowHandle_ != windowHandle) return false;
     windowHandle_ = windowHandle;
     peer_ = from;
+    keeper_.heard();
     return true;
 }
 

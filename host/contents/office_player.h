@@ -34,6 +34,13 @@ enum class EOfficeFileKind : uint8_t { Presentation = 0, Text = 1, Workbook = 2 
 // 0 and 1 are taken as the kinds themselves). nullopt: not an office file.
 std::optional<EOfficeFileKind> officeFileKindOf(const std::u16string& file, uint16_t type);
 
+// Why the file is not what its name's ending says (an Office Open or
+// OpenDocument file is a zip, an older Office file a compound file, an RTF
+// starts "{\rtf", a PDF "%PDF"); empty when it is, or the ending has no
+// signature. Checked before docplayer gets it: its converter takes anything
+// it does not recognise as plain text and shows the bytes as garbage.
+std::u16string officeSignatureMismatch(const std::u16string& file);
+
 class TOfficePlayer : public viewers::ViewerContent {
 public:
     explicit TOfficePlayer(TOfficePlayerSet& set);
@@ -54,8 +61,8 @@ public:
     // docplayer fits its page to the play window again (752).
     void ResizeToPPT();
     void SwitchLanguage(uint32_t languageId);
-    // Raised (posted to the main thread) when docplayer ended without a stop.
-    std::function<void(TOfficePlayer&)> OnClosed;
+    std::u16string failure() const override { return failure_; }
+    const TPlayerKeeper& keeper() const { return keeper_; }
 
     uint64_t viewerId() const { return viewerId_; }
     uint32_t userToken() const { return userToken_; }
@@ -72,7 +79,7 @@ public:
 private:
     class Frame;  // the play window, the cover and the edit bar inside the viewer
     void send(uint16_t subType, int16_t value16, int32_t value32, int times = 1);
-    void watchChild();
+    RStartedChild relaunch();
 
     TOfficePlayerSet& set_;
     std::unique_ptr<Frame> frame_;
@@ -87,7 +94,9 @@ private:
     std::string caption_;
     std::string commandLine_;
     bool editing_ = false;
-    std::unique_ptr<QObject> watch_;  // the timer that notices docplayer's own end
+    viewers::TWindowViewer* viewer_ = nullptr;
+    std::u16string failure_;  // why the last Play did not start
+    TPlayerKeeper keeper_;
 };
 
 // The host's office players: docplayer's heartbeats find their proxy here,

@@ -54,7 +54,26 @@ std::string webCommandLine(const RWebCommandLine& l) {
 }
 
 TWebViewer::TWebViewer(QWidget* parent, WebViewerServices services)
-    : panel::TPanel(parent), services_(std::move(services)) {
+    : panel::TPanel(parent),
+      services_(std::move(services)),
+      keeper_(services_.launcher, {"webplayer", "the page cannot be shown",
+                                   [this] {
+                                       child_ = {};
+                                       relaunching_ = true;
+                                       const bool ok = Execute(ParentViewer_tm, requestUrl_, Kernel_u8m, update_,
+                                                               updateSeconds_);
+                                       relaunching_ = false;
+                                       return ok ? child_ : RStartedChild{};
+                                   },
+                                   [this](const std::string& why) {
+                                       if (reports_.lost) reports_.lost(why);
+                                   },
+                                   [this] {
+                                       if (reports_.back) reports_.back();
+                                   },
+                                   [this](const std::string& why) {
+                                       if (reports_.gaveUp) reports_.gaveUp(why);
+                                   }}) {
     SetColor(kWebViewerColor);
     if (!services_.windowIdOf) services_.windowIdOf = [](const QWidget* w) { return platform::nativeWindowIdOf(w); };
     setAttribute(Qt::WA_NativeWindow);
@@ -115,6 +134,7 @@ bool TWebViewer::Execute(viewers::TWindowViewer* Sender, const std::u16string& U
     try {
         if (live()) {
             if (PeerAddrIn_rm.sin_port == 0) {
+                requestUrl_ = Url_s16i;
                 pendingUrl_ = urlForPlayer(Url_s16i);
                 const auto login = splitWebLogin(Url_s16i);
                 URL_s16m = login ? login->address : Url_s16i;
@@ -155,6 +175,10 @@ bool TWebViewer::Execute(viewers::TWindowViewer* Sender, const std::u16string& U
             WebCaption_s16m.clear();
             return false;
         }
+        requestUrl_ = Url_s16i;
+        update_ = Update_b8i;
+        updateSeconds_ = UpdateTime_u32i;
+        if (!relaunching_) keeper_.watch(child_);
         pendingUrl_ = urlForPlayer(Url_s16i);
         const auto login = splitWebLogin(Url_s16i);
         URL_s16m = login ? login->address : Url_s16i;
@@ -169,6 +193,7 @@ bool TWebViewer::Execute(viewers::TWindowViewer* Sender, const std::u16string& U
 void TWebViewer::takeReady(uint32_t window, const sockaddr_in& peer) {
     Browser_WindowHandle_u32m = window;
     PeerAddrIn_rm = peer;
+    keeper_.heard();
     if (pendingUrl_) {
         send(webShowUrl(*pendingUrl_, 1));
         pendingUrl_.reset();
@@ -177,9 +202,13 @@ void TWebViewer::takeReady(uint32_t window, const sockaddr_in& peer) {
 
 void TWebViewer::takePageLoaded(const std::u16string& url) { URL_s16m = url; }
 
-void TWebViewer::takeHeartbeat(const sockaddr_in& peer) { PeerAddrIn_rm = peer; }
+void TWebViewer::takeHeartbeat(const sockaddr_in& peer) {
+    PeerAddrIn_rm = peer;
+    keeper_.heard();
+}
 
 void TWebViewer::UpdatePage(const std::u16string& URL_s16i, uint8_t Kind_u8i) {
+    requestUrl_ = URL_s16i;
     send(webShowUrl(urlForPlayer(URL_s16i), Kind_u8i));
     const auto login = splitWebLogin(URL_s16i);
     URL_s16m = login ? login->address : URL_s16i;
@@ -213,6 +242,7 @@ void TWebViewer::updateButton(const std::u16string& text) {
 
 void TWebViewer::Close() {
     try {
+        keeper_.release();
         for (int i = 0; i < 3; ++i) send(webCommand(kWebClose));
         if (child_ && services_.launcher) services_.launcher->endAfterGrace(child_);
         if (!loginFile_.empty()) platform::removeFile(loginFile_);

@@ -95,6 +95,14 @@ public:
     const sockaddr_in& PeerAddrIn_rp() const { return PeerAddrIn_rm; }
     TWebToolbar& toolbar() { return *toolbar_; }
     TContentCover& cover() { return *CoverPanel_tm; }
+    // What the keeper of its player tells the content that holds this viewer.
+    struct PlayerReports {
+        std::function<void(const std::string&)> lost;
+        std::function<void()> back;
+        std::function<void(const std::string&)> gaveUp;
+    };
+    void setPlayerReports(PlayerReports reports) { reports_ = std::move(reports); }
+    const TPlayerKeeper& keeper() const { return keeper_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +133,13 @@ private:
     RStartedChild child_;
     std::optional<std::u16string> pendingUrl_;  // shown once the player is ready
     std::filesystem::path loginFile_;
+    // The page as last asked for, login included: a restarted player shows it again.
+    std::u16string requestUrl_;
+    bool update_ = false;
+    uint32_t updateSeconds_ = 30;
+    bool relaunching_ = false;
+    PlayerReports reports_;
+    TPlayerKeeper keeper_;
 };
 
 }  // namespace contents

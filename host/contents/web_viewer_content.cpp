@@ -1,6 +1,7 @@
 #include "host/contents/web_viewer_content.h"
 
 #include "host/viewers/viewer/window_viewer.h"
+#include "platform/text.h"
 
 namespace contents {
 
@@ -8,6 +9,9 @@ TWebViewerContent::~TWebViewerContent() { stop(); }
 
 bool TWebViewerContent::start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& r) {
     proxy_ = std::make_unique<TWebViewer>(&viewer, services_);
+    proxy_->setPlayerReports({[this, &viewer](const std::string& why) { viewer.contentLost(this, platform::toUtf16(why)); },
+                              [this, &viewer] { viewer.contentBack(this); },
+                              [this, &viewer](const std::string& why) { viewer.contentGaveUp(this, platform::toUtf16(why)); }});
     // Behind whatever else the viewer holds, the cover still over the page.
     proxy_->cover().lower();
     proxy_->lower();

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -26,6 +28,29 @@ namespace {
 
 constexpr auto kKillWait = std::chrono::milliseconds(2000);
 constexpr uint32_t kPollMs = 5;
+
+// Ends of our children that a reaping call took before anyone asked how they
+// ended; the oldest go first past the bound.
+constexpr size_t kKeptEnds = 256;
+std::mutex gEndsMutex;
+std::deque<std::pair<int, int>> gEnds;  // pid, wait status
+
+void noteEnd(int pid, int status) {
+    std::lock_guard lock(gEndsMutex);
+    std::erase_if(gEnds, [pid](const auto& e) { return e.first == pid; });
+    gEnds.emplace_back(pid, status);
+    if (gEnds.size() > kKeptEnds) gEnds.pop_front();
+}
+
+void forgetEnd(int pid) {
+    std::lock_guard lock(gEndsMutex);
+    std::erase_if(gEnds, [pid](const auto& e) { return e.first == pid; });
+}
+
+ChildEnd endOf(int status) {
+    if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
+    return {false, WIFEXITED(status) ? WEXITSTATUS(status) : 0};
+}
 
 const Log& processLog() {
     static const Log log{"process"};
@@ -143,6 +168,7 @@ SpawnResult spawnProcess(const std::filesystem::path& program,
         ? posix_spawnp(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ)
         : posix_spawn(&pid, file.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (rc != 0) return {0, rc};
+    forgetEnd(static_cast<int>(pid));  // a pid the kernel gave out again
     return {static_cast<int>(pid), 0};
 }
 
@@ -153,7 +179,10 @@ bool isProcessRunning(int pid) {
     do {
         reaped = ::waitpid(pid, &status, WNOHANG);
     } while (reaped < 0 && errno == EINTR);
-    if (reaped == pid) return false;
+    if (reaped == pid) {
+        noteEnd(pid, status);
+        return false;
+    }
     if (reaped == 0) return true;
     // Not our child: it exists while a signal can reach it, unless it is a zombie
     // that its own parent has not reaped yet.
@@ -169,6 +198,7 @@ std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout) 
         int status = 0;
         const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
         if (reaped == pid) {
+            noteEnd(pid, status);
             if (WIFEXITED(status)) return WEXITSTATUS(status);
             if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         }
@@ -178,11 +208,39 @@ std::optional<int> waitForChildExit(int pid, std::chrono::milliseconds timeout) 
     }
 }
 
+std::optional<ChildEnd> takeChildEnd(int pid) {
+    if (pid <= 0) return std::nullopt;
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == pid) {
+        forgetEnd(pid);
+        return endOf(status);
+    }
+    if (reaped == 0) return std::nullopt;  // still running
+    std::lock_guard lock(gEndsMutex);
+    const auto it = std::find_if(gEnds.begin(), gEnds.end(), [pid](const auto& e) { return e.first == pid; });
+    if (it == gEnds.end()) return std::nullopt;
+    const ChildEnd end = endOf(it->second);
+    gEnds.erase(it);
+    return end;
+}
+
+std::string describeChildEnd(const ChildEnd& end) {
+    if (!end.signalled) return "exit code " + std::to_string(end.code);
+    const char* name = ::strsignal(end.code);
+    return "signal " + std::to_string(end.code) + (name ? std::string(" (") + name + ")" : std::string());
+}
+
 int reapEndedChildren() {
     int reaped = 0;
     for (;;) {
-        const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
         if (pid > 0) {
+            noteEnd(pid, status);
             ++reaped;
             continue;
         }

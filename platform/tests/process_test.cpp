@@ -176,6 +176,38 @@ TEST(ReapEndedChildren, LeavesNoZombieAndSparesTheLiving) {
     EXPECT_TRUE(platform::endProcess(living.pid(), 5s));
 }
 
+// How a child ended is known once, whichever call reaped it first: a host's
+// periodic reaper must not take it from the one that watches the child.
+TEST(TakeChildEnd, SaysHowOnceWhoeverReapedIt) {
+    Child coded(platform::spawnProcess(kChild, {"exit", "3"}));
+    Child killed(platform::spawnProcess(kChild, {"sleep", "60000"}));
+    Child checked(platform::spawnProcess(kChild, {"exit", "65"}));
+    ASSERT_TRUE(coded.started && killed.started && checked.started);
+    EXPECT_FALSE(platform::takeChildEnd(killed.pid())) << "still running";
+    ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+    // Reaped by the catch-all reaper, and by a plain running check.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        platform::reapEndedChildren();
+        return ::kill(coded.pid(), 0) != 0 && ::kill(killed.pid(), 0) != 0;
+    }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(checked.pid()); }, 10s));
+    const auto c = platform::takeChildEnd(coded.pid());
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->signalled);
+    EXPECT_EQ(c->code, 3);
+    EXPECT_EQ(platform::describeChildEnd(*c), "exit code 3");
+    const auto k = platform::takeChildEnd(killed.pid());
+    ASSERT_TRUE(k);
+    EXPECT_TRUE(k->signalled);
+    EXPECT_EQ(k->code, SIGKILL);
+    EXPECT_EQ(platform::describeChildEnd(*k).rfind("signal 9", 0), 0u) << platform::describeChildEnd(*k);
+    const auto e = platform::takeChildEnd(checked.pid());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->code, 65);
+    EXPECT_FALSE(platform::takeChildEnd(coded.pid())) << "told once";
+    EXPECT_FALSE(platform::takeChildEnd(::getpid())) << "not a child";
+}
+
 TEST(ProcessRunning, OwnProcessRunsAndNonPidsDoNot) {
     EXPECT_TRUE(platform::isProcessRunning(::getpid()));
     EXPECT_TRUE(platform::isProcessRunning(1));  // not our child

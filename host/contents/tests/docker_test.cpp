@@ -6,9 +6,15 @@
 
 #include <QApplication>
 
+#include <signal.h>
+
+#include <set>
+
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/foreign_window.h"
+#include "platform/text.h"
+#include "testsupport/scratch.h"
 #include "testsupport/child_case.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
@@ -69,6 +75,69 @@ TEST(DockerOnTheTestWall, DocksAWindowIntoAViewerUnderAWindowManager) {
     ASSERT_TRUE(manager.running()) << manager.failure();
     const auto child = testsupport::runCaseOnDisplay(wall.display(), "DockerOnTheTestWall.ChildDocksAWindowIntoAViewer",
                                                      kChildMark);
+    ASSERT_TRUE(child.exitCode) << child.failure;
+    EXPECT_EQ(*child.exitCode, 0);
+}
+
+constexpr char kEndsChildMark[] = "WALL_DOCKER_ENDS_CHILD";
+
+viewers::TWindowViewer* firstViewer(viewers::testing::WallRig& rig) { return rig.viewers().empty() ? nullptr : rig.viewers()[0]; }
+
+// A docked program that ends is started and docked again as asked, a bounded
+// number of times; then, as for a desktop window that is gone, the viewer
+// shows why and keeps the request. Nothing is said to play meanwhile.
+TEST(DockerOnTheTestWall, ChildDockedProgramsThatEnd) {
+    if (!std::getenv(kEndsChildMark)) GTEST_SKIP() << "runs as the child of DockedProgramsThatEnd";
+    viewers::testing::WallRig rig{""};
+    testsupport::ScratchDir dir;
+    RestartPolicy fast;
+    fast.pauses = {50ms, 100ms, 150ms};
+    fast.look = 50ms;
+    TPlayerLauncher launcher({dir.path(), 300ms, fast});
+    registerContentMakers(rig.face().contentMakers(), ProxyEnvironment{&launcher, [] { return 1u; }});
+    viewers::TWindowViewer* v = firstViewer(rig);
+    ASSERT_TRUE(v);
+    const auto playing = [&] { return rig.face().allViewerInfo().viewers.at(0).info.Playing_b8; };
+    const auto docker = [&] { return dynamic_cast<const TDocker*>(v->content()); };
+    const std::u16string line = u"\"" + (dir.path() / "ids").u16string() + u"\" 20c040 10 10 200 150";
+    ASSERT_EQ(v->DockApp(9, std::filesystem::path(X_WINDOW_CHILD).u16string(), line, u""), viewers::PlayResult::Started);
+    std::set<int> pids;
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(viewers::testing::waitDelivering([&] {
+            return docker() && docker()->docked().Docked_b8p() && !pids.count(docker()->docked().processId()) &&
+                   v->ShowsContent_b8p();
+        }, 20s)) << "round " << round << ": not docked again";
+        EXPECT_TRUE(playing());
+        const int pid = docker()->docked().processId();
+        pids.insert(pid);
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(viewers::testing::waitDelivering([&] { return !v->ShowsContent_b8p(); }, 20s));
+        EXPECT_FALSE(playing()) << "round " << round;
+    }
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return v->content() == nullptr && v->failedStart(); }, 20s));
+    EXPECT_EQ(pids.size(), 4u);
+    EXPECT_NE(v->standInText().find(u"signal 9"), std::u16string::npos) << platform::toUtf8(v->standInText());
+    EXPECT_EQ(v->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, kContentKindDocked);
+    EXPECT_FALSE(playing());
+    v->StopPlay(false);
+
+    // A desktop window whose program ends: nothing to start again.
+    testsupport::WindowChild child(X_WINDOW_CHILD, std::getenv("DISPLAY"), 0x20c040, 40, 50, 160, 120);
+    const uint64_t window = child.awaitWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(v->DockWindow(uint32_t(window)), viewers::PlayResult::Started);
+    EXPECT_TRUE(playing());
+    ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return v->content() == nullptr && v->failedStart(); }, 20s));
+    EXPECT_NE(v->standInText().find(u"the window is gone"), std::u16string::npos) << platform::toUtf8(v->standInText());
+    EXPECT_FALSE(playing());
+}
+
+TEST(DockerOnTheTestWall, DockedProgramsThatEnd) {
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto child = testsupport::runCaseOnDisplay(wall.display(), "DockerOnTheTestWall.ChildDockedProgramsThatEnd",
+                                                     kEndsChildMark, 120s);
     ASSERT_TRUE(child.exitCode) << child.failure;
     EXPECT_EQ(*child.exitCode, 0);
 }

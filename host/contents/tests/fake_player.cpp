@@ -5,8 +5,10 @@
 // it reports: PORT (the host's command port), BEATMS (heartbeat period),
 // WINDOW and TOKEN (the values its heartbeat names; its window is its own,
 // told apart by its pid, unless COLOUR with DISPLAY makes a real one of that
-// colour inside the viewer's window), SILENT=1 (no heartbeat), IGNOREQUIT=1
-// (a player that hangs on its way out).
+// colour inside the viewer's window; PAINT instead paints the viewer's window
+// itself, as clipdeck draws its pictures), SILENT=1 (no heartbeat),
+// IGNOREQUIT=1 (a player that hangs on its way out), EXITMS and EXITCODE (a
+// player that ends by itself that long after its start).
 #include <QCoreApplication>
 
 #include <chrono>
@@ -92,7 +94,12 @@ int main(int argc, char** argv) {
     uint64_t window = 0x10000000u + static_cast<uint64_t>(platform::currentProcessId());
     std::unique_ptr<testsupport::XChildWindow> drawn;
     const int32_t colour = ini.ReadInteger("FAKE", "COLOUR", -1);
-    if (colour >= 0 && std::getenv("DISPLAY")) {
+    const int32_t paint = ini.ReadInteger("FAKE", "PAINT", -1);
+    if (paint >= 0 && std::getenv("DISPLAY")) {
+        drawn = testsupport::XChildWindow::painter(std::getenv("DISPLAY"), number(f[role.windowField]),
+                                                   static_cast<uint32_t>(paint));
+        log << "painted " << (drawn ? drawn->id() : 0) << std::endl;
+    } else if (colour >= 0 && std::getenv("DISPLAY")) {
         drawn = testsupport::XChildWindow::open(std::getenv("DISPLAY"), number(f[role.windowField]),
                                                 static_cast<uint32_t>(colour));
         log << "drawn " << (drawn ? drawn->id() : 0) << std::endl;
@@ -105,6 +112,9 @@ int main(int argc, char** argv) {
     const bool silent = ini.ReadBool("FAKE", "SILENT", false);
     const bool ignoreQuit = ini.ReadBool("FAKE", "IGNOREQUIT", false);
     const auto port = static_cast<uint16_t>(ini.ReadInteger("FAKE", "PORT", 36963));
+    const int32_t exitMs = ini.ReadInteger("FAKE", "EXITMS", -1);
+    const int exitCode = ini.ReadInteger("FAKE", "EXITCODE", 0);
+    const auto startedAt = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> quitAt;
 
     TClientSocket_UDP socket;
@@ -117,10 +127,14 @@ int main(int argc, char** argv) {
             log << "host gone" << std::endl;
             return 0;
         }
+        if (exitMs >= 0 && std::chrono::steady_clock::now() >= startedAt + std::chrono::milliseconds(exitMs)) {
+            log << "exit " << exitCode << std::endl;
+            return exitCode;
+        }
         if (std::chrono::steady_clock::now() >= nextBeat) {
             if (!silent && !quitAt) socket.SendBuffer("127.0.0.1", port, beat.data(), static_cast<int32_t>(beat.size()));
             nextBeat += period;
-            if (drawn) drawn->fitParent();
+            if (drawn && !quitAt) drawn->fitParent();
         }
         std::vector<uint8_t> got(65536);
         sockaddr_in from{};

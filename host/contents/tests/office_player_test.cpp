@@ -5,6 +5,7 @@
 #include "host/contents/office_player.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -99,7 +100,8 @@ protected:
         port_.SetPort_u16p(36963);
         ASSERT_TRUE(port_.Open(false, "127.0.0.1"));
         document_ = host_.path() / "plan.docx";
-        std::ofstream(document_) << "not read by the stand-in";
+        // A zip's signature, as a real .docx starts; the rest is not read by the stand-in.
+        std::ofstream(document_, std::ios::binary) << std::string("PK\x03\x04", 4) << "not read by the stand-in";
     }
     void TearDown() override {
         engine_.reset();
@@ -223,6 +225,74 @@ TEST_F(OfficeProxy, ADocplayerDeafToTheQuitIsEndedAfterTheGrace) {
     viewer(0).StopPlay(false);
     EXPECT_TRUE(waitPumping([&] { return countCommand(pid, "750 ") == 3; }, 5s)) << "three quit messages";
     EXPECT_TRUE(waitPumping([&] { return !platform::isProcessRunning(pid); }, 5s));
+}
+
+// What an office file must start with to be the document its ending says.
+TEST(OfficeSignature, AFileIsCheckedAgainstItsEnding) {
+    testsupport::ScratchDir dir;
+    std::string random(3000, '\0');
+    uint32_t x = 12345;
+    for (char& c : random) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    random[0] = 'Q';  // not by chance a signature
+    const std::string zip("PK\x03\x04\x14\x00", 6), compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00", 9);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"random.docx", random, false}, {"random.pptx", random, false}, {"random.xls", random, false},
+        {"empty.xlsx", "", false},      {"short.docx", "PK", false},    {"zip.doc", zip, false},
+        {"real.docx", zip, true},       {"real.XLSX", zip, true},       {"real.odp", zip, true},
+        {"old.doc", compound, true},    {"old.ppt", compound, true},    {"compound.pptx", compound, false},
+        {"text.rtf", "{\\rtf1 hi", true}, {"plain.rtf", "hello", false}, {"paper.pdf", "%PDF-1.7", true},
+        {"notes", random, true},  // no ending: nothing to check against
+    };
+    for (const Case& c : cases) {
+        const auto file = dir.path() / c.name;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const auto why = contents::officeSignatureMismatch(platform::toUtf16(file.string()));
+        EXPECT_EQ(why.empty(), c.fits) << c.name << ": " << platform::toUtf8(why);
+    }
+    EXPECT_EQ(contents::officeSignatureMismatch(platform::toUtf16((dir.path() / "random.docx").string())),
+              u"not a docx document");
+    EXPECT_FALSE(contents::officeSignatureMismatch(platform::toUtf16((dir.path() / "gone.docx").string())).empty());
+}
+
+// 3000 random bytes named .docx: docplayer would show them as text. The viewer
+// shows the stand-in with the reason; nothing is started, nothing plays.
+TEST_F(OfficeProxy, ADocumentThatIsNotWhatItsEndingSaysShowsWhy) {
+    const auto file = host_.path() / "garbage.docx";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 3000; ++i) out.put(static_cast<char>((i * 7919 + 13) & 0xFF));
+    }
+    EXPECT_EQ(viewer(0).StartPlay_OfficeFile(3, platform::toUtf16(file.string()), false, false),
+              viewers::PlayResult::ContentFailed);
+    EXPECT_NE(viewer(0).standInText().find(u"not a docx document"), std::u16string::npos)
+        << platform::toUtf8(viewer(0).standInText());
+    EXPECT_FALSE(viewer(0).ShowsContent_b8p());
+    EXPECT_EQ(viewer(0).playStateMessage().size(), 41u);
+    EXPECT_EQ(viewer(0).PlayContext_prp().Host_pc16, platform::toUtf16(file.string())) << "the request is kept";
+    for (const auto& e : fs::directory_iterator(host_.path()))
+        EXPECT_EQ(e.path().filename().string().rfind("docplayer-", 0), std::string::npos) << "docplayer was started";
+}
+
+// A docplayer killed while it shows its document comes back with the same
+// command line; the viewer keeps its request and plays again once heard.
+TEST_F(OfficeProxy, AKilledDocplayerIsStartedAgainWithTheSameLine) {
+    auto* p = playLinked(0, document_);
+    ASSERT_TRUE(p);
+    const int first = p->child().pid;
+    const std::string line = readAll(record(first, ".args"));
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(waitPumping([&] { return !viewer(0).ShowsContent_b8p(); }, 10s));
+    EXPECT_EQ(viewer(0).playStateMessage().size(), 41u) << "nothing plays while it is away";
+    ASSERT_TRUE(waitPumping([&] { return p->child() && p->child().pid != first && p->linked(); }, 20s));
+    EXPECT_EQ(readAll(record(p->child().pid, ".args")), line);
+    EXPECT_TRUE(waitPumping([&] { return viewer(0).ShowsContent_b8p(); }, 10s));
+    EXPECT_EQ(viewer(0).content(), p);
+    EXPECT_EQ(viewer(0).PlayContext_prp().Host_pc16, platform::toUtf16(document_.string()));
 }
 
 TEST_F(OfficeProxy, APathWithASemicolonStartsNothing) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +107,67 @@ TEST_F(Launcher, UserTokensAreFreshAndNeverZero) {
     const auto a = launcher.nextUserToken(), b = launcher.nextUserToken();
     EXPECT_NE(a, 0u);
     EXPECT_NE(a, b);
+}
+
+}  // namespace
+
+namespace {
+
+// The keeper's tries: a player that keeps running for a while between its ends
+// has its tries back each time; one that ends again at once is given up on
+// after the last pause. Real processes, killed by the test.
+TEST_F(Launcher, AKeeperGivesTriesBackToAPlayerThatSettled) {
+    writePlayer(host.path(), "while :; do sleep 0.05; done\n");
+    contents::RestartPolicy policy;
+    policy.pauses = {20ms, 40ms, 60ms};
+    policy.settled = 400ms;
+    policy.look = 20ms;
+    contents::TPlayerLauncher launcher({host.path(), 300ms, policy});
+    std::vector<std::string> lost;
+    std::string gaveUp;
+    int backs = 0;
+    contents::TPlayerKeeper keeper(&launcher, {"player", "", [&] { return launcher.start("Bin/HApp/player", "same;"); },
+                                               [&](const std::string& why) { lost.push_back(why); },
+                                               [&] { ++backs; },
+                                               [&](const std::string& why) { gaveUp = why; }});
+    const auto first = launcher.start("Bin/HApp/player", "same;");
+    ASSERT_TRUE(first);
+    keeper.watch(first);
+    // Six ends, each after the player settled: never given up.
+    for (int round = 0; round < 6; ++round) {
+        const auto child = keeper.child();
+        ASSERT_TRUE(child) << round;
+        keeper.heard();
+        testsupport::waitDelivering([] { return false; }, 500ms);  // past the settled time
+        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return keeper.child() && keeper.child().pid != child.pid; }, 5s))
+            << "round " << round << " not started again";
+    }
+    EXPECT_TRUE(gaveUp.empty());
+    EXPECT_EQ(keeper.restarts(), 6u);
+    EXPECT_EQ(lost.size(), 6u);
+    for (const auto& why : lost) EXPECT_NE(why.find("signal 9"), std::string::npos) << why;
+    // Settled once more, ends that come at once use its tries up: three
+    // restarts, then given up.
+    keeper.heard();
+    testsupport::waitDelivering([] { return false; }, 500ms);
+    int kills = 0;
+    while (gaveUp.empty()) {
+        const auto child = keeper.child();
+        ASSERT_TRUE(child) << kills;
+        keeper.heard();
+        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+        ASSERT_LE(++kills, 4);
+        ASSERT_TRUE(testsupport::waitDelivering([&] {
+            return !gaveUp.empty() || (keeper.child() && keeper.child().pid != child.pid);
+        }, 5s));
+    }
+    EXPECT_EQ(kills, 4);
+    EXPECT_NE(gaveUp.find("signal 9"), std::string::npos) << gaveUp;
+    EXPECT_TRUE(keeper.gaveUp());
+    EXPECT_EQ(keeper.restarts(), 9u);
+    EXPECT_EQ(std::count(lost.begin(), lost.end(), lost.front()), static_cast<long>(lost.size()));
+    EXPECT_EQ(readAll(host.path() / "Bin/HApp/started"), "1\nsame;\n" + (host.path() / "Bin/HApp").string() + "\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // port: the command line, the commands it sends, the player's messages it
 // takes, and that it ends only its own child.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "host/contents/tests/web_viewer_rig.h"
 #include "platform/files.h"
@@ -205,6 +206,28 @@ TEST_F(WebViewerPort, CloseTellsThreeTimesAndEndsOnlyItsOwnChild) {
     EXPECT_TRUE(viewers::testing::waitDelivering([&] { return !contents::TPlayerLauncher::isRunning(child); }, 5s));
     EXPECT_TRUE(platform::isProcessRunning(bystander.pid));
     platform::endProcess(bystander.pid, 2s);
+}
+
+// A webplayer killed while it shows a page is started again and shows the
+// same page once it is ready; meanwhile the viewer is not said to play.
+TEST_F(WebViewerPort, AKilledPlayerComesBackWithTheSamePage) {
+    startPage();
+    ready();
+    ASSERT_EQ(pumpReceive(rig.player, 1, 2s).size(), 1u);
+    EXPECT_TRUE(rig.viewer->ShowsContent_b8p());
+    const int first = rig.proxy()->child().pid;
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return !rig.viewer->ShowsContent_b8p(); }, 5s));
+    EXPECT_EQ(rig.viewer->playStateMessage().size(), 41u);
+    EXPECT_FALSE(rig.wall.face().allViewerInfo().viewers.at(0).info.Playing_b8);
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.starts().size() == 2; }, 20s)) << "not started again";
+    EXPECT_NE(rig.proxy()->child().pid, first);
+    EXPECT_NE(rig.starts()[1].find(";about:blank;"), std::string::npos) << rig.starts()[1];
+    ASSERT_TRUE(rig.send(rig.player, readyMessage(kPanelWindow + 2, rig.viewer->ID_u64p())));
+    const auto got = pumpReceive(rig.player, 1, 3s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(urlOf701(got[0]), u"http://127.0.0.1:8/a;b?c=1");
+    EXPECT_TRUE(viewers::testing::waitDelivering([&] { return rig.viewer->ShowsContent_b8p(); }, 3s));
 }
 
 TEST_F(WebViewerPort, ResetViewerIdSends716) {

@@ -287,16 +287,7 @@ void WallHost::registerOfficePlayers() {
     links.languageId = [this] { return language_->GetCurrentLanguageID_u32p(); };
     links.regKind = [this] { return config_->RegDevKind_u8p(); };
     officePlayers_ = std::make_unique<contents::TOfficePlayerSet>(std::move(links));
-    viewerEngine_->face().contentMakers().add(3, [this](viewers::TWindowViewer& viewer) {
-        auto player = officePlayers_->make();
-        // Ended by itself: the viewer stops showing it, later, off this call.
-        player->OnClosed = [&viewer](contents::TOfficePlayer& closed) {
-            QTimer::singleShot(0, &viewer, [&viewer, gone = &closed] {
-                if (viewer.content() == gone) viewer.StopPlay(false);
-            });
-        };
-        return player;
-    });
+    viewerEngine_->face().contentMakers().add(3, [this](viewers::TWindowViewer&) { return officePlayers_->make(); });
     commandPort_->RegisterHeartbeat(kComponentOfficePlayer, 48,
                                     [this](const RWallCommand& m) { officePlayers_->heartbeat(m); });
 }

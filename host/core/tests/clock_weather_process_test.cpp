@@ -300,4 +300,74 @@ TEST_F(ClockWeatherProcess, AKilledHostReopensTheClockItShowed) {
     EXPECT_EQ(linesOf(helperFile("weatherpanel", ".args")).size(), 0u) << "the weather was not shown";
 }
 
+// A clock or weather panel killed while it shows comes back with the same
+// command line and is steered again.
+struct HelperRow {
+    const char* name;
+    uint16_t open, probe;
+    bool city;  // the open names a city
+};
+
+class ClockWeatherKilled : public ClockWeatherProcess, public ::testing::WithParamInterface<HelperRow> {
+protected:
+    int pidOf(const std::string& name) {
+        std::ifstream in(helperFile(name, ".pid"));
+        int pid = 0;
+        return (in >> pid) ? pid : 0;
+    }
+    // Kills the running one and waits for the next start; its pid.
+    int killAndWaitForTheNext(const std::string& name, size_t starts) {
+        const int pid = pidOf(name);
+        EXPECT_GT(pid, 0);
+        if (pid <= 0 || ::kill(pid, SIGKILL) != 0) return 0;
+        testsupport::waitFor([&] { return linesOf(helperFile(name, ".args")).size() > starts; }, 20s);
+        testsupport::waitFor([&] { return pidOf(name) != pid; }, 5s);
+        return pidOf(name) != pid ? pidOf(name) : 0;
+    }
+};
+
+TEST_P(ClockWeatherKilled, ComesBackWithTheSameLine) {
+    const HelperRow& row = GetParam();
+    console(row.open, 0, 0, row.city ? city(u"北京") : Bytes{});
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile(row.name, ".args")).size() == 1; }, 10s));
+    ASSERT_TRUE(linked(row.name, row.probe));
+    const auto line = linesOf(helperFile(row.name, ".args"))[0];
+    ASSERT_GT(killAndWaitForTheNext(row.name, 1), 0) << "not started again";
+    const auto lines = linesOf(helperFile(row.name, ".args"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], line);
+    fs::remove(helperFile(row.name, ".log"));
+    EXPECT_TRUE(linked(row.name, row.probe)) << "the new one is not steered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, ClockWeatherKilled,
+                         ::testing::Values(HelperRow{"digitalclock", 1001, 1004, false},
+                                           HelperRow{"weatherpanel", 1051, 1054, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past its tries the clock is given up on; a console's next open starts it
+// anew at once (it used to do nothing until a close was sent).
+TEST_F(ClockWeatherProcess, AClockGivenUpOnOpensAgainOnTheNextOpen) {
+    console(1001);
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == 1; }, 10s));
+    const auto pidOf = [&] {
+        std::ifstream in(helperFile("digitalclock", ".pid"));
+        int pid = 0;
+        return (in >> pid) ? pid : 0;
+    };
+    for (size_t starts = 1; starts <= 4; ++starts) {
+        ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == starts; }, 20s));
+        int pid = 0;
+        ASSERT_TRUE(testsupport::waitFor([&] { return (pid = pidOf()) > 0 && platform::isProcessRunning(pid); }, 5s));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(pid); }, 5s));
+    }
+    // Three restarts and no fourth.
+    testsupport::waitFor([] { return false; }, 6s);
+    EXPECT_EQ(linesOf(helperFile("digitalclock", ".args")).size(), 4u);
+    console(1001);
+    EXPECT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("digitalclock", ".args")).size() == 5; }, 10s));
+    EXPECT_TRUE(linked("digitalclock", 1004));
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(OfficeInTheHost, PlaysLinksAndStopsItsOwnDocplayer) {
     auto wall = wallWhen([](const auto& a) { return a.viewers.size() == 2; });
     ASSERT_TRUE(wall);
     const auto document = tree_.path() / "plan.docx";
-    std::ofstream(document) << "x";
+    std::ofstream(document, std::ios::binary) << std::string("PK\x03\x04", 4) << "x";  // a zip, as a .docx is
     const uint64_t first = wall->viewers[0].info.ID_u64, second = wall->viewers[1].info.ID_u64;
     play(first, document);
     ASSERT_TRUE(testsupport::waitFor([&] { return started().size() == 1; }, 60s));

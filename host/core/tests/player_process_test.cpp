@@ -7,12 +7,14 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include <QImage>
 
 #include "common/base/message.h"
 #include "common/net/udp_server.h"
 #include "host/core/tests/host_process_rig.h"
+#include "host/viewers/face/viewer_info.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/test_wall.h"
@@ -176,6 +178,46 @@ TEST_F(HostPlaysMedia, OnTheTestWallClipdeckDrawsIntoTheViewersWindow) {
     for (int pid : started_) platform::endProcess(pid, 5s);
 }
 
+// clipdeck draws its pictures straight into the viewer's window, where they
+// stay until the window is painted again: a stop must not leave the last one.
+TEST_F(HostPlaysMedia, AStoppedViewerShowsItsOwnBackgroundAtOnce) {
+    testsupport::TestWall wall{1, 1, 640, 480};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    constexpr uint32_t kColour = 0x00C03A7B;
+    fake("PAINT=" + std::to_string(kColour) + "\n");
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    const std::string keptQpa = qpa ? qpa : "";
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", wall.display().c_str(), 1);
+    start();
+    if (keptQpa.empty()) ::unsetenv("QT_QPA_PLATFORM");
+    else ::setenv("QT_QPA_PLATFORM", keptQpa.c_str(), 1);
+    ::unsetenv("DISPLAY");
+    const uint64_t viewer = firstViewer();
+    ASSERT_NE(viewer, 0u);
+    play(viewer);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !logged(log(), "painted ").empty(); }, 10s));
+    const uint64_t window = std::stoull(fieldsOf(logged(log(), "arg ").front())[1]);
+    testsupport::XCanvas canvas(wall.display());
+    ASSERT_TRUE(canvas.opened());
+    const auto playerColourAt = [&](int share) {
+        const auto px = canvas.readWindow(window, 64, 64);
+        if (px.empty()) return -1;
+        int n = 0;
+        for (uint32_t p : px) n += p == kColour;
+        return n * 100 / static_cast<int>(px.size()) >= share ? 1 : 0;
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return playerColourAt(90) == 1; }, 10s))
+        << "the player's picture never reached the viewer's window";
+    common::ByteWriter stop;
+    stop.u64(viewer);
+    send(520, 0, 0, stop.take());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !logged(log(), "quit").empty(); }, 5s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return playerColourAt(1) == 0; }, 10s))
+        << "the stopped viewer still shows the player's last picture";
+    for (int pid : started_) platform::endProcess(pid, 5s);
+}
+
 }  // namespace
 
 namespace {
@@ -282,6 +324,65 @@ TEST_P(HostShowsPicture, APictureCommandStartsThePlayerAndTheStopEndsThatOneOnly
     send(520, 0, 0, stop.take());
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(pid); }, 8s));
     EXPECT_TRUE(platform::isProcessRunning(impostor.pid));
+}
+
+// Random bytes named .png: the player says it cannot show them, and the host
+// neither starts it again nor says the viewer plays; the request is kept.
+TEST_P(HostShowsPicture, APictureThatDoesNotOpenShowsWhyAndIsNotSaidToPlay) {
+    const auto log = tree_.path() / "Bin/HApp/pictureplayer.log";
+    if (GetParam() == PicturePlayer::StandIn)
+        std::ofstream(tree_.path() / "Bin/HApp/pictureplayer.ini") << "[FAKE]\nBEATMS=100\nEXITMS=300\nEXITCODE=65\n";
+    const auto broken = tree_.path() / "MaterialFiles/Image/broken.png";
+    {
+        std::ofstream out(broken, std::ios::binary);
+        for (int i = 0; i < 3000; ++i) out.put(static_cast<char>((i * 7919 + 31) & 0xFF));
+    }
+    // The X platform's session bus library keeps a buffer to the end; counted
+    // as a leak, it would turn the player's exit code into the sanitizer's.
+    std::ofstream(tree_.path() / "lsan.supp") << "leak:libdbus-1.so\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string keptLsan = lsan ? lsan : "";
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + (tree_.path() / "lsan.supp").string()).c_str(), 1);
+    startShowing();
+    if (keptLsan.empty()) ::unsetenv("LSAN_OPTIONS");
+    else ::setenv("LSAN_OPTIONS", keptLsan.c_str(), 1);
+    const uint64_t viewer = firstViewer();
+    ASSERT_NE(viewer, 0u);
+    show(viewer, broken);
+    // Asked with 473 until the player has come and gone.
+    const auto viewerSaysPlaying = [&]() -> std::optional<bool> {
+        common::ByteWriter w;
+        auto head = makeHead(kMainQuery, 473, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers);
+        head.ACK_b8 = 1;
+        head.writeTo(w);
+        const auto q = w.take();
+        socket_.SendBuffer("127.0.0.1", 36963, q.data(), static_cast<int32_t>(q.size()));
+        std::vector<uint8_t> got(65536);
+        sockaddr_in from{};
+        for (int n; (n = socket_.ReceiveBuffer(got.data(), 65536, from, 300)) > 0;) {
+            const auto all = viewers::readAllViewerInfoMessage(std::span(got.data(), static_cast<size_t>(n)));
+            if (!all) continue;
+            for (const auto& e : all->viewers)
+                if (e.info.ID_u64 == viewer && e.host == broken.u16string() && e.info.PlayKind_Main_u8 == 1)
+                    return e.info.Playing_b8;
+        }
+        return std::nullopt;
+    };
+    std::set<int> seen;  // every player that ran
+    const auto look = [&] {
+        for (int pid : players()) seen.insert(pid);
+        return seen.size();
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] { return look() > 0 || !logged(log, "arg ").empty(); }, 10s))
+        << "pictureplayer not started";
+    EXPECT_TRUE(testsupport::waitFor([&] { return look() <= 1 && players().empty() && viewerSaysPlaying() == false; }, 15s))
+        << "the viewer is still said to play";
+    // Past the first restart's pause: nothing was started again.
+    testsupport::waitFor([&] { look(); return false; }, 1500ms);
+    EXPECT_TRUE(players().empty());
+    EXPECT_LE(seen.size(), 1u) << "started again";
+    if (GetParam() == PicturePlayer::StandIn) EXPECT_EQ(logged(log, "arg ").size(), 1u);
+    EXPECT_EQ(viewerSaysPlaying(), false) << "the request is kept, not shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, HostShowsPicture, ::testing::Values(PicturePlayer::StandIn, PicturePlayer::Staged),

@@ -64,7 +64,7 @@ protected:
             };
         });
         launcher_ = std::make_unique<contents::TPlayerLauncher>(
-            contents::TPlayerLauncher::Settings{host_.path(), 300ms});
+            contents::TPlayerLauncher::Settings{host_.path(), 300ms, restartPolicy()});
         contents::registerContentMakers(face().contentMakers(), {launcher_.get(), [this] { return ++counter_; }});
         contents::PlayerLinkEnvironment env;
         env.face = &face();
@@ -81,6 +81,8 @@ protected:
 
     // The wall's settings, for a case that needs other ones.
     virtual viewers::ViewerConfig wallConfig() const { return {}; }
+    // How players that end are brought back, for a case that needs other pauses.
+    virtual contents::RestartPolicy restartPolicy() const { return {}; }
 
     // The stand-in under name in folder, with its [FAKE] settings.
     void install(const std::string& folder, const std::string& name, const std::string& settings) {

@@ -185,8 +185,11 @@ TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     send(519, playBody(split[2], countedText(u"http://127.0.0.1:9/board", 1)), 2);
     auto showing = [&](const viewers::AllViewerInfo& a) {
         size_t kept = 0;
-        for (const auto& e : a.viewers)
-            kept += e.info.Playing_b8 && (e.host == pictureText || e.host == goneClip || e.host == u"http://127.0.0.1:9/board");
+        // A kept request that does not show is named, but not said to play.
+        for (const auto& e : a.viewers) {
+            kept += e.host == pictureText || e.host == goneClip || e.host == u"http://127.0.0.1:9/board";
+            if (e.host == goneClip && e.info.Playing_b8) return false;
+        }
         return a.viewers.size() == 5 && kept == 3;
     };
     given = wallWhen(showing, 10s);

@@ -34,7 +34,7 @@ AllViewerInfo TWindowViewerFace::allViewerInfo() {
         r.ManualCreate_b8 = v->ManualCreate_b8p();
         r.ViewerState_u8 = static_cast<uint8_t>(v->ViewerState_n32p() & 0xFF);
         r.Floating_b8 = v->Floating_b8p();
-        r.Playing_b8 = v->Playing_b8p();
+        r.Playing_b8 = v->ShowsContent_b8p();  // a kept request that does not show is no play
         r.Cycling_b8 = v->Cycling_b8p();
         r.PlayKind_Main_u8 = pc.Head_r.PlayKind_r.MainKind_u8;
         r.PlayKind_Sub_u16 = pc.Head_r.PlayKind_r.SubKind_u16;

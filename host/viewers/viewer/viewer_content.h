@@ -53,6 +53,9 @@ class ViewerContent {
 public:
     virtual ~ViewerContent() = default;
     virtual bool start(TWindowViewer& viewer, const ContentRequest& request) = 0;
+    // Why the last start gave false, as the stand-in shows it; empty: the
+    // viewer names the outcome only.
+    virtual std::u16string failure() const { return {}; }
     // In place, without a stop (a new picture in a picture viewer); false: not supported.
     virtual bool replace(const ContentRequest&) { return false; }
     virtual void stop() = 0;

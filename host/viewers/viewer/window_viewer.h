@@ -165,6 +165,19 @@ public:
     void SendPlayState();
     const ViewerContent* content() const { return content_.get(); }
     ViewerContent* content() { return content_.get(); }
+    // What the content's player tells its viewer between start and stop; a
+    // word from a content that is no longer this viewer's is ignored. Lost:
+    // the player is gone and is being started again, so nothing shows (the
+    // viewer's own background) and the peers hear it is not playing. Back:
+    // it shows again. Given up: the request is kept, a stand-in shows why
+    // (the content is freed later, off the content's own call).
+    void contentLost(const ViewerContent* from, const std::u16string& why);
+    void contentBack(const ViewerContent* from);
+    void contentGaveUp(const ViewerContent* from, const std::u16string& why);
+    // Something plays: a content runs and its player is not away. What the
+    // play state and the viewer set tell the peers (a kept request that does
+    // not show is no play).
+    bool ShowsContent_b8p() const { return content_ != nullptr && !contentAway_; }
     // Why the kept request is not shown (nullopt while it is, or nothing is asked).
     std::optional<PlayResult> failedStart() const { return failedStart_; }
     // What the viewer draws in place of a content that did not start: the
@@ -206,12 +219,16 @@ private:
     PlayResult keepFailed(const ContentRequest& request, PlayResult why);
     void stopContent();
     void paintStandIn();
+    void paintBackgroundNow();
 
     bool ForceDoResize_b8m = false;
     std::mutex CS_tm;  // guards Busy_b8m: case and cycle threads ask for starts too
     bool Busy_b8m = false;
     std::unique_ptr<ViewerContent> content_;
     std::optional<PlayResult> failedStart_;  // the play context holds a request that did not start
+    std::u16string failedWhy_;               // the stand-in's reason when the player gave it; else the result's name
+    bool contentAway_ = false;               // the content's player is gone and being started again
+    uint64_t contentStarts_ = 0;             // tells a content apart from a later one at the same address
     RCoordinateRect FRect_Bounds_rm, FRect_Split_rm;
     bool ManualCreate_b8m = false;
     int32_t ResizeSign_n32m = -1;

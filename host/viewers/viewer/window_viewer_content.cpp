@@ -2,6 +2,9 @@
 // while busy or while a case start is pending, stop what was shown, check the
 // file, prepare for a case or make and start the content object) and ends
 // with the play state sent to the local peers.
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -92,13 +95,18 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
         return PlayResult::Prepared;
     }
     WaitCasePlay_b8m = false;
+    ++contentStarts_;
     content_ = (*make)(*this);
     if (!content_ || !content_->start(*this, r)) {
+        const std::u16string why = content_ ? content_->failure() : std::u16string();
         content_.reset();
-        return keepFailed(r, PlayResult::ContentFailed);
+        const PlayResult result = keepFailed(r, PlayResult::ContentFailed);
+        failedWhy_ = why;
+        return result;
     }
     fillPlayContext(PlayContext_rm, r);
     failedStart_.reset();
+    failedWhy_.clear();
     update();
     SendPlayState();
     return PlayResult::Started;
@@ -116,8 +124,52 @@ PlayResult TWindowViewer::keepFailed(const ContentRequest& r, PlayResult why) {
     PlayContext_rm.Head_r.DataTime_n64 = -1;
     WaitCasePlay_b8m = false;
     failedStart_ = why;
+    failedWhy_.clear();
     update();
     return refuse(r, why);
+}
+
+void TWindowViewer::contentLost(const ViewerContent* from, const std::u16string& why) {
+    if (!from || from != content_.get()) return;
+    const bool wasShowing = ShowsContent_b8p();
+    contentAway_ = true;
+    gLog.info("viewer %llu: its player is gone (%s), starting it again", static_cast<unsigned long long>(ID_u64m),
+              platform::toUtf8(why).c_str());
+    // The player drew into this window: what it left there is no picture.
+    paintBackgroundNow();
+    if (wasShowing) SendPlayState();
+}
+
+// Players draw straight into the viewer's window, behind the toolkit's back:
+// only painting the window again takes their last picture away.
+void TWindowViewer::paintBackgroundNow() {
+    if (QThread::currentThread() == thread()) repaint();
+    else update();
+}
+
+void TWindowViewer::contentBack(const ViewerContent* from) {
+    if (!from || from != content_.get() || !contentAway_) return;
+    contentAway_ = false;
+    SendPlayState();
+}
+
+void TWindowViewer::contentGaveUp(const ViewerContent* from, const std::u16string& why) {
+    if (!from || from != content_.get()) return;
+    const bool wasShowing = ShowsContent_b8p();
+    contentAway_ = true;
+    QTimer::singleShot(0, this, [this, from, why, wasShowing, starts = contentStarts_] {
+        if (from != content_.get() || starts != contentStarts_) return;  // stopped or replaced meanwhile
+        stopContent();
+        contentAway_ = false;
+        PlayContext_rm.Head_r.Started_b8 = false;
+        PlayContext_rm.Head_r.DataTime_n64 = -1;
+        failedStart_ = PlayResult::ContentFailed;
+        failedWhy_ = why;
+        gLog.warn("viewer %llu: %s not shown: %s", static_cast<unsigned long long>(ID_u64m),
+                  platform::toUtf8(PlayContext_rm.Host_pc16).c_str(), platform::toUtf8(why).c_str());
+        paintBackgroundNow();
+        if (wasShowing) SendPlayState();
+    });
 }
 
 std::u16string TWindowViewer::standInText() const {
@@ -125,7 +177,7 @@ std::u16string TWindowViewer::standInText() const {
     const RPlayContext& pc = PlayContext_rm;
     const std::string_view why = playResultName(*failedStart_);
     return sourceNameOf(pc.Head_r.PlayKind_r.MainKind_u8, pc.Host_pc16) + u"\n" +
-           platform::toUtf16(std::string(why));
+           (failedWhy_.empty() ? platform::toUtf16(std::string(why)) : failedWhy_);
 }
 
 PlayResult TWindowViewer::StartPlay_MediaFile(const std::u16string& file, bool hd, bool sound, uint8_t volume,
@@ -225,10 +277,14 @@ PlayResult TWindowViewer::Start_CasePlay() {
 }
 
 void TWindowViewer::stopContent() {
+    contentAway_ = false;
     if (!content_) return;
     const bool usedHd = PlayContext_rm.Head_r.PlayKind_r.MainKind_u8 == 0 && PlayContext_rm.Head_r.HD_b8;
     content_->stop();
     content_.reset();
+    // A player that drew into this window leaves its last picture there: a
+    // stopped viewer shows its own background.
+    paintBackgroundNow();
     if (usedHd && context_.hdSlotReturned) context_.hdSlotReturned();
 }
 
@@ -245,6 +301,7 @@ void TWindowViewer::StopPlay(bool StopCycle_b8i) {
     WaitCasePlay_b8m = false;
     if (failedStart_) {
         failedStart_.reset();
+        failedWhy_.clear();
         update();
     }
     SendPlayState();
@@ -291,7 +348,7 @@ void TWindowViewer::CloseSound(bool ToQfw_b8i) {
 
 std::vector<uint8_t> TWindowViewer::playStateMessage() const {
     const RPlayHead& h = PlayContext_rm.Head_r;
-    const bool showing = Playing_b8p();
+    const bool showing = ShowsContent_b8p();
     const uint32_t size = showing ? 47 : 41;
     common::ByteWriter w;
     makeHead(kMainQuery, 213, kComponentHost, kComponentSubController, size).writeTo(w);

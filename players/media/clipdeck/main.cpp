@@ -3,6 +3,10 @@
 // sub-controller and the control server over 127.0.0.1.
 #include <QApplication>
 
+#include <unistd.h>
+
+#include "common/base/player_exit.h"
+
 #include "media/binding/bound_libraries.h"
 #include "platform/log.h"
 #include "platform/presence.h"
@@ -27,7 +31,8 @@ int main(int argc, char** argv) {
     if (!presence) log.warn("caption %s is held already", args->caption.c_str());
     form.show();
     form.DoDock();
-    // Without the file there is nothing to play, and no link to end it by.
-    if (!form.StartPlay()) sharing::TerminateApplication();
+    // Without the file there is nothing to play, and no link to end it by;
+    // the host hears from the exit code that starting it again is no use.
+    if (!form.StartPlay()) ::_exit(common::kExitCannotShow);
     return app.exec();
 }

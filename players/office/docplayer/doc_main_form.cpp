@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include "common/base/player_exit.h"
 #include "common/config/language_manager.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -187,7 +188,7 @@ void TMainForm::converted(TOfficeConverter::Result pdf, std::optional<fs::path> 
     if (!pdf) {
         gLog.error("'%s' does not convert (%s: %s): ending", line_.OfficeFileName_s16m.c_str(),
                    std::string(outcomeName(pdf.outcome)).c_str(), pdf.why.c_str());
-        QCoreApplication::exit(1);
+        QCoreApplication::exit(common::kExitCannotShow);  // the host shows why instead of trying again
         return;
     }
     gLog.info("'%s' %s as %s", line_.OfficeFileName_s16m.c_str(), std::string(outcomeName(pdf.outcome)).c_str(),

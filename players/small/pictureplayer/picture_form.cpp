@@ -57,7 +57,10 @@ void TMainForm::pictureLoaded(platform::MessageEvent& message) {
     if (!loaded->load.picture) {
         gLog.warn("%s: no picture to show", loaded->file.c_str());
         // A player that never showed anything leaves no window behind.
-        if (!Loaded_b8m && hooks_.end) hooks_.end();
+        if (!Loaded_b8m) {
+            if (hooks_.cannotShow) hooks_.cannotShow();
+            else if (hooks_.end) hooks_.end();
+        }
         return;
     }
     const bool first = !Loaded_b8m;

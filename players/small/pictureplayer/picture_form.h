@@ -25,6 +25,7 @@ public:
     struct Hooks {
         std::function<uint64_t()> latestRequest;  // the loader's
         std::function<void()> end;                 // no viewer window, or the first picture failed
+        std::function<void()> cannotShow;          // the first picture failed; empty: end
     };
     TMainForm(TPictureState& state, std::string caption, uint32_t viewerWindow, Hooks hooks);
     ~TMainForm() override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "common/base/player_exit.h"
 #include "platform/log.h"
 
 namespace pictureplayer {
@@ -12,19 +13,20 @@ const platform::Log gLog("pictureplayer");
 // The message thread talks to the host only for a real viewer window.
 constexpr uint32_t kFirstLinkedWindow = 2;
 
-void quitApplication() {
+void quitApplication(int code) {
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 }  // namespace
 
-TPicturePlayer::TPicturePlayer(const RPictureCommandLine& line, std::function<void()> ended, PictureLinkCounts counts) {
+TPicturePlayer::TPicturePlayer(const RPictureCommandLine& line, std::function<void()> ended, PictureLinkCounts counts,
+                               std::function<void()> cannotShow) {
     state_.userData = line.userData;
     state_.viewerId = line.viewerId;
     form_ = std::make_unique<TMainForm>(
         state_, line.caption, line.viewerWindow,
-        TMainForm::Hooks{[this] { return loader_ ? loader_->latestRequest() : 0; }, ended});
+        TMainForm::Hooks{[this] { return loader_ ? loader_->latestRequest() : 0; }, ended, std::move(cannotShow)});
     loader_ = std::make_unique<TPictureLoader>(form_.get());
     state_.replaceImageFile(line.imageFile);
     loader_->load(line.imageFile);
@@ -50,9 +52,10 @@ int runPicturePlayer(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    TPicturePlayer player(*line, quitApplication);
-    app.exec();
-    return 0;
+    // A picture that does not load: the host hears from the exit code that
+    // starting it again is no use.
+    TPicturePlayer player(*line, [] { quitApplication(0); }, {}, [] { quitApplication(common::kExitCannotShow); });
+    return app.exec();
 }
 
 }  // namespace pictureplayer

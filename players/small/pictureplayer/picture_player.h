@@ -13,8 +13,10 @@ namespace pictureplayer {
 
 class TPicturePlayer {
 public:
-    // Needs the Qt application. ended is called (on any thread) when the program should end.
-    TPicturePlayer(const RPictureCommandLine& line, std::function<void()> ended, PictureLinkCounts counts = {});
+    // Needs the Qt application. ended is called (on any thread) when the program
+    // should end; cannotShow, when given, instead of it when the first picture failed.
+    TPicturePlayer(const RPictureCommandLine& line, std::function<void()> ended, PictureLinkCounts counts = {},
+                   std::function<void()> cannotShow = {});
     ~TPicturePlayer();
 
     TPictureState& state() { return state_; }

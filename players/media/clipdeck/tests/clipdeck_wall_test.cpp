@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "common/base/player_exit.h"
 #include "platform/input_injection.h"
 #include "platform/presence.h"
 #include "platform/process.h"
@@ -70,19 +72,32 @@ TEST(ClipdeckOnTheWall, Child) {
     struct EndRow {
         const char* name;
         std::string line;
+        int code;  // a file that does not open tells the host not to start it again
     };
+    const auto empty = dir.path() / "empty.mp4";
+    std::ofstream(empty).flush();
+    // An MP4 head whose index (moov) is missing, then noise.
+    const auto noMoov = dir.path() / "nomoov.mp4";
+    {
+        std::ofstream out(noMoov, std::ios::binary);
+        out << std::string("\0\0\0\x20" "ftypisom\0\0\x02\0isomiso2avc1mp41", 32);
+        out << std::string("\0\0\x10\0" "mdat", 8);
+        for (int i = 0; i < 4088; ++i) out.put(static_cast<char>((i * 131 + 7) & 0xFF));
+    }
     const EndRow ends[] = {
-        {"empty caption", lineFor("", viewerWindow, video, "50", "1") + ";"},
-        {"user data without ';'", lineFor("qvrPlayer_2", viewerWindow, video, "50", "1")},
-        {"missing file", lineFor("qvrPlayer_2", viewerWindow, dir.path() / "gone.mp4", "50", "1") + ";"},
-        {"corrupt file", lineFor("qvrPlayer_2", viewerWindow, text, "50", "1") + ";"},
-        {"window 0", lineFor("qvrPlayer_2", 0, video, "50", "1") + ";"},
+        {"empty caption", lineFor("", viewerWindow, video, "50", "1") + ";", 0},
+        {"user data without ';'", lineFor("qvrPlayer_2", viewerWindow, video, "50", "1"), 0},
+        {"missing file", lineFor("qvrPlayer_2", viewerWindow, dir.path() / "gone.mp4", "50", "1") + ";", 0},
+        {"corrupt file", lineFor("qvrPlayer_2", viewerWindow, text, "50", "1") + ";", common::kExitCannotShow},
+        {"empty file", lineFor("qvrPlayer_2", viewerWindow, empty, "50", "1") + ";", common::kExitCannotShow},
+        {"moov missing", lineFor("qvrPlayer_2", viewerWindow, noMoov, "50", "1") + ";", common::kExitCannotShow},
+        {"window 0", lineFor("qvrPlayer_2", 0, video, "50", "1") + ";", 0},
     };
     for (const EndRow& row : ends) {
         const auto child = platform::spawnProcess(CLIPDECK, {row.line});
         ASSERT_TRUE(child) << row.name;
         EndChild end{child.pid};
-        EXPECT_EQ(platform::waitForChildExit(child.pid, 20s), 0) << row.name;
+        EXPECT_EQ(platform::waitForChildExit(child.pid, 20s), row.code) << row.name;
     }
     EXPECT_TRUE(host.received().empty()) << "a refused player sent a heartbeat";
 

@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include "common/base/player_exit.h"
 #include "common/base/arithmetic_function.h"
 #include "common/base/bytes.h"
 #include "players/office/docplayer/office_converter.h"
@@ -215,7 +216,8 @@ TEST_F(DocplayerProcess, ACorruptDocumentEndsItAndLeavesNoCacheEntry) {
     ASSERT_TRUE(entry);
     fs::remove(*entry);
     const int pid = start(line(42, 5, 6, corrupt, 1));
-    EXPECT_EQ(platform::waitForChildExit(pid, 60s), 1);
+    // The host hears that starting it again is no use.
+    EXPECT_EQ(platform::waitForChildExit(pid, 60s), common::kExitCannotShow);
     EXPECT_FALSE(fs::exists(*entry));
     EXPECT_FALSE(fs::exists(fixtureDir() / "cache" / ("partial-" + std::to_string(pid))));
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/base/player_exit.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "players/small/pictureplayer/tests/fake_picture_host.h"
@@ -77,14 +78,16 @@ struct EndCase {
     const char* window;     // nullptr: the line lacks its last separator
     const char* file;       // in the case's folder
     const char* contents;   // nullptr: the file is missing
+    int code;               // a picture that does not load tells its host not to start it again
 };
 
 const EndCase kEnds[] = {
-    {"LastSeparatorMissing", nullptr, "a.png", nullptr},
-    {"WindowZero", "0", "a.png", nullptr},
-    {"CorruptPicture", "1", "broken.jpg", "\xff\xd8\xff\xe0 cut short"},
-    {"CorruptPlainPicture", "1", "broken.bmp", "BM nothing"},
-    {"MissingPicture", "1", "gone.png", nullptr},
+    {"LastSeparatorMissing", nullptr, "a.png", nullptr, 0},
+    {"WindowZero", "0", "a.png", nullptr, 0},
+    {"CorruptPicture", "1", "broken.jpg", "\xff\xd8\xff\xe0 cut short", common::kExitCannotShow},
+    {"CorruptPlainPicture", "1", "broken.bmp", "BM nothing", common::kExitCannotShow},
+    {"MissingPicture", "1", "gone.png", nullptr, common::kExitCannotShow},
+    {"EmptyPicture", "1", "empty.png", "", common::kExitCannotShow},
 };
 
 class PictureProgramEnds : public PictureProgram, public ::testing::WithParamInterface<EndCase> {};
@@ -107,7 +110,7 @@ TEST_P(PictureProgramEnds, CleanlyWithoutAWindow) {
         },
         20s);
     if (!code) platform::endProcess(player.pid, 2s);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, c.code);
     EXPECT_FALSE(windowSeen);
     EXPECT_FALSE(fs::exists(dir_.path() / "Ext" / (std::string(c.file) + ".s.bmp")));
 }
