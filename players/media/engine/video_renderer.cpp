@@ -59,6 +59,7 @@ bool TVideoRenderer::Start(TAVF_Reader* reader, TVideoDecoder* decoder) {
     reader->SetOnDoSeeking_ToVideoRender([this] { onSeek(); });
     PrevPts_n64m = 0;
     PrevTickCount_u64m = 0;
+    paced_ = false;
     Current_pts_n64m = 0;
     resetRequested_ = false;
     reopenHandle_ = false;
@@ -137,8 +138,11 @@ void TVideoRenderer::renderPass() {
     }
     const int64_t pts = CurrentRenderFame_tm->Pts_n64m;
     const uint64_t now = tick_();
-    const int64_t wait = frameWaitMs(pts, PrevPts_n64m, speed, lag);
-    if (static_cast<int64_t>(now - PrevTickCount_u64m) < wait)
+    // The first picture after a start or a seek shows as soon as it is there
+    // and the pictures after it are paced from it: measured from a previous
+    // tick of 0, a picture at an hour in would wait for the machine to have
+    // been up for an hour.
+    if (paced_ && static_cast<int64_t>(now - PrevTickCount_u64m) < frameWaitMs(pts, PrevPts_n64m, speed, lag))
         return;
     const AVFrame* shown = scaled(CurrentRenderFame_tm->Frame_prm, targetSize());
     if (shown) {
@@ -149,6 +153,7 @@ void TVideoRenderer::renderPass() {
     Current_pts_n64m = pts;
     CtrlParam_tm.Current_pts_Video_n64m = pts;
     PrevTickCount_u64m = now;
+    paced_ = true;
     giveBackCurrent();
 }
 
@@ -263,6 +268,7 @@ void TVideoRenderer::onSeek() {
     Current_pts_n64m = 0;
     PrevPts_n64m = 0;
     PrevTickCount_u64m = 0;
+    paced_ = false;
 }
 
 }  // namespace mediaengine

@@ -79,6 +79,7 @@ private:
     std::atomic<int64_t> Current_pts_n64m{0};
     int64_t PrevPts_n64m = 0;
     uint64_t PrevTickCount_u64m = 0;
+    bool paced_ = false;  // a picture was shown since the start or the last seek
     SwsContext* SwsContext_prm = nullptr;
     AVFrame* SwsFrame_prm = nullptr;
     int32_t scalerSource_[3] = {};  // width, height, format the scaler was made for
