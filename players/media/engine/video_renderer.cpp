@@ -34,6 +34,7 @@ bool rendererBound() {
 
 TVideoRenderer::TVideoRenderer(TPlayerCtrlParam& ctrl, std::unique_ptr<IFramePresenter> presenter, TickSource tick)
     : Direct3D_tm(std::move(presenter)),
+      realClock_(!tick),
       tick_(tick ? std::move(tick) : TickSource(&platform::GetTickCount64)),
       CtrlParam_tm(ctrl) {}
 
@@ -124,6 +125,7 @@ void TVideoRenderer::renderPass() {
         return;
     if (CtrlParam_tm.Paused_b8m) {
         Pausing_b8m = true;
+        restIfFor(TEngineThread::kRest.count() + 1);
         return;
     }
     Pausing_b8m = false;
@@ -142,8 +144,14 @@ void TVideoRenderer::renderPass() {
     // and the pictures after it are paced from it: measured from a previous
     // tick of 0, a picture at an hour in would wait for the machine to have
     // been up for an hour.
-    if (paced_ && static_cast<int64_t>(now - PrevTickCount_u64m) < frameWaitMs(pts, PrevPts_n64m, speed, lag))
-        return;
+    if (paced_) {
+        const int64_t elapsed = static_cast<int64_t>(now - PrevTickCount_u64m);
+        const int64_t early = frameWaitMs(pts, PrevPts_n64m, speed, lag) - elapsed;
+        if (early > 0) {
+            restIfFor(early);
+            return;
+        }
+    }
     const AVFrame* shown = scaled(CurrentRenderFame_tm->Frame_prm, targetSize());
     if (shown) {
         CtrlParam_tm.RaiseRenderFrame(this, shown);
@@ -155,6 +163,13 @@ void TVideoRenderer::renderPass() {
     PrevTickCount_u64m = now;
     paced_ = true;
     giveBackCurrent();
+}
+
+// A rest is real time: only a renderer on the real clock takes one, and only
+// when it still wakes a millisecond or more before the picture is due.
+void TVideoRenderer::restIfFor(int64_t msToGo) {
+    if (realClock_ && msToGo > TEngineThread::kRest.count())
+        Thread_Render_tm.Rest();
 }
 
 void TVideoRenderer::reportEndWhenDrained() {

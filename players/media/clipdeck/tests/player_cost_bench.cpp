@@ -284,9 +284,10 @@ int main(int argc, char** argv) {
     testsupport::ScratchDir dir;
 
     const fs::path video = dir.path() / "clip_1080p25.mp4";
-    if (!ffmpegMakes(video, "-f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
-                            "-t " + std::to_string(kPlaySeconds + 10) +
-                            " -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac")) {
+    const std::string sources =
+        "-f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 ";
+    if (!ffmpegMakes(video, sources + "-t " + std::to_string(kPlaySeconds + 10) +
+                                " -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p -c:a aac")) {
         std::fprintf(stderr, "the video was not made\n");
         return 1;
     }
