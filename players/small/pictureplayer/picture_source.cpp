@@ -11,9 +11,11 @@
 #include <cctype>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/plain_file.h"
 
 namespace pictureplayer {
 namespace {
@@ -65,35 +67,43 @@ uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // An uncompressed 24- or 32-bit bitmap, what the cache holds for colour
 // pictures, read at loadSize by taking every step-th pixel of every step-th
-// row; nullopt for any other bitmap, which the general reader then takes.
-std::optional<QImage> readBitmapThinned(std::span<const uint8_t> b, std::optional<QSize> fitTo, QSize& fullSize) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-    const uint32_t offset = le32(&b[10]);
-    const uint32_t header = le32(&b[14]);
-    const int32_t width = int32_t(le32(&b[18]));
-    const int32_t signedHeight = int32_t(le32(&b[22]));
-    const uint16_t bits = le16(&b[28]);
-    const uint32_t compression = le32(&b[30]);
-    if (header < 40 || le16(&b[26]) != 1 || (bits != 24 && bits != 32) || compression != 0) return std::nullopt;
+// row: only those rows are read from the file. nullopt for anything else,
+// which the general reader then takes.
+std::optional<QImage> readBitmapThinned(const std::filesystem::path& file, std::optional<QSize> fitTo,
+                                        QSize& fullSize) {
+    platform::PlainFileRefusal why{};
+    auto reader = platform::PlainFileReader::open(file, why);
+    std::array<uint8_t, 54> h{};
+    if (!reader || reader->size() > kMaxPictureBytes || !reader->readAt(0, h)) return std::nullopt;
+    if (h[0] != 'B' || h[1] != 'M') return std::nullopt;
+    const uint32_t offset = le32(&h[10]);
+    const uint32_t header = le32(&h[14]);
+    const int32_t width = int32_t(le32(&h[18]));
+    const int32_t signedHeight = int32_t(le32(&h[22]));
+    const uint16_t bits = le16(&h[28]);
+    const uint32_t compression = le32(&h[30]);
+    if (header < 40 || le16(&h[26]) != 1 || (bits != 24 && bits != 32) || compression != 0) return std::nullopt;
     if (width <= 0 || signedHeight == 0 || signedHeight == INT32_MIN) return std::nullopt;
     const int32_t height = signedHeight < 0 ? -signedHeight : signedHeight;
     const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
-    if (offset > b.size() || rowBytes * uint64_t(height) > b.size() - offset) return std::nullopt;
-    fullSize = QSize(width, height);
-    const QSize size = loadSize(fullSize, fitTo);
-    const int step = loadStep(fullSize, fitTo);
+    if (offset > reader->size() || rowBytes * uint64_t(height) > reader->size() - offset) return std::nullopt;
+    const QSize full(width, height);
+    const QSize size = loadSize(full, fitTo);
+    const int step = loadStep(full, fitTo);
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull()) return std::nullopt;
+    std::vector<uint8_t> row(rowBytes);
     const size_t pixelBytes = bits / 8;
     for (int y = 0; y < size.height(); ++y) {
         const int64_t sourceRow = signedHeight > 0 ? height - 1 - int64_t(y) * step : int64_t(y) * step;
-        const uint8_t* row = b.data() + offset + uint64_t(sourceRow) * rowBytes;
+        if (!reader->readAt(offset + uint64_t(sourceRow) * rowBytes, row)) return std::nullopt;
         auto* out = reinterpret_cast<uint32_t*>(picture.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const uint8_t* p = row + size_t(x) * step * pixelBytes;
+            const uint8_t* p = row.data() + size_t(x) * step * pixelBytes;
             out[x] = 0xff000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
     }
+    fullSize = full;
     return picture;
 }
 
@@ -118,10 +128,10 @@ QByteArray asBytes(const platform::FileRead& read) {
 }
 
 std::optional<QImage> decodeFile(const std::filesystem::path& file, std::optional<QSize> fitTo, PictureLoad& load) {
+    if (auto thinned = readBitmapThinned(file, fitTo, load.fullSize)) return thinned;
     const auto read = readWhole(file, load.failure);
     if (!read) return std::nullopt;
-    std::optional<QImage> picture = readBitmapThinned(read->bytes, fitTo, load.fullSize);
-    if (!picture) picture = decode(asBytes(*read), fitTo, load.fullSize);
+    std::optional<QImage> picture = decode(asBytes(*read), fitTo, load.fullSize);
     if (!picture) {
         gLog.warn("%s: not a picture Qt can read", file.c_str());
         load.failure = ELoadFailure::Unreadable;

@@ -10,6 +10,9 @@
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "players/small/pictureplayer/picture_command_line.h"
+#include "players/small/pictureplayer/picture_form.h"
+#include "players/small/pictureplayer/picture_link.h"
+#include "players/small/pictureplayer/picture_loader.h"
 #include "players/small/pictureplayer/picture_messages.h"
 #include "players/small/pictureplayer/picture_source.h"
 #include "testsupport/bytes_at.h"
@@ -281,6 +284,53 @@ TEST_F(PictureFiles, LargePictureIsReadForTheViewer) {
     }
     // Without a viewer's size, the whole picture.
     EXPECT_EQ(loadPicture(photo).picture->size(), QSize(1600, 1200));
+}
+
+// A grey picture's cache is an 8-bit bitmap with a colour table: not read
+// row by row but by the general reader, and still at the viewer's size.
+TEST_F(PictureFiles, GreyCacheGoesThroughTheGeneralReader) {
+    QImage grey(800, 600, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const fs::path photo = write("grey.jpg", grey, "JPG");
+    ASSERT_TRUE(makeBitmapCache(photo));
+    const auto cached = loadPicture(photo, QSize(200, 150));
+    ASSERT_TRUE(cached.picture);
+    EXPECT_EQ(cached.picture->size(), QSize(200, 150));
+    EXPECT_NEAR(qGray(cached.picture->pixel(100, 75)), 200, 8);
+}
+
+// A picture read at a quarter for a small viewer is read again once the form
+// grows past it (once for each size); one read whole never is.
+TEST(PictureForm, AskForThePictureAgainWhenOutgrown) {
+    testsupport::coreApp();
+    TPictureState state;
+    int reloads = 0;
+    TMainForm form(state, "kwxImageShower_77", 1, TMainForm::Hooks{[] { return uint64_t{0}; }, {}, [&] { ++reloads; }});
+    form.resize(100, 75);
+    form.show();  // a hidden widget gets its resize events only when shown
+    auto deliver = [&](QSize picture, QSize full) {
+        PictureLoad load;
+        load.picture = quadrants(picture.width(), picture.height());
+        load.fullSize = full;
+        platform::postMessage(&form, kPictureLoadedMessage, 0, 0,
+                              platform::makePayload(LoadedPicture{0, "big.jpg", std::move(load)}));
+        QCoreApplication::sendPostedEvents(&form);
+        return form.loaded();
+    };
+    ASSERT_TRUE(deliver({100, 75}, {400, 300}));
+    EXPECT_EQ(reloads, 0);
+    form.resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(form.scaledPicture().size(), QSize(200, 150)) << "the picture at hand stands in meanwhile";
+    form.resize(200, 150);
+    form.resize(60, 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(deliver({200, 150}, {200, 150}));
+    form.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1) << "a picture read whole was asked for again";
 }
 
 TEST(Stretch, FillsTheWholeSizeKeepingEachQuadrant) {
