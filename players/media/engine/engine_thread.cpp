@@ -37,8 +37,8 @@ void TEngineThread::run(const std::string& name, const std::function<void()>& pa
         } catch (...) {
             log.warnEvery(std::chrono::seconds(5), "%s: a pass failed", name.c_str());
         }
-        const auto pause = rest_ ? kRest : std::chrono::milliseconds(1);
-        rest_ = false;
+        const auto pause = std::max(rest_, std::chrono::milliseconds(1));
+        rest_ = std::chrono::milliseconds(0);
         std::unique_lock lock(wakeLock_);
         wake_.wait_for(lock, pause, [this] { return woken_ || terminated_.load(); });
         woken_ = false;

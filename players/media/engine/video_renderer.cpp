@@ -165,11 +165,12 @@ void TVideoRenderer::renderPass() {
     giveBackCurrent();
 }
 
-// A rest is real time: only a renderer on the real clock takes one, and only
-// when it still wakes a millisecond or more before the picture is due.
+// A rest is real time: only a renderer on the real clock takes one, and it
+// wakes a millisecond before the picture is due, to pass by the millisecond
+// from there.
 void TVideoRenderer::restIfFor(int64_t msToGo) {
-    if (realClock_ && msToGo > TEngineThread::kRest.count())
-        Thread_Render_tm.Rest();
+    if (realClock_ && msToGo > 2)
+        Thread_Render_tm.Rest(std::chrono::milliseconds(msToGo - 1));
 }
 
 void TVideoRenderer::reportEndWhenDrained() {
