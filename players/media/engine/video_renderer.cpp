@@ -97,6 +97,7 @@ void TVideoRenderer::Reset(bool Reset_b8i) {
     }
     resetAcknowledged_ = false;
     resetRequested_ = true;
+    Thread_Render_tm.Wake();  // a resting thread answers now
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResetWaitMs);
     while (!resetAcknowledged_ && Thread_Render_tm.Running_b8p() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
