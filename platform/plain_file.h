@@ -31,6 +31,9 @@ public:
     uint64_t size() const { return size_; }
     // Up to buffer.size() bytes; 0 at the end, -1 when the read failed.
     int64_t read(std::span<uint8_t> buffer);
+    // Exactly buffer.size() bytes from offset on, leaving the position as it
+    // was; false when they are not all there or the read failed.
+    bool readAt(uint64_t offset, std::span<uint8_t> buffer);
 
 private:
     PlainFileReader(int fd, uint64_t size) : fd_(fd), size_(size) {}

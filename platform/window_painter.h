@@ -26,9 +26,21 @@ public:
     uint64_t window() const;
     // The window's client area now; nullopt once the window is gone.
     std::optional<WindowSize> clientSize();
-    // Puts width x height pixels (0xffRRGGBB, rows stride bytes apart) at x, y
-    // of the window. False when the window is gone or the server refused.
-    bool paint(const uint32_t* pixels, size_t stride, int32_t width, int32_t height, int32_t x, int32_t y);
+    // The painter's own picture of width x height pixels (0xffRRGGBB, rows
+    // stride bytes apart) to draw into and then put with paintCanvas. Where
+    // the server shares memory with us (MIT-SHM) it reads this picture in
+    // place, so a put sends no pixels through the connection. Valid until the
+    // next call or the painter's end; pixels is nullptr for an empty size.
+    struct Canvas {
+        uint32_t* pixels = nullptr;
+        size_t stride = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    Canvas canvas(int32_t width, int32_t height);
+    // Puts the canvas at x, y of the window and returns once the server has
+    // read it. False when there is none, the window is gone or the server refused.
+    bool paintCanvas(int32_t x, int32_t y);
 
 private:
     struct Impl;

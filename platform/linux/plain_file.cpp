@@ -104,6 +104,21 @@ int64_t PlainFileReader::read(std::span<uint8_t> buffer) {
     }
 }
 
+bool PlainFileReader::readAt(uint64_t offset, std::span<uint8_t> buffer) {
+    size_t done = 0;
+    while (done < buffer.size()) {
+        if (offset + done > uint64_t(INT64_MAX)) return false;
+        const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done, off_t(offset + done));
+        if (got == 0) return false;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(got);
+    }
+    return true;
+}
+
 std::optional<uint64_t> freeBytes(const fs::path& folder) {
     struct statvfs fsInfo{};
     if (::statvfs(folder.c_str(), &fsInfo) != 0) return std::nullopt;

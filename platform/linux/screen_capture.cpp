@@ -3,13 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/linux/x_error_trap.h"
+#include "platform/linux/x_shared_segment.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -45,50 +44,18 @@ struct ScreenGrabber::Impl {
     Visual* visual = nullptr;
     int depth = 0;
     ScreenGrabPath path = ScreenGrabPath::GetImage;
-    XShmSegmentInfo segment{};
-    size_t segmentBytes = 0;
+    std::unique_ptr<detail::XSharedSegment> segment;
 
     ~Impl() {
-        dropSegment();
+        segment.reset();
         if (display) XCloseDisplay(display);
     }
 
-    void dropSegment() {
-        if (!segmentBytes) return;
-        XShmDetach(display, &segment);
-        XSync(display, False);
-        shmdt(segment.shmaddr);
-        segment = {};
-        segmentBytes = 0;
-    }
-
-    // A segment of at least bytes, attached on both sides; false makes every
-    // later grab use XGetImage (a remote server or another IPC namespace never
-    // accepts a segment).
+    // A segment of at least bytes; false makes every later grab use XGetImage.
     bool ensureSegment(size_t bytes) {
-        if (segmentBytes >= bytes) return true;
-        dropSegment();
-        XShmSegmentInfo s{};
-        s.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (s.shmid < 0) return leaveSharedMemory("shmget failed");
-        s.shmaddr = static_cast<char*>(shmat(s.shmid, nullptr, 0));
-        s.readOnly = False;
-        int error = 0;
-        if (s.shmaddr != reinterpret_cast<char*>(-1)) {
-            detail::XErrorTrap trap(display);
-            XShmAttach(display, &s);
-            error = trap.sync();
-        }
-        // Marked for removal now, so that it goes with the last detach even if we crash.
-        shmctl(s.shmid, IPC_RMID, nullptr);
-        if (s.shmaddr == reinterpret_cast<char*>(-1)) return leaveSharedMemory("shmat failed");
-        if (error) {
-            shmdt(s.shmaddr);
-            return leaveSharedMemory("the server refused the segment");
-        }
-        segment = s;
-        segmentBytes = bytes;
-        return true;
+        const char* why = "";
+        if (segment->ensure(bytes, &why)) return true;
+        return leaveSharedMemory(why);
     }
 
     bool leaveSharedMemory(const char* why) {
@@ -98,12 +65,12 @@ struct ScreenGrabber::Impl {
     }
 
     bool grabShared(const ScreenRect& r, uint32_t* dest, size_t destStride) {
-        XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment,
+        XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment->info(),
                                         r.width(), r.height());
         if (!image) return false;
         bool ok = copyable(*image) && ensureSegment(size_t(image->bytes_per_line) * image->height);
         if (ok) {
-            image->data = segment.shmaddr;
+            image->data = segment->info().shmaddr;
             detail::XErrorTrap trap(display);
             ok = XShmGetImage(display, root, image, r.left, r.top, AllPlanes) && trap.sync() == 0;
             if (ok) copyRows(*image, dest, destStride);
@@ -145,6 +112,7 @@ ScreenGrabber::Opened ScreenGrabber::open(ScreenGrabPath preferred) {
     impl->root = RootWindow(impl->display, screen);
     impl->visual = DefaultVisual(impl->display, screen);
     impl->depth = DefaultDepth(impl->display, screen);
+    impl->segment = std::make_unique<detail::XSharedSegment>(impl->display);
     if (!isPlainTrueColour(impl->visual, impl->depth))
         return {nullptr, ScreenGrabFailure::UnsupportedVisual,
                 std::string("display ") + name + ": the root window is not 24-bit true colour"};

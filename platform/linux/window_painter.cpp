@@ -2,10 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/linux/x_error_trap.h"
+#include "platform/linux/x_shared_segment.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -26,10 +29,51 @@ struct WindowPainter::Impl {
     GC gc = nullptr;
     Visual* visual = nullptr;
     int depth = 0;
+    bool shared = false;  // the server takes MIT-SHM segments from us
+    std::unique_ptr<detail::XSharedSegment> segment;
+    XImage* image = nullptr;  // the canvas's header; its data is the segment's or plain's
+    bool imageShared = false;
+    std::vector<uint32_t> plain;  // the canvas without shared memory
 
     ~Impl() {
+        dropImage();
+        segment.reset();
         if (gc) XFreeGC(display, gc);
         if (display) XCloseDisplay(display);
+    }
+
+    void dropImage() {
+        if (!image) return;
+        image->data = nullptr;  // the segment's or plain's
+        XDestroyImage(image);
+        image = nullptr;
+        imageShared = false;
+    }
+
+    bool makeSharedImage(int32_t width, int32_t height) {
+        image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment->info(), width, height);
+        const char* why = "no image";
+        char* data = image && image->bits_per_pixel == 32
+                         ? segment->ensure(size_t(image->bytes_per_line) * image->height, &why)
+                         : nullptr;
+        if (data) {
+            image->data = data;
+            imageShared = true;
+            return true;
+        }
+        dropImage();
+        gLog.warn("window 0x%lx: shared-memory puts off (%s): pictures go through the connection", window, why);
+        shared = false;
+        return false;
+    }
+
+    bool makePlainImage(int32_t width, int32_t height) {
+        plain.assign(size_t(width) * size_t(height), 0);
+        image = XCreateImage(display, visual, depth, ZPixmap, 0, reinterpret_cast<char*>(plain.data()), width,
+                             height, 32, width * 4);
+        if (image && image->bits_per_pixel == 32) return true;
+        dropImage();
+        return false;
     }
 
     std::optional<XWindowAttributes> attributes() {
@@ -73,6 +117,8 @@ std::unique_ptr<WindowPainter> WindowPainter::open(uint64_t windowId) {
         }
     }
     if (!impl->gc) return nullptr;
+    impl->shared = XShmQueryExtension(impl->display);
+    impl->segment = std::make_unique<detail::XSharedSegment>(impl->display);
     return std::unique_ptr<WindowPainter>(new WindowPainter(std::move(impl)));
 }
 
@@ -84,22 +130,27 @@ std::optional<WindowSize> WindowPainter::clientSize() {
     return WindowSize{a->width, a->height};
 }
 
-bool WindowPainter::paint(const uint32_t* pixels, size_t stride, int32_t width, int32_t height,
-                          int32_t x, int32_t y) {
-    if (!pixels || width <= 0 || height <= 0) return false;
-    XImage* image = XCreateImage(impl_->display, impl_->visual, impl_->depth, ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)), width, height,
-                                 32, int(stride));
-    if (!image) return false;
-    bool ok = image->bits_per_pixel == 32;
-    if (ok) {
-        detail::XErrorTrap trap(impl_->display);
-        XPutImage(impl_->display, impl_->window, impl_->gc, image, 0, 0, x, y, width, height);
-        ok = trap.sync() == 0;
+WindowPainter::Canvas WindowPainter::canvas(int32_t width, int32_t height) {
+    Impl& p = *impl_;
+    if (width <= 0 || height <= 0) return {};
+    if (!p.image || p.image->width != width || p.image->height != height) {
+        p.dropImage();
+        if (!(p.shared && p.makeSharedImage(width, height)) && !p.makePlainImage(width, height)) return {};
     }
-    image->data = nullptr;  // the caller's pixels
-    XDestroyImage(image);
-    return ok;
+    return {reinterpret_cast<uint32_t*>(p.image->data), size_t(p.image->bytes_per_line), width, height};
+}
+
+bool WindowPainter::paintCanvas(int32_t x, int32_t y) {
+    Impl& p = *impl_;
+    if (!p.image) return false;
+    detail::XErrorTrap trap(p.display);
+    // The sync waits until the server has read the picture: the next one may
+    // be drawn into the same memory right after.
+    if (p.imageShared)
+        XShmPutImage(p.display, p.window, p.gc, p.image, 0, 0, x, y, p.image->width, p.image->height, False);
+    else
+        XPutImage(p.display, p.window, p.gc, p.image, 0, 0, x, y, p.image->width, p.image->height);
+    return trap.sync() == 0;
 }
 
 bool nativeWindowsAvailable() {

@@ -198,6 +198,7 @@ void TAVF_Reader::SetSeekToPos_n64p(int64_t ms) {
     if (ms < 0)
         return;
     const uint64_t mine = ++seekRequests_;
+    Thread_Read_tm.Wake();
     // Only a running read thread takes requests up; the wait is bounded so
     // that no caller (the player's main thread) ever hangs on a seek.
     seekTaken_.wait_for(lock, std::chrono::milliseconds(kSeekTakeUpWaitMs),
@@ -237,15 +238,18 @@ void TAVF_Reader::readPass() {
     // before they look at the pause); reading resumes with the play.
     if (target >= 0)
         startSeek(target);
+    // Nothing to read for now: queues that hold a second take far longer than
+    // a rest to run low, and a seek wakes the thread.
     if (CtrlParam_tm.Paused_b8m) {
         Pausing_b8m = true;
+        Thread_Read_tm.Rest();
         return;
     }
     Pausing_b8m = false;
-    if (target < 0 && ReadCompleted_b8m)
+    if ((target < 0 && ReadCompleted_b8m) || (!DoSeeking_b8m && target < 0 && !readNeeded())) {
+        Thread_Read_tm.Rest();
         return;
-    if (!DoSeeking_b8m && target < 0 && !readNeeded())
-        return;
+    }
     readOnePacket();
     if (!CanDecode_b8m)
         updateCanDecode();

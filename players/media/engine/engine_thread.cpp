@@ -21,6 +21,7 @@ void TEngineThread::Terminate() {
     if (!thread_.joinable() || OnOwnThread())
         return;
     terminated_ = true;
+    Wake();
     thread_.join();
     running_ = false;
 }
@@ -36,9 +37,21 @@ void TEngineThread::run(const std::string& name, const std::function<void()>& pa
         } catch (...) {
             log.warnEvery(std::chrono::seconds(5), "%s: a pass failed", name.c_str());
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto pause = std::max(rest_, std::chrono::milliseconds(1));
+        rest_ = std::chrono::milliseconds(0);
+        std::unique_lock lock(wakeLock_);
+        wake_.wait_for(lock, pause, [this] { return woken_ || terminated_.load(); });
+        woken_ = false;
     }
     running_ = false;
+}
+
+void TEngineThread::Wake() {
+    {
+        std::lock_guard lock(wakeLock_);
+        woken_ = true;
+    }
+    wake_.notify_one();
 }
 
 }  // namespace mediaengine

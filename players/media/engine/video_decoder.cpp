@@ -234,15 +234,22 @@ void TVideoDecoder::decodePass() {
     TAVF_Reader& reader = *Reader_tm;
     if (seekAck_.Acknowledge(reader) || !reader.CanDecode_b8p())
         return;
+    // Paused, drained or every holder full: a rest is nothing to the
+    // pictures ahead, which last far longer.
     if (CtrlParam_tm.Paused_b8m) {
         Pausing_b8m = true;
+        Thread_Decode_tm.Rest();
         return;
     }
     Pausing_b8m = false;
-    if (DecodedCount_n32p() >= reader.FrameRate_n32p() || drained_)
+    if (DecodedCount_n32p() >= reader.FrameRate_n32p() || drained_) {
+        Thread_Decode_tm.Rest();
         return;
-    if (!CurrentFrame_tm && !(CurrentFrame_tm = takeIdle()))
+    }
+    if (!CurrentFrame_tm && !(CurrentFrame_tm = takeIdle())) {
+        Thread_Decode_tm.Rest();
         return;
+    }
     // What the codec holds comes out before more goes in; one packet a pass.
     bool sent = false;
     while (CurrentFrame_tm) {

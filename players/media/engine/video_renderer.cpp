@@ -34,6 +34,7 @@ bool rendererBound() {
 
 TVideoRenderer::TVideoRenderer(TPlayerCtrlParam& ctrl, std::unique_ptr<IFramePresenter> presenter, TickSource tick)
     : Direct3D_tm(std::move(presenter)),
+      realClock_(!tick),
       tick_(tick ? std::move(tick) : TickSource(&platform::GetTickCount64)),
       CtrlParam_tm(ctrl) {}
 
@@ -59,6 +60,7 @@ bool TVideoRenderer::Start(TAVF_Reader* reader, TVideoDecoder* decoder) {
     reader->SetOnDoSeeking_ToVideoRender([this] { onSeek(); });
     PrevPts_n64m = 0;
     PrevTickCount_u64m = 0;
+    paced_ = false;
     Current_pts_n64m = 0;
     resetRequested_ = false;
     reopenHandle_ = false;
@@ -95,6 +97,7 @@ void TVideoRenderer::Reset(bool Reset_b8i) {
     }
     resetAcknowledged_ = false;
     resetRequested_ = true;
+    Thread_Render_tm.Wake();  // a resting thread answers now
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResetWaitMs);
     while (!resetAcknowledged_ && Thread_Render_tm.Running_b8p() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -123,6 +126,7 @@ void TVideoRenderer::renderPass() {
         return;
     if (CtrlParam_tm.Paused_b8m) {
         Pausing_b8m = true;
+        restIfFor(TEngineThread::kRest.count() + 1);
         return;
     }
     Pausing_b8m = false;
@@ -137,9 +141,18 @@ void TVideoRenderer::renderPass() {
     }
     const int64_t pts = CurrentRenderFame_tm->Pts_n64m;
     const uint64_t now = tick_();
-    const int64_t wait = frameWaitMs(pts, PrevPts_n64m, speed, lag);
-    if (static_cast<int64_t>(now - PrevTickCount_u64m) < wait)
-        return;
+    // The first picture after a start or a seek shows as soon as it is there
+    // and the pictures after it are paced from it: measured from a previous
+    // tick of 0, a picture at an hour in would wait for the machine to have
+    // been up for an hour.
+    if (paced_) {
+        const int64_t elapsed = static_cast<int64_t>(now - PrevTickCount_u64m);
+        const int64_t early = frameWaitMs(pts, PrevPts_n64m, speed, lag) - elapsed;
+        if (early > 0) {
+            restIfFor(early);
+            return;
+        }
+    }
     const AVFrame* shown = scaled(CurrentRenderFame_tm->Frame_prm, targetSize());
     if (shown) {
         CtrlParam_tm.RaiseRenderFrame(this, shown);
@@ -149,7 +162,16 @@ void TVideoRenderer::renderPass() {
     Current_pts_n64m = pts;
     CtrlParam_tm.Current_pts_Video_n64m = pts;
     PrevTickCount_u64m = now;
+    paced_ = true;
     giveBackCurrent();
+}
+
+// A rest is real time: only a renderer on the real clock takes one, and it
+// wakes a millisecond before the picture is due, to pass by the millisecond
+// from there.
+void TVideoRenderer::restIfFor(int64_t msToGo) {
+    if (realClock_ && msToGo > 2)
+        Thread_Render_tm.Rest(std::chrono::milliseconds(msToGo - 1));
 }
 
 void TVideoRenderer::reportEndWhenDrained() {
@@ -263,6 +285,7 @@ void TVideoRenderer::onSeek() {
     Current_pts_n64m = 0;
     PrevPts_n64m = 0;
     PrevTickCount_u64m = 0;
+    paced_ = false;
 }
 
 }  // namespace mediaengine

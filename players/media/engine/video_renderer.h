@@ -56,6 +56,7 @@ private:
     void renderPass();
     bool acknowledgeReset();
     void reportEndWhenDrained();
+    void restIfFor(int64_t msToGo);
     platform::WindowSize targetSize() const;
     const AVFrame* scaled(const AVFrame* frame, platform::WindowSize target);
     void present(const AVFrame* frame);
@@ -69,6 +70,7 @@ private:
     std::recursive_mutex CS_tm;  // Start, Stop, Reset
     std::atomic<uint64_t> D3DHandle_u64m{0};
     std::unique_ptr<IFramePresenter> Direct3D_tm;
+    const bool realClock_;  // no tick was given
     TickSource tick_;
     TAVF_Reader* Reader_tm = nullptr;
     TVideoDecoder* VideoDecoder_tm = nullptr;
@@ -79,6 +81,7 @@ private:
     std::atomic<int64_t> Current_pts_n64m{0};
     int64_t PrevPts_n64m = 0;
     uint64_t PrevTickCount_u64m = 0;
+    bool paced_ = false;  // a picture was shown since the start or the last seek
     SwsContext* SwsContext_prm = nullptr;
     AVFrame* SwsFrame_prm = nullptr;
     int32_t scalerSource_[3] = {};  // width, height, format the scaler was made for

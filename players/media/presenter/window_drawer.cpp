@@ -12,11 +12,11 @@ std::unique_ptr<TWindowDrawer> TWindowDrawer::open(uint64_t window) {
 
 bool TWindowDrawer::draw(const TYV12Picture& picture, platform::WindowSize target) {
     if (!usable(picture) || target.width <= 0 || target.height <= 0) return false;
-    const size_t pixels = size_t(target.width) * size_t(target.height);
-    if (backBuffer_.size() != pixels) backBuffer_.assign(pixels, 0);
-    const size_t stride = size_t(target.width) * 4;
-    if (!scaler_.scale(picture, backBuffer_.data(), stride, target.width, target.height)) return false;
-    return painter_->paint(backBuffer_.data(), stride, target.width, target.height, 0, 0);
+    // Scaled straight into what the server reads: no copy of the pixels on our side.
+    const auto canvas = painter_->canvas(target.width, target.height);
+    if (!canvas.pixels || !scaler_.scale(picture, canvas.pixels, canvas.stride, target.width, target.height))
+        return false;
+    return painter_->paintCanvas(0, 0);
 }
 
 }  // namespace presenter

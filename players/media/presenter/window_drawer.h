@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/window_painter.h"
 #include "players/media/presenter/yv12_picture.h"
@@ -31,7 +30,6 @@ private:
 
     std::unique_ptr<platform::WindowPainter> painter_;
     TYV12Scaler scaler_;
-    std::vector<uint32_t> backBuffer_;  // target's size
 };
 
 // Both presenters compare sizes with the lowest bit cleared: a window one

@@ -40,10 +40,12 @@ bool TYV12Scaler::setup(int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, i
         gLog.warnEvery(30s, "swscale is not bound: no picture is drawn");
         return false;
     }
-    // Full chroma interpolation keeps colour edges sharp where a plain
-    // bilinear pass bleeds half a pixel of chroma into the neighbour.
+    // Plain bilinear: at the window's size swscale converts in one pass with
+    // its vector code and no filter, the picture as sharp as it was decoded.
+    // Accurate rounding and full chroma interpolation would take it off that
+    // path for a difference no one sees on a wall, at several times the cost.
     context_ = swscale().sws_getContext_fm(srcWidth, srcHeight, AV_PIX_FMT_YUV420P, dstWidth, dstHeight,
-                                          AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                          AV_PIX_FMT_BGRA, SWS_BILINEAR,
                                           nullptr, nullptr, nullptr);
     if (!context_) {
         gLog.warnEvery(30s, "swscale refuses %dx%d to %dx%d", srcWidth, srcHeight, dstWidth, dstHeight);

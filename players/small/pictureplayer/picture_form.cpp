@@ -65,6 +65,7 @@ void TMainForm::pictureLoaded(platform::MessageEvent& message) {
     }
     const bool first = !Loaded_b8m;
     SorPicture_tm = std::move(*loaded->load.picture);
+    fullSize_ = loaded->load.fullSize;
     Loaded_b8m = true;
     if (first) {
         // Nothing may answer the caption but the host's lookup: no message is admitted.
@@ -112,6 +113,14 @@ void TMainForm::fitToViewer() {
 void TMainForm::rebuildScaled() {
     if (!Loaded_b8m) return;
     Image_tm = stretchPicture(SorPicture_tm, size());
+    // A picture read at less than its size for a smaller viewer is read again
+    // for this one; until then the one at hand stands in.
+    const bool reduced = SorPicture_tm.width() < fullSize_.width() || SorPicture_tm.height() < fullSize_.height();
+    const bool outgrown = width() > SorPicture_tm.width() || height() > SorPicture_tm.height();
+    if (reduced && outgrown && size() != reloadedFor_ && hooks_.reload) {
+        reloadedFor_ = size();
+        hooks_.reload();
+    }
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

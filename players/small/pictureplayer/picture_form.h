@@ -26,6 +26,7 @@ public:
         std::function<uint64_t()> latestRequest;  // the loader's
         std::function<void()> end;                 // no viewer window, or the first picture failed
         std::function<void()> cannotShow;          // the first picture failed; empty: end
+        std::function<void()> reload;              // the picture again, for a viewer grown past it
     };
     TMainForm(TPictureState& state, std::string caption, uint32_t viewerWindow, Hooks hooks);
     ~TMainForm() override;
@@ -55,6 +56,8 @@ private:
     std::unique_ptr<platform::WindowPainter> viewer_;  // only to read the viewer window's size
     std::unique_ptr<QWindow> foreign_;                 // the viewer window as our window's parent
     QImage SorPicture_tm;
+    QSize fullSize_;     // of the picture SorPicture_tm was read from, maybe at less
+    QSize reloadedFor_;  // the form size a reload was last asked for
     QImage Image_tm;
     bool Loaded_b8m = false;
 };

@@ -33,13 +33,20 @@ uint64_t TPictureLoader::load(const std::filesystem::path& file) {
         platform::nameCurrentThread("picture-load");
         LoadedPicture loaded{request, file, {}};
         try {
-            loaded.load = loadPicture(file);
+            loaded.load = loadPicture(file, fitSize_ ? fitSize_() : std::nullopt);
         } catch (const std::exception& e) {
             gLog.error("%s: loading failed: %s", file.c_str(), e.what());
         }
+        const bool cacheToMake = loaded.load.cacheToMake;
         // A stopped loader's target may be going: nothing is posted then.
         if (!stop.stop_requested())
             platform::postMessage(target_, kPictureLoadedMessage, 0, 0, platform::makePayload(std::move(loaded)));
+        // After the picture is on its way: the cache never holds up its first showing.
+        try {
+            if (cacheToMake) makeBitmapCache(file);
+        } catch (const std::exception& e) {
+            gLog.error("%s: no cache made: %s", file.c_str(), e.what());
+        }
         raw->done = true;
     });
     jobs_.push_back(std::move(job));

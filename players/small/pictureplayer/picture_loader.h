@@ -3,9 +3,12 @@
 // as message $0466; only the result of the latest request counts, so a slow
 // decode never replaces a picture asked for after it.
 #include <QObject>
+#include <QSize>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -29,8 +32,10 @@ struct LoadedPicture {
 
 class TPictureLoader {
 public:
+    // The viewer's size now, where there is one.
+    using FitSize = std::function<std::optional<QSize>()>;
     // target must outlive the loader.
-    explicit TPictureLoader(QObject* target) : target_(target) {}
+    explicit TPictureLoader(QObject* target, FitSize fitSize = {}) : target_(target), fitSize_(std::move(fitSize)) {}
     // Waits for the threads still decoding; their results are dropped.
     ~TPictureLoader();
     TPictureLoader(const TPictureLoader&) = delete;
@@ -47,6 +52,7 @@ private:
     };
 
     QObject* const target_;
+    const FitSize fitSize_;
     std::atomic<uint64_t> latest_{0};
     std::mutex mutex_;  // guards jobs_
     std::list<std::unique_ptr<Job>> jobs_;

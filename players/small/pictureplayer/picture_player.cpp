@@ -4,6 +4,7 @@
 
 #include "common/base/player_exit.h"
 #include "platform/log.h"
+#include "platform/window_geometry.h"
 
 namespace pictureplayer {
 namespace {
@@ -26,8 +27,16 @@ TPicturePlayer::TPicturePlayer(const RPictureCommandLine& line, std::function<vo
     state_.viewerId = line.viewerId;
     form_ = std::make_unique<TMainForm>(
         state_, line.caption, line.viewerWindow,
-        TMainForm::Hooks{[this] { return loader_ ? loader_->latestRequest() : 0; }, ended, std::move(cannotShow)});
-    loader_ = std::make_unique<TPictureLoader>(form_.get());
+        TMainForm::Hooks{[this] { return loader_ ? loader_->latestRequest() : 0; }, ended, std::move(cannotShow),
+                         [this] { loader_->load(state_.imageFile()); }});
+    // Pictures are read for the viewer's size, which the form takes on only later.
+    const uint32_t viewer = line.viewerWindow;
+    loader_ = std::make_unique<TPictureLoader>(form_.get(), [viewer]() -> std::optional<QSize> {
+        if (viewer < kFirstLinkedWindow) return std::nullopt;
+        const auto geometry = platform::windowGeometry(viewer);
+        if (!geometry) return std::nullopt;
+        return QSize(geometry->width, geometry->height);
+    });
     state_.replaceImageFile(line.imageFile);
     loader_->load(line.imageFile);
     if (line.viewerWindow < kFirstLinkedWindow) return;

@@ -138,7 +138,8 @@ TEST(Facade, PlayNeedsTargetOrSound) {
 }
 
 struct Played {
-    explicit Played(Fixture fixture) {
+    explicit Played(Fixture fixture, TVideoRenderer::TickSource tick = {})
+        : player(std::make_unique<test::RecordingPresenter>(shared), test::fakeAudio(), std::move(tick)) {
         player.SetPlayWND_uip(7);
         player.SetOnPlayStatus([this](void* sender, int32_t status) {
             EXPECT_EQ(sender, &player);
@@ -152,9 +153,21 @@ struct Played {
     }
     std::shared_ptr<test::RecordingPresenter::Shared> shared = std::make_shared<test::RecordingPresenter::Shared>();
     test::StatusRecorder statuses;
-    TAVF_Player player{std::make_unique<test::RecordingPresenter>(shared), test::fakeAudio()};
+    TAVF_Player player;
     bool opened = false;
 };
+
+// Picture and sound after a seek to 4.2 s on a machine up for 0.3 s, whose
+// clock stands still: only the seek itself can bring the target's picture.
+TEST(Facade, SeekBeyondTheUptimeShowsTheTarget) {
+    Played played(Fixture::Long, [] { return uint64_t{300}; });
+    ASSERT_TRUE(played.opened);
+    ASSERT_TRUE(testsupport::waitFor([&] { return played.drawnCount() > 0; }, test::kDeadline));
+    played.player.SetPosition_n64p(4200);
+    ASSERT_TRUE(played.statuses.waitFor(kPlayStatusSeekDone, 1, test::kDeadline));
+    EXPECT_TRUE(testsupport::waitFor([&] { return played.player.Position_n64p() >= 4200; }, test::kDeadline))
+        << "the picture after the seek waits for the machine to have been up 4.2 s";
+}
 
 TEST(Facade, SeekWhilePausedReturnsAndShowsTargetOnResume) {
     Played played(Fixture::Long);

@@ -80,7 +80,9 @@ struct ManualTick {
 };
 
 struct Rig {
-    explicit Rig(Fixture fixture, uint64_t window = 7) {
+    // uptimeMs: where the renderer's clock stands at the start.
+    explicit Rig(Fixture fixture, uint64_t window = 7, uint64_t uptimeMs = 1'000'000) {
+        tick.now = uptimeMs;
         shared->tick = [this] { return tick(); };
         ctrl.PlayWND_uim = window;
         path = test::fixture(fixture).string();
@@ -213,6 +215,35 @@ TEST(Renderer, ResizedClientReopensBeforeNextPicture) {
     const auto drawn = rig.drawn();
     EXPECT_EQ(drawn.back().width, 300);
     EXPECT_EQ(drawn.back().height, 200);
+}
+
+// A machine up for a tenth of a second seeks 1.5 s in: time after the seek
+// runs from the seek, not from the machine's start. The clock stands still
+// until the target's picture is there, so nothing but the seek can show it.
+TEST(Renderer, SeekBeyondTheUptimeShowsTheTargetAtOnceAndPacesOn) {
+    constexpr int64_t kTarget = 1500;
+    Rig rig(Fixture::VideoOnly, 7, 100);
+    ASSERT_TRUE(rig.opened);
+    ASSERT_TRUE(rig.start());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !rig.drawn().empty(); }, test::kDeadline))
+        << "the first picture waits for the clock";
+    rig.reader.SetSeekToPos_n64p(kTarget);
+    ASSERT_TRUE(rig.statuses.waitFor(kPlayStatusSeekDone, 1, test::kDeadline));
+    const uint64_t seekTick = rig.tick.now;
+    const auto shownPts = [&] { return rig.renderer.Current_pts_n64p(); };
+    ASSERT_TRUE(testsupport::waitFor([&] { return shownPts() >= kTarget; }, test::kDeadline))
+        << "the target's picture waits for the machine to have been up " << kTarget << " ms";
+    EXPECT_LT(shownPts(), kTarget + 40) << "not the target's picture";
+    EXPECT_EQ(rig.tick.now, seekTick);
+    // Pictures after it keep their interval from it.
+    const size_t drawnAtTarget = rig.drawn().size();
+    while (rig.drawn().size() < drawnAtTarget + 3) {
+        ASSERT_TRUE(rig.step());
+        ASSERT_LT(rig.tick.now, seekTick + 1000) << "pictures stopped coming after the seek";
+    }
+    const auto drawn = rig.drawn();
+    for (size_t i = drawnAtTarget; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i].tick - drawn[i - 1].tick, 39u) << "picture " << i;
 }
 
 TEST(Renderer, ResetReturnsWhilePausedAndDrawsNothingUntilLifted) {

@@ -114,12 +114,12 @@ int main(int argc, char** argv) {
     std::printf("%d pictures of 1920x1080 into a 1920x1080 window\n", count);
 
     presenter::TYV12Scaler scaler;
-    std::vector<uint32_t> pixels(size_t(1920) * 1080);
-    print("swscale to the window size", timeIt(count, [&] {
-              return scaler.scale(p, pixels.data(), 1920 * 4, 1920, 1080);
-          }));
     auto painter = platform::WindowPainter::open(window);
-    print("put into the window", timeIt(count, [&] { return painter->paint(pixels.data(), 1920 * 4, 1920, 1080, 0, 0); }));
+    const auto frame = painter->canvas(1920, 1080);
+    print("swscale to the window size", timeIt(count, [&] {
+              return scaler.scale(p, frame.pixels, frame.stride, 1920, 1080);
+          }));
+    print("put into the window", timeIt(count, [&] { return painter->paintCanvas(0, 0); }));
 
     presenter::TDirect3D d3d;
     const uint64_t h = d3d.OpenD3D(window);

@@ -5,10 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "players/small/pictureplayer/picture_command_line.h"
+#include "players/small/pictureplayer/picture_form.h"
+#include "players/small/pictureplayer/picture_link.h"
+#include "players/small/pictureplayer/picture_loader.h"
 #include "players/small/pictureplayer/picture_messages.h"
 #include "players/small/pictureplayer/picture_source.h"
 #include "testsupport/bytes_at.h"
@@ -179,6 +183,10 @@ TEST_F(PictureFiles, CameraPictureIsCachedOnceAndReused) {
     const auto first = loadPicture(photo);
     ASSERT_TRUE(first.picture);
     EXPECT_EQ(first.picture->size(), QSize(64, 48));
+    // Made after the first showing, as the loading thread does.
+    ASSERT_TRUE(first.cacheToMake);
+    EXPECT_FALSE(fs::exists(cache));
+    ASSERT_TRUE(makeBitmapCache(photo));
     ASSERT_TRUE(fs::is_regular_file(cache));
     EXPECT_TRUE(QImage(QString::fromStdString(cache.string()), "BMP").size() == QSize(64, 48));
 
@@ -187,6 +195,7 @@ TEST_F(PictureFiles, CameraPictureIsCachedOnceAndReused) {
     fs::last_write_time(cache, old);
     const auto again = loadPicture(photo);
     ASSERT_TRUE(again.picture);
+    EXPECT_FALSE(again.cacheToMake);
     EXPECT_EQ(fs::last_write_time(cache), old);
     EXPECT_EQ(again.picture->pixel(5, 5), first.picture->pixel(5, 5));
 }
@@ -220,6 +229,108 @@ TEST_F(PictureFiles, FailuresShowNothingAndLeaveNoCache) {
     const auto unwritable = loadPicture(png);
     EXPECT_FALSE(unwritable.picture);
     EXPECT_EQ(unwritable.failure, ELoadFailure::CacheNotWritten);
+}
+
+struct LoadSizeRow {
+    const char* name;
+    QSize full;
+    std::optional<QSize> fitTo;
+    QSize loaded;
+};
+
+class LoadSize : public ::testing::TestWithParam<LoadSizeRow> {};
+
+TEST_P(LoadSize, HalvesWhileTheViewerIsStillCovered) {
+    const LoadSizeRow row = GetParam();
+    EXPECT_EQ(loadSize(row.full, row.fitTo), row.loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadSize, ::testing::Values(
+    LoadSizeRow{"CameraInHd", {6000, 4000}, QSize(1920, 1080), {3000, 2000}},
+    LoadSizeRow{"CameraInQuarterHd", {6000, 4000}, QSize(960, 540), {1500, 1000}},
+    LoadSizeRow{"AtMostAnEighth", {16000, 16000}, QSize(100, 100), {2000, 2000}},
+    LoadSizeRow{"OddSizesRoundUp", {6001, 4001}, QSize(1500, 1000), {1501, 1001}},
+    LoadSizeRow{"TallViewerKeepsHeight", {6000, 4000}, QSize(1000, 3000), {6000, 4000}},
+    LoadSizeRow{"SmallerThanViewer", {640, 480}, QSize(1920, 1080), {640, 480}},
+    LoadSizeRow{"NoViewerSize", {6000, 4000}, std::nullopt, {6000, 4000}},
+    LoadSizeRow{"EmptyViewer", {6000, 4000}, QSize(0, 0), {6000, 4000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture four times the viewer's size each way is read at a quarter, from
+// the JPEG and from its cache alike, and keeps its quadrants.
+TEST_F(PictureFiles, LargePictureIsReadForTheViewer) {
+    const fs::path photo = write("large.jpg", quadrants(1600, 1200), "JPG");
+    const QSize viewer(400, 300);
+    const auto first = loadPicture(photo, viewer);
+    ASSERT_TRUE(first.picture);
+    EXPECT_EQ(first.fullSize, QSize(1600, 1200));
+    EXPECT_EQ(first.picture->size(), QSize(400, 300));
+    ASSERT_TRUE(makeBitmapCache(photo));
+    EXPECT_EQ(QImage(QString::fromStdString(bitmapCachePath(photo).string()), "BMP").size(), QSize(1600, 1200))
+        << "the cache holds the whole picture";
+    const auto cached = loadPicture(photo, viewer);
+    ASSERT_TRUE(cached.picture);
+    EXPECT_EQ(cached.fullSize, QSize(1600, 1200));
+    EXPECT_EQ(cached.picture->size(), QSize(400, 300));
+    for (const auto* load : {&first, &cached}) {
+        const QImage& p = *load->picture;
+        for (const auto& [x, y, colour] : {std::tuple{50, 50, 0xff0000u}, {350, 50, 0x00ff00u},
+                                           {50, 250, 0x0000ffu}, {350, 250, 0xffff00u}}) {
+            const QRgb got = p.pixel(x, y);
+            EXPECT_NEAR(qRed(got), int(colour >> 16 & 0xff), 24) << x << "," << y;
+            EXPECT_NEAR(qGreen(got), int(colour >> 8 & 0xff), 24) << x << "," << y;
+            EXPECT_NEAR(qBlue(got), int(colour & 0xff), 24) << x << "," << y;
+        }
+    }
+    // Without a viewer's size, the whole picture.
+    EXPECT_EQ(loadPicture(photo).picture->size(), QSize(1600, 1200));
+}
+
+// A grey picture's cache is an 8-bit bitmap with a colour table: not read
+// row by row but by the general reader, and still at the viewer's size.
+TEST_F(PictureFiles, GreyCacheGoesThroughTheGeneralReader) {
+    QImage grey(800, 600, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const fs::path photo = write("grey.jpg", grey, "JPG");
+    ASSERT_TRUE(makeBitmapCache(photo));
+    const auto cached = loadPicture(photo, QSize(200, 150));
+    ASSERT_TRUE(cached.picture);
+    EXPECT_EQ(cached.picture->size(), QSize(200, 150));
+    EXPECT_NEAR(qGray(cached.picture->pixel(100, 75)), 200, 8);
+}
+
+// A picture read at a quarter for a small viewer is read again once the form
+// grows past it (once for each size); one read whole never is.
+TEST(PictureForm, AskForThePictureAgainWhenOutgrown) {
+    testsupport::coreApp();
+    TPictureState state;
+    int reloads = 0;
+    TMainForm form(state, "kwxImageShower_77", 1, TMainForm::Hooks{[] { return uint64_t{0}; }, {}, {}, [&] { ++reloads; }});
+    form.resize(100, 75);
+    form.show();  // a hidden widget gets its resize events only when shown
+    auto deliver = [&](QSize picture, QSize full) {
+        PictureLoad load;
+        load.picture = quadrants(picture.width(), picture.height());
+        load.fullSize = full;
+        platform::postMessage(&form, kPictureLoadedMessage, 0, 0,
+                              platform::makePayload(LoadedPicture{0, "big.jpg", std::move(load)}));
+        QCoreApplication::sendPostedEvents(&form);
+        return form.loaded();
+    };
+    ASSERT_TRUE(deliver({100, 75}, {400, 300}));
+    EXPECT_EQ(reloads, 0);
+    form.resize(200, 150);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(form.scaledPicture().size(), QSize(200, 150)) << "the picture at hand stands in meanwhile";
+    form.resize(200, 150);
+    form.resize(60, 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(deliver({200, 150}, {200, 150}));
+    form.resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads, 1) << "a picture read whole was asked for again";
 }
 
 TEST(Stretch, FillsTheWholeSizeKeepingEachQuadrant) {

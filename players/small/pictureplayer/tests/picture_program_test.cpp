@@ -59,7 +59,8 @@ TEST_F(PictureProgram, WindowOneLoadsAndSendsNoHeartbeat) {
         const auto player = startPlayer(lineFor("kwxImageShower_41", "1", photo));
         ASSERT_TRUE(player);
         EXPECT_TRUE(testsupport::waitFor([&] { return platform::isWindowPresent("kwxImageShower_41"); }, 20s));
-        ASSERT_TRUE(fs::exists(cache));
+        // Made right after the picture is shown.
+        ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(cache); }, 20s));
         if (!firstWrite) {
             // An hour back, so a rewrite shows even within the file system's time grain.
             firstWrite = fs::last_write_time(cache) - 1h;
