@@ -112,12 +112,13 @@ struct Camwatch {
         if (!painter) return;
         const auto size = painter->clientSize();
         if (!size || size->width <= 0 || size->height <= 0) return;
-        std::vector<uint32_t> pixels(static_cast<size_t>(size->width) * static_cast<size_t>(size->height));
-        for (int y = 0; y < size->height; ++y)
-            for (int x = 0; x < size->width; ++x)
-                pixels[static_cast<size_t>(y) * static_cast<size_t>(size->width) + static_cast<size_t>(x)] =
-                    (y / 16) % 2 ? 0xff20c040u : 0xffc02080u;
-        painter->paint(pixels.data(), static_cast<size_t>(size->width) * 4, size->width, size->height, 0, 0);
+        const auto canvas = painter->canvas(size->width, size->height);
+        if (!canvas.pixels) return;
+        for (int y = 0; y < size->height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(canvas.pixels) + size_t(y) * canvas.stride);
+            for (int x = 0; x < size->width; ++x) row[x] = (y / 16) % 2 ? 0xff20c040u : 0xffc02080u;
+        }
+        painter->paintCanvas(0, 0);
     }
     void handle(const std::vector<uint8_t>& m) {
         const auto head = RMessageHead_Head::read(m);

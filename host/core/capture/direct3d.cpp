@@ -44,7 +44,6 @@ struct TDirect3D::THandle {
     int32_t SurfaceHeight = 0;
     std::unique_ptr<platform::WindowPainter> Device;
     TFrameScaler Scaler;
-    std::vector<uint32_t> BackBuffer;  // the scaled picture, Target's size
 };
 
 TDirect3D::TDirect3D() : D3D_im(platform::nativeWindowsAvailable()) {
@@ -97,7 +96,6 @@ void TDirect3D::CloseD3D(int32_t D3DHandle_n32i) {
         if (h->Closed) return;
         h->Closed = true;
         h->Device.reset();
-        h->BackBuffer = {};
     }
     // The handle's lock is never held while taking the table's.
     std::lock_guard lock(HandleCS_tm);
@@ -135,7 +133,6 @@ bool TDirect3D::SetupSurface(THandle& h, EFrameKind kind, int32_t width, int32_t
     }
     h.Target = dest;
     if (!h.Scaler.Setup(kind, width, height, dest.Width(), dest.Height())) return false;
-    h.BackBuffer.assign(size_t(dest.Width()) * size_t(dest.Height()), 0);
     h.SurfaceKind = kind;
     h.SurfaceWidth = width;
     h.SurfaceHeight = height;
@@ -157,10 +154,10 @@ int32_t TDirect3D::Draw(EFrameKind kind, int32_t handle, PRDecoded_YV12 f, const
                        f->Height_n32, dest.Width(), dest.Height());
         return kDrawSetupFailed;
     }
-    const size_t stride = size_t(dest.Width()) * 4;
-    if (!h->Scaler.Scale(*f, h->BackBuffer.data(), stride)) return kDrawSetupFailed;
-    if (!h->Device->paint(h->BackBuffer.data(), stride, dest.Width(), dest.Height(), dest.Left, dest.Top))
-        return kDrawPaintFailed;
+    // Scaled straight into the painter's picture, which the server may read in place.
+    const auto canvas = h->Device->canvas(dest.Width(), dest.Height());
+    if (!canvas.pixels || !h->Scaler.Scale(*f, canvas.pixels, canvas.stride)) return kDrawSetupFailed;
+    if (!h->Device->paintCanvas(dest.Left, dest.Top)) return kDrawPaintFailed;
     return 0;
 }
 
