@@ -7,6 +7,7 @@
 #include "host/contents/web_links.h"
 #include "host/contents/web_login_data.h"
 #include "host/contents/web_player_commands.h"
+#include "common/base/web_address.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -146,6 +147,16 @@ void TWebViewer::send(const std::vector<uint8_t>& datagram) {
     UDPClient_tm.SendBuffer(PeerAddrIn_rm, datagram.data(), static_cast<int32_t>(datagram.size()));
 }
 
+// The address without the login data that may ride with it.
+bool TWebViewer::addressAllowed(const std::u16string& url) const {
+    const auto login = splitWebLogin(url);
+    const auto result = common::checkWebAddress(login ? login->address : url, services_.depotFolder);
+    if (result == common::EWebAddress::Allowed) return true;
+    const std::string_view why = common::webAddressRefusal(result);
+    gLog.warn("web viewer: page address refused (%.*s)", static_cast<int>(why.size()), why.data());
+    return false;
+}
+
 std::u16string TWebViewer::urlForPlayer(const std::u16string& url) {
     if (!loginFile_.empty()) platform::removeFile(loginFile_);
     loginFile_.clear();
@@ -155,6 +166,7 @@ std::u16string TWebViewer::urlForPlayer(const std::u16string& url) {
 bool TWebViewer::Execute(viewers::TWindowViewer* Sender, const std::u16string& Url_s16i, uint8_t Kernel_u8i,
                          bool Update_b8i, uint32_t UpdateTime_u32i) {
     try {
+        if (!addressAllowed(Url_s16i)) return false;
         if (live()) {
             if (PeerAddrIn_rm.sin_port == 0) {
                 pendingUrl_ = urlForPlayer(Url_s16i);
@@ -222,6 +234,7 @@ void TWebViewer::takePageLoaded(const std::u16string& url) { URL_s16m = url; }
 void TWebViewer::takeHeartbeat(const sockaddr_in& peer) { PeerAddrIn_rm = peer; }
 
 void TWebViewer::UpdatePage(const std::u16string& URL_s16i, uint8_t Kind_u8i) {
+    if (!addressAllowed(URL_s16i)) return;
     send(webShowUrl(urlForPlayer(URL_s16i), Kind_u8i));
     const auto login = splitWebLogin(URL_s16i);
     URL_s16m = login ? login->address : URL_s16i;

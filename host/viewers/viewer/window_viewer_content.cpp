@@ -94,8 +94,9 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
     WaitCasePlay_b8m = false;
     content_ = (*make)(*this);
     if (!content_ || !content_->start(*this, r)) {
+        const PlayResult why = content_ ? content_->startRefusal() : PlayResult::ContentFailed;
         content_.reset();
-        return keepFailed(r, PlayResult::ContentFailed);
+        return keepFailed(r, why);
     }
     fillPlayContext(PlayContext_rm, r);
     failedStart_.reset();
