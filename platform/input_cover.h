@@ -15,6 +15,8 @@ uint64_t createInputCover(uint64_t parent, int width, int height);
 // above it), or unmapped.
 bool showInputCover(uint64_t cover, bool shown);
 bool resizeInputCover(uint64_t cover, int width, int height);
+// Below its siblings (those meant to lie above it are raised after it).
+bool lowerInputCover(uint64_t cover);
 void destroyInputCover(uint64_t cover);
 
 }  // namespace platform

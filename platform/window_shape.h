@@ -21,5 +21,9 @@ bool compositorRunning();
 bool setWindowShape(uint64_t windowId, std::span<const ShapeRect> rects);
 // Gives the window back its whole rectangle.
 bool clearWindowShape(uint64_t windowId);
+// The colour (0x00RRGGBB, on a 24-bit visual) the server itself fills into
+// what becomes visible of the window, before its owner paints: a shape that
+// grows shows that colour at once instead of what lay beneath.
+bool setWindowBackground(uint64_t windowId, uint32_t rgb);
 
 }  // namespace platform

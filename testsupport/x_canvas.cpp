@@ -80,6 +80,18 @@ std::vector<uint32_t> XCanvas::readWindow(uint64_t window, int width, int height
     return out;
 }
 
+std::vector<uint32_t> XCanvas::readScreen(const CanvasRect& r) {
+    if (!impl_->display || r.width <= 0 || r.height <= 0) return {};
+    XImage* image = XGetImage(impl_->display, DefaultRootWindow(impl_->display), r.left, r.top, unsigned(r.width),
+                              unsigned(r.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<uint32_t> out(size_t(r.width) * r.height);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) out[size_t(y) * r.width + x] = XGetPixel(image, x, y) & 0xffffff;
+    XDestroyImage(image);
+    return out;
+}
+
 std::optional<std::pair<int, int>> XCanvas::pointer() {
     Display* d = impl_->display;
     Window root = 0, child = 0;

@@ -36,6 +36,8 @@ public:
     void destroyWindow(uint64_t window);
     // width x height pixels of the window (0 at 0), row by row; empty on failure.
     std::vector<uint32_t> readWindow(uint64_t window, int width, int height);
+    // What the screen shows in r (desktop coordinates), whichever windows lie there.
+    std::vector<uint32_t> readScreen(const CanvasRect& r);
     // Where the pointer stands (desktop coordinates); nullopt on failure.
     std::optional<std::pair<int, int>> pointer();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "common/base/tthread.h"
@@ -43,8 +44,10 @@ public:
     void AddList(std::vector<T*>&& List_ti, uint8_t ItemKind_u8i, bool FreeItem_b8i, uint32_t DelayTime_u32i) {
         std::vector<void*> elements(List_ti.begin(), List_ti.end());
         List_ti.clear();
-        queue(std::move(elements), nullptr, [](void* p) { delete static_cast<T*>(p); }, ItemKind_u8i,
-              FreeItem_b8i, DelayTime_u32i, true);
+        // An untyped list cannot be deleted here: only its kind's registered releaser frees it.
+        Releaser deletePlain = nullptr;
+        if constexpr (!std::is_void_v<T>) deletePlain = [](void* p) { delete static_cast<T*>(p); };
+        queue(std::move(elements), nullptr, deletePlain, ItemKind_u8i, FreeItem_b8i, DelayTime_u32i, true);
     }
     void AddItem(void* Item_pi, uint8_t ItemKind_u8i, bool FreeItem_b8i, uint32_t DelayTime_u32i);
 

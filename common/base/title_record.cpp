@@ -92,6 +92,18 @@ std::optional<RScrollTitle_Info> readTitleRecord(ByteReader& r) {
     return t;
 }
 
+const char* titleOutOfBounds(const RScrollTitle_Info& title) {
+    const TRect& a = title.Act_r.Area_r;
+    for (const int32_t edge : {a.Left, a.Top, a.Right, a.Bottom})
+        if (edge < -kTitleEdgeLimit || edge > kTitleEdgeLimit) return "an area edge past the desktop's coordinates";
+    // The edges are bounded above, so the differences cannot overflow.
+    const int32_t width = a.Right - a.Left, height = a.Bottom - a.Top;
+    if (width < 0 || height < 0) return "an area whose right or bottom edge is before its left or top";
+    if (width > kTitleAreaSideMax || height > kTitleAreaSideMax) return "an area side longer than 16384 pixels";
+    if (title.Font_r.Head_r.Size_u16 > kTitleFontPointsMax) return "a font larger than 500 points";
+    return nullptr;
+}
+
 std::vector<uint8_t> titleCommand(uint16_t subType, const RScrollTitle_Info& title) {
     ByteWriter w;
     const auto size = static_cast<uint32_t>(kMessageHeadSize + titleRecordSize(title));

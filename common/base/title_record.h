@@ -75,6 +75,19 @@ void writeTitleRecord(ByteWriter& w, const RScrollTitle_Info& title);
 // is empty). nullopt, with the reader failed, when any part runs past the data.
 std::optional<RScrollTitle_Info> readTitleRecord(ByteReader& r);
 
+// What a wall can show, checked wherever a title comes in (a console's
+// command, tickerband's port): an area whose edges lie within X's 16-bit
+// desktop coordinates and whose sides are 0 to 16384 pixels (Right below
+// Left is no area), and a font of at most 500 points (0 draws the smallest,
+// as it always has). Nothing larger is a title
+// anyone reads, and every size past these costs memory and time in
+// proportion.
+constexpr int32_t kTitleEdgeLimit = 32767;
+constexpr int32_t kTitleAreaSideMax = 16384;
+constexpr uint16_t kTitleFontPointsMax = 500;
+// nullptr when the title is within those bounds; else what is not, for the log.
+const char* titleOutOfBounds(const RScrollTitle_Info& title);
+
 // tickerband: its window, its single-instance mark and where the host starts it.
 constexpr const char* kTickerWindowCaption = "KWX_ST";
 constexpr const char* kTickerMutexName = "kwx_ST";

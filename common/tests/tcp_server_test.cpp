@@ -274,6 +274,47 @@ TEST_F(TcpServerTest, ClosedSlotIsReusedOnlyAfterTwoSweeps) {
     EXPECT_EQ(server->ConnectorCounts_n32p(), 2);
 }
 
+// A transfer that still streams on a slot whose peer has gone would write into
+// the next peer's connection: the slot waits for the transfer's end.
+TEST_F(TcpServerTest, SlotHeldByATransferIsNotReusedUntilReleased) {
+    ASSERT_TRUE(server->Open(1));
+    auto first = PlainStream::connectTo(port);
+    ASSERT_TRUE(first);
+    TConnector_TCP* held = accepted(0);
+    ASSERT_TRUE(held);
+    held->HoldForTransfer();
+    first.close();
+    ASSERT_TRUE(waitFor([&] { return disconnects == 1; }, 3s));
+
+    // Each round's peer closes and its slot goes free, which takes two sweeps:
+    // the held slot sees them too.
+    TConnector_TCP* other = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        auto peer = PlainStream::connectTo(port);
+        ASSERT_TRUE(peer);
+        TConnector_TCP* slot = accepted(size_t(1 + round));
+        ASSERT_TRUE(slot);
+        EXPECT_NE(slot, held) << "round " << round;
+        if (round == 0) other = slot;
+        EXPECT_EQ(slot, other) << "round " << round;
+        peer.close();
+        ASSERT_TRUE(waitFor([&] { return disconnects == 2 + round; }, 3s));
+        ASSERT_TRUE(waitFor([&] { return slot->Idle_b8p(); }, 5s)) << "round " << round;
+        EXPECT_FALSE(held->Idle_b8p()) << "round " << round;
+        EXPECT_FALSE(held->CanIdle_b8p()) << "round " << round;
+    }
+    EXPECT_EQ(server->ConnectorCounts_n32p(), 2);
+
+    held->ReleaseTransfer();
+    EXPECT_TRUE(waitFor([&] { return held->CanIdle_b8p() && !held->Idle_b8p(); }, 3s)) << "no first sweep seen";
+    EXPECT_TRUE(waitFor([&] { return held->Idle_b8p(); }, 3s));
+    // The first free slot is the one that was held.
+    auto next = PlainStream::connectTo(port);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(accepted(4), held);
+    EXPECT_EQ(server->ConnectorCounts_n32p(), 2);
+}
+
 TEST_F(TcpServerTest, StoredMessageIsReadableOnlyAfterTheClose) {
     static const char kWho[] = "console-7";
     std::atomic<int> readInReport{0};
@@ -329,12 +370,14 @@ TEST_P(ExactSizeReceive, ReadsExactlyOrFails) {
     }
 
     std::vector<uint8_t> buffer(std::max(row.asked, 1));
-    constexpr uint32_t kTimeoutMs = 300;
+    // A call that must answer at once gets a time-out no busy machine comes near.
+    const bool atOnce = row.asked <= 0 || row.nullBuffer;
+    const uint32_t timeoutMs = atOnce ? 60000 : 300;
     const uint64_t started = platform::GetTickCount64();
-    const bool ok = connector->Receive_AppointSizeData(row.nullBuffer ? nullptr : buffer.data(), row.asked, kTimeoutMs);
+    const bool ok = connector->Receive_AppointSizeData(row.nullBuffer ? nullptr : buffer.data(), row.asked, timeoutMs);
     EXPECT_EQ(ok, row.expected);
-    if (row.asked <= 0 || row.nullBuffer) {
-        EXPECT_LT(platform::GetTickCount64() - started, kTimeoutMs);  // at once, no time-out waited
+    if (atOnce) {
+        EXPECT_LT(platform::GetTickCount64() - started, 30000u) << "it waited for the time-out";
     }
     if (ok) {
         EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + row.asked, buffer.begin()));

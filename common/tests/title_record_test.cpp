@@ -267,4 +267,24 @@ TEST(TitleRecordRobustness, SeededChangesReadInBounds) {
     }
 }
 
+// The bounds a title must keep, at their edges.
+TEST(TitleRecord, BoundsOfWhatAWallShows) {
+    const auto with = [](common::TRect area, uint16_t points) {
+        common::RScrollTitle_Info t;
+        t.Act_r.Area_r = area;
+        t.Font_r.Head_r.Size_u16 = points;
+        return common::titleOutOfBounds(t) == nullptr;
+    };
+    EXPECT_TRUE(with({0, 0, 0, 0}, 0));
+    EXPECT_TRUE(with({-32767, -32767, -16383, -16383}, 500));
+    EXPECT_TRUE(with({16383, 16383, 32767, 32767}, 12));
+    EXPECT_FALSE(with({-32768, 0, 0, 100}, 12));
+    EXPECT_FALSE(with({0, 0, 32768, 100}, 12));
+    EXPECT_FALSE(with({0, 0, 16385, 100}, 12));
+    EXPECT_FALSE(with({0, 0, 100, 16385}, 12));
+    EXPECT_FALSE(with({0, 100, 100, 99}, 12));
+    EXPECT_FALSE(with({INT_MIN, 0, INT_MAX, 100}, 12));
+    EXPECT_FALSE(with({0, 0, 100, 100}, 501));
+}
+
 }  // namespace

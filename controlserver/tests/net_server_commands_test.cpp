@@ -147,10 +147,11 @@ TEST_P(Player, GetsItsShortCommand) {
     ASSERT_EQ(sent.message.size(), row.sentSize);
     EXPECT_EQ(u32At(sent.message, 4), row.sentSize);
     EXPECT_EQ(u16At(sent.message, 16), row.receiver);
-    if (row.subType != 517) EXPECT_EQ(u16At(sent.message, 14), kComponentControlServer);
-    if (row.sentSize > 24 && row.subType != 517)
+    if (row.subType != 517) { EXPECT_EQ(u16At(sent.message, 14), kComponentControlServer); }
+    if (row.sentSize > 24 && row.subType != 517) {
         EXPECT_EQ(Bytes(sent.message.begin() + 24, sent.message.end()),
                   Bytes(m.begin() + 24, m.begin() + static_cast<long>(row.sentSize)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -79,7 +79,7 @@ TEST_P(LoginReply, HasTheLayoutTheConsoleReads) {
     EXPECT_EQ(readCountedString(texts), u"");  // no web list: an empty counted string
     readCountedString(texts);
     EXPECT_EQ(readCountedString(texts), u"teams");
-    if (form.full) EXPECT_EQ(readCountedString(texts), u"AA-BB-CC-DD-EE-FF");
+    if (form.full) { EXPECT_EQ(readCountedString(texts), u"AA-BB-CC-DD-EE-FF"); }
     EXPECT_FALSE(texts.failed());
     EXPECT_EQ(texts.remaining(), 0u);
     // The kept clock follows the reply.

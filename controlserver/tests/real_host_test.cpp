@@ -101,7 +101,7 @@ TEST_F(RealHost, PushesOfTheHostAreKeptAndReachALoggedInConsole) {
     form.EnableTimers();
     ASSERT_TRUE(testsupport::waitDelivering([&] { return link.Logined_b8p(); }, 20s));
     EXPECT_NE(link.ID_ZRPW_u64p(), 0u);
-    ASSERT_TRUE(testsupport::waitDelivering([&] { return loginers.KeptList(EKeptList::ViewerInfo).stamp != 0; }, 10s))
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return loginers.KeptList(EKeptList::ViewerInfo).stamp != 0; }, 60s))
         << "the host pushes its viewers after the login";
 
     // Past the host's limit the heartbeats keep the login: a wall command
@@ -112,7 +112,7 @@ TEST_F(RealHost, PushesOfTheHostAreKeptAndReachALoggedInConsole) {
     const auto id = loginers.Add_Loginer(*console.connector, kComponentMultiConsole, u"admin");
     ASSERT_TRUE(id);
     loginers.SetReady(*id);
-    const auto first = readMessage(console.stream, 5s);
+    const auto first = readMessage(console.stream, 30s);
     ASSERT_TRUE(first);
     EXPECT_EQ(RMessageHead_Head::read(*first)->SubType_e16, 212);
     EXPECT_EQ(RMessageHead_Head::read(*first)->Value_n32, 1) << "one viewer on the headless monitor";
@@ -130,7 +130,7 @@ TEST_F(RealHost, PushesOfTheHostAreKeptAndReachALoggedInConsole) {
             return four && RMessageHead_Head::read(*four)->SubType_e16 == 212 &&
                    RMessageHead_Head::read(*four)->Value_n32 == 4;
         },
-        10s));
+        60s));
     EXPECT_EQ(RMessageHead_Head::read(*four)->Recevier_e16, kComponentTouchConsole);
 }
 

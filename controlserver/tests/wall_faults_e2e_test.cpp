@@ -189,7 +189,7 @@ class RealCopyIn : public RealServerFaults, public ::testing::WithParamInterface
 TEST_P(RealCopyIn, TakesOnlyPlainFilesThatFit) {
     const auto& row = GetParam();
     std::string why;
-    if (row.depotRoom > 0) ASSERT_TRUE(smallVideoFolder(row.depotRoom, &why)) << why;
+    if (row.depotRoom > 0) { ASSERT_TRUE(smallVideoFolder(row.depotRoom, &why)) << why; }
     const auto source = row.source(tree_.path());
     startReady();
     auto side = testsupport::PlainStream::connectTo(kConsolePort);

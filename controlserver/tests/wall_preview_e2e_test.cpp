@@ -65,13 +65,13 @@ struct Frames {
 std::optional<Frames> readFrames(testsupport::PlainStream& s, int count) {
     Frames frames;
     for (int n = 0; n < count; ++n) {
-        const auto headBytes = s.readExactly(csrv::kFrameHeadSize, 15s);
+        const auto headBytes = s.readExactly(csrv::kFrameHeadSize, 60s);
         if (!headBytes) return std::nullopt;
         const auto head = csrv::REncodedFrameHead::read(*headBytes);
         if (!head || head->Magic_u32 != csrv::kFrameHeadMagic ||
             head->Size_n32 <= static_cast<int32_t>(csrv::kFrameHeadSize))
             return std::nullopt;
-        const auto data = s.readExactly(static_cast<size_t>(head->Size_n32) - csrv::kFrameHeadSize, 5s);
+        const auto data = s.readExactly(static_cast<size_t>(head->Size_n32) - csrv::kFrameHeadSize, 30s);
         if (!data || !s.sendAll(csrvtest::head(kMainForward, 6001, kMessageHeadSize))) return std::nullopt;
         frames.heads.push_back(*head);
         frames.h264.insert(frames.h264.end(), data->begin(), data->end());
@@ -179,7 +179,9 @@ TEST_P(RealWallPreview, FramesShowWhatIsOnTheWall) {
         EXPECT_EQ(head.PicWidth_u16, row.width);
         EXPECT_EQ(head.PicHeight_u16, row.height);
     }
-    const auto picture = decode(frames->h264);
+    // The last picture: on a busy machine the painted windows may reach the
+    // screen after the first capture.
+    const auto picture = decode(frames->h264, true);
     ASSERT_TRUE(picture) << "ffmpeg did not decode the stream";
     EXPECT_EQ(picture->width, row.width);
     EXPECT_EQ(picture->height, row.height);

@@ -12,7 +12,6 @@
 #include "host/panel/kit/language_text.h"
 #include "host/viewers/viewer/play_context.h"
 #include "host/viewers/viewer/window_viewer.h"
-#include "platform/input_cover.h"
 #include "platform/process.h"
 #include "platform/screens.h"
 #include "platform/text.h"
@@ -86,8 +85,7 @@ void TDocker::stop() {
     docked_.Undock();
     delete captureHost_;  // only once the docked window is out of it
     captureHost_ = nullptr;
-    platform::destroyInputCover(cover_);
-    cover_ = 0;
+    cover_.reset();
     toolbar_.reset();
     if (viewer_) viewer_->removeEventFilter(this);
     delete panel_;
@@ -117,26 +115,33 @@ bool TDocker::stopClientEdit() {
     if (toolbar_) {
         toolbar_->RefreshEditPicture();
         toolbar_->HideToolBar();
-        toolbar_->bar().show();
-        toolbar_->bar().raise();
     }
     publishCapture();
     return true;
 }
 
 bool TDocker::eventFilter(QObject* watched, QEvent* event) {
+    // While capturing, the copy stands where the cover lay.
+    if (watched == capturePanel_ && toolbar_ &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
+        toolbar_->PointerAt(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (watched == viewer_ && event->type() == QEvent::Resize && panel_) {
         panel_->setGeometry(viewer_->rect());
         if (capturePanel_) capturePanel_->setGeometry(viewer_->rect());
         if (!capturing_) docked_.resize(viewer_->width(), viewer_->height());
-        platform::resizeInputCover(cover_, viewer_->width(), viewer_->height());
         publishCapture();
     }
     return false;
 }
 
 void TDocker::makeCoverAndToolbar() {
-    cover_ = platform::createInputCover(uint64_t(panel_->winId()), panel_->width(), panel_->height());
+    // In the docker's own window, where the toolkit hands its events on to the viewer.
+    cover_ = std::make_unique<TContentCover>(*panel_);
+    // Hover moves too: the slid-out toolbar's strip comes back under the pointer.
+    panel_->setMouseTracking(true);
+    cover_->pointerMoved = [this](QPoint at) {
+        if (toolbar_) toolbar_->PointerAt(at);
+    };
     DockerToolbarActions a;
     a.editToggle = [this] { toggleEdit(); };
     a.editing = [this] { return editing_; };
@@ -158,7 +163,9 @@ void TDocker::refreshToolbar() {
     if (toolbar_ && viewer_ && viewer_->width() > 0 && viewer_->height() > 0) toolbar_->RefreshToolBar();
 }
 
-void TDocker::showCover(bool shown) { platform::showInputCover(cover_, shown); }
+void TDocker::showCover(bool shown) {
+    if (cover_) cover_->setShown(shown);
+}
 
 void TDocker::toggleEdit() {
     if (!toolbar_ || !docked_.Docked_b8p() || toolbar_->Moving_b8p()) return;
@@ -208,6 +215,8 @@ void TDocker::monitorStep() {
 void TDocker::makeCapture() {
     capturePanel_ = new panel::TImage(viewer_);
     capturePanel_->setScaledContents(true);
+    capturePanel_->setMouseTracking(true);
+    capturePanel_->installEventFilter(this);
     capturePanel_->setGeometry(viewer_->rect());
     capturePanel_->hide();
     capture_ = std::make_unique<TThread_CaptureDocker>(captureWidth_, id_);

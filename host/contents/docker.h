@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "host/contents/content_cover.h"
 #include "host/contents/docked_window.h"
 #include "host/contents/docker_toolbar.h"
 #include "host/contents/docker_capture.h"
@@ -44,7 +45,7 @@ public:
     bool setToolbarVisible(bool shown) override;
     void refreshToolbar() override;
     // The input-only window over the docked one; 0 when none.
-    uint64_t cover() const { return cover_; }
+    uint64_t cover() const { return cover_ ? cover_->window() : 0; }
     bool Closed_b8p() const { return closed_; }
 
     // Capture mode: the docked window moves to a full-size window off the
@@ -88,7 +89,7 @@ private:
     bool editing_ = false;
     bool closed_ = false;
     // Without it a click on a docked window goes to its program, not to the wall.
-    uint64_t cover_ = 0;
+    std::unique_ptr<TContentCover> cover_;
     std::unique_ptr<TDockerToolbar> toolbar_;
 };
 

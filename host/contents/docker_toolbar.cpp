@@ -139,16 +139,28 @@ void TDockerToolbar::ShowToolBar() {
     Timer_tm.start();
     bar.setGeometry(0, 0, Edit_Image_tm->width() + kEditMargin, kToolbarHeight);
     fade(bar, kAlphaShown);
+    bar.show();
     bar.raise();
 }
 
+// Slid out the bar is not drawn at all: the docker's cover takes the pointer
+// over its strip (PointerAt).
 void TDockerToolbar::HideToolBar() {
     panel::TPanel& bar = *CtrlPanel_tm;
     Timer_tm.stop();
     const int32_t width = Edit_Image_tm->width() + kEditMargin;
     bar.setGeometry(kToolbarStrip - width, 0, width, kToolbarHeight);
     fade(bar, kAlphaHidden);
-    bar.raise();
+    bar.hide();
+}
+
+bool TDockerToolbar::PointerAt(QPoint inViewer) {
+    const panel::TPanel& bar = *CtrlPanel_tm;
+    const QRect strip(0, bar.y(), kToolbarStrip, kToolbarHeight);
+    if (!bar.isHidden() || bar.AlphaBlendValue_u8p() != kAlphaHidden || !strip.contains(inViewer)) return false;
+    if ((actions_.editing && actions_.editing()) || (actions_.closed && actions_.closed())) return false;
+    ShowToolBar();
+    return true;
 }
 
 void TDockerToolbar::RefreshToolBar() {

@@ -3,7 +3,9 @@
 // docked window. It lives in the viewer beside the docker (a native sibling
 // above it), slides out to a 16-pixel strip at the viewer's left edge 3 s
 // after it was shown, comes back when the pointer enters that strip, and can
-// be dragged up and down once a press has moved 16 pixels.
+// be dragged up and down once a press has moved 16 pixels. The slid-out strip
+// is all but invisible, which without a compositor only an undrawn window
+// is: the bar is hidden then, and the docker's cover takes the pointer there.
 #include <QPoint>
 #include <QString>
 #include <QTimer>
@@ -48,6 +50,9 @@ public:
 
     void ShowToolBar();
     void HideToolBar();
+    // Where the pointer stands over the docked window (viewer coordinates):
+    // on the slid-out strip the toolbar comes back (true).
+    bool PointerAt(QPoint inViewer);
     // After the viewer's resize: hidden stays hidden, shown is laid out again.
     void RefreshToolBar();
     bool Visible_Toolbar_b8p() const { return CtrlPanel_tm->x() == 0; }

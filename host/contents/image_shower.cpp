@@ -15,7 +15,6 @@ namespace contents {
 namespace {
 
 const platform::Log gLog("picture-shower");
-constexpr int32_t kCoverColour = 0x00FFFFFF;  // clWhite
 
 bool fileExists(const std::u16string& file) {
     std::error_code ec;
@@ -44,33 +43,26 @@ TImageShower::TImageShower(ProxyEnvironment env)
 TImageShower::~TImageShower() {
     ClearImage();
     if (parentWidget()) parentWidget()->removeEventFilter(this);
-    delete CoverPanel_tm.data();
+    CoverPanel_tm.reset();
 }
 
 void TImageShower::SetParent(QWidget* parent) {
     if (parentWidget()) parentWidget()->removeEventFilter(this);
+    CoverPanel_tm.reset();
     panel::TPanel::SetParent(parent);
-    delete CoverPanel_tm.data();
     if (!parent) return;
     parent->installEventFilter(this);
-    auto* cover = new panel::TPanel(parent);
-    cover->SetColor(kCoverColour);
-    cover->SetAlphaBlend_b8p(true);
-    cover->SetAlphaBlendValue_u8p(1);
-    // Disabled, it lets the mouse and drags through to the viewer.
-    cover->SetEnabled(false);
-    CoverPanel_tm = cover;
     fitToParent();
     show();
-    cover->show();
-    cover->raise();
+    // Made once the shower's own window exists, so that it lies above it.
+    (void)winId();
+    CoverPanel_tm = std::make_unique<TContentCover>(*parent, this);
 }
 
 void TImageShower::fitToParent() {
     if (!parentWidget()) return;
     const QRect r(QPoint(0, 0), parentWidget()->size());
     setGeometry(r);
-    if (CoverPanel_tm) CoverPanel_tm->setGeometry(r);
 }
 
 bool TImageShower::eventFilter(QObject* watched, QEvent* event) {
@@ -170,7 +162,7 @@ void TImageShower::resizeEvent(QResizeEvent* event) {
 
 void TImageShower::ClearImage() {
     try {
-        delete CoverPanel_tm.data();
+        CoverPanel_tm.reset();
         sendBare(kSubPictureQuit, 3);
         // Only the child this shower started is ended, never a process behind
         // a handle or caption from a datagram, which any local program could forge.

@@ -1,17 +1,17 @@
 #pragma once
 // A viewer's picture, drawn by pictureplayer into this panel's window. The
-// panel fills the viewer; a nearly transparent cover over it is disabled, so
-// the mouse and drags reach the viewer beneath. The player links itself by
+// panel fills the viewer; the cover over it takes the mouse and drags for the
+// viewer and draws nothing (content_cover.h). The player links itself by
 // heartbeat (player_links.h) and is steered with datagrams on 127.0.0.1; the
 // pid of the started child is kept, so ClearImage ends that child only.
 #include <netinet/in.h>
 
-#include <QPointer>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/net/udp_client.h"
+#include "host/contents/content_cover.h"
 #include "host/contents/player_launcher.h"
 #include "host/contents/proxy_environment.h"
 #include "host/panel/kit/panel.h"
@@ -56,7 +56,7 @@ public:
     const std::u16string& Caption_s16p() const { return Caption_s16m; }
     uint32_t Counter_u32p() const { return Counter_u32m; }
     bool LockPaint_b8p() const { return LockPaint_b8m; }
-    const panel::TPanel* CoverPanel_tp() const { return CoverPanel_tm.data(); }
+    const TContentCover* CoverPanel_tp() const { return CoverPanel_tm.get(); }
     const RStartedChild& Child() const { return child_; }
 
 protected:
@@ -70,7 +70,7 @@ private:
 
     ProxyEnvironment env_;
     const uint32_t userToken_;  // field 4: echoed by every heartbeat of this shower's player
-    QPointer<panel::TPanel> CoverPanel_tm;
+    std::unique_ptr<TContentCover> CoverPanel_tm;
     std::u16string ImageFile_s16m;
     uint32_t Counter_u32m = 0;
     uint32_t ShowerWindowHandle_u32m = 0;

@@ -9,11 +9,11 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "host/contents/content_cover.h"
 #include "host/core/port/wall_command.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/log.h"
 #include "platform/text.h"
-#include "platform/window_shape.h"
 
 namespace contents {
 
@@ -66,23 +66,13 @@ std::optional<EOfficeFileKind> officeFileKindOf(const std::u16string& file, uint
 }
 
 // The play window docplayer draws into, the cover above it and the edit bar,
-// all native children of the viewer, kept at its size.
+// all in the viewer, kept at its size.
 class TOfficePlayer::Frame : public QObject {
 public:
     Frame(TOfficePlayer& owner, viewers::TWindowViewer& viewer) : owner_(owner), viewer_(viewer) {
         play_ = new QWidget(&viewer);
         play_->setAttribute(Qt::WA_NativeWindow);
         play_->setAutoFillBackground(true);
-        cover_ = new QWidget(&viewer);
-        cover_->setAttribute(Qt::WA_NativeWindow);
-        // Without a compositor a cover would paint over the document: it is kept
-        // only where it can be see-through, and docplayer's own form refuses
-        // the mouse while editing is off (751 with 0).
-        blendsCover_ = platform::compositorRunning();
-        if (blendsCover_) {
-            cover_->setAttribute(Qt::WA_TranslucentBackground);
-            cover_->setAttribute(Qt::WA_NoSystemBackground);
-        }
         bar_ = new QWidget(&viewer);
         bar_->setAttribute(Qt::WA_NativeWindow);
         bar_->setAutoFillBackground(true);
@@ -92,21 +82,24 @@ public:
         QObject::connect(done, &QToolButton::clicked, this, [this] { owner_.StopClientEdit(); });
         layout();
         play_->show();
-        cover_->setVisible(blendsCover_);
         bar_->hide();
-        cover_->raise();
+        (void)play_->winId();
+        cover_ = std::make_unique<TContentCover>(viewer, play_);
         viewer.installEventFilter(this);
     }
     ~Frame() override {
         viewer_.removeEventFilter(this);
+        cover_.reset();
         delete bar_;
-        delete cover_;
         delete play_;
     }
     uint32_t playHandle() const { return static_cast<uint32_t>(play_->winId()); }
-    uint32_t coverHandle() const { return static_cast<uint32_t>(cover_->winId()); }
+    // Headless there is no cover window: the viewer's stands for it.
+    uint32_t coverHandle() const {
+        return static_cast<uint32_t>(cover_->window() ? cover_->window() : uint64_t(viewer_.winId()));
+    }
     void setEditing(bool on) {
-        cover_->setVisible(blendsCover_ && !on);
+        cover_->setShown(!on);
         bar_->setVisible(on);
         if (on) bar_->raise();
         layout();
@@ -127,15 +120,13 @@ private:
         const int top = bar_->isVisible() ? std::min(kEditBarHeight, all.height()) : 0;
         bar_->setGeometry(0, 0, all.width(), top);
         play_->setGeometry(all.adjusted(0, top, 0, 0));
-        cover_->setGeometry(all);
     }
 
     TOfficePlayer& owner_;
     viewers::TWindowViewer& viewer_;
     QWidget* play_ = nullptr;
-    QWidget* cover_ = nullptr;
     QWidget* bar_ = nullptr;
-    bool blendsCover_ = false;
+    std::unique_ptr<TContentCover> cover_;
 };
 
 TOfficePlayer::TOfficePlayer(TOfficePlayerSet& set) : set_(set) { set_.add(this); }

@@ -4,7 +4,7 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
-#include "host/contents/weather_cities.h"
+#include "common/config/weather_cities.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -62,9 +62,11 @@ TWeatherShower::TWeatherShower(Settings settings) : TDeskHelper(std::move(settin
 
 bool TWeatherShower::OpenShower(const std::u16string& city) {
     if (opened_ || city.empty()) return false;
-    // A ';' would shift every later field of the command line.
-    if (city.find(u';') != std::u16string::npos) {
-        gLog.warn("city \"%s\" holds ';': not started", platform::toUtf8(city).c_str());
+    // Only a listed city is taken: it is stored and started again at the next
+    // start, where a name the panel cannot show (or a ';', which would shift
+    // every later field of the command line) would keep it away for good.
+    if (!common::isWeatherCity(city)) {
+        gLog.warn("city \"%s\" is not one of the weather cities: not started", platform::toUtf8(city).c_str());
         return false;
     }
     return open(platform::toUtf8(city) + ";", [&](RWeatherShowerInfo& r) {
@@ -74,8 +76,7 @@ bool TWeatherShower::OpenShower(const std::u16string& city) {
 
 void TWeatherShower::SwitchCity(const std::u16string& city) {
     const auto info = record();
-    const auto& cities = weatherCities();
-    if (city == info.City_ac16 || std::find(cities.begin(), cities.end(), city) == cities.end()) return;
+    if (city == info.City_ac16 || !common::isWeatherCity(city)) return;
     if (!info.Opened_b8 || !link_.peerKnown()) return;
     std::vector<uint8_t> body;
     common::ByteWriter w(body);
@@ -93,7 +94,15 @@ bool TWeatherShower::UpdateInfo_ByMsg(std::span<const uint8_t> message) {
     if (message.size() < kStatusMinSize) return false;
     const auto city = statusCity(message);
     if (!city) return false;
-    takeStatus(message, [&](RWeatherShowerInfo& r) { r.City_ac16 = *city; });
+    // The panel's word on its city is stored only for a listed one; the rest
+    // of its status is what it shows and is taken as it stands.
+    const bool listed = common::isWeatherCity(*city);
+    if (!listed)
+        gLog.warnEvery(std::chrono::seconds(30), "the panel reports city \"%s\", not a weather city: kept \"%s\"",
+                       platform::toUtf8(*city).c_str(), platform::toUtf8(record().City_ac16).c_str());
+    takeStatus(message, [&](RWeatherShowerInfo& r) {
+        if (listed) r.City_ac16 = *city;
+    });
     return true;
 }
 

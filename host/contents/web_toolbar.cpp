@@ -143,7 +143,6 @@ TWebToolbar::TWebToolbar(QWidget* parent, WebToolbarActions actions)
 
     AutoTimer_tm.setInterval(1000);
     QObject::connect(&AutoTimer_tm, &QTimer::timeout, [this] { Tick(); });
-    bar.show();
     Hide(parent->width(), false);
 }
 
@@ -240,8 +239,23 @@ void TWebToolbar::Hide(int32_t width, bool editing) {
     }
     Com_WebPageCtrl_Image_tc->hide();
     Com_WebPageCtrl_Panel_tc->hide();
-    bar.show();
+    bar.setVisible(editing);
     bar.raise();
+}
+
+QRect TWebToolbar::strip() const { return {0, Com_Ctrl_Panel_tc->y(), kToolbarStrip, kToolbarHeight}; }
+
+bool TWebToolbar::PointerAt(QPoint inParent) {
+    const panel::TPanel& bar = *Com_Ctrl_Panel_tc;
+    const bool faded = bar.isHidden() && bar.AlphaBlendValue_u8p() == kAlphaFaded;
+    if (!faded || (actions_.editing && actions_.editing()) || !strip().contains(inParent)) return false;
+    Show(parent_->width());
+    return true;
+}
+
+void TWebToolbar::raise() {
+    Com_Ctrl_Panel_tc->raise();
+    Com_WebPageCtrl_Panel_tc->raise();
 }
 
 void TWebToolbar::Tick() {

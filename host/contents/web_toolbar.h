@@ -2,9 +2,13 @@
 // The web viewer's floating toolbar: address edit, update, edit mode and the
 // page-control bar (arrows, lock, scroll bars). Shown it spans the viewer's
 // top; hidden it slides left, to a 16-pixel strip (or, in edit mode, to the
-// edit button) that brings it back when the pointer enters it. The toolbar
+// edit button) that brings it back when the pointer enters it. The faded
+// strip is all but invisible, which without a compositor only a window that
+// is not drawn at all can be: the bar is then hidden and the page's cover
+// takes the pointer over the strip. The toolbar
 // lives in the viewer beside the proxy, so it stays above the player's page.
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -64,6 +68,13 @@ public:
     void Show(int32_t width);
     void Hide(int32_t width, bool editing);
     void Tick();  // the auto-hide timer's step
+    // Slid out, the toolbar draws nothing: the proxy's cover takes the pointer
+    // over its strip and tells where it stands; there it comes back (true).
+    bool PointerAt(QPoint inParent);
+    // The strip's place in the parent while slid out.
+    QRect strip() const;
+    // Above the parent's other children again (the cover laid over the page).
+    void raise();
     void ShowPageControl(int32_t proxyWidth);
     void SetAddress(const QString& text);
 

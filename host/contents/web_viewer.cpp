@@ -1,8 +1,6 @@
 #include "host/contents/web_viewer.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
-#include <QWheelEvent>
 
 #include "host/contents/web_links.h"
 #include "host/contents/web_login_data.h"
@@ -22,43 +20,7 @@ const platform::Log gLog("contents");
 constexpr char16_t kCaptionPrefix[] = u"qvrBrowser_";
 constexpr char16_t kBlank[] = u"about:blank";
 
-// Hands the cover's mouse to the viewer, which must see the operator's
-// actions over the page as over any other content.
-class CoverForward : public QObject {
-public:
-    CoverForward(QObject* owner, std::function<QWidget*()> target) : QObject(owner), target_(std::move(target)) {}
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        QWidget* to = target_();
-        auto* from = qobject_cast<QWidget*>(watched);
-        if (!to || !from) return false;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            QMouseEvent copy(m->type(), to->mapFromGlobal(m->globalPosition()), m->globalPosition(), m->button(),
-                             m->buttons(), m->modifiers());
-            QCoreApplication::sendEvent(to, &copy);
-            return true;
-        }
-        case QEvent::Wheel: {
-            auto* w = static_cast<QWheelEvent*>(e);
-            QWheelEvent copy(to->mapFromGlobal(w->globalPosition()), w->globalPosition(), w->pixelDelta(),
-                             w->angleDelta(), w->buttons(), w->modifiers(), w->phase(), w->inverted());
-            QCoreApplication::sendEvent(to, &copy);
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<QWidget*()> target_;
-};
-
-// Keeps the proxy and its cover on the viewer's whole client area.
+// Keeps the proxy on the viewer's whole client area.
 class ClientAlign : public QObject {
 public:
     ClientAlign(QObject* owner, std::function<void()> relay) : QObject(owner), relay_(std::move(relay)) {}
@@ -98,15 +60,8 @@ TWebViewer::TWebViewer(QWidget* parent, WebViewerServices services)
     if (!services_.windowIdOf) services_.windowIdOf = [](const QWidget* w) { return platform::nativeWindowIdOf(w); };
     setAttribute(Qt::WA_NativeWindow);
     if (parent) setGeometry(parent->rect());
-    CoverPanel_tm = std::make_unique<panel::TPanel>(parent);
-    panel::TPanel& cover = *CoverPanel_tm;
-    cover.SetColor(0x00FFFFFF);
-    cover.SetAlphaBlend_b8p(true);
-    cover.SetAlphaBlendValue_u8p(1);
-    if (parent) cover.setGeometry(parent->rect());
-    cover.installEventFilter(new CoverForward(this, [this] { return parentWidget(); }));
-    cover.show();
-    cover.raise();
+    // Hover moves too: the faded toolbar's strip comes back under the pointer.
+    setMouseTracking(true);
     WebToolbarActions actions;
     actions.update = [this](const QString& t) { updateButton(t.toStdU16String()); };
     actions.editButton = [this] {
@@ -125,12 +80,15 @@ TWebViewer::TWebViewer(QWidget* parent, WebViewerServices services)
     actions.pointer = services_.pointer;
     toolbar_ = std::make_unique<TWebToolbar>(parent ? parent : this, std::move(actions));
     if (parent) parent->installEventFilter(new ClientAlign(this, [this] {
-        if (QWidget* p = parentWidget()) {
-            setGeometry(p->rect());
-            CoverPanel_tm->setGeometry(p->rect());
-        }
+        if (QWidget* p = parentWidget()) setGeometry(p->rect());
     }));
     show();
+    // Over the page, under the toolbar: made once this panel's window exists.
+    (void)winId();
+    if (parent) CoverPanel_tm = std::make_unique<TContentCover>(*parent, this);
+    else CoverPanel_tm = std::make_unique<TContentCover>(*this);
+    CoverPanel_tm->pointerMoved = [this](QPoint at) { toolbar_->PointerAt(at); };
+    toolbar_->raise();
     if (services_.links) services_.links->add(this);
 }
 
@@ -247,7 +205,7 @@ void TWebViewer::ResetViewerID(uint64_t ViewerID_u64i) {
 
 void TWebViewer::setEditing(bool on) {
     Editing_b8m = on;
-    CoverPanel_tm->setVisible(!on);
+    CoverPanel_tm->setShown(!on);
     toolbar_->SetEditPicture(on);
     HideToolbar();
     send(webCommand(kWebEditMode, on ? 1 : 0));

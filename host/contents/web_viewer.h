@@ -1,7 +1,7 @@
 #pragma once
 // A web page in a viewer: a native panel over the viewer into which the web
-// player (webplayer, one process per page) docks its window, a nearly
-// transparent cover that keeps the operator's mouse with the viewer, and a
+// player (webplayer, one process per page) docks its window, a cover that
+// keeps the operator's mouse with the viewer and draws nothing, and a
 // toolbar that slides out of the way to a 16-pixel strip. The proxy starts
 // its player through the launcher and steers it over UDP on 127.0.0.1; it
 // ends only the child it started.
@@ -18,6 +18,7 @@
 
 #include "common/base/rect.h"
 #include "common/net/udp_client.h"
+#include "host/contents/content_cover.h"
 #include "host/contents/player_launcher.h"
 #include "host/contents/web_toolbar.h"
 #include "host/panel/kit/panel.h"
@@ -95,7 +96,7 @@ public:
     const RStartedChild& child() const { return child_; }
     const sockaddr_in& PeerAddrIn_rp() const { return PeerAddrIn_rm; }
     TWebToolbar& toolbar() { return *toolbar_; }
-    panel::TPanel& cover() { return *CoverPanel_tm; }
+    TContentCover& cover() { return *CoverPanel_tm; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -110,8 +111,8 @@ private:
 
     WebViewerServices services_;
     viewers::TWindowViewer* ParentViewer_tm = nullptr;
-    std::unique_ptr<panel::TPanel> CoverPanel_tm;
     std::unique_ptr<TWebToolbar> toolbar_;
+    std::unique_ptr<TContentCover> CoverPanel_tm;  // goes before the toolbar it calls
     common::TRect BoundsRect_rm;
     uint32_t Browser_WindowHandle_u32m = 0;
     uint32_t Counter_u32m = 0;

@@ -45,6 +45,14 @@ bool resizeInputCover(uint64_t cover, int width, int height) {
     return trap.sync() == 0;
 }
 
+bool lowerInputCover(uint64_t cover) {
+    Display* d = threadDisplay();
+    if (!d || cover == 0) return false;
+    XErrorTrap trap(d);
+    XLowerWindow(d, Window(cover));
+    return trap.sync() == 0;
+}
+
 void destroyInputCover(uint64_t cover) {
     Display* d = threadDisplay();
     if (!d || cover == 0) return;

@@ -40,25 +40,33 @@ ShapeConnection& shapeConnection() {
     return *connection;
 }
 
-bool shapeWith(uint64_t windowId, const std::vector<XRectangle>* rects) {
+// Runs request on the kept connection, for a window that may be gone; false
+// without a display or on an X error.
+template <typename Request>
+bool onShapeConnection(uint64_t windowId, Request request) {
     if (windowId == 0) return false;
     auto& connection = shapeConnection();
     std::lock_guard lock(connection.mutex);
     if (!connection.display) connection.display = openDisplay();
     Display* display = connection.display.get();
     if (!display) return false;
-    int eventBase = 0, errorBase = 0;
-    if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
-    detail::XErrorTrap trap(display);  // the window may be gone
-    const auto window = static_cast<Window>(windowId);
-    if (rects) {
-        XShapeCombineRectangles(display, window, ShapeBounding, 0, 0,
-                                const_cast<XRectangle*>(rects->data()), static_cast<int>(rects->size()), ShapeSet,
-                                Unsorted);
-    } else {
-        XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
-    }
+    detail::XErrorTrap trap(display);
+    if (!request(display, static_cast<Window>(windowId))) return false;
     return trap.sync() == 0;
+}
+
+bool shapeWith(uint64_t windowId, const std::vector<XRectangle>* rects) {
+    return onShapeConnection(windowId, [&](Display* display, Window window) {
+        int eventBase = 0, errorBase = 0;
+        if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
+        if (rects) {
+            XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, const_cast<XRectangle*>(rects->data()),
+                                    static_cast<int>(rects->size()), ShapeSet, Unsorted);
+        } else {
+            XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+        }
+        return true;
+    });
 }
 
 // X rectangles hold 16-bit fields: anything outside is clipped, not wrapped.
@@ -92,5 +100,12 @@ bool setWindowShape(uint64_t windowId, std::span<const ShapeRect> rects) {
 }
 
 bool clearWindowShape(uint64_t windowId) { return shapeWith(windowId, nullptr); }
+
+bool setWindowBackground(uint64_t windowId, uint32_t rgb) {
+    return onShapeConnection(windowId, [&](Display* display, Window window) {
+        XSetWindowBackground(display, window, rgb & 0xFFFFFFu);
+        return true;
+    });
+}
 
 }  // namespace platform

@@ -29,6 +29,7 @@
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
 #include "testsupport/window_child.h"
+#include "testsupport/x_canvas.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -135,6 +136,9 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
 
     // Laid back: the wall's again.
     ASSERT_TRUE(r.viewer->StopClientEdit());
+    // Slid out again: its strip brings it back.
+    EXPECT_FALSE(docker->toolbar()->Visible_Toolbar_b8p());
+    EXPECT_TRUE(docker->toolbar()->PointerAt(QPoint(5, 30)));
     EXPECT_TRUE(docker->toolbar()->bar().isVisible());
     settle(200ms);
     clickAt(r.viewerCentre());
@@ -204,6 +208,15 @@ TEST(DockerCoverOnTheTestWall, ChildHidesAndDragsTheToolbar) {
         const auto g = barGeometry();
         return g && g->left + g->width == viewer->left + kToolbarStrip;
     }, 2s));
+    // The strip draws nothing over the docked window, compositor or not.
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    size_t others = 0;
+    EXPECT_TRUE(waitDelivering([&] {
+        const auto px = canvas.readScreen({viewer->left, viewer->top, kToolbarStrip, kToolbarHeight});
+        others = px.empty() ? 1 : size_t(std::count_if(px.begin(), px.end(), [](uint32_t p) { return p != 0x3060c0; }));
+        return others == 0;
+    }, 2s)) << others << " pixels of the strip are not the docked window's";
 
     // The pointer in the strip brings it back; a press beside the button drags it.
     const QPoint press(viewer->left + 5, viewer->top + 6);

@@ -37,8 +37,9 @@ TEST(DockerOnTheTestWall, ChildDocksAWindowIntoAViewer) {
 
     const auto before = platform::foreignWindowRect(window);
     ASSERT_TRUE(before);
-    if (!testsupport::windowManagerRunning(std::getenv("DISPLAY")))
+    if (!testsupport::windowManagerRunning(std::getenv("DISPLAY"))) {
         EXPECT_EQ(*before, (platform::WindowRect{40, 50, 160, 120}));
+    }
     ASSERT_EQ(v.DockWindow(uint32_t(window)), viewers::PlayResult::Started);
     QCoreApplication::processEvents();
     const auto inViewer = platform::foreignWindowRect(window);

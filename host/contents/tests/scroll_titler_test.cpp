@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "testsupport/loopback.h"
+#include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
@@ -211,15 +212,49 @@ TEST(ScrollTitler, ACaseNamingAnIdTwiceShowsItOnce) {
     EXPECT_EQ(rig.make()->TitleIdsInUse(), (std::vector<uint32_t>{3})) << "the marks are stored";
 }
 
-TEST(ScrollTitler, CompareLeavesNameAndUseAside) {
-    auto a = title(1);
-    auto b = title(1, 1);
-    b.Name_pc16 = u"other";
-    EXPECT_EQ(TScrollTitler::CompareTitle(&a, &b), 0);
-    b.Act_r.Speed_u8 += 1;
-    EXPECT_EQ(TScrollTitler::CompareTitle(&a, &b), 1);
+// One field of a title changed alone: a change of what the wall shows, or not.
+struct FieldChange {
+    const char* name;
+    void (*change)(RScrollTitle_Info&);
+    bool shown;
+};
+
+class CompareTitle : public ::testing::TestWithParam<FieldChange> {};
+
+TEST_P(CompareTitle, CountsEveryShownFieldAndLeavesNameAndUseAside) {
+    const auto a = title(1);
+    auto b = a;
+    GetParam().change(b);
+    ASSERT_FALSE(a == b) << "the row changes nothing";
+    EXPECT_EQ(TScrollTitler::CompareTitle(&a, &b), GetParam().shown ? 1 : 0);
+    EXPECT_EQ(TScrollTitler::CompareTitle(&b, &a), GetParam().shown ? 1 : 0);
     EXPECT_EQ(TScrollTitler::CompareTitle(&a, nullptr), 1);
+    EXPECT_EQ(TScrollTitler::CompareTitle(nullptr, &a), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CompareTitle,
+    ::testing::Values(
+        FieldChange{"Id", [](RScrollTitle_Info& t) { t.Act_r.ID_u32 = 2; }, true},
+        FieldChange{"Speed", [](RScrollTitle_Info& t) { t.Act_r.Speed_u8 += 1; }, true},
+        FieldChange{"Direction", [](RScrollTitle_Info& t) { t.Act_r.TowordKind_u8 = 2; }, true},
+        FieldChange{"AreaLeft", [](RScrollTitle_Info& t) { t.Act_r.Area_r.Left += 1; }, true},
+        FieldChange{"AreaBottom", [](RScrollTitle_Info& t) { t.Act_r.Area_r.Bottom += 1; }, true},
+        FieldChange{"FontColour", [](RScrollTitle_Info& t) { t.Font_r.Head_r.Color_n32 = 0x00FF00; }, true},
+        FieldChange{"FontSize", [](RScrollTitle_Info& t) { t.Font_r.Head_r.Size_u16 += 1; }, true},
+        FieldChange{"TextInAColumn", [](RScrollTitle_Info& t) { t.Font_r.Head_r.Toword_u8 = 1; }, true},
+        FieldChange{"FontName", [](RScrollTitle_Info& t) { t.Font_r.Name_pc16 = u"DejaVu Serif"; }, true},
+        FieldChange{"BackgroundHidden", [](RScrollTitle_Info& t) { t.BGPanel_r.Show_b8 = 0; }, true},
+        FieldChange{"BackgroundAlpha", [](RScrollTitle_Info& t) { t.BGPanel_r.AlphaBlendValue_u8 += 1; }, true},
+        FieldChange{"BackgroundColour", [](RScrollTitle_Info& t) { t.BGPanel_r.Color_n32 = 0x0000FF; }, true},
+        FieldChange{"Text", [](RScrollTitle_Info& t) { t.Title_pc16 = u"texT"; }, true},
+        FieldChange{"NameAlone", [](RScrollTitle_Info& t) { t.Name_pc16 = u"other"; }, false},
+        FieldChange{"UseAlone", [](RScrollTitle_Info& t) { t.Act_r.Used_b8 = 1; }, false},
+        FieldChange{"NameAndUse", [](RScrollTitle_Info& t) {
+                        t.Name_pc16 = u"other";
+                        t.Act_r.Used_b8 = 1;
+                    }, false}),
+    testsupport::RowName{});
 
 // The watchdog sees a crashed tickerband at once, not at the next presence poll.
 TEST(ScrollTitlerWatchdog, StartsTickerbandAgainSoonAfterItEnds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
@@ -213,13 +214,42 @@ TEST(CopyVideoDevice, CopiesDeeplyWithoutTheCamwatchAddress) {
     ASSERT_TRUE(list);
     auto& d = *(*list)[0];
     d.PeerAddrIn_pr = sockaddr_in{};
+    // Every field unlike its default, so a field left out shows. The heads
+    // have no padding, so their bytes compare.
+    static_assert(sizeof(RVideoDevice_Head) == kVideoDeviceHeadSize);
+    static_assert(sizeof(RVideoDevice_Channel_Head) == kChannelHeadSize);
+    d.Head_r.Online_b8 = 1;
+    d.Head_r.Idle_u8 = 7;
+    d.Closed_b8 = true;
+    d.TimeOut_u8 = 9;
+    d.Idle_u16 = 0x1234;
+    d.Password_pc16 = u"clear";
+    d.SealedPassword_ = u"sealed-under-another-key";
     const auto copy = CopyVideoDevice(&d);
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->PeerAddrIn_pr);
-    ASSERT_EQ(copy->Channels_pr.size(), 2u);
-    EXPECT_EQ(copy->Channels_pr[1]->VideoDevice_pr, copy.get());
-    EXPECT_NE(copy->Channels_pr[1].get(), d.Channels_pr[1].get());
+    EXPECT_EQ(std::memcmp(&copy->Head_r, &d.Head_r, sizeof d.Head_r), 0);
+    EXPECT_EQ(copy->Closed_b8, true);
+    EXPECT_EQ(copy->TimeOut_u8, 9);
+    EXPECT_EQ(copy->Idle_u16, 0x1234);
+    EXPECT_EQ(copy->Name_pc16, d.Name_pc16);
+    EXPECT_EQ(copy->Host_pc16, d.Host_pc16);
+    EXPECT_EQ(copy->Mask_pc16, d.Mask_pc16);
     EXPECT_EQ(copy->Gateway_pc16, d.Gateway_pc16);
+    EXPECT_EQ(copy->URL_pc16, d.URL_pc16);
+    EXPECT_EQ(copy->UserName_pc16, d.UserName_pc16);
+    EXPECT_EQ(copy->Password_pc16, u"clear");
+    EXPECT_EQ(copy->SealedPassword_, u"sealed-under-another-key");
+    ASSERT_EQ(copy->Channels_pr.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto &from = *d.Channels_pr[i], &to = *copy->Channels_pr[i];
+        EXPECT_NE(&to, &from);
+        EXPECT_EQ(to.VideoDevice_pr, copy.get());
+        EXPECT_EQ(std::memcmp(&to.Head_r, &from.Head_r, sizeof from.Head_r), 0);
+        EXPECT_EQ(to.Name_pc16, from.Name_pc16);
+        EXPECT_EQ(to.URL_Main_pc16, from.URL_Main_pc16);
+        EXPECT_EQ(to.URL_Sub_pc16, from.URL_Sub_pc16);
+    }
     d.Head_r.Sign_n32 = 0;
     EXPECT_FALSE(CopyVideoDevice(&d));
     EXPECT_FALSE(CopyVideoDevice(nullptr));

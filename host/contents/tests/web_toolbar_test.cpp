@@ -129,12 +129,12 @@ TEST_F(ToolbarRig, LeavingEditModeByButtonOrConsoleSendsZero) {
     EXPECT_EQ(RMessageHead_Head::read(got[0])->SubType_e16, contents::kWebEditMode);
     EXPECT_EQ(got[0][3], 1);
     EXPECT_TRUE(p->Editing_b8p());
-    EXPECT_FALSE(p->cover().isVisible());
+    EXPECT_FALSE(p->cover().shown());
     click(p->toolbar().editButton());
     got = sent();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0][3], 0);
-    EXPECT_TRUE(p->cover().isVisible());
+    EXPECT_TRUE(p->cover().shown());
 
     ASSERT_TRUE(rig.viewer->StartClientEdit());
     ASSERT_EQ(sent().at(0)[3], 1);

@@ -2,7 +2,8 @@
 // control server forwards with the console's login id at offset 24. They go
 // to the operator panel's title list ($AC11), which changes the titles as its
 // own buttons do and keeps its rows in step; without a panel the titler is
-// changed directly. A record that is not whole changes nothing.
+// changed directly. A record that is not whole, or not within a title's
+// bounds, changes nothing.
 #include "common/base/window_messages.h"
 #include "host/core/port/viewer_command_dispatch.h"
 
@@ -11,12 +12,25 @@
 namespace {
 
 constexpr size_t kTitleBodyAt = 32;  // head, then the u64 login id
+const platform::Log gLog("viewer-commands");
+
+// A title the wall could not show (an area past the desktop's coordinates, a
+// font of thousands of points) is refused here, before it is stored, listed
+// or sent on to tickerband.
+std::optional<common::RScrollTitle_Info> consoleTitle(common::ByteReader r, uint16_t sender) {
+    auto title = common::readTitleRecord(r);
+    if (!title) return std::nullopt;
+    if (const char* why = common::titleOutOfBounds(*title)) {
+        gLog.warnEvery(std::chrono::seconds(10), "title %u from %u: %s, dropped", title->Act_r.ID_u32, sender, why);
+        return std::nullopt;
+    }
+    return title;
+}
 
 }  // namespace
 
 bool ViewerCommandDispatch::createTitle(const Command& c) {
-    auto r = c.from(kTitleBodyAt);
-    const auto title = common::readTitleRecord(r);
+    const auto title = consoleTitle(c.from(kTitleBodyAt), c.head.Sender_e16);
     if (!title) return false;
     if (links_.postToPanel) {
         links_.postToPanel(kMsgTitleFromConsole, 0, 0, platform::makePayload(*title));
@@ -35,8 +49,7 @@ bool ViewerCommandDispatch::createTitle(const Command& c) {
 }
 
 bool ViewerCommandDispatch::modifyTitle(const Command& c) {
-    auto r = c.from(kTitleBodyAt);
-    const auto title = common::readTitleRecord(r);
+    const auto title = consoleTitle(c.from(kTitleBodyAt), c.head.Sender_e16);
     if (!title) return false;
     contents::TScrollTitler* titler = links_.titler;
     if (!titler) {

@@ -1,10 +1,12 @@
 #include "host/core/start/tray_menu.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include "common/config/language_manager.h"
+#include "host/viewers/geometry/background.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -58,4 +60,15 @@ bool TTrayMenu::Show() {
     });
     icon_->show();
     return true;
+}
+
+void TTrayMenu::PopupAt(const QPoint& at) { menu_->popup(at); }
+
+void TTrayMenu::OpenOnBareWallClicks(viewers::TBackground& wall) {
+    auto& up = wall.events().OnMouseUp;
+    up = [this, before = std::move(up)](QWidget* sender, const viewers::MouseInfo& m) {
+        if (before) before(sender, m);
+        if (m.button == Qt::RightButton) PopupAt(QCursor::pos());
+    };
+    gLog.info("the system menu opens on a right click on the bare wall");
 }

@@ -604,7 +604,7 @@ bool WallHost::Start() {
     };
     tray.exit = [] { platform::postMessage(gMainFormTarget.load(), kMsgShutdown, 0, 0); };
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
-    tray_->Show();
+    if (!tray_->Show()) tray_->OpenOnBareWallClicks(viewerEngine_->background());
 
     createWorkState();
     workState_->Restore();

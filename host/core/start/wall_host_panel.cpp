@@ -9,7 +9,7 @@
 #include "host/contents/scroll_title_page_links.h"
 #include "host/contents/video_device_manager.h"
 #include "host/contents/video_device_sources.h"
-#include "host/contents/weather_cities.h"
+#include "common/config/weather_cities.h"
 #include "host/contents/weather_shower.h"
 #include "host/core/port/panel_list_routes.h"
 #include "host/core/port/qfw_message_manager.h"
@@ -57,7 +57,7 @@ panel::TClockWeatherPage::Links clockWeatherLinks(contents::TLEDClocker& clock, 
     l.openWeather = [&weather](const std::u16string& city) { weather.OpenShower(city); };
     l.switchCity = [&weather](const std::u16string& city) { weather.SwitchCity(city); };
     l.city = [&weather] { return weather.ShowerInfo_rp().City_ac16; };
-    l.cities = contents::weatherCities();
+    l.cities = common::weatherCities();
     return l;
 }
 

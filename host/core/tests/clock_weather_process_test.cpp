@@ -204,16 +204,19 @@ TEST_F(ClockWeatherProcess, ACloseBeforeTheHeartbeatEndsTheProgramAndTellsTheCon
 }
 
 TEST_F(ClockWeatherProcess, WeatherCitiesAsTheListAllows) {
-    const std::u16string longCity(70, u'城');
-    console(1051, 0, 0, city(longCity));
+    // Only a listed city opens the panel.
+    console(1051, 0, 0, city(std::u16string(70, u'城')));
+    console(1051, 0, 0, city(u"a;b;c"));
+    EXPECT_FALSE(testsupport::waitFor([&] { return !linesOf(helperFile("weatherpanel", ".args")).empty(); }, 1s));
+    console(1051, 0, 0, city(u"北京"));
     ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("weatherpanel", ".args")).size() == 1; }, 10s));
     const auto line = linesOf(helperFile("weatherpanel", ".args"))[0];
-    EXPECT_EQ(line.rfind(";" + platform::toUtf8(longCity) + ";120;2147483646,2147483646;", 0), 0u) << line;
+    EXPECT_EQ(line.rfind(";北京;120;2147483646,2147483646;", 0), 0u) << line;
     // The host saves right after the start; the program may have written its line before.
-    EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == longCity.substr(0, 63); }, 5s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == u"北京"; }, 5s));
     ASSERT_TRUE(linked("weatherpanel", 1054));
 
-    console(1052, 0, 0, city(longCity.substr(0, 63)));  // the stored city
+    console(1052, 0, 0, city(u"北京"));                  // the stored city
     console(1052, 0, 0, city(u"Atlantis"));              // not in the list
     console(1052, 0, 0, city(u"锡林"));                  // a part of a listed name
     EXPECT_FALSE(logHas("weatherpanel", "1052", 700ms));
@@ -250,6 +253,37 @@ TEST_F(ClockWeatherProcess, AWeatherStatusIsStoredAndRelayedUnlessItsCityOverrun
     EXPECT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == u"深圳"; }, 5s));
     EXPECT_EQ(weatherFile().AlphaBlend_u8, 77);
     EXPECT_EQ(weatherFile().Position_r.Y, 400);
+}
+
+// A panel that reports a city off the list (as one told so directly would)
+// changes the rest of the stored state but not the city: the next start
+// opens the panel again with the city it had.
+TEST_F(ClockWeatherProcess, AReportedCityOffTheListIsNotStoredAndThePanelComesBack) {
+    console(1051, 0, 0, city(u"深圳"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("weatherpanel", ".args")).size() == 1; }, 10s));
+    ASSERT_TRUE(linked("weatherpanel", 1054));
+    ASSERT_TRUE(testsupport::waitFor([&] { return weatherFile().City_ac16 == u"深圳" && weatherFile().Opened_b8; }, 5s));
+    while (statusWhen(330, 100ms)) {}
+    auto head = makeHead(kMainQuery, 330, kComponentWeatherPanel, kComponentHost);
+    common::ByteWriter w;
+    w.u8(1);
+    w.u8(90);
+    w.i32(300);
+    w.i32(400);
+    writeCountedString(w, u"a;b;c");
+    sendHead(head, w.take());
+    ASSERT_TRUE(statusWhen(330, 5s)) << "the status is still taken and relayed";
+    ASSERT_TRUE(testsupport::waitFor([&] { return weatherFile().AlphaBlend_u8 == 90; }, 5s));
+    EXPECT_EQ(weatherFile().City_ac16, u"深圳");
+
+    const int host = started_.back();
+    ASSERT_EQ(::kill(host, SIGKILL), 0);
+    platform::waitForChildExit(host, 5s);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !helperRuns("weatherpanel"); }, 5s));
+    startLoggedIn();
+    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile("weatherpanel", ".args")).size() == 2; }, 15s))
+        << "the panel did not come back";
+    EXPECT_EQ(linesOf(helperFile("weatherpanel", ".args"))[1].rfind(";深圳;90;300,400;", 0), 0u);
 }
 
 TEST_F(ClockWeatherProcess, AKilledHostReopensTheClockItShowed) {

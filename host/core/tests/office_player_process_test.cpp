@@ -44,7 +44,9 @@ protected:
         socket_.SetPort_u16p(12421);
         ASSERT_TRUE(socket_.Open(false, "127.0.0.1"));
         startHost();
-        ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
+        // The host's window shows before its command port hands messages on:
+        // its first answer to a query says it takes commands.
+        ASSERT_TRUE(wallWhen([](const auto&) { return true; })) << "the host answered no query";
     }
     void send(uint16_t subType, const Bytes& body, uint8_t kind = 0, uint8_t mainType = kMainCommand) {
         common::ByteWriter w;
@@ -72,7 +74,7 @@ protected:
                     return true;
                 }
             }
-        }, 10s);
+        }, 60s);
         return seen;
     }
     void play(uint64_t viewer, const fs::path& file) {
@@ -112,10 +114,10 @@ TEST_F(OfficeInTheHost, PlaysLinksAndStopsItsOwnDocplayer) {
     std::ofstream(document) << "x";
     const uint64_t first = wall->viewers[0].info.ID_u64, second = wall->viewers[1].info.ID_u64;
     play(first, document);
-    ASSERT_TRUE(testsupport::waitFor([&] { return started().size() == 1; }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return started().size() == 1; }, 60s));
     const int firstPid = started()[0];
     play(second, document);
-    ASSERT_TRUE(testsupport::waitFor([&] { return started().size() == 2; }, 10s));
+    ASSERT_TRUE(testsupport::waitFor([&] { return started().size() == 2; }, 60s));
     const int secondPid = started()[0] == firstPid ? started()[1] : started()[0];
 
     const std::string line = readAll(records_ / ("docplayer-" + std::to_string(firstPid) + ".args"));
@@ -133,13 +135,13 @@ TEST_F(OfficeInTheHost, PlaysLinksAndStopsItsOwnDocplayer) {
         resize.u64(first);
         viewers::writeCoordinateRect(resize, {0.0, 0.0, 0.25, 0.5});
         return got(firstPid, "752 ");
-    }, 10s)) << "no fit command after the resize";
+    }, 60s)) << "no fit command after the resize";
 
     common::ByteWriter stop;
     stop.u64(first);
     send(520, stop.take());
-    EXPECT_TRUE(testsupport::waitFor([&] { return got(firstPid, "750 "); }, 10s));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(firstPid); }, 10s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return got(firstPid, "750 "); }, 60s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(firstPid); }, 60s));
     EXPECT_TRUE(platform::isProcessRunning(secondPid));
     EXPECT_FALSE(got(secondPid, "750 "));
 

@@ -165,7 +165,7 @@ TEST(OutsideMessageRows, EachNumberOnceAndAdmittedOnesArePostable) {
         EXPECT_TRUE(row.message == platform::kCopyDataMessage || platform::isPostableMessage(row.message))
             << row.message;
         EXPECT_FALSE(row.what.empty()) << row.message;
-        if (row.rule == EOutsideRule::CarriesPointer) EXPECT_EQ(row.argumentsFit, nullptr) << row.message;
+        if (row.rule == EOutsideRule::CarriesPointer) { EXPECT_EQ(row.argumentsFit, nullptr) << row.message; }
     }
 }
 

@@ -194,6 +194,54 @@ TEST_F(HostTitles, ConsoleCommandsChangeTheTitlesAndTheListShowsThem) {
     ASSERT_TRUE(listSeen([](const auto& l) { return l.size() == 1 && l[0].Act_r.ID_u32 == 5; }));
 }
 
+// Titles no wall shows, as a console could send them: none is stored, listed
+// or sent on to tickerband, a change that would make a shown title one of
+// them leaves it as it was, and the host takes the next title.
+TEST_F(HostTitles, ConsoleTitlesOutOfBoundsAreRefusedWhole) {
+    startAndWait();
+    login();
+    sendToHost(consoleCommand(542, recordOf(title(5, 1, u"kept"))));
+    ASSERT_TRUE(listSeen([](const auto& l) { return l.size() == 1; }));
+    const auto area = [](uint32_t id, common::TRect a) {
+        auto t = title(id, 1, u"area");
+        t.Act_r.Area_r = a;
+        return t;
+    };
+    const auto points = [](uint32_t id, uint16_t size) {
+        auto t = title(id, 1, u"font");
+        t.Font_r.Head_r.Size_u16 = size;
+        return t;
+    };
+    const std::vector<std::pair<uint16_t, RScrollTitle_Info>> refused = {
+        {542, area(6, {INT32_MIN, 0, INT32_MAX, 100})},
+        {542, area(7, {0, 0, 16385, 100})},
+        {542, area(8, {40000, 0, 40100, 100})},
+        {542, area(9, {100, 0, 0, 100})},
+        {542, points(10, 1000)},
+        {542, points(11, 2000)},
+        {542, points(12, 65535)},
+        {543, points(5, 1000)},
+        {543, area(5, {INT32_MIN, 0, INT32_MAX, 100})},
+    };
+    for (const auto& [subType, t] : refused) sendToHost(consoleCommand(subType, recordOf(t)));
+    sendToHost(consoleCommand(542, recordOf(title(20, 1, u"next"))));
+    const auto list = listSeen([](const auto& l) { return !l.empty() && l.back().Act_r.ID_u32 == 20; });
+    ASSERT_TRUE(list) << "the host took no title after the table";
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0], title(5, 1, u"kept"));
+    for (const auto& d : tickerDatagrams(1000ms)) {
+        const auto h = headOf(d);
+        ASSERT_TRUE(h);
+        if (h->SubType_e16 != common::kSubTitleCreate && h->SubType_e16 != common::kSubTitleModify) continue;
+        common::ByteReader r(std::span<const uint8_t>(d).subspan(kMessageHeadSize));
+        const auto t = common::readTitleRecord(r);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->Act_r.ID_u32 == 5 || t->Act_r.ID_u32 == 20) << "title " << t->Act_r.ID_u32 << " reached tickerband";
+        EXPECT_EQ(common::titleOutOfBounds(*t), nullptr) << "title " << t->Act_r.ID_u32;
+    }
+    EXPECT_TRUE(platform::isProcessRunning(started_.back()));
+}
+
 // A console's delete with id all-ones goes through the panel's title list:
 // tickerband closes every title and the saved list is empty.
 TEST_F(HostTitles, ConsoleDeleteAllClosesEveryTitleAndEmptiesTheList) {

@@ -377,7 +377,7 @@ TEST_P(WorkStateExit, Message2024SavesTheLastChangeOnlyAfterTheRestore) {
     StateRig s(kNever);
     ASSERT_TRUE(s.ctrl->files().save(s.image()));
     const auto before = bytesOf(s.ctrl->files().mainFile());
-    if (GetParam().restoredFirst) ASSERT_TRUE(s.restore());
+    if (GetParam().restoredFirst) { ASSERT_TRUE(s.restore()); }
     s.editWall();
     std::optional<int> exitCode;
     TMainForm::Hooks hooks;

@@ -140,6 +140,37 @@ TEST_F(CameraForm, EmptyPasswordKeepsTheOldAndIsNeverShown) {
     EXPECT_EQ(devices->List_VideoDevice_tp()[0]->Password_pc16, u"old-secret");
 }
 
+// Another user's key cannot open the password: a rename made under it must
+// not lose the password for the user whose key sealed it.
+TEST_F(CameraForm, APasswordThisKeyCannotOpenOutlivesARename) {
+    {
+        auto f = form();
+        typeDevice(*f, "gate", "10.0.0.9", "554", "old-secret");
+        ASSERT_TRUE(f->AddDevice());
+        ASSERT_TRUE(f->OK_Button_tcClick());
+    }
+    const fs::path key = tree.path() / "keys" / "k.key", own = tree.path() / "own.key";
+    ASSERT_TRUE(fs::exists(key));
+    fs::rename(key, own);
+    devices = make();  // its key is a new one, made in place of the missing file
+    ASSERT_EQ(devices->List_VideoDevice_tp().size(), 1u);
+    ASSERT_TRUE(devices->List_VideoDevice_tp()[0]->Password_pc16.empty());
+    ASSERT_TRUE(fs::exists(key)) << "no other key was made";
+    {
+        auto f = form();
+        f->Device_TreeView_tc().setCurrentItem(f->Device_TreeView_tc().topLevelItem(0));
+        f->Name_Edit_tc().setText("front gate");
+        ASSERT_TRUE(f->ModifyDevice());
+        ASSERT_TRUE(f->OK_Button_tcClick());
+    }
+    devices.reset();
+    fs::rename(own, key);
+    devices = make();
+    ASSERT_EQ(devices->List_VideoDevice_tp().size(), 1u);
+    EXPECT_EQ(devices->List_VideoDevice_tp()[0]->Name_pc16, u"front gate");
+    EXPECT_EQ(devices->List_VideoDevice_tp()[0]->Password_pc16, u"old-secret");
+}
+
 TEST_F(CameraForm, CancelChangesNothing) {
     auto f = form();
     typeDevice(*f, "gate", "10.0.0.9", "554", "x");

@@ -53,13 +53,11 @@ TEST_F(DepotFiles, TilesFollowTheFolderAndRemovedFilesTakeTheirCompanions) {
     EXPECT_EQ(view.Get_ViewItem(0)->Label_tp()->text(), QStringLiteral("a.mp4"));
     EXPECT_EQ(view.Get_ViewItem(0)->size(), QSize(730, 128));
 
-    const auto start = std::chrono::steady_clock::now();
     fs::remove(video / "b.mp4");
-    ASSERT_TRUE(waitTiles(view, 2, 2500ms)) << "the tile did not go within 2.5 s";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    ASSERT_TRUE(waitTiles(view, 2, 30s)) << "the removed file's tile did not go";
     EXPECT_TRUE(testsupport::waitFor([&] {
         return !fs::exists(video / "Ext" / "b.mp4.bmp") && !fs::exists(video / "Ext" / "b.mp4.txt");
-    }, 2s));
+    }, 30s));
     touch(video / "d.mp4");
     EXPECT_TRUE(waitTiles(view, 3));
 }

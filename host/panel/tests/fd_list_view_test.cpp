@@ -160,8 +160,8 @@ TEST_P(CellValues, AColumnHoldsOnlyWhatItsKindCan) {
     const int row = list.AddRow("a");
     const QString before = list.CellText(row, 1);
     EXPECT_EQ(list.SetCellText(row, 1, GetParam().text), GetParam().taken);
-    if (!GetParam().taken) EXPECT_EQ(list.CellText(row, 1), before);
-    else if (GetParam().column.Kind != EFDEditorKind::SpinEdit) EXPECT_EQ(list.CellText(row, 1), GetParam().text);
+    if (!GetParam().taken) { EXPECT_EQ(list.CellText(row, 1), before); }
+    else if (GetParam().column.Kind != EFDEditorKind::SpinEdit) { EXPECT_EQ(list.CellText(row, 1), GetParam().text); }
 }
 
 const TFDColumn kSpin{.Kind = EFDEditorKind::SpinEdit, .Min = -5, .Max = 65535};

@@ -85,8 +85,9 @@ TEST(ListView, SortingByGroupsKeepsTheGroupsInOrder) {
         list.SortByColumn(1, order);
         for (int row = 1; row < list.Count(); ++row) {
             ASSERT_LE(list.GroupID(row - 1), list.GroupID(row)) << "row " << row;
-            if (list.GroupID(row - 1) == list.GroupID(row))
+            if (list.GroupID(row - 1) == list.GroupID(row)) {
                 EXPECT_EQ(numberOf(list, row - 1) < numberOf(list, row), order == Qt::AscendingOrder);
+            }
         }
     }
 }

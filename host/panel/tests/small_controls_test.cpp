@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QValidator>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "host/panel/kit/radio_button.h"
 #include "host/panel/kit/spin_edit.h"
 #include "host/panel/kit/tcolor.h"
+#include "testsupport/qt_app.h"
 #include "testsupport/widget_app.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -99,34 +104,42 @@ struct SpinRig {
         edit.resize(200, 24);
         edit.show();
     }
-    void holdFor(QPoint at, int ms) {
+    // Holds the button until `done` says enough repeats came, then releases it.
+    // Returns how long it was held: a loaded machine may lose ticks but never
+    // gains them, so at most one step per 200 ms held (plus the release's
+    // click and one for the press) can be asserted safely.
+    qint64 holdUntil(QPoint at, const std::function<bool()>& done) {
         testsupport::pressLeft(edit.SpinButton(), at);
         QElapsedTimer held;
         held.start();
-        while (held.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(testsupport::waitDelivering(done, 30s)) << "the held button did not repeat";
+        const qint64 ms = held.elapsed();
         testsupport::releaseLeft(edit.SpinButton(), at);
+        return ms;
     }
+    static int mostStepsIn(qint64 heldMs) { return int(heldMs / 200) + 2; }
 };
 
 TEST(SpinEdit, HeldOnItsLowerHalfStepsDownEvery200Ms) {
     testsupport::widgetApp();
     SpinRig rig(false);
-    rig.holdFor({20, 20}, 1000);
+    const qint64 heldMs = rig.holdUntil({20, 20}, [&] { return 50 - rig.edit.Value() >= 4; });
     const int steps = 50 - rig.edit.Value();
-    // Five ticks in the second and the release's click; a loaded machine may lose a tick.
     EXPECT_GE(steps, 4);
-    EXPECT_LE(steps, 7);
+    EXPECT_LE(steps, SpinRig::mostStepsIn(heldMs)) << "held " << heldMs << " ms";
     EXPECT_FALSE(rig.edit.SpinButton().Repeating());
+    testsupport::waitDelivering([] { return false; }, 500ms);
+    EXPECT_EQ(50 - rig.edit.Value(), steps) << "steps went on after the release";
     EXPECT_EQ(rig.beeps, 0);
 }
 
 TEST(SpinEdit, ReadOnlyBeepsOncePerStepAndKeepsItsValue) {
     testsupport::widgetApp();
     SpinRig rig(true);
-    rig.holdFor({20, 20}, 1000);
+    const qint64 heldMs = rig.holdUntil({20, 20}, [&] { return rig.beeps >= 4; });
     EXPECT_EQ(rig.edit.Value(), 50);
     EXPECT_GE(rig.beeps, 4);
-    EXPECT_LE(rig.beeps, 7);
+    EXPECT_LE(rig.beeps, SpinRig::mostStepsIn(heldMs)) << "held " << heldMs << " ms";
 }
 
 TEST(SpinEdit, AClickStepsOnceByTheHalfItLandsOn) {

@@ -548,11 +548,17 @@ INSTANTIATE_TEST_SUITE_P(
         Reach{"ResizeJustBeyondReach", fromServer(510, Body().u64(kPatched).rect({0, 0, 1, kAboveReach})), false},
         Reach{"ResizeToTheEdgesOfReach", fromServer(510, Body().u64(kPatched).rect(kEdgesOfReach)), true},
         Reach{"MoveToRectOverTheI32Range", fromServer(540, Body().u64(kPatched).i32(kMin).i32(kMin).i32(kMax).i32(kMax)), false},
+        // Each edge on its own one pixel beyond reach, the others within it.
         Reach{"MoveToRectJustLeftOfReach", fromServer(540, Body().u64(kPatched).i32(-7681).i32(0).i32(100).i32(100)), false},
+        Reach{"MoveToRectJustAboveReach", fromServer(540, Body().u64(kPatched).i32(0).i32(-2161).i32(100).i32(100)), false},
+        Reach{"MoveToRectJustRightOfReach", fromServer(540, Body().u64(kPatched).i32(0).i32(0).i32(15361).i32(100)), false},
         Reach{"MoveToRectJustBelowReach", fromServer(540, Body().u64(kPatched).i32(0).i32(0).i32(100).i32(4321)), false},
         Reach{"MoveToRectAtTheEdgesOfReach", fromServer(540, Body().u64(kPatched).i32(-7680).i32(-2160).i32(15360).i32(4320)), true},
         Reach{"WorkAreaOverTheI32Range", fromServer(545, Body().i32(kMin).i32(kMin).i32(kMax).i32(kMax), 1), false},
+        Reach{"WorkAreaJustLeftOfReach", fromServer(545, Body().i32(-7681).i32(0).i32(7680).i32(2160), 1), false},
+        Reach{"WorkAreaJustAboveReach", fromServer(545, Body().i32(0).i32(-2161).i32(7680).i32(2160), 1), false},
         Reach{"WorkAreaJustRightOfReach", fromServer(545, Body().i32(0).i32(0).i32(15361).i32(2160), 1), false},
+        Reach{"WorkAreaJustBelowReach", fromServer(545, Body().i32(0).i32(0).i32(7680).i32(4321), 1), false},
         Reach{"WorkAreaAtTheEdgesOfReach", fromServer(545, Body().i32(-7680).i32(-2160).i32(15360).i32(4320), 1), true}),
     testsupport::RowName{});
 

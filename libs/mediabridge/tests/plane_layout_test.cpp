@@ -99,6 +99,101 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthRow{"Bgra1918x64", kH264, AV_PIX_FMT_BGRA, 1918, 64}),
     testsupport::RowName{});
 
+// An odd height leaves the last chroma line half a pair of luma lines; the
+// codec wants even sizes, so the encoder scales such a picture to one line
+// more. The last line of every plane has levels of its own, so a copy that
+// leaves out the last chroma line shows at the bottom.
+struct OddHeightRow {
+    const char* name;
+    int format;
+    int width;
+    int height;
+};
+
+class OddHeight : public ::testing::TestWithParam<OddHeightRow> {};
+
+constexpr YuvLevels kBottomLeft{220, 30, 240}, kBottomRight{20, 230, 20};
+
+Yuv withBottomLine(Yuv p, int edge) {
+    const uint8_t l[3] = {kBottomLeft.y, kBottomLeft.u, kBottomLeft.v};
+    const uint8_t r[3] = {kBottomRight.y, kBottomRight.u, kBottomRight.v};
+    for (int i = 0; i < 3; ++i) {
+        const int w = planeWidth(p, i), e = i ? edge / 2 : edge;
+        uint8_t* last = p.planes[i].data() + size_t(planeHeight(p, i) - 1) * w;
+        for (int x = 0; x < w; ++x) last[x] = x < e ? l[i] : r[i];
+    }
+    return p;
+}
+
+// The reference: the scaling the encoder makes, on the planes as given.
+Yuv scaled(const Yuv& from, int width, int height) {
+    SwsContext* sws = sws_getContext(from.width, from.height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_YUV420P,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
+    Yuv out{width, height, {}};
+    uint8_t* dst[4] = {};
+    int dstLines[4] = {};
+    const uint8_t* src[4] = {};
+    int srcLines[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        dstLines[i] = planeWidth(out, i);
+        out.planes[i].resize(size_t(dstLines[i]) * planeHeight(out, i));
+        dst[i] = out.planes[i].data();
+        src[i] = from.planes[i].data();
+        srcLines[i] = planeWidth(from, i);
+    }
+    sws_scale(sws, src, srcLines, 0, from.height, dst, dstLines);
+    sws_freeContext(sws);
+    return out;
+}
+
+// The largest difference of one level over the last `lines` lines of a plane.
+int bottomDifference(const Yuv& got, const Yuv& want, int plane, int lines) {
+    const int w = planeWidth(want, plane), h = planeHeight(want, plane);
+    int largest = 0;
+    for (size_t k = size_t(h - lines) * w; k < size_t(h) * w; ++k)
+        largest = std::max(largest, std::abs(int(got.planes[plane][k]) - int(want.planes[plane][k])));
+    return largest;
+}
+
+TEST_P(OddHeight, TheLastChromaLineReachesThePicture) {
+    const auto& row = GetParam();
+    EncoderSetup setup;
+    setup.format = row.format;
+    setup.pixelFormat = AV_PIX_FMT_YUV420P;
+    setup.width = row.width;
+    setup.height = row.height;
+    setup.outWidth = row.width;
+    setup.outHeight = row.height + 1;
+    setup.codeRateUpKbits = 8192;
+    const int64_t h = openEncoder(setup);
+    ASSERT_NE(h, 0);
+    const int edge = (row.width / 3) & ~1;
+    const Yuv source = withBottomLine(yuvEdgePicture(row.width, row.height, edge, kYuvLeft, kYuvRight), edge);
+    ASSERT_NE(source.planes[1][source.planes[1].size() - 1],
+              source.planes[1][source.planes[1].size() - 1 - size_t(planeWidth(source, 1))]);
+    std::vector<uint8_t> planes[3];
+    for (int i = 0; i < 3; ++i) planes[i] = source.planes[i];
+    const auto encoded = encodePlanes(h, planes);
+    Encoder_Close(h);
+    ASSERT_EQ(encoded.status, 0);
+    VideoDecoder decoder(row.format);
+    const auto got = decoder.decode(encoded.bytes);
+    ASSERT_TRUE(got.picture);
+    ASSERT_EQ(got.picture->width, row.width);
+    ASSERT_EQ(got.picture->height, row.height + 1);
+    const Yuv want = scaled(source, row.width, row.height + 1);
+    // The codec's loss is a few levels, ten at most beside the edge; a lost
+    // line is off by some hundred.
+    for (int plane = 0; plane < 3; ++plane)
+        EXPECT_LE(bottomDifference(*got.picture, want, plane, plane ? 2 : 4), 24) << "plane " << plane;
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, OddHeight,
+                         ::testing::Values(OddHeightRow{"Yuv352x287", kH264, 352, 287},
+                                           OddHeightRow{"Yuv1366x767", kH264, 1366, 767},
+                                           OddHeightRow{"Yuv1366x767Hevc", kHevc, 1366, 767}),
+                         testsupport::RowName{});
+
 // Planes of `lines` whole lines plus `extra` bytes (chroma planes half the
 // lines), each in a buffer of exactly that length, so that a copy reading
 // past a plane's end shows in the sanitizer build.

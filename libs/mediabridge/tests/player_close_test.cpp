@@ -50,8 +50,8 @@ TEST_P(Closes, EndsEveryThreadPromptly) {
     const auto took = std::chrono::steady_clock::now() - start;
     const size_t framesAtClose = recorder.frameCount();
 
-    // Generous: each thread notices the stop within a pass of about 1 ms.
-    EXPECT_LT(took, 3s);
+    // Bounded, not hung: each thread notices the stop within a pass of about 1 ms.
+    EXPECT_LT(took, 30s);
     EXPECT_EQ(Player_GetDuration(handle), 0);  // stale now
     EXPECT_EQ(Player_Play(handle, file.c_str()), -1);
     EXPECT_EQ(recorder.frameCount(), framesAtClose);

@@ -59,7 +59,8 @@ TMainForm::TMainForm(const ClipArgs& args, ClipFormOptions options)
     MediaPlayControler_tc->SetAlphaBlendValue_u8p(20);
     wireControler();
     MediaPlayControler_tc->show();
-    autoHide_ = new playctrl::TStripAutoHide(*this, *MediaPlayControler_tc);
+    autoHide_ = new playctrl::TStripAutoHide(*this, *MediaPlayControler_tc,
+                                             [this](bool shown) { shown ? ShowControler() : HideControler(); });
 
     Player_tc = std::make_unique<mediaengine::TAVF_Player>(std::make_unique<presenter::TEnginePresenter>(),
                                                            mediaengine::TAudioDecoder::Factory());
@@ -309,6 +310,7 @@ void TMainForm::onSeekTimer() {
 
 void TMainForm::ShowControler() {
     if (args_.PlayWindowHandle_uim == 0) return;
+    if (Docked_b8m) show();
     MediaPlayControler_tc->show();
     if (Docked_b8m) {
         const auto now = viewerClientSize();
@@ -321,6 +323,9 @@ void TMainForm::ShowControler() {
 void TMainForm::HideControler() {
     if (args_.PlayWindowHandle_uim == 0) return;
     MediaPlayControler_tc->hide();
+    // The strip's window would stay as a band over the bottom of the video,
+    // opaque where no compositor blends it: it goes with the controller.
+    if (Docked_b8m) hide();
 }
 
 void TMainForm::publishState() {

@@ -92,14 +92,15 @@ void TDirect3D::CloseD3D(uint64_t D3DHandle_u64i) {
     h->Device.reset();
 }
 
-void TDirect3D::ResetForSize(uint64_t D3DHandle_u64i, bool Reset_b8i) {
+bool TDirect3D::ResetForSize(uint64_t D3DHandle_u64i, bool Reset_b8i) {
     const auto h = Find(D3DHandle_u64i);
-    if (!h) return;
+    if (!h) return false;
     h->ResetingForSize = false;
     h->ResetForSize = Reset_b8i;
-    if (!Reset_b8i) return;
+    if (!Reset_b8i) return true;
     const uint64_t until = platform::GetTickCount64() + uint64_t(kResetWait.count());
     while (!h->ResetingForSize && platform::GetTickCount64() < until) platform::Sleep(1);
+    return h->ResetingForSize;
 }
 
 bool TDirect3D::IsReseting(uint64_t D3DHandle_u64i) const {

@@ -50,7 +50,8 @@ public:
     void CloseD3D(uint64_t D3DHandle_u64i);
     // With true waits (at most kResetWait) until the drawing side has seen the
     // request, so the window may then change size while nothing is drawn.
-    void ResetForSize(uint64_t D3DHandle_u64i, bool Reset_b8i);
+    // True when the drawing side saw it, false when the wait gave up.
+    bool ResetForSize(uint64_t D3DHandle_u64i, bool Reset_b8i);
     bool IsReseting(uint64_t D3DHandle_u64i) const;
     // For a drawing side that has no picture this pass (paused): sees a
     // pending reset request as a draw would.

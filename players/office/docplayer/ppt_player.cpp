@@ -231,7 +231,7 @@ bool TPPTPlayer::eventFilter(QObject* watched, QEvent* e) {
 }
 
 TPPTPageControler::TPPTPageControler(TPPTPlayer& player, uint32_t parentWindow)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), player_(player), ParentHandle_u32m(parentWindow) {
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), ParentHandle_u32m(parentWindow), player_(player) {
     QSize size(400, 230);
     if (auto painter = platform::WindowPainter::open(parentWindow))
         if (auto s = painter->clientSize()) size = QSize(s->width, s->height);

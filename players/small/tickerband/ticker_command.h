@@ -19,11 +19,14 @@ struct RTickerCommand {
     std::optional<common::RScrollTitle_Info> title;  // Create and Update
 };
 
-enum class ETickerDrop { None, Short, WrongSign, WrongMainType, OtherSubType, BadRecord };
+// OutOfBounds: a whole record whose area or font size no wall shows
+// (common::titleOutOfBounds), refused before any window is made for it.
+enum class ETickerDrop { None, Short, WrongSign, WrongMainType, OtherSubType, BadRecord, OutOfBounds };
 
 struct TickerParse {
     std::optional<RTickerCommand> command;
     ETickerDrop drop = ETickerDrop::None;
+    const char* why = nullptr;  // OutOfBounds: what is out of bounds
 };
 
 TickerParse parseTickerDatagram(std::span<const uint8_t> datagram);

@@ -57,8 +57,13 @@ void TMainForm::HandleRead(uint8_t* data, uint32_t size, sockaddr_in&) {
         } else {
             ++stats_.dropped;
             if (parsed.drop == ETickerDrop::BadRecord) ++stats_.badRecords;
-            log_.warnEvery(std::chrono::seconds(30), "a datagram of %u bytes dropped (%d)", size,
-                           static_cast<int>(parsed.drop));
+            if (parsed.drop == ETickerDrop::OutOfBounds) {
+                ++stats_.outOfBounds;
+                log_.warnEvery(std::chrono::seconds(30), "a title with %s dropped", parsed.why);
+            } else {
+                log_.warnEvery(std::chrono::seconds(30), "a datagram of %u bytes dropped (%d)", size,
+                               static_cast<int>(parsed.drop));
+            }
         }
         return;
     }
@@ -71,15 +76,45 @@ void TMainForm::HandleRead(uint8_t* data, uint32_t size, sockaddr_in&) {
     QMetaObject::invokeMethod(this, [this, c = std::move(*parsed.command)] { handle(c); }, Qt::QueuedConnection);
 }
 
+// What all titles but `except` cover of the desktop, in pixels.
+int64_t TMainForm::areaPixels(const TScrollForm* except) const {
+    int64_t pixels = 0;
+    for (const auto& t : List_Scroller_tm) {
+        if (t.get() == except) continue;
+        const QRect a = areaOf(t->title());
+        pixels += int64_t{a.width()} * a.height();
+    }
+    return pixels;
+}
+
+// A title's windows and drawing cost memory in proportion to its area: past
+// the count or the pixels a wall's titles need, a new title or a larger area
+// is refused and the titles shown stay as they are.
+bool TMainForm::fits(const RScrollTitle_Info& info, const TScrollForm* replacing) {
+    const QRect a = areaOf(info);
+    const int64_t pixels = areaPixels(replacing) + int64_t{a.width()} * a.height();
+    const char* why = nullptr;
+    if (!replacing && List_Scroller_tm.size() >= kMaxTitles) why = "titles shown at once";
+    else if (pixels > kMaxAreaPixels) why = "pixels of title areas";
+    if (!why) return true;
+    ++stats_.refused;
+    log_.warnEvery(std::chrono::seconds(30), "title %u refused: more %s than a wall's titles take", info.Act_r.ID_u32,
+                   why);
+    return false;
+}
+
 void TMainForm::handle(const RTickerCommand& c) {
     ++handled_;
     switch (c.command) {
         case ETickerCommand::Create:
-            if (TScrollForm* t = title(c.id)) t->update(*c.title);
-            else CreateTitleScroller(*c.title);
+            if (TScrollForm* t = title(c.id)) {
+                if (fits(*c.title, t)) t->update(*c.title);
+            } else if (fits(*c.title, nullptr)) {
+                CreateTitleScroller(*c.title);
+            }
             break;
         case ETickerCommand::Update:
-            if (TScrollForm* t = title(c.id)) t->update(*c.title);
+            if (TScrollForm* t = title(c.id); t && fits(*c.title, t)) t->update(*c.title);
             break;
         case ETickerCommand::Close: CloseTitleScroller(c.id); break;
         case ETickerCommand::ToFront: BringToFront_Scroller(); break;

@@ -26,7 +26,15 @@ namespace ticker {
 
 struct TickerStats {
     std::atomic<uint64_t> received{0}, dropped{0}, badRecords{0}, ignored{0};
+    std::atomic<uint64_t> outOfBounds{0};  // of dropped: a title no wall shows
+    std::atomic<uint64_t> refused{0};      // whole titles past the count or the pixels below
 };
+
+// What tickerband shows at once: more titles than a wall carries, or title
+// areas of more pixels than a 15360 x 1092 band (a wall of eight monitors in
+// a row, about a monitor high), are refused.
+constexpr size_t kMaxTitles = 32;
+constexpr int64_t kMaxAreaPixels = int64_t{1} << 24;
 
 class TMainForm : public QObject {
 public:
@@ -60,6 +68,8 @@ public:
 
 private:
     void HandleRead(uint8_t* data, uint32_t size, sockaddr_in& peer);
+    int64_t areaPixels(const TScrollForm* except) const;
+    bool fits(const RScrollTitle_Info& info, const TScrollForm* replacing);
     void applyMoves();
 
     Settings settings_;

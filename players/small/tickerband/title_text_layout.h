@@ -3,6 +3,7 @@
 // dropped, empty lines left out) written in a line, one below the other, or
 // each line as a column of characters. Also the bands the text covers, which
 // cut the window's shape where no compositor blends it.
+#include <QFont>
 #include <QFontMetrics>
 #include <QRect>
 #include <QString>
@@ -31,6 +32,11 @@ constexpr uint8_t kTextInALine = 0;
 constexpr uint8_t kTextInAColumn = 1;
 constexpr int kLineGap = 2;
 
-TitleTextLayout layoutTitleText(const std::vector<std::u16string>& lines, uint8_t toword, const QFontMetrics& metrics);
+// A line longer than this many characters is laid out as pieces of about as
+// many, so that drawing a part of a long text draws only the pieces in it: a
+// line drawn whole lays out and outlines every glyph, visible or not.
+constexpr int kPieceCharacters = 256;
+
+TitleTextLayout layoutTitleText(const std::vector<std::u16string>& lines, uint8_t toword, const QFont& font);
 
 }  // namespace ticker

@@ -4,6 +4,7 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/config/weather_cities.h"
 #include "platform/ini.h"
 #include "platform/log.h"
 #include "platform/process.h"
@@ -66,6 +67,13 @@ std::vector<helper::LinkCommand> TWeatherPanel::commands(std::function<void()> o
              if (!city) {
                  gLog.warnEvery(std::chrono::seconds(30), "city command of %zu bytes with a broken city dropped",
                                 d.size());
+                 return;
+             }
+             // The host stores the city this panel reports and starts the next
+             // panel with it: a city off the list is never taken.
+             if (!common::isWeatherCity(*city)) {
+                 gLog.warnEvery(std::chrono::seconds(30), "city \"%s\" is not one of the weather cities: dropped",
+                                platform::toUtf8(*city).c_str());
                  return;
              }
              helper::onMainOf(window_, [this, city = std::move(*city)]() mutable { switchTo(std::move(city)); });

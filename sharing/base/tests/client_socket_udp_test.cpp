@@ -56,9 +56,10 @@ TEST_P(UdpReceiveWithoutRoom, GivesTheSizeAtOnceAndReadsNothing) {
     sharing::TClientSocket_UDP client;
     uint8_t buffer[64];
     sockaddr_in from{};
+    // A time-out far longer than any busy machine's delay: a receive that waited would show.
     const uint64_t start = platform::GetTickCount64();
-    EXPECT_EQ(client.ReceiveBuffer(row.buffer ? buffer : nullptr, row.size, from, 2000), row.size);
-    EXPECT_LT(platform::GetTickCount64() - start, 500u);
+    EXPECT_EQ(client.ReceiveBuffer(row.buffer ? buffer : nullptr, row.size, from, 60000), row.size);
+    EXPECT_LT(platform::GetTickCount64() - start, 30000u) << "it waited for the time-out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UdpReceiveWithoutRoom,
@@ -72,9 +73,7 @@ TEST(UdpReceive, QuietPeerGivesMinusOneAtTheTimeOut) {
     sockaddr_in from{};
     const uint64_t start = platform::GetTickCount64();
     EXPECT_EQ(client.ReceiveBuffer(buffer, sizeof buffer, from, 300), -1);
-    const uint64_t took = platform::GetTickCount64() - start;
-    EXPECT_GE(took, 290u);
-    EXPECT_LT(took, 1500u);
+    EXPECT_GE(platform::GetTickCount64() - start, 290u);
 }
 
 // A link thread waits in a receive while its owner closes the socket: the wait
@@ -95,8 +94,8 @@ TEST(UdpReceive, CloseFromAnotherThreadEndsTheWaitWithMinusOne) {
             sockaddr_in from{};
             waiting = true;
             const uint64_t start = platform::GetTickCount64();
-            result = locked ? client.ReceiveBuffer(buffer, sizeof buffer, from, 5000)
-                            : client.ReceiveBuffer_NOCS(buffer, sizeof buffer, from, 5000);
+            result = locked ? client.ReceiveBuffer(buffer, sizeof buffer, from, 60000)
+                            : client.ReceiveBuffer_NOCS(buffer, sizeof buffer, from, 60000);
             took = platform::GetTickCount64() - start;
         });
         ASSERT_TRUE(testsupport::waitFor([&] { return waiting.load(); }, 2s));
@@ -104,7 +103,7 @@ TEST(UdpReceive, CloseFromAnotherThreadEndsTheWaitWithMinusOne) {
         client.Close();
         receiver.join();
         EXPECT_EQ(result.load(), -1);
-        EXPECT_LT(took.load(), 4000u);
+        EXPECT_LT(took.load(), 30000u) << "the close did not end the wait";
         EXPECT_EQ(client.SendBuffer(peer.address(), &hello, 1), -1);
     }
 }

@@ -118,6 +118,28 @@ TEST_F(ClipForm, PostedMessagesSteerTheControllerAndThroughItTheEngine) {
     EXPECT_FALSE(form->player().Opened_b8p());
 }
 
+// Each row's engine speed differs from the one before, so every row is seen
+// to arrive; a speed beyond the steps goes to the nearest one.
+TEST_F(ClipForm, EveryPostedSpeedGivesTheEngineItsSpeed) {
+    struct SpeedRow {
+        float posted;
+        int8_t engine;
+    };
+    constexpr SpeedRow kRows[] = {
+        {0.25f, mediaengine::kSpeedQuarter}, {0.5f, mediaengine::kSpeedHalf},
+        {1.0f, mediaengine::kSpeedNormal},   {2.0f, mediaengine::kSpeedDouble},
+        {4.0f, mediaengine::kSpeedFourTimes}, {0.25f, mediaengine::kSpeedQuarter},
+        {8.0f, mediaengine::kSpeedFourTimes},
+    };
+    auto form = start(playertest::Fixture::Long, false);
+    ASSERT_EQ(form->player().PlaySpeed_e8p(), mediaengine::kSpeedNormal);
+    for (const SpeedRow& row : kRows) {
+        post(*form, kMsgClipPlay, std::bit_cast<uint32_t>(row.posted), 3);
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return form->player().PlaySpeed_e8p() == row.engine; }, 2s))
+            << "posted " << row.posted << ", engine at " << int(form->player().PlaySpeed_e8p());
+    }
+}
+
 TEST_F(ClipForm, AtTheEndItStartsAgainFromTheStart) {
     auto form = start(playertest::Fixture::VideoOnly, false);
     form->player().SetPlaySpeed_e8p(mediaengine::kSpeedFourTimes);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/input_injection.h"
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "platform/window_geometry.h"
@@ -120,6 +121,72 @@ TEST(ClipdeckOnTheWall, Child) {
         << "no video around the strip";
     EXPECT_TRUE(stripAtBottom(strip, viewerWindow, 400, 300));
     EXPECT_TRUE(platform::isProcessRunning(child.pid));
+}
+
+bool reddish(uint32_t p) { return ((p >> 16) & 0xff) > 180 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80; }
+
+// How many of the viewer's pixels in rows [from, to) are not the red video's.
+size_t notRedInRows(testsupport::XCanvas& canvas, uint64_t viewer, int width, int height, int from, int to) {
+    const auto pixels = canvas.readWindow(viewer, width, height);
+    if (pixels.size() != size_t(width) * height) return size_t(width) * height;
+    size_t out = 0;
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < width; ++x) out += reddish(pixels[size_t(y) * width + x]) ? 0 : 1;
+    return out;
+}
+
+// With the controller hidden nothing of the strip is left over the video,
+// compositor or not; the pointer coming back brings the strip back.
+TEST(ClipdeckOnTheWall, ChildHiddenControllerLeavesTheVideosBottomRows) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of HidesItsStripWithTheController";
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testsupport::guiApp();
+    testsupport::ScratchDir dir;
+    const fs::path video = playertest::makeFixture(dir.path(), playertest::Fixture::Red420);
+    testsupport::FakePeer host(testsupport::fakeHostRole());
+    ASSERT_TRUE(host.ok());
+    QWidget viewer;
+    viewer.setWindowFlags(Qt::FramelessWindowHint);
+    viewer.setGeometry(40, 40, 320, 240);
+    viewer.show();
+    const uint64_t viewerWindow = viewer.winId();
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return platform::windowGeometry(viewerWindow).has_value(); }, 5s));
+    const auto child = platform::spawnProcess(CLIPDECK, {lineFor("qvrPlayer_3", viewerWindow, video, "50", "9") + ";"});
+    ASSERT_TRUE(child);
+    EndChild end{child.pid};
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return !host.received().empty(); }, 20s)) << "no heartbeat";
+    const uint64_t strip = at<uint64_t>(host.received().front(), 24);
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return stripAtBottom(strip, viewerWindow, 320, 240); }, 5s));
+    const int top = 240 - platform::windowGeometry(strip)->height;
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return notRedInRows(canvas, viewerWindow, 320, 240, 0, top) == 0; }, 10s))
+        << "no red video above the strip";
+
+    // The pointer away from the strip: the controller hides after about 3 s.
+    ASSERT_TRUE(platform::injectPointerMove(1000, 600));
+    size_t left = 0;
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] { return (left = notRedInRows(canvas, viewerWindow, 320, 240, top, 240)) == 0; }, 15s))
+        << left << " pixels of the strip's rows are not the video's";
+
+    // Back on the strip's place, it shows again.
+    ASSERT_TRUE(platform::injectPointerMove(40 + 160, 40 + 240 - 10));
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] { return notRedInRows(canvas, viewerWindow, 320, 240, top, 240) > 0; }, 10s))
+        << "the controller did not come back under the pointer";
+    EXPECT_TRUE(platform::isProcessRunning(child.pid));
+}
+
+TEST(ClipdeckOnTheWall, HidesItsStripWithTheController) {
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto result = testsupport::runCaseOnDisplay(
+        wall.display(), "ClipdeckOnTheWall.ChildHiddenControllerLeavesTheVideosBottomRows", kChildMark, 120s);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
 }
 
 TEST(ClipdeckOnTheWall, DocksPlaysAndRefusesBadLines) {

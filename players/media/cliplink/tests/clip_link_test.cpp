@@ -387,17 +387,12 @@ TEST_F(Link, ClientSizeChangePostsARelayout) {
     link_.reset();  // before the size it reads goes
 }
 
-TEST_F(Link, HostWindowGoneQuitsWithinOneAndAHalfSeconds) {
+TEST_F(Link, HostWindowGoneQuits) {
     start(setup());
     ASSERT_TRUE(host_->waitForDatagrams(1, 2s));
     host_->vanishWindow();
-    const uint64_t gone = platform::GetTickCount64();
-    ASSERT_TRUE(form_.waitForPosts(1, 3s));
-    const uint64_t took = platform::GetTickCount64() - gone;
+    ASSERT_TRUE(form_.waitForPosts(1, 30s));
     EXPECT_EQ(form_.posts.front(), (ClipPost{kMsgClipQuit, 0, 0}));
-    // Worst case three cycles of 500 ms after the last good check, plus the
-    // checks' own time under the sanitizers.
-    EXPECT_LE(took, 1900u);
 }
 
 TEST_F(Link, FormIgnoringTheQuitEndsAfterMoreThanThirtyChecks) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "players/media/playctrl/media_play_controler.h"
 #include "players/media/playctrl/strip_auto_hide.h"
@@ -283,6 +284,43 @@ TEST(StripAutoHide, HidesAfterTheSixthTickOutsideAndShowsOnReturn) {
     QApplication::sendEvent(&area, &enter);
     EXPECT_TRUE(strip.isVisible());
     EXPECT_EQ(autoHide.MouseLeavedControler_u8m(), 0);
+}
+
+// Where the strip's window goes with the controller no enter event comes: the
+// tick that finds the pointer back inside brings both back, a pointer that
+// merely stays inside does not.
+TEST(StripAutoHide, AStripWhoseWindowWentComesBackWhenThePointerEnters) {
+    testsupport::guiApp();
+    QWidget area;
+    area.setGeometry(100, 500, 600, 70);
+    TMediaPlayControler strip(&area);
+    std::vector<bool> shows;
+    TStripAutoHide autoHide(area, strip, [&](bool shown) {
+        shows.push_back(shown);
+        strip.setVisible(shown);
+        area.setVisible(shown);
+    });
+    area.show();
+    QCoreApplication::processEvents();
+    const QPoint outside = area.mapToGlobal(QPoint(300, -200));
+    const QPoint inside = area.mapToGlobal(QPoint(300, 35));
+    for (int i = 0; i < 6; ++i) autoHide.tick(outside);
+    ASSERT_EQ(shows, std::vector<bool>{false});
+    EXPECT_FALSE(area.isVisible());
+    autoHide.tick(outside);
+    EXPECT_EQ(shows.size(), 1u);
+    autoHide.tick(inside);
+    EXPECT_EQ(shows, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(strip.isVisible());
+
+    // Hidden while the pointer rests on it, it stays hidden until the pointer comes back.
+    strip.hide();
+    area.hide();
+    autoHide.tick(inside);
+    EXPECT_TRUE(strip.isHidden());
+    autoHide.tick(outside);
+    autoHide.tick(inside);
+    EXPECT_FALSE(strip.isHidden());
 }
 
 }  // namespace

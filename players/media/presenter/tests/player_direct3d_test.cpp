@@ -152,11 +152,9 @@ TEST(PlayerPresenter, AResetHoldsDrawingAndNeverHangsItsCaller) {
     ASSERT_EQ(draw(d3d, h, bars.picture), 0);
 
     // Paused: no draw comes, the wait ends on its own.
-    uint64_t start = platform::GetTickCount64();
-    d3d.ResetForSize(h, true);
-    const uint64_t waited = platform::GetTickCount64() - start;
-    EXPECT_GE(waited, 450u);
-    EXPECT_LT(waited, 1000u);
+    const uint64_t start = platform::GetTickCount64();
+    EXPECT_FALSE(d3d.ResetForSize(h, true)) << "nothing drew, yet the request was seen";
+    EXPECT_GE(platform::GetTickCount64() - start, 450u);
     EXPECT_TRUE(d3d.IsReseting(h));
     const Bars red = makeBars(32, 16, 0, kAllRed);
     EXPECT_EQ(draw(d3d, h, red.picture), TDirect3D::kHeldForReset);
@@ -171,9 +169,7 @@ TEST(PlayerPresenter, AResetHoldsDrawingAndNeverHangsItsCaller) {
             platform::Sleep(2);
         }
     });
-    start = platform::GetTickCount64();
-    d3d.ResetForSize(h, true);
-    EXPECT_LT(platform::GetTickCount64() - start, 300u);
+    EXPECT_TRUE(d3d.ResetForSize(h, true)) << "a running draw did not acknowledge the reset";
     stop = true;
     drawer.join();
 
@@ -183,9 +179,7 @@ TEST(PlayerPresenter, AResetHoldsDrawingAndNeverHangsItsCaller) {
         while (!d3d.IsReseting(h)) platform::Sleep(1);
         d3d.AcknowledgeReset(h);
     });
-    start = platform::GetTickCount64();
-    d3d.ResetForSize(h, true);
-    EXPECT_LT(platform::GetTickCount64() - start, 300u);
+    EXPECT_TRUE(d3d.ResetForSize(h, true)) << "the paused pass did not acknowledge the reset";
     pass.join();
 
     d3d.ResetForSize(h, false);

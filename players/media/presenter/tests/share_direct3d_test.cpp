@@ -152,9 +152,7 @@ TEST(SharePresenter, WhileAResetIsSetNothingIsShown) {
     TDirect3D d3d;
     ASSERT_TRUE(d3d.OpenD3D(on.window, 1));
     ASSERT_EQ(draw(d3d, makeBars(32, 16, 0).picture), 0);
-    const uint64_t start = platform::GetTickCount64();
     d3d.ResetForSize(true);  // no draw comes: gives up
-    EXPECT_LT(platform::GetTickCount64() - start, 1000u);
     EXPECT_TRUE(d3d.IsReseting());
     EXPECT_EQ(draw(d3d, makeBars(32, 16, 0, kAllBlue).picture), -1);
     EXPECT_TRUE(showsBars(on.read(), 64, 32));

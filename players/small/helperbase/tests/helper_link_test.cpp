@@ -113,7 +113,7 @@ TEST_P(HelperLinkCommands, TakesWholeSignedCommandsOnly) {
     ASSERT_TRUE(rig.host.sendTo(rig.linkAddress, command(1000, 24)));
     ASSERT_TRUE(testsupport::waitFor([&] { return handled >= (c.handled ? 2 : 1); }, 2s));
     EXPECT_EQ(handled, c.handled ? 2 : 1);
-    if (c.handled) EXPECT_EQ(size, c.datagram.size());
+    if (c.handled) { EXPECT_EQ(size, c.datagram.size()); }
     EXPECT_EQ(rig.link->dropped(), c.handled ? 0u : (c.name == std::string("unknown_sub_type") ? 0u : 1u));
 }
 

@@ -105,7 +105,7 @@ TEST_F(Launcher, WithoutASettingStartsOnboard) {
 }
 
 TEST_F(Launcher, EndsAllTheSameWhenNothingStarts) {
-    for (const std::string cmd : {"CMD=" + (dir_.path() / "no such keyboard").string(), std::string("CMD="),
+    for (const std::string& cmd : {"CMD=" + (dir_.path() / "no such keyboard").string(), std::string("CMD="),
                                   std::string("CMD=  ")}) {
         writeConfig("[KEYBOARD]\n" + cmd + "\n");
         EXPECT_EQ(run(), 0) << cmd;

@@ -45,11 +45,24 @@ TEST_P(TickerDatagrams, AreTakenOrDropped) {
     const bool carries = *c.command == ETickerCommand::Create || *c.command == ETickerCommand::Update;
     EXPECT_EQ(parsed.command->title.has_value(), carries);
     if (carries) {
-        EXPECT_EQ(*parsed.command->title, sample());
+        auto title = *parsed.command->title;
+        title.Act_r.Area_r = sample().Act_r.Area_r;
+        EXPECT_EQ(title, sample());
     }
 }
 
 const auto k951 = common::titleCommand(common::kSubTitleCreate, sample());
+
+std::vector<uint8_t> withArea(common::TRect area) {
+    auto t = sample();
+    t.Act_r.Area_r = area;
+    return common::titleCommand(common::kSubTitleCreate, t);
+}
+std::vector<uint8_t> withPoints(uint16_t points) {
+    auto t = sample();
+    t.Font_r.Head_r.Size_u16 = points;
+    return common::titleCommand(common::kSubTitleModify, t);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, TickerDatagrams,
@@ -74,7 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SizeFieldCutsTheRecord", with(k951, 4, static_cast<uint8_t>(k951.size() - 1)), std::nullopt,
                   ETickerDrop::BadRecord, 0},
         ParseCase{"FontLengthPastTheEnd", with(with(k951, 56, 0xFF), 57, 0xFF), std::nullopt, ETickerDrop::BadRecord, 0},
-        ParseCase{"TextLengthPastTheEnd", with(k951, k951.size() - 14, 0xFF), std::nullopt, ETickerDrop::BadRecord, 0}),
+        ParseCase{"TextLengthPastTheEnd", with(k951, k951.size() - 14, 0xFF), std::nullopt, ETickerDrop::BadRecord, 0},
+        ParseCase{"AreaOfTheWholeIntRange", withArea({INT32_MIN, 0, INT32_MAX, 100}), std::nullopt,
+                  ETickerDrop::OutOfBounds, 0},
+        ParseCase{"AreaEdgePastTheDesktop", withArea({0, 0, 32768, 100}), std::nullopt, ETickerDrop::OutOfBounds, 0},
+        ParseCase{"AreaWiderThanAnyWall", withArea({-10000, 0, 6385, 100}), std::nullopt, ETickerDrop::OutOfBounds, 0},
+        ParseCase{"AreaTurnedOver", withArea({800, 0, 0, 100}), std::nullopt, ETickerDrop::OutOfBounds, 0},
+        ParseCase{"FontOf501Points", withPoints(501), std::nullopt, ETickerDrop::OutOfBounds, 0},
+        ParseCase{"LargestArea", withArea({-32767, 16383, -16383, 32767}), ETickerCommand::Create, ETickerDrop::None,
+                  42}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -94,16 +94,41 @@ TEST(TitleTextLayout, LinesStackTwoPixelsApartAndColumnsSitSideBySide) {
     QFont font;
     font.setPixelSize(20);
     const QFontMetrics m(font);
-    const auto line = layoutTitleText({u"ab", u"abcd"}, kTextInALine, m);
+    const auto line = layoutTitleText({u"ab", u"abcd"}, kTextInALine, font);
     EXPECT_EQ(line.size, QSize(m.horizontalAdvance("abcd"), 2 * (m.height() + kLineGap)));
     ASSERT_EQ(line.pieces.size(), 2u);
     EXPECT_EQ(line.pieces[1].box.top(), m.height() + kLineGap);
-    const auto column = layoutTitleText({u"ab", u"abcd"}, kTextInAColumn, m);
+    const auto column = layoutTitleText({u"ab", u"abcd"}, kTextInAColumn, font);
     EXPECT_EQ(column.pieces.size(), 6u) << "one piece per character";
     EXPECT_EQ(column.size.height(), 4 * m.height());
     ASSERT_EQ(column.bands.size(), 2u);
     EXPECT_EQ(column.bands[0].top(), m.height()) << "the short column is centred";
-    EXPECT_EQ(layoutTitleText({}, kTextInALine, m).size, QSize(0, 0));
+    EXPECT_EQ(layoutTitleText({}, kTextInALine, font).size, QSize(0, 0));
+}
+
+// A long line is drawn piece by piece: the pieces hold the whole line, in
+// order, side by side over its width; a right-to-left line stays whole.
+TEST(TitleTextLayout, ALongLineIsCutIntoPiecesSideBySide) {
+    testsupport::guiApp();
+    QFont font;
+    font.setPixelSize(20);
+    std::u16string text;
+    for (int i = 0; i < 1000; ++i) text += i % 7 == 6 ? u' ' : static_cast<char16_t>(u'a' + i % 26);
+    text += u"\U0001F600end";  // a character of two UTF-16 units near the end
+    const auto line = layoutTitleText({text}, kTextInALine, font);
+    ASSERT_GT(line.pieces.size(), 3u);
+    QString joined;
+    int x = 0;
+    for (const auto& piece : line.pieces) {
+        EXPECT_LE(piece.text.size(), kPieceCharacters + 1);
+        EXPECT_NEAR(piece.box.left(), x, 1);
+        x = piece.box.left() + piece.box.width();
+        joined += piece.text;
+    }
+    EXPECT_EQ(joined, QString::fromStdU16String(text));
+    EXPECT_EQ(x, line.size.width());
+    const std::u16string hebrew(600, u'\u05D0');
+    EXPECT_EQ(layoutTitleText({hebrew}, kTextInALine, font).pieces.size(), 1u);
 }
 
 // The mover's thread: speed equal to the step gives one step per pass.

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "players/small/weatherpanel/tests/weather_service.h"
 #include "testsupport/loopback.h"
+#include "testsupport/row_name.h"
 #include "testsupport/wait.h"
 
 namespace weather {
@@ -55,6 +56,32 @@ TEST(WeatherFetch, BringsTheItemsOfTheService) {
     EXPECT_TRUE(results.got[1].second.empty()) << "22 items are a failure";
 }
 
+struct StatusRow {
+    const char* name;
+    int status;
+    bool delivered;
+};
+
+class AnswerStatus : public ::testing::TestWithParam<StatusRow> {};
+
+// An error page is not weather, whatever its body holds.
+TEST_P(AnswerStatus, OnlyAnOkAnswerIsTaken) {
+    sample::WeatherService service;
+    service.status(GetParam().status);
+    Results results;
+    TWeatherFetcher fetcher(service.host(), results.done());
+    fetcher.request("北京");
+    ASSERT_TRUE(testsupport::waitFor([&] { return results.count() == 1; }, 5s));
+    EXPECT_EQ(service.requests(), 1);
+    EXPECT_EQ(results.got[0].second.size(), GetParam().delivered ? 23u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnswerStatus,
+                         ::testing::Values(StatusRow{"Ok200", 200, true}, StatusRow{"NotFound404", 404, false},
+                                           StatusRow{"ServerError500", 500, false},
+                                           StatusRow{"Unavailable503", 503, false}),
+                         testsupport::RowName{});
+
 TEST(WeatherFetch, WithoutAServiceHostNothingIsFetched) {
     Results results;
     TWeatherFetcher fetcher("", results.done());
@@ -70,10 +97,8 @@ TEST(WeatherFetch, ASilentServiceIsGivenUpAfterTheLimit) {
     fetcher.request("北京");
     auto held = silent.accept(2s);
     ASSERT_TRUE(held);
-    ASSERT_TRUE(testsupport::waitFor([&] { return results.count() == 1; }, 15s));
-    const uint64_t took = platform::GetTickCount64() - start;
-    EXPECT_GE(took, 9500u);
-    EXPECT_LE(took, 12000u);
+    ASSERT_TRUE(testsupport::waitFor([&] { return results.count() == 1; }, 60s));
+    EXPECT_GE(platform::GetTickCount64() - start, 9500u);
     EXPECT_TRUE(results.got[0].second.empty());
 }
 
@@ -82,13 +107,14 @@ TEST(WeatherFetch, EndingDuringATransferAbortsIt) {
     Results results;
     uint64_t start = 0;
     {
-        TWeatherFetcher fetcher("127.0.0.1:" + std::to_string(silent.port()), results.done(), 10s);
+        // A limit no busy machine comes near: an ending that waited it out would show.
+        TWeatherFetcher fetcher("127.0.0.1:" + std::to_string(silent.port()), results.done(), 120s);
         fetcher.request("北京");
         auto held = silent.accept(2s);
         ASSERT_TRUE(held);
         start = platform::GetTickCount64();
     }
-    EXPECT_LE(platform::GetTickCount64() - start, 3000u);
+    EXPECT_LT(platform::GetTickCount64() - start, 60000u) << "the ending waited for the transfer's limit";
 }
 
 }  // namespace

@@ -112,6 +112,20 @@ TEST_F(WeatherPanel, ANewCityIsShownAndReported) {
     EXPECT_EQ(panel->city(), u"锡林浩特");
 }
 
+// The host stores the city the panel reports: one off the list is never taken.
+TEST_F(WeatherPanel, ACityOffTheListIsDropped) {
+    auto panel = start("北京");
+    ASSERT_TRUE(nextReport());
+    for (const auto* city : {u"a;b;c", u"Atlantis", u"锡林"}) {
+        send(kSwitchCity, 0, cityBody(city));
+        EXPECT_FALSE(nextReport(500ms)) << platform::toUtf8(city);
+        EXPECT_EQ(panel->city(), u"北京");
+    }
+    send(kSwitchCity, 0, cityBody(u"上海"));
+    EXPECT_TRUE(nextReport());
+    EXPECT_EQ(panel->city(), u"上海");
+}
+
 TEST_F(WeatherPanel, OpacityAndPlaceAreChangedAndReported) {
     auto panel = start("北京");
     ASSERT_TRUE(nextReport());

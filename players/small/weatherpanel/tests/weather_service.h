@@ -1,6 +1,7 @@
 #pragma once
 // A local weather service for the tests (cpp-httplib on 127.0.0.1, a free
-// port): answers the panel's path with the items the case sets, or stays
+// port): answers the panel's path with the items the case sets and the
+// status it sets (an error page still carries the whole body), or stays
 // silent for a while as a stuck service does.
 #include <httplib.h>
 
@@ -31,6 +32,7 @@ public:
             }
             for (int i = 0; i < silentMs_ / 50 && !stopping_; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            response.status = status_;
             response.set_content(xml(items), "text/xml; charset=utf-8");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -48,6 +50,7 @@ public:
         std::lock_guard lock(mutex_);
         items_ = std::move(items);
     }
+    void status(int code) { status_ = code; }
     void silentFor(std::chrono::milliseconds wait) { silentMs_ = int(wait.count()); }
     int requests() const { return requests_; }
     std::vector<std::string> cities() const {
@@ -63,6 +66,7 @@ private:
     std::vector<std::string> items_ = items();
     std::vector<std::string> cities_;
     std::atomic<int> requests_{0};
+    std::atomic<int> status_{200};
     std::atomic<int> silentMs_{0};
     std::atomic<bool> stopping_{false};
 };

@@ -82,8 +82,8 @@ class WebPlayerClose : public WebPlayerProcess, public ::testing::WithParamInter
 
 TEST_P(WebPlayerClose, ADeferredCloseActsAfterItsCount) {
     startReady(site.url("/red"));
-    if (GetParam().before == 704) ASSERT_TRUE(host->send(FakeHost::command(704)));
-    if (GetParam().before == 701) ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
+    if (GetParam().before == 704) { ASSERT_TRUE(host->send(FakeHost::command(704))); }
+    if (GetParam().before == 701) { ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1))); }
     for (int i = 1; i < GetParam().closesNeeded; ++i) {
         ASSERT_TRUE(host->send(FakeHost::command(700, 200)));
         EXPECT_FALSE(rig.ended(700ms)) << "ended after close " << i;

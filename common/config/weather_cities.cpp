@@ -1,6 +1,8 @@
-#include "host/contents/weather_cities.h"
+#include "common/config/weather_cities.h"
 
-namespace contents {
+#include <algorithm>
+
+namespace common {
 
 // In the order the operator panel offers them; one name stands twice.
 const std::vector<std::u16string>& weatherCities() {
@@ -44,4 +46,9 @@ const std::vector<std::u16string>& weatherCities() {
     return cities;
 }
 
-}  // namespace contents
+bool isWeatherCity(std::u16string_view city) {
+    const auto& cities = weatherCities();
+    return std::find(cities.begin(), cities.end(), city) != cities.end();
+}
+
+}  // namespace common
