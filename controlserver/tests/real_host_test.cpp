@@ -19,6 +19,7 @@
 #include "testsupport/private_network.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
+#include "testsupport/stderr_to_file.h"
 
 using namespace csrv;
 using namespace csrvtest;
@@ -26,36 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the host and the programs it starts write to standard error goes to a
-// file while the host is started (children inherit the descriptor).
-class StderrToFile {
-public:
-    explicit StderrToFile(const fs::path& file) {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrToFile() {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
-
-size_t occurrences(const fs::path& file, const std::string& text) {
-    std::ifstream in(file);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string s = all.str();
-    size_t n = 0;
-    for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-    return n;
-}
+using testsupport::occurrences;
+using testsupport::StderrToFile;
 
 class RealHost : public ::testing::Test {
 protected:

@@ -29,6 +29,7 @@
 #include "platform/process.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
+#include "testsupport/stderr_to_file.h"
 #include "testsupport/wait.h"
 
 namespace csrvtest {
@@ -116,7 +117,9 @@ protected:
     }
     void writeConfig(const std::string& text) { std::ofstream(tree_.path() / "Config/SysCfg.ini") << text; }
     // Headless unless a display is given; the children inherit the choice.
-    void startHost(const std::string& display = {}) {
+    // With a log, what the host and the programs it starts write to standard
+    // error goes there.
+    void startHost(const std::string& display = {}, const fs::path& log = {}) {
         if (display.empty()) {
             ::unsetenv("DISPLAY");
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -124,6 +127,8 @@ protected:
             ::setenv("DISPLAY", display.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         }
+        std::optional<testsupport::StderrToFile> redirect;
+        if (!log.empty()) redirect.emplace(log);
         const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;

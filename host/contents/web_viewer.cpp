@@ -5,6 +5,7 @@
 #include "host/contents/web_links.h"
 #include "host/contents/web_login_data.h"
 #include "host/contents/web_player_commands.h"
+#include "common/base/web_address.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -123,6 +124,16 @@ void TWebViewer::send(const std::vector<uint8_t>& datagram) {
     UDPClient_tm.SendBuffer(PeerAddrIn_rm, datagram.data(), static_cast<int32_t>(datagram.size()));
 }
 
+// The address without the login data that may ride with it.
+bool TWebViewer::addressAllowed(const std::u16string& url) const {
+    const auto login = splitWebLogin(url);
+    const auto result = common::checkWebAddress(login ? login->address : url, services_.depotFolder);
+    if (result == common::EWebAddress::Allowed) return true;
+    const std::string_view why = common::webAddressRefusal(result);
+    gLog.warn("web viewer: page address refused (%.*s)", static_cast<int>(why.size()), why.data());
+    return false;
+}
+
 std::u16string TWebViewer::urlForPlayer(const std::u16string& url) {
     if (!loginFile_.empty()) platform::removeFile(loginFile_);
     loginFile_.clear();
@@ -132,6 +143,7 @@ std::u16string TWebViewer::urlForPlayer(const std::u16string& url) {
 bool TWebViewer::Execute(viewers::TWindowViewer* Sender, const std::u16string& Url_s16i, uint8_t Kernel_u8i,
                          bool Update_b8i, uint32_t UpdateTime_u32i) {
     try {
+        if (!addressAllowed(Url_s16i)) return false;
         if (live()) {
             if (PeerAddrIn_rm.sin_port == 0) {
                 requestUrl_ = Url_s16i;
@@ -208,6 +220,7 @@ void TWebViewer::takeHeartbeat(const sockaddr_in& peer) {
 }
 
 void TWebViewer::UpdatePage(const std::u16string& URL_s16i, uint8_t Kind_u8i) {
+    if (!addressAllowed(URL_s16i)) return;
     requestUrl_ = URL_s16i;
     send(webShowUrl(urlForPlayer(URL_s16i), Kind_u8i));
     const auto login = splitWebLogin(URL_s16i);

@@ -38,6 +38,8 @@ struct WebViewerServices {
     std::function<int32_t()> captureWidth;    // [OTHER] WCW
     // Where owner-only login files for the player go.
     std::filesystem::path loginFolder;
+    // The material depot: the only folder whose files (file:) a page may be.
+    std::filesystem::path depotFolder;
     // The X window id the player docks into; tests without a display give their own.
     std::function<uint64_t(const QWidget*)> windowIdOf;
     // The pointer on the screen; tests give their own.
@@ -110,6 +112,7 @@ protected:
 private:
     bool live() const;
     void send(const std::vector<uint8_t>& datagram);
+    bool addressAllowed(const std::u16string& url) const;
     std::u16string urlForPlayer(const std::u16string& url);
     void setEditing(bool on);
     void updateButton(const std::u16string& text);

@@ -1,5 +1,7 @@
 #include "host/contents/web_viewer_content.h"
 
+#include "common/base/web_address.h"
+#include "host/contents/web_login_data.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/text.h"
 
@@ -8,6 +10,13 @@ namespace contents {
 TWebViewerContent::~TWebViewerContent() { stop(); }
 
 bool TWebViewerContent::start(viewers::TWindowViewer& viewer, const viewers::ContentRequest& r) {
+    // Nothing is started for an address the page engine must not be given.
+    const auto login = splitWebLogin(r.text);
+    if (!common::webAddressAllowed(login ? login->address : r.text, services_.depotFolder)) {
+        refusal_ = viewers::PlayResult::AddressRefused;
+        return false;
+    }
+    refusal_ = viewers::PlayResult::ContentFailed;
     proxy_ = std::make_unique<TWebViewer>(&viewer, services_);
     proxy_->setPlayerReports({[this, &viewer](const std::string& why) { viewer.contentLost(this, platform::toUtf16(why)); },
                               [this, &viewer] { viewer.contentBack(this); },

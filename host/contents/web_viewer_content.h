@@ -17,11 +17,13 @@ public:
     void stop() override;
     bool startClientEdit() override;
     bool stopClientEdit() override;
+    viewers::PlayResult startRefusal() const override { return refusal_; }
     TWebViewer* proxy() const { return proxy_.get(); }
 
 private:
     WebViewerServices services_;
     std::unique_ptr<TWebViewer> proxy_;
+    viewers::PlayResult refusal_ = viewers::PlayResult::ContentFailed;
 };
 
 void registerWebViewer(viewers::ContentMakers& makers, WebViewerServices services);

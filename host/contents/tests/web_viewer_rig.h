@@ -93,6 +93,7 @@ struct WebRig {
         s.nextCounter = [this] { return ++counter; };
         s.captureWidth = [] { return 1280; };
         s.loginFolder = host.path() / "System" / "WebLogon";
+        s.depotFolder = host.path() / "MaterialFiles";
         s.windowIdOf = [](const QWidget*) { return kPanelWindow; };
         s.pointer = [this] { return pointer; };
         contents::registerWebViewer(wall.face().contentMakers(), s);

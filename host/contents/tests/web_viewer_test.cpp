@@ -257,5 +257,101 @@ TEST_F(WebViewerPort, LoginDataGoToAnOwnerOnlyFileNotTheDatagram) {
     EXPECT_EQ(rig.proxy()->URL_s16p(), u"http://127.0.0.1:8/login");
 }
 
+// Addresses a console or the operator may give a web viewer: what is not a
+// web page or a file of the depot starts no player and leaves the stand-in
+// with its reason.
+struct AddressRow {
+    const char* name;
+    std::u16string (*url)(const std::u16string& tree);
+    bool shown;
+};
+class WebViewerAddress : public ::testing::TestWithParam<AddressRow> {
+protected:
+    void SetUp() override {
+        const auto tree = rig.host.path();
+        fs::create_directories(tree / "MaterialFiles" / "Web");
+        std::ofstream(tree / "MaterialFiles" / "Web" / "page.html") << "<p>depot</p>";
+        std::ofstream(tree / "MaterialFiles" / "Web" / "two words.html") << "<p>depot</p>";
+        std::ofstream(tree / "secret.html") << "<p>not for the wall</p>";
+        fs::create_symlink(tree / "secret.html", tree / "MaterialFiles" / "Web" / "link.html");
+    }
+    WebRig rig;
+};
+
+TEST_P(WebViewerAddress, OnlyWebPagesAndDepotFilesStartAPlayer) {
+    const std::u16string tree = platform::toUtf16(rig.host.path().string());
+    const std::u16string url = GetParam().url(tree);
+    const auto result = rig.viewer->Start_WebViewer(url, 0, false, 30, false);
+    rig.settle();
+    if (GetParam().shown) {
+        EXPECT_EQ(result, viewers::PlayResult::Started);
+        EXPECT_EQ(rig.starts().size(), 1u);
+        return;
+    }
+    EXPECT_EQ(result, viewers::PlayResult::AddressRefused);
+    EXPECT_TRUE(rig.starts().empty()) << "a player was started for " << platform::toUtf8(url);
+    EXPECT_EQ(rig.viewer->failedStart(), viewers::PlayResult::AddressRefused);
+    const std::u16string standIn = rig.viewer->standInText();
+    EXPECT_NE(standIn.find(u"only http, https and files of the material depot"), std::u16string::npos)
+        << platform::toUtf8(standIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebViewerAddress,
+    ::testing::Values(
+        AddressRow{"Http", [](const std::u16string&) { return std::u16string(u"http://127.0.0.1:8/a?b=1"); }, true},
+        AddressRow{"HttpsUpperCase", [](const std::u16string&) { return std::u16string(u"HTTPS://example.test/"); },
+                   true},
+        AddressRow{"DepotFile", [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles/Web/page.html"; },
+                   true},
+        AddressRow{"DepotFileEscapedLocalhost",
+                   [](const std::u16string& t) { return u"file://localhost" + t + u"/MaterialFiles/Web/two%20words.html"; },
+                   true},
+        AddressRow{"JavaScript", [](const std::u16string&) { return std::u16string(u"javascript:alert(1)"); }, false},
+        AddressRow{"JavaScriptMixedCase",
+                   [](const std::u16string&) { return std::u16string(u"JaVaScRiPt:document.title='x'"); }, false},
+        AddressRow{"JavaScriptAfterSpace", [](const std::u16string&) { return std::u16string(u" javascript:1"); }, false},
+        AddressRow{"JavaScriptWithTab", [](const std::u16string&) { return std::u16string(u"java\tscript:1"); }, false},
+        AddressRow{"Data", [](const std::u16string&) { return std::u16string(u"data:text/html,<b>x</b>"); }, false},
+        AddressRow{"Ftp", [](const std::u16string&) { return std::u16string(u"ftp://127.0.0.1/x"); }, false},
+        AddressRow{"NoScheme", [](const std::u16string&) { return std::u16string(u"www.example.test"); }, false},
+        AddressRow{"HttpWithoutHost", [](const std::u16string&) { return std::u16string(u"http:///etc/passwd"); }, false},
+        AddressRow{"HttpWithLineBreak", [](const std::u16string&) { return std::u16string(u"http://a/\nb"); }, false},
+        AddressRow{"FileOutside", [](const std::u16string&) { return std::u16string(u"file:///etc/passwd"); }, false},
+        AddressRow{"FileDotDot",
+                   [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles/Web/../../secret.html"; }, false},
+        AddressRow{"FileEscapedDotDot",
+                   [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles/Web/%2e%2e/%2e%2e/secret.html"; },
+                   false},
+        AddressRow{"FileLinkOut", [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles/Web/link.html"; },
+                   false},
+        AddressRow{"FileBackslash",
+                   [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles/Web\\..\\..\\secret.html"; },
+                   false},
+        AddressRow{"FileOtherHost",
+                   [](const std::u16string& t) { return u"file://server" + t + u"/MaterialFiles/Web/page.html"; }, false},
+        AddressRow{"DepotFolderItself", [](const std::u16string& t) { return u"file://" + t + u"/MaterialFiles"; },
+                   false},
+        AddressRow{"JavaScriptBehindLogin",
+                   [](const std::u16string&) { return std::u16string(u"javascript:1\r\nAutoLogon:a\r\nb\r\nc\r\nd\r\ne\r\n"); },
+                   false}),
+    testsupport::RowName{});
+
+// The operator's address bar and a second start of a live page take the
+// same check: a refused address sends the player nothing.
+TEST_F(WebViewerPort, ARefusedAddressNeverReachesALivePlayer) {
+    startPage();
+    ready();
+    pumpReceive(rig.player, 1, 2s);
+    auto* p = rig.proxy();
+    p->UpdatePage(u"javascript:document.body.innerHTML='x'", 0);
+    EXPECT_FALSE(p->Execute(rig.viewer, u"file:///etc/passwd", 0, false, 30));
+    EXPECT_TRUE(pumpReceive(rig.player, 1, 500ms).empty());
+    p->UpdatePage(u"http://127.0.0.1:8/next", 0);
+    const auto got = pumpReceive(rig.player, 1, 2s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(urlOf701(got[0]), u"http://127.0.0.1:8/next");
+}
+
 }  // namespace
 }  // namespace webtest

@@ -300,6 +300,7 @@ void WallHost::createWebViewers(viewers::TWindowViewerFace& face) {
     web.nextCounter = [this] { return basicInfo_->Counter_u32p(); };
     web.captureWidth = [this] { return config_->WebCaptureWidth_n32p(); };
     web.loginFolder = basicInfo_->SystemSetPath_s16p() / "WebLogon";
+    web.depotFolder = hostpaths::depotDir(settings_.hostDir);
     contents::registerWebViewer(face.contentMakers(), std::move(web));
 }
 

@@ -51,6 +51,7 @@ std::string_view playResultName(PlayResult r) {
         case PlayResult::NoContentObject: return "the host has no player for it yet";
         case PlayResult::BadArgument: return "nothing to show";
         case PlayResult::ContentFailed: return "the player did not start";
+        case PlayResult::AddressRefused: return "only http, https and files of the material depot are shown";
     }
     return "?";
 }

@@ -26,6 +26,7 @@ enum class PlayResult : int32_t {
     NoContentObject = -3,  // the host has no object for this kind yet
     BadArgument = -4,    // an empty text, id 0 ...
     ContentFailed = -5,  // the object was made but did not start
+    AddressRefused = -6,  // a page address other than http, https or a depot file
 };
 constexpr bool isStarted(PlayResult r) { return r == PlayResult::Started || r == PlayResult::Prepared; }
 std::string_view playResultName(PlayResult r);
@@ -56,6 +57,9 @@ public:
     // Why the last start gave false, as the stand-in shows it; empty: the
     // viewer names the outcome only.
     virtual std::u16string failure() const { return {}; }
+    // The outcome of a start that gave false, when the content knows better
+    // than "did not start".
+    virtual PlayResult startRefusal() const { return PlayResult::ContentFailed; }
     // In place, without a stop (a new picture in a picture viewer); false: not supported.
     virtual bool replace(const ContentRequest&) { return false; }
     virtual void stop() = 0;

@@ -99,8 +99,9 @@ PlayResult TWindowViewer::startContent(const ContentRequest& r, bool casePlay) {
     content_ = (*make)(*this);
     if (!content_ || !content_->start(*this, r)) {
         const std::u16string why = content_ ? content_->failure() : std::u16string();
+        const PlayResult outcome = content_ ? content_->startRefusal() : PlayResult::ContentFailed;
         content_.reset();
-        const PlayResult result = keepFailed(r, PlayResult::ContentFailed);
+        const PlayResult result = keepFailed(r, outcome);
         failedWhy_ = why;
         return result;
     }

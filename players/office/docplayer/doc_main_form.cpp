@@ -13,6 +13,7 @@
 #include "common/config/language_manager.h"
 #include "platform/log.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "platform/window_painter.h"
 #include "players/office/docplayer/document_manager_thread.h"
 #include "players/office/docplayer/office_messages.h"
@@ -203,6 +204,7 @@ void TMainForm::converted(TOfficeConverter::Result pdf, std::optional<fs::path> 
         s.registration = role->registration;
         s.form = formHandle_;
         s.viewer = line_.ViewerID_u64m;
+        s.document = platform::toUtf16(line_.OfficeFileName_s16m);
         s.heartEvery = settings_.heartEvery;
         documentManager_ = std::make_unique<TThread_DocumentManager>(this, s);
     }

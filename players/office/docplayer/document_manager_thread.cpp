@@ -25,8 +25,8 @@ TThread_DocumentManager::~TThread_DocumentManager() {
 
 // Up to 2000 ms for the 32-byte answer, in slices that keep the stop request heard.
 bool TThread_DocumentManager::registerWithServer() {
-    const auto m = formAndViewer(kMainQuery, settings_.registration, settings_.sender, kComponentControlServer,
-                                 settings_.form, settings_.viewer);
+    const auto m = documentRegistration(settings_.registration, settings_.sender, settings_.form, settings_.viewer,
+                                        settings_.document);
     socket_.SendBuffer("127.0.0.1", kControlServerPort, m.data(), static_cast<int32_t>(m.size()));
     const auto deadline = std::chrono::steady_clock::now() + 2000ms;
     std::vector<uint8_t> buffer(512);

@@ -1,11 +1,12 @@
 #pragma once
 // The manager thread of a text document or workbook (suite flag "Y"): it
-// registers the player with the control server (491 text, 492 workbook),
-// keeps the registration with 40-byte heartbeats and takes the consoles'
+// registers the player with the control server (491 text, 492 workbook,
+// naming the document), keeps the registration with 40-byte heartbeats and takes the consoles'
 // zoom steps (757), which it posts to the form.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "common/net/udp_client.h"
@@ -21,6 +22,7 @@ public:
         uint16_t registration = 0;  // 491 text, 492 workbook
         uint64_t form = 0;
         uint64_t viewer = 0;
+        std::u16string document;  // what the consoles' player list names
         std::chrono::milliseconds heartEvery{5001};
     };
     TThread_DocumentManager(QObject* form, Settings settings);

@@ -46,6 +46,18 @@ Bytes formAndViewer(uint8_t mainType, uint16_t subType, uint16_t sender, uint16_
     return w.take();
 }
 
+Bytes documentRegistration(uint16_t subType, uint16_t sender, uint64_t form, uint64_t viewer,
+                           std::u16string_view document) {
+    common::ByteWriter w;
+    head(kMainQuery, subType, kComponentControlServer, static_cast<uint32_t>(40 + countedStringSize(document)), 1,
+         sender)
+        .writeTo(w);
+    w.u64(form);
+    w.u64(viewer);
+    writeCountedString(w, document);
+    return w.take();
+}
+
 Bytes slideRegistrationQFW(uint64_t form, uint64_t viewer, std::u16string_view caption) {
     common::ByteWriter w;
     head(kMainQuery, 480, kComponentSubController, static_cast<uint32_t>(40 + countedStringSize(caption)), 1)

@@ -22,8 +22,13 @@ constexpr uint16_t kControlServerPort = 12421;
 Bytes officeHeartbeat(uint8_t kind, uint16_t receiver, uint64_t viewer, uint32_t form, uint32_t userData);
 // Slide-change report, 40 bytes (receiver 30007, sent to the control server's port).
 Bytes slideReport(int32_t index, uint32_t form, uint64_t viewer);
-// 40 bytes: u64 form at 24, u64 viewer at 32. Registration 491/492 (MainType 1)
-// and the managers' heartbeat (RPPT_HeartMsg layout, MainType 9, 6004).
+// Registration 491/492 with the control server, in the layout its player
+// registry reads for every kind: u64 form at 24, u64 viewer at 32, the
+// document as a counted string at 40; the current index (0) in Value_n32.
+Bytes documentRegistration(uint16_t subType, uint16_t sender, uint64_t form, uint64_t viewer,
+                           std::u16string_view document);
+// 40 bytes: u64 form at 24, u64 viewer at 32; the managers' heartbeat
+// (RPPT_HeartMsg layout, MainType 9, 6004).
 Bytes formAndViewer(uint8_t mainType, uint16_t subType, uint16_t sender, uint16_t receiver, uint64_t form,
                     uint64_t viewer);
 // Registration 480 with the sub-controller: the form's caption as a counted string.

@@ -48,10 +48,9 @@ TMainForm::TMainForm(const RWebPlayerLine& line, std::filesystem::path folder)
     // Input reaches the page only while the host's edit mode is on.
     WebBrowser_->setEnabled(false);
     QWebEnginePage* page = WebBrowser_->page();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        UpateURL_Timer_tc.stop();
-        Loaded_Url_b8m = false;
-    });
+    // The load timer keeps running: a page that never finishes still docks
+    // when it ends, rather than staying a window of its own over the wall.
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { Loaded_Url_b8m = false; });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         UpateURL_Timer_tc.stop();
         if (!ok) {

@@ -6,6 +6,7 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/base/web_address.h"
 #include "common/net/udp_text_address.h"
 #include "platform/log.h"
 #include "platform/messages.h"
@@ -141,6 +142,14 @@ void TWebPlayerLink::navigationComplete(const std::u16string& url) {
     // The control server hears of every page; until it has given the player
     // its id the web manager keeps asking for one, so the main thread never waits here.
     if (readyBXOG_.load() && idBXOG_.load() != 0) registerAtControlServer(0, false);
+}
+
+bool TWebPlayerLink::addressAllowed(const std::u16string& url) const {
+    const auto result = common::checkWebAddress(url, hooks_.depot);
+    if (result == common::EWebAddress::Allowed) return true;
+    const std::string_view why = common::webAddressRefusal(result);
+    gLog.warn("page address refused (%.*s), the page shown stays", static_cast<int>(why.size()), why.data());
+    return false;
 }
 
 // ---- web manager
@@ -347,6 +356,7 @@ void TWebPlayerLink::takeHostUrl(const std::u16string& url, uint8_t kind) {
     if (url != currentUrl()) {
         RSplitUrl split = extractAutoLoginInfo(url);
         const std::u16string address = split.address;
+        if (!addressAllowed(address)) return;
         if (hooks_.takeLogin) hooks_.takeLogin(std::move(split));
         {
             std::lock_guard lock(urls_);
@@ -380,6 +390,7 @@ void TWebPlayerLink::dispatchHost(std::span<const uint8_t> d) {
     const uint16_t sub = head->SubType_e16;
     if (sub == 700) {
         if (kind == 200 && ++alarmClose_ < 2) return;
+        gLog.info("the host closes the page, the web player ends");
         hooks_.end();
         return;
     }
@@ -404,7 +415,14 @@ void TWebPlayerLink::dispatchHost(std::span<const uint8_t> d) {
     case 715: post(kMsgPageCommand, 0, kStepHideScrollBars); break;
     case 716:
         if (d.size() >= 32) {
-            viewerId_.store(common::ByteReader(d.subspan(24)).u64());
+            // 0 names no viewer: taking it would stop the host's commands
+            // from being read at all.
+            const uint64_t id = common::ByteReader(d.subspan(24)).u64();
+            if (id == 0) {
+                gLog.warnEvery(30s, "a new viewer id of 0 ignored");
+                break;
+            }
+            viewerId_.store(id);
             ready_.store(0);
         }
         break;
@@ -425,7 +443,7 @@ void TWebPlayerLink::dispatchControlServer(std::span<const uint8_t> d) {
     static constexpr int32_t kMoves[] = {kScrollRight, kScrollLeft, kScrollDown, kScrollUp, kZoomIn, kZoomOut};
     if (command == 0 && kind == 1) {
         const auto url = stringFrom(d, 50);
-        if (url.empty()) return;
+        if (url.empty() || !addressAllowed(url)) return;
         setCurrentUrl(url);
         {
             std::lock_guard lock(urls_);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -71,7 +72,12 @@ public:
         std::function<void(bool hidden)> setScrollBarsHidden;
         // Ends the process at once (exit code 0).
         std::function<void()> end;
+        // The material depot: pages the host or a console name must be web
+        // pages or files of this folder.
+        std::filesystem::path depot;
     };
+    // Whether a page named by a peer may be loaded (logged when not).
+    bool addressAllowed(const std::u16string& url) const;
     TWebPlayerLink(const RWebPlayerLine& line, uint64_t formWindow, Hooks hooks, WebPlayerPorts ports = {});
     ~TWebPlayerLink();
     TWebPlayerLink(const TWebPlayerLink&) = delete;

@@ -14,6 +14,7 @@
 #include "players/office/docplayer/office_converter.h"
 #include "players/office/docplayer/tests/docplayer_rig.h"
 #include "platform/input_injection.h"
+#include "platform/text.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
 #include "testsupport/x_canvas.h"
@@ -178,12 +179,14 @@ TEST_F(DocplayerOnTheWall, ZoomStepsFromAConsoleClampAndSnap) {
     start(line(42, play_, cover_, doc, 1));
     const auto reg = server.next([](const auto& h, const auto&) { return h.SubType_e16 == 491; }, 60s);
     ASSERT_TRUE(reg) << "no registration of the text manager";
-    ASSERT_EQ(reg->bytes.size(), 40u);
     const auto head = *RMessageHead_Head::read(reg->bytes);
     EXPECT_EQ(head.Sender_e16, 30020);
     EXPECT_EQ(head.Recevier_e16, kComponentControlServer);
-    common::ByteReader r(reg->bytes.data() + 32, 8);
+    EXPECT_EQ(head.Head_r.Size_u32, reg->bytes.size());
+    common::ByteReader r(reg->bytes.data() + 32, reg->bytes.size() - 32);
     EXPECT_EQ(r.u64(), 42u);
+    EXPECT_EQ(readCountedString(r), platform::toUtf16(doc.string())) << "the registration names the document";
+    EXPECT_EQ(r.remaining(), 0u);
     server.send(reg->from, reply(head, kComponentControlServer, 32, [](auto& w) { w.u64(901); }));
     ASSERT_TRUE(server.next([](const auto& h, const auto& b) { return h.SubType_e16 == 6004 && b.size() == 40; }, 10s))
         << "no heartbeat after the registration";

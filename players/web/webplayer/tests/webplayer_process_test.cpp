@@ -2,9 +2,17 @@
 // what it announces, what it shows in the viewer's window, and when it ends.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/foreign_window.h"
 #include "players/web/webplayer/page_positions.h"
 #include "players/web/webplayer/tests/webplayer_rig.h"
 #include "testsupport/fake_peers.h"
+#include "testsupport/row_name.h"
 
 namespace webtest {
 namespace {
@@ -18,16 +26,18 @@ struct WebPlayerProcess : ::testing::Test {
         ASSERT_TRUE(host->ok());
     }
     // Starts the player and takes its two ready messages.
-    void startReady(const std::u16string& url) {
-        ASSERT_TRUE(rig.start(rig.line(url)));
+    void startReady(const std::u16string& url, bool sandboxOff = true) {
+        ASSERT_TRUE(rig.start(rig.line(url), sandboxOff));
         for (int i = 0; i < 2; ++i) {
             auto ready = host->waitFor(kMainQuery, 290, 20s);
             ASSERT_TRUE(ready) << "ready " << i;
             ASSERT_EQ(ready->size(), 40u);
-            EXPECT_NE(common::ByteReader(std::span<const uint8_t>(*ready).subspan(24)).u64(), 0u);
+            formWindow = common::ByteReader(std::span<const uint8_t>(*ready).subspan(24)).u64();
+            EXPECT_NE(formWindow, 0u);
             EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*ready).subspan(32)).u64(), kViewer);
         }
     }
+    uint64_t formWindow = 0;
     bool alive() { return platform::isProcessRunning(rig.pid); }
     PlayerRig rig;
     std::unique_ptr<FakeHost> host;
@@ -113,6 +123,126 @@ TEST_F(WebPlayerProcess, APageThatNeverLoadsLeavesItHeartbeating) {
     EXPECT_TRUE(host->waitFor(kMainForward, 6004, 8s));
     EXPECT_TRUE(alive());
 }
+
+// The README's commands run the wall as root, where the page engine's
+// sandbox refuses to start: the player turns it off by itself.
+TEST_F(WebPlayerProcess, AsRootShowsThePageWithoutBeingToldToDropTheSandbox) {
+    if (::geteuid() != 0) GTEST_SKIP() << "not running as root";
+    startReady(site.url("/red"), false);
+    EXPECT_TRUE(rig.shows(kRed, 30s)) << std::hex << rig.centre();
+    EXPECT_TRUE(alive());
+}
+
+// A loopback port that takes connections and never answers: a page on it
+// never finishes loading.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 16) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    std::u16string url() const { return platform::toUtf16("http://127.0.0.1:" + std::to_string(port_) + "/"); }
+    bool ok() const { return port_ != 0; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+// The X tree as the wall's server has it, read with this test's own connection.
+struct WallDisplay {
+    explicit WallDisplay(const std::string& name) { ::setenv("DISPLAY", name.c_str(), 1); }
+    ~WallDisplay() { ::unsetenv("DISPLAY"); }
+};
+
+bool isChildOf(uint64_t window, uint64_t parent) {
+    const auto children = platform::childWindowsOf(parent);
+    return std::find(children.begin(), children.end(), window) != children.end();
+}
+
+// A page that never finishes must not leave the player's own window over
+// the wall: it is docked into the viewer when the load timer ends.
+TEST_F(WebPlayerProcess, APageThatNeverFinishesIsDockedWhenItsTimerEnds) {
+    SilentPort silent;
+    ASSERT_TRUE(silent.ok());
+    startReady(silent.url());
+    WallDisplay display(rig.wall->display());
+    EXPECT_TRUE(testsupport::waitFor([&] { return isChildOf(formWindow, rig.playWindow); }, 15s))
+        << "the player's window is not inside the viewer's";
+    EXPECT_FALSE(host->waitFor(kMainQuery, 291, 500ms)) << "the page was never meant to load";
+}
+
+// A 716 naming no viewer (0) is not taken: the player still hears the host.
+TEST_F(WebPlayerProcess, ANewViewerIdOfZeroLeavesItListening) {
+    startReady(site.url("/red"));
+    ASSERT_TRUE(rig.shows(kRed, 30s));
+    common::ByteWriter id;
+    id.u64(0);
+    ASSERT_TRUE(host->send(FakeHost::command(716, 0, id.take())));
+    ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
+    EXPECT_TRUE(rig.shows(kGreen, 30s)) << std::hex << rig.centre();
+    const auto beat = host->waitFor(kMainForward, 6004, 12s);
+    ASSERT_TRUE(beat);
+    EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*beat).subspan(32)).u64(), kViewer);
+}
+
+// What a 701 may name: the shown page stays for anything but a web page or
+// a file of the player's material depot, and no script of it runs.
+struct AddressRow {
+    const char* name;
+    std::u16string (*url)(const fs::path& tree);
+};
+class WebPlayerAddress : public WebPlayerProcess, public ::testing::WithParamInterface<AddressRow> {};
+
+TEST_P(WebPlayerAddress, ARefusedAddressLeavesThePageAsItWas) {
+    const fs::path tree = rig.folder.path();
+    const std::string green = "<html><body style='margin:0;background:#00ff00'>"
+                              "<div style='height:4000px'></div></body></html>";
+    fs::create_directories(tree / "MaterialFiles" / "Web");
+    std::ofstream(tree / "MaterialFiles" / "Web" / "green.html") << green;
+    std::ofstream(tree / "outside.html") << green;
+    startReady(site.url("/red"));
+    ASSERT_TRUE(rig.shows(kRed, 30s));
+    ASSERT_TRUE(host->waitFor(kMainQuery, 291, 10s));
+    const std::u16string refused = GetParam().url(tree);
+    ASSERT_TRUE(host->send(FakeHost::showUrl(refused, 1)));
+    // Nothing may change: the page stays red, nothing reports a new page
+    // and the script's request never reaches the site.
+    const bool changed = testsupport::waitFor([&] { return rig.centre() != kRed || !site.posts().empty(); }, 5s);
+    EXPECT_FALSE(changed) << "shows " << std::hex << rig.centre() << ", " << site.posts().size() << " requests";
+    EXPECT_FALSE(host->waitFor(kMainQuery, 291, 100ms)) << "a page was loaded";
+
+    // A file of the depot is a page like any other.
+    const std::u16string depotPage = u"file://" + platform::toUtf16((tree / "MaterialFiles/Web/green.html").string());
+    ASSERT_TRUE(host->send(FakeHost::showUrl(depotPage, 1)));
+    EXPECT_TRUE(rig.shows(kGreen, 30s)) << std::hex << rig.centre();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WebPlayerAddress,
+    ::testing::Values(
+        AddressRow{"JavaScript",
+                   [](const fs::path&) {
+                       return std::u16string(
+                           u"javascript:document.body.style.background='#00ff00';fetch('/posted?user=js&pass=x')");
+                   }},
+        AddressRow{"FileOutsideTheDepot",
+                   [](const fs::path& t) { return u"file://" + platform::toUtf16((t / "outside.html").string()); }},
+        AddressRow{"FileClimbingOut",
+                   [](const fs::path& t) {
+                       return u"file://" + platform::toUtf16((t / "MaterialFiles/Web/%2e%2e/%2e%2e/outside.html").string());
+                   }},
+        AddressRow{"Data", [](const fs::path&) { return std::u16string(u"data:text/html,<body bgcolor=lime>"); }}),
+    testsupport::RowName{});
 
 // The position file the lock (713) wrote, whole: a save in progress is a
 // temporary file beside it, renamed over it once written.
