@@ -88,8 +88,9 @@ constexpr std::array<SourceTab, 4> kTabs{{
     {"ViewerCycleTeam_WEB_Panel_tc", "ViewerCycleTeam_WEB_ListView_tc", 1, 1756, 18},
     {"ViewerCycleTeam_VideoDevices_Panel_tc", "ViewerCycleTeam_VideoDevices_ListView_tc", 3, 1822, 16},
 }};
-// The face of the current tab, and of the others.
+// The face and caption of the current tab, and of the others (0x00BBGGRR).
 constexpr int32_t kTabCurrentColor = 0x00CCFF, kTabColor = 0xB48F7C;
+constexpr int32_t kTabCurrentFont = 0x000000, kTabFont = 0xFFFFFF;
 
 bool isChinese(uint32_t languageId) {
     const uint32_t primary = languageId & 0x3FF;
@@ -196,6 +197,7 @@ TViewerCycleTeamPage::TViewerCycleTeamPage(Links links, QWidget* parent, const T
     connect(ViewerCycleTeam_DelAllItem_Button_tc, &QPushButton::clicked, this, [this] { DeleteAllItems(); });
     connect(ViewerCycleTeam_OK_Button_tc, &QPushButton::clicked, this, [this] { OK(); });
     connect(ViewerCycleTeam_Cancel_Button_tc, &QPushButton::clicked, this, [this] { Cancel(); });
+    ShowSource(ESource::Depot);
     Editor_Panel_tc->installEventFilter(this);
     Editor_Panel_tc->hide();
     resize(748, 760);
@@ -424,6 +426,7 @@ void TViewerCycleTeamPage::ShowSource(ESource source) {
         Sources_tc[k]->setVisible(shown);
         Sources_tc[k]->setEnabled(shown);
         Tabs_tc[k]->Color_Normal_n32p = shown ? kTabCurrentColor : kTabColor;
+        Tabs_tc[k]->Color_Font_Normal_n32p = shown ? kTabCurrentFont : kTabFont;
         Tabs_tc[k]->update();
     }
 }

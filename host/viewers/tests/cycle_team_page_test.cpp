@@ -231,6 +231,14 @@ TEST(CycleTeamPage, ThePageAndTheOpenEditorShowTheirControlsCaptioned) {
         left = tab.x();
     }
     EXPECT_EQ(rig.page->SourceTab(ESource::Depot).font().pointSize(), 18);
+    // The current tab stands out from the others.
+    const auto face = [&](ESource s) { return rig.page->SourceTab(s).grab().toImage().pixelColor(3, 3); };
+    EXPECT_NE(face(ESource::Depot), face(ESource::Web));
+    EXPECT_EQ(face(ESource::Web), face(ESource::Camera));
+    click(rig.page->SourceTab(ESource::Web));
+    EXPECT_NE(face(ESource::Web), face(ESource::Depot));
+    EXPECT_EQ(face(ESource::Depot), face(ESource::Camera));
+    click(rig.page->SourceTab(ESource::Depot));
     EXPECT_EQ(rig.page->SourceTab(ESource::Camera).font().pointSize(), 16);
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(&rig.page->DeleteItemButton()),
                                static_cast<QAbstractButton*>(&rig.page->DeleteAllItemsButton()),
