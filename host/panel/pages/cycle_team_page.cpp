@@ -288,7 +288,18 @@ void TViewerCycleTeamPage::resizeEvent(QResizeEvent* event) {
 // keeps covering it.
 bool TViewerCycleTeamPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Editor_Panel_tc && event->type() == QEvent::Resize) layOutEditor();
+    // Closing the panel cancels the editor, as its Cancel button does.
+    if (watched == watchedWindow_ && event->type() == QEvent::Close && EditorOpen()) Cancel();
     return QWidget::eventFilter(watched, event);
+}
+
+void TViewerCycleTeamPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top == this || top == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    top->installEventFilter(this);
 }
 
 void TViewerCycleTeamPage::RefreshTeams() {

@@ -7,6 +7,7 @@
 // selecting a row and clicking the drag sign. The page keeps no teams of its
 // own; it reads and changes them through its links (the host's cycle-team
 // manager and viewers).
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -121,6 +122,7 @@ private:
     void layOutEditor();
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QString text(int32_t item) const;
 
     Links links_;
@@ -146,6 +148,7 @@ private:
     RCycleTeamSources sources_;  // what the source rows stand for, row by row
     std::optional<uint64_t> editingId_;
     bool Modified_b8m = false;
+    QPointer<QWidget> watchedWindow_;  // the panel, whose closing cancels an open editor
 };
 
 }  // namespace panel

@@ -356,6 +356,29 @@ TEST(CycleTeamPage, OKWithoutNameOrItemsChangesNothingAndCancelKeepsNothing) {
     EXPECT_EQ(rig.page->EditorItems().ItemCount_n32p(), 0);
 }
 
+// The panel closed while the editor is open: as its Cancel button.
+TEST(CycleTeamPage, ClosingThePanelCancelsAnOpenEditor) {
+    PageRig rig;
+    QWidget panelForm;
+    // The page is the rig's to delete, whatever happens here.
+    struct GivenBack {
+        QWidget* page;
+        ~GivenBack() { page->setParent(nullptr); }
+    } givenBack{rig.page.get()};
+    rig.page->setParent(&panelForm);
+    panelForm.resize(rig.page->size());
+    panelForm.show();
+    rig.sources.depotFiles = {{1, "a.png"}};
+    click(rig.page->AddButton());
+    rig.addBySign(ESource::Depot, 0);
+    typeInto(rig.page->EditorName(), "Unsaved");
+    ASSERT_TRUE(rig.page->EditorOpen());
+    panelForm.close();
+    EXPECT_FALSE(rig.page->EditorOpen());
+    EXPECT_EQ(rig.page->EditorItems().ItemCount_n32p(), 0);
+    EXPECT_EQ(rig.teams->teamCount(), 0u);
+}
+
 TEST(CycleTeamPage, ModifyByClicksKeepsTheIdAndTheRowsPlace) {
     PageRig rig;
     const uint64_t first = rig.buildPictureTeam("First", {"a.png"});
