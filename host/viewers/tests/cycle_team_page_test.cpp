@@ -91,7 +91,8 @@ void dropFrom(const QWidget& source, QWidget& target, QPoint at) {
 }
 
 struct PageRig {
-    PageRig() {
+    // inPanel: the page stands in a window of its own, as in the panel.
+    explicit PageRig(bool inPanel = false) {
         ViewerLinks links;
         links.teamIsCycling = [this](uint64_t v, uint64_t t) { return teams && teams->IsCycling(v, t); };
         links.teamAddViewer = [this](uint64_t v, uint64_t t) {
@@ -114,11 +115,17 @@ struct PageRig {
             return platform::postMessage(&receiver, m, w, lp, std::move(p));
         };
         teams = std::make_unique<TViewerCycleTeamManager>(s, l);
-        page = std::make_unique<TViewerCycleTeamPage>(pageLinks(), nullptr, &language);
+        if (inPanel) panelForm = std::make_unique<QWidget>();
+        page = std::make_unique<TViewerCycleTeamPage>(pageLinks(), panelForm.get(), &language);
+        if (panelForm) {
+            panelForm->resize(page->size());
+            panelForm->show();
+        }
         page->show();
     }
     ~PageRig() {
         page.reset();
+        panelForm.reset();
         teams.reset();
         wall.reset();
     }
@@ -188,6 +195,7 @@ struct PageRig {
     uint64_t nextId = 1001;
     bool answer = true;
     std::vector<int32_t> asked, told;
+    std::unique_ptr<QWidget> panelForm;
     std::unique_ptr<TViewerCycleTeamPage> page;
 };
 
@@ -358,22 +366,13 @@ TEST(CycleTeamPage, OKWithoutNameOrItemsChangesNothingAndCancelKeepsNothing) {
 
 // The panel closed while the editor is open: as its Cancel button.
 TEST(CycleTeamPage, ClosingThePanelCancelsAnOpenEditor) {
-    PageRig rig;
-    QWidget panelForm;
-    // The page is the rig's to delete, whatever happens here.
-    struct GivenBack {
-        QWidget* page;
-        ~GivenBack() { page->setParent(nullptr); }
-    } givenBack{rig.page.get()};
-    rig.page->setParent(&panelForm);
-    panelForm.resize(rig.page->size());
-    panelForm.show();
+    PageRig rig(true);
     rig.sources.depotFiles = {{1, "a.png"}};
     click(rig.page->AddButton());
     rig.addBySign(ESource::Depot, 0);
     typeInto(rig.page->EditorName(), "Unsaved");
     ASSERT_TRUE(rig.page->EditorOpen());
-    panelForm.close();
+    rig.panelForm->close();
     EXPECT_FALSE(rig.page->EditorOpen());
     EXPECT_EQ(rig.page->EditorItems().ItemCount_n32p(), 0);
     EXPECT_EQ(rig.teams->teamCount(), 0u);
