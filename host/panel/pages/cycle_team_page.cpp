@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "host/panel/kit/language_text.h"
-
 #include "platform/log.h"
 
 namespace panel {
@@ -202,6 +201,7 @@ TViewerCycleTeamPage::TViewerCycleTeamPage(Links links, QWidget* parent, const T
     Editor_Panel_tc->hide();
     resize(748, 760);
     layOut();
+    layOutEditor();
     ShowObjectCaption();
     RefreshTeams();
 }
@@ -242,9 +242,8 @@ void TViewerCycleTeamPage::layOut() {
     ViewerCycle_Teams_ListView_tc->setColumnWidth(0, std::max(0, w - 4));
     const int itemsTop = listTop + rest * 2 / 5 + kGap;
     ViewerCycle_Items_ViewerCycleListView_tc->setGeometry(0, itemsTop, w, std::max(0, height() - itemsTop));
-    // The editor takes the page's bounds, over it.
+    // The editor takes the page's bounds, over it; a resize lays out its parts.
     Editor_Panel_tc->setGeometry(rect());
-    layOutEditor();
 }
 
 void TViewerCycleTeamPage::layOutEditor() {
@@ -284,9 +283,8 @@ void TViewerCycleTeamPage::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
-// The collapse of the panel's group column resizes the page: the open editor
-// keeps covering it.
 bool TViewerCycleTeamPage::eventFilter(QObject* watched, QEvent* event) {
+    // The editor follows the page (the panel's collapse resizes it), its parts with it.
     if (watched == Editor_Panel_tc && event->type() == QEvent::Resize) layOutEditor();
     // Closing the panel cancels the editor, as its Cancel button does.
     if (watched == watchedWindow_ && event->type() == QEvent::Close && EditorOpen()) Cancel();
@@ -391,7 +389,6 @@ void TViewerCycleTeamPage::openEditor(std::optional<viewers::RViewerCycleTeam> t
             if (entry && !fillEntry(*entry, item, links_.depotFolder)) items.Del_ViewItem(entry->Index_n32p());
         }
     }
-    Editor_Panel_tc->setGeometry(rect());
     Editor_Panel_tc->show();
     Editor_Panel_tc->raise();
     Name_Edit_tc->setFocus();

@@ -265,6 +265,13 @@ TEST(CycleTeamPage, ThePageAndTheOpenEditorShowTheirControlsCaptioned) {
     const QColor middle = sign.pixelColor(sign.width() / 2, sign.height() / 2);
     EXPECT_NE(middle, sign.pixelColor(1, sign.height() - 1));
 
+    // The panel's collapse resizes the page: the editor and its buttons follow.
+    rig.page->resize(600, 640);
+    EXPECT_EQ(rig.page->Editor().geometry(), rig.page->rect());
+    EXPECT_TRUE(rig.page->rect().contains(rig.page->OKButton().geometry()));
+    EXPECT_EQ(rig.page->OKButton().geometry().bottom(), 640 - 6 - 1);
+    EXPECT_EQ(rig.page->EditorItems().width(), 600 - 12);
+
     rig.language.SetCurrentLanguageID_u32p(1031);
     rig.page->ShowObjectCaption();
     EXPECT_EQ(rig.page->OKButton().text(), "1031:32");
