@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <system_error>
@@ -25,6 +26,9 @@ constexpr int kSubPending = 2;
 constexpr int kCaptionQuestion = 119;
 constexpr int kDeleteCaption = 12;
 constexpr int kScrollMargin = 80;
+constexpr int32_t kTextFileName = 1980, kTextPath = 1981;
+constexpr int kCheckColumnWidth = 28, kNameColumnWidth = 260, kPathColumnWidth = 400;
+constexpr int kBottomRow = 40;
 
 // The file types a list of the kind holds; the office list's group is the type - 2.
 struct KindTypes {
@@ -59,9 +63,10 @@ TMaterialDepotPage::TMaterialDepotPage(TMaterialDepotManager& depot, const TLang
       label_(this),
       delete_(this) {
     for (auto* list : {&sourcesVI_, &sourcesOffice_, &depotVideo_, &depotImage_, &depotOffice_}) {
-        list->AddColumn({}, 0);
-        list->AddColumn({}, 260);
-        list->AddColumn({}, 400);
+        // The caption column holds only the row's check box.
+        list->AddColumn({}, kCheckColumnWidth);
+        list->AddColumn(text(kTextFileName), kNameColumnWidth);
+        list->AddColumn(text(kTextPath), kPathColumnWidth);
         list->SetCheckBoxes(true);
     }
     depotOffice_.SetGroupView(true);
@@ -101,14 +106,21 @@ panel::TListView& TMaterialDepotPage::SourceList() { return kind_ == kDepotOffic
 panel::TListView& TMaterialDepotPage::DepotList() { return depotListOf(kind_); }
 
 void TMaterialDepotPage::placeParts() {
-    const int w = std::max(width(), 400);
-    const int h = std::max(height(), 300);
-    const int half = (h - 40) / 2;
+    const int w = width();
+    const int h = height();
+    const int half = std::max(0, h - kBottomRow) / 2;
     for (auto* list : {&sourcesVI_, &sourcesOffice_}) list->setGeometry(0, 0, w, half);
-    for (auto* list : {&depotVideo_, &depotImage_, &depotOffice_}) list->setGeometry(0, half, w, half);
-    progress_.setGeometry(0, h - 40, w - 120, 18);
-    label_.setGeometry(0, h - 20, w - 120, 18);
-    delete_.setGeometry(w - 110, h - 40, 100, 36);
+    for (auto* list : {&depotVideo_, &depotImage_, &depotOffice_})
+        list->setGeometry(0, half, w, std::max(0, h - kBottomRow - half));
+    progress_.setGeometry(0, h - kBottomRow, std::max(0, w - 120), 18);
+    label_.setGeometry(0, h - kBottomRow / 2, std::max(0, w - 120), 18);
+    delete_.setGeometry(w - 110, h - kBottomRow, 100, 36);
+}
+
+// The page takes the size of the page it covers, given after it is made.
+void TMaterialDepotPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeParts();
 }
 
 // At each showing: the language may have changed since the last.

@@ -70,6 +70,7 @@ public:
 protected:
     // Drags over and drops on the depot lists.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showCaptions();

@@ -16,6 +16,7 @@ namespace pages {
 namespace {
 constexpr uint8_t kFirstOfficeType = 2;
 constexpr uint8_t kLastOfficeType = 4;
+constexpr int kFileNameColumn = 1;  // sub-item 0
 
 // The group of the file's lower-cased extension; Excel for anything else.
 int groupOf(const fs::path& file) {
@@ -30,6 +31,8 @@ int groupOf(const fs::path& file) {
 TOfficeFilesList::TOfficeFilesList(TMaterialDepotManager& depot, panel::TListView& list,
                                    std::chrono::milliseconds period)
     : depot_(depot), list_(list) {
+    // PPT, Word and Excel files each stand together, in that order.
+    list_.SetGroupView(true);
     timer_.setInterval(static_cast<int>(period.count()));
     QObject::connect(&timer_, &QTimer::timeout, [this] { Update(); });
     timer_.start();
@@ -48,8 +51,10 @@ void TOfficeFilesList::Update() {
         else
             shown.insert(path);
     }
+    bool added = false;
     for (const auto& path : found) {
         if (shown.count(path) != 0) continue;
+        added = true;
         const int row = list_.AddItem();
         const fs::path file(path);
         list_.SetSubItems(row, {QString::fromStdString(file.filename().string()), QString::fromStdString(path)});
@@ -57,6 +62,7 @@ void TOfficeFilesList::Update() {
         list_.SetGroupID(row, group);
         list_.SetImageIndex(row, group + kFirstOfficeType);
     }
+    if (added) list_.SortByColumn(kFileNameColumn, Qt::AscendingOrder);
 }
 
 std::optional<ROfficeOpen> officeOpenOf(const panel::TListView& list,

@@ -20,9 +20,7 @@
 
 class QDrag;
 
-// What a drag carries besides its source widget: the source's object name, so
-// that drop targets can tell the host's lists apart.
-inline constexpr const char* kDragControlMimeType = "application/x-kwx-drag-control";
+using panel::kDragControlMimeType;
 
 class TDragControler : public panel::DragStarter {
 public:

@@ -157,7 +157,10 @@ void WallHost::createCasePages() {
         if (panel_->isVisible() && !panel_->page(panel::EPanelBar::ViewerCycle)->isHidden())
             teamPage_->RefreshCycleImages();
     });
-    panel_->AddCaptionStep([this] { casesPage_->ShowObjectCaption(); });
+    panel_->AddCaptionStep([this] {
+        casesPage_->ShowObjectCaption();
+        teamPage_->ShowObjectCaption();
+    });
     // The viewer face names the team of a clicked viewer; the id travels with the event.
     panel_->messages().route(kMsgCycleTeamClicked, [this](platform::MessageEvent& m) {
         const auto* id = m.payloadAs<uint64_t>();

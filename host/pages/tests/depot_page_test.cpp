@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QMimeData>
 
+#include "common/config/language_manager.h"
 #include "host/core/depot/material_depot_manager.h"
 #include "host/core/devices/drag_controler.h"
 #include "host/pages/depot_page.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
 
@@ -99,6 +101,30 @@ protected:
     std::vector<RCopyFileMsgInfo> steps;
     std::function<void(const RCopyFileMsgInfo&)> onStep;
 };
+
+// The page is given its size after it is made, as the panel's page it covers:
+// every list fills the page's width, source and depot lists the height above
+// the progress row, and the file name and path columns say what they hold.
+TEST_F(DepotPage, ListsFillThePageAndTheirColumnsAreCaptioned) {
+    testsupport::LanguageTree tree;
+    TLanguageManager language(tree.path(), [] { return 1033u; });
+    pages::TMaterialDepotPage captioned(*depot, &language);
+    captioned.resize(748, 620);
+    captioned.show();
+    for (const auto kind : {pages::kDepotVideo, pages::kDepotPicture, pages::kDepotOffice}) {
+        captioned.ShowKind(kind, sources.path());
+        const QRect source = captioned.SourceList().geometry(), stored = captioned.DepotList().geometry();
+        EXPECT_EQ(source, QRect(0, 0, 748, 290)) << kind;
+        EXPECT_EQ(stored, QRect(0, 290, 748, 290)) << kind;
+        for (panel::TListView* list : {&captioned.SourceList(), &captioned.DepotList()}) {
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(list->headerItem()->text(1), "1033:1980") << kind;
+            EXPECT_EQ(list->headerItem()->text(2), "1033:1981") << kind;
+            EXPECT_GT(list->columnWidth(0), 0) << "the check boxes show";
+        }
+    }
+    EXPECT_EQ(captioned.MaterialDepot_Delete_Button_tc().geometry().top(), 580);
+}
 
 TEST_F(DepotPage, CopyEqualsItsSourceAndProgressRisesToItsKibSize) {
     const auto bytes = randomBytes(20 * 1024 * 1024, 7);

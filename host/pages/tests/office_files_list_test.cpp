@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/core/depot/material_depot_manager.h"
 #include "host/pages/office_files_list.h"
@@ -45,6 +47,37 @@ TEST(OfficeFilesList, FollowsTheOfficeFolderGroupedByExtension) {
     auto rest = all;
     rest.erase("b.docx");
     EXPECT_TRUE(testsupport::waitDelivering([&] { return rowsOf(list) == rest; }, 20s)) << list.Count();
+}
+
+// The rows top to bottom: the list shows its groups, PPT, Word, Excel, each
+// in name order, new files taking their group's place.
+std::vector<std::string> shownOrder(const panel::TListView& list) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (int row = 0; row < list.Count(); ++row)
+        rows.emplace_back(list.visualItemRect(list.topLevelItem(row)).top(), list.SubItems(row).value(0).toStdString());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> names;
+    for (const auto& r : rows) names.push_back(r.second);
+    return names;
+}
+
+TEST(OfficeFilesList, ShowsItsGroupsTogether) {
+    testsupport::widgetApp();
+    testsupport::ScratchDir host;
+    TMaterialDepotManager depot(TMaterialDepotManager::Settings{host.path(), 200ms});
+    const auto folder = depot.GetMaterialDepotPath(2);
+    for (const char* name : {"a.xlsx", "b.ppt", "c.docx", "d.pptx", "e.xls"}) std::ofstream(folder / name) << "x";
+    panel::TListView list;
+    addColumns(list);
+    list.resize(500, 400);
+    list.show();
+    pages::TOfficeFilesList sync(depot, list, 50ms);
+    const std::vector<std::string> first = {"b.ppt", "d.pptx", "c.docx", "a.xlsx", "e.xls"};
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return shownOrder(list) == first; }, 20s));
+    EXPECT_TRUE(list.GroupView());
+    std::ofstream(folder / "0.doc") << "x";
+    const std::vector<std::string> then = {"b.ppt", "d.pptx", "0.doc", "c.docx", "a.xlsx", "e.xls"};
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return shownOrder(list) == then; }, 20s));
 }
 
 struct OpenCase {

@@ -1,5 +1,7 @@
 #include "host/panel/kit/drag_start.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
 
 namespace panel {
@@ -16,6 +18,15 @@ void SetDisplayDragImage(QWidget* control) {
     control->setProperty(kDisplayDragImage, true);
     for (QWidget* child : control->findChildren<QWidget*>())
         child->setProperty(kDisplayDragImage, true);
+}
+
+QWidget* dragSourceOf(const QDropEvent& event, const QWidget& target) {
+    if (auto* source = qobject_cast<QWidget*>(event.source())) return source;
+    const QMimeData* data = event.mimeData();
+    if (data == nullptr || !data->hasFormat(kDragControlMimeType)) return nullptr;
+    const QString name = QString::fromUtf8(data->data(kDragControlMimeType));
+    if (name.isEmpty()) return nullptr;
+    return target.window()->findChild<QWidget*>(name);
 }
 
 bool displaysDragImage(const QWidget* control) {

@@ -6,6 +6,7 @@
 // its own. Main thread only.
 #include <QRect>
 
+class QDropEvent;
 class QWidget;
 
 namespace panel {
@@ -21,6 +22,14 @@ public:
     // The drag ended (dropped or not): the picture goes.
     virtual void Finished() = 0;
 };
+
+// What a drag carries besides its source widget: the source's object name, so
+// that a drop target can tell the program's lists apart.
+inline constexpr const char* kDragControlMimeType = "application/x-kwx-drag-control";
+
+// The control a drop comes from: the drag's source, or, for a drag that
+// names its source only, the control of that name in the target's window.
+QWidget* dragSourceOf(const QDropEvent& event, const QWidget& target);
 
 // nullptr: drags carry no picture. The program keeps ownership.
 void setDragStarter(DragStarter* starter);

@@ -7,6 +7,9 @@
 #include <QMovie>
 #include <QWheelEvent>
 
+#include <mutex>
+#include <set>
+
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/kit_resources.h"
 #include "platform/log.h"
@@ -14,12 +17,30 @@
 namespace panel {
 namespace {
 const platform::Log gLog("kit");
+const platform::Log gRepeatLog("kit");
+constexpr size_t kNamesTold = 256;
+
+// A picture asked for again and again (one per tile, at every refresh) would
+// fill the log with a line per request: each name is told once, the repeats
+// at most once a minute, with the count of those held back.
+void pictureMissed(const QString& what, const QString& why) {
+    static std::mutex mutex;
+    static std::set<QString> told;
+    bool first = false;
+    {
+        std::lock_guard lock(mutex);
+        first = told.size() < kNamesTold && told.insert(what).second;
+    }
+    if (first)
+        gLog.warn("picture %s does not decode (%s); the old picture stays", qPrintable(what), qPrintable(why));
+    else
+        gRepeatLog.warnEvery(std::chrono::minutes(1), "picture %s does not decode again (%s)", qPrintable(what),
+                             qPrintable(why));
+}
 
 QImage readPicture(QImageReader& reader, const QString& what) {
     QImage picture = reader.read();
-    if (picture.isNull())
-        gLog.warn("picture %s does not decode (%s); the old picture stays", qPrintable(what),
-                  qPrintable(reader.errorString()));
+    if (picture.isNull()) pictureMissed(what, reader.errorString());
     return picture;
 }
 }  // namespace

@@ -19,7 +19,7 @@ constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
-std::string_view browserIcon(uint8_t browser) { return browser == 0 ? "Edge_Image" : "IE_Image"; }
+std::string_view browserIcon(uint8_t browser) { return browser == 0 ? "Edge_Image_KWX" : "IE_Image_KWX"; }
 
 TWebsiteListItem::TWebsiteListItem(QWidget* owner, int32_t width, int32_t height)
     : TViewTile(owner),

@@ -46,6 +46,7 @@ public:
     void SetBrowser_u8p(uint8_t browser);
     void SetPassword_s16p(std::u16string password);
     std::string_view Icon() const { return browserIcon(site_.Browser_u8); }
+    TImage* Image_tp() const { return Image_tm; }
     TLabel* Site_Memo_tp() const { return Site_Memo_tm; }
     TLabel* Name_Memo_tp() const { return Name_Memo_tm; }
     QString NameKey() const override;

@@ -1,7 +1,12 @@
 #include "host/panel/pages/cycle_team_page.h"
 
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
+#include "host/panel/kit/language_text.h"
 #include "platform/log.h"
 
 namespace panel {
@@ -62,6 +67,77 @@ QString contentOf(const TListView& list, int row) {
     return lines.join(QLatin1Char('\n'));
 }
 
+constexpr int kIdColumn = 1;
+constexpr int kGap = 6, kRowHeight = 32, kButtonWidth = 140, kTabHeight = 44, kNameLabelWidth = 110;
+constexpr int32_t kTextAdd = 321, kTextModify = 586, kTextDelete = 12, kTextStopCycle = 185, kTextTeamName = 1758;
+constexpr int32_t kTextName = 97, kTextDeleteAll = 385, kTextOK = 32, kTextCancel = 33;
+constexpr int kTabPointsChinese = 22;
+
+// The source tabs in ESource order: where each stands, its caption and font.
+struct SourceTab {
+    const char* tabName;
+    const char* listName;
+    size_t place;  // from the left
+    int32_t caption;
+    int points;    // other than Chinese
+};
+constexpr std::array<SourceTab, 4> kTabs{{
+    {"ViewerCycleTeam_MaterialDepot_Panel_tc", "ViewerCycleTeam_MaterialDepot_ListView_tc", 0, 1734, 18},
+    {"ViewerCycleTeam_Desktops_Panel_tc", "ViewerCycleTeam_Desktops_ListView_tc", 2, 1812, 18},
+    {"ViewerCycleTeam_WEB_Panel_tc", "ViewerCycleTeam_WEB_ListView_tc", 1, 1756, 18},
+    {"ViewerCycleTeam_VideoDevices_Panel_tc", "ViewerCycleTeam_VideoDevices_ListView_tc", 3, 1822, 16},
+}};
+// The face and caption of the current tab, and of the others (0x00BBGGRR).
+constexpr int32_t kTabCurrentColor = 0x00CCFF, kTabColor = 0xB48F7C;
+constexpr int32_t kTabCurrentFont = 0x000000, kTabFont = 0xFFFFFF;
+
+bool isChinese(uint32_t languageId) {
+    const uint32_t primary = languageId & 0x3FF;
+    return primary == 0x04;  // simplified and traditional alike
+}
+
+TButton* flatButton(QWidget* parent, const char* name) {
+    auto* b = new TButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetDrawKind_e8p(E_Button_DrawKind_Flat);
+    b->SetOwnerDraw_b8p(true);
+    return b;
+}
+
+// The drag sign between the source list and the team's items: a click on it
+// drops the selected source row, for an operator who would rather not drag.
+class TDragSign : public QWidget {
+public:
+    TDragSign(QWidget* parent, std::function<void()> clicked) : QWidget(parent), clicked_(std::move(clicked)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const double w = width(), h = height();
+        const QPointF arrow[] = {{w * 0.38, h * 0.15}, {w * 0.62, h * 0.15}, {w * 0.62, h * 0.5},
+                                 {w * 0.8, h * 0.5},   {w * 0.5, h * 0.88},  {w * 0.2, h * 0.5},
+                                 {w * 0.38, h * 0.5}};
+        p.setBrush(QColor(0x7C, 0x8F, 0xB4));
+        p.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
+    }
+    void mousePressEvent(QMouseEvent* event) override { pressed_ = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+        pressed_ = false;
+        if (click && clicked_) clicked_();
+    }
+
+private:
+    std::function<void()> clicked_;
+    bool pressed_ = false;
+};
+
 const platform::Log& pageLog() {
     static const platform::Log log("cycle-team-page");
     return log;
@@ -71,45 +147,157 @@ const platform::Log& pageLog() {
 
 TViewerCycleTeamPage::TViewerCycleTeamPage(Links links, QWidget* parent, const TLanguageManager* language)
     : QWidget(parent), links_(std::move(links)), language_(language) {
+    ViewerCycle_Add_Button_tc = flatButton(this, "ViewerCycle_Add_Button_tc");
+    ViewerCycle_Modify_Button_tc = flatButton(this, "ViewerCycle_Modify_Button_tc");
+    ViewerCycle_Del_Button_tc = flatButton(this, "ViewerCycle_Del_Button_tc");
+    ViewerCycle_StopCycle_Button_tc = flatButton(this, "ViewerCycle_StopCycle_Button_tc");
+    connect(ViewerCycle_Add_Button_tc, &QPushButton::clicked, this, [this] { AddTeam(); });
+    connect(ViewerCycle_Modify_Button_tc, &QPushButton::clicked, this, [this] { ModifyTeam(); });
+    connect(ViewerCycle_Del_Button_tc, &QPushButton::clicked, this, [this] { DeleteTeam(); });
+    connect(ViewerCycle_StopCycle_Button_tc, &QPushButton::clicked, this, [this] { StopTeam(); });
     ViewerCycle_Teams_ListView_tc = new TListView(this);
+    ViewerCycle_Teams_ListView_tc->setObjectName(QStringLiteral("ViewerCycle_Teams_ListView_tc"));
     ViewerCycle_Teams_ListView_tc->AddColumn(QString(), 260);
-    ViewerCycle_Teams_ListView_tc->AddColumn(QString(), 200);
+    ViewerCycle_Teams_ListView_tc->AddColumn(QString(), 0);
+    ViewerCycle_Teams_ListView_tc->setColumnHidden(kIdColumn, true);  // the id is the program's, not the operator's
     ViewerCycle_Teams_ListView_tc->OnSelectItem = [this](TListView&) { showItemsOf(selectedTeamId()); };
     ViewerCycle_Teams_ListView_tc->OnDblClick = [this](TListView&) { TeamDoubleClick(); };
     ViewerCycle_Items_ViewerCycleListView_tc = new TViewerCycleListView(this, language);
     ViewerCycle_Items_ViewerCycleListView_tc->OnItemDblClick = [this](QWidget&) { TeamDoubleClick(); };
+
     Editor_Panel_tc = new QWidget(this);
+    Editor_Panel_tc->setObjectName(QStringLiteral("ViewerCycleTeam_Panel_tc"));
+    Editor_Panel_tc->setAutoFillBackground(true);
+    ViewerCycleTeam_Name_Label_tc = new TLabel(Editor_Panel_tc);
     Name_Edit_tc = new TEdit(Editor_Panel_tc);
-    for (auto& list : Sources_tc) {
-        list = new TListView(Editor_Panel_tc);
+    Name_Edit_tc->setObjectName(QStringLiteral("ViewerCycleTeam_Name_Edit_tc"));
+    for (size_t k = 0; k < Sources_tc.size(); ++k) {
+        Tabs_tc[k] = flatButton(Editor_Panel_tc, kTabs[k].tabName);
+        connect(Tabs_tc[k], &QPushButton::clicked, this, [this, k] { ShowSource(static_cast<ESource>(k)); });
+        TListView* list = new TListView(Editor_Panel_tc);
+        list->setObjectName(QString::fromLatin1(kTabs[k].listName));
         list->AddColumn(QString(), 300);
+        list->setHeaderHidden(true);
         list->hide();
+        Sources_tc[k] = list;
     }
+    DragSign_Panel_tc = new TDragSign(Editor_Panel_tc, [this] { DragSignClick(); });
+    DragSign_Panel_tc->setObjectName(QStringLiteral("DragSign_Panel_tc"));
     ViewerCycleTeam_Items_ViewerCycleListView_tc = new TViewerCycleListView(Editor_Panel_tc, language);
     ViewerCycleTeam_Items_ViewerCycleListView_tc->SetOnDragDrop([this](QWidget&, QWidget* source) {
         for (size_t k = 0; k < Sources_tc.size(); ++k)
             if (source == Sources_tc[k]) DropSource(static_cast<ESource>(k), Sources_tc[k]->ItemIndex());
     });
+    ViewerCycleTeam_DelItem_Button_tc = flatButton(Editor_Panel_tc, "ViewerCycleTeam_DelItem_Button_tc");
+    ViewerCycleTeam_DelAllItem_Button_tc = flatButton(Editor_Panel_tc, "ViewerCycleTeam_DelAllItem_Button_tc");
+    ViewerCycleTeam_OK_Button_tc = flatButton(Editor_Panel_tc, "ViewerCycleTeam_OK_Button_tc");
+    ViewerCycleTeam_Cancel_Button_tc = flatButton(Editor_Panel_tc, "ViewerCycleTeam_Cancel_Button_tc");
+    connect(ViewerCycleTeam_DelItem_Button_tc, &QPushButton::clicked, this, [this] { DeleteItem(); });
+    connect(ViewerCycleTeam_DelAllItem_Button_tc, &QPushButton::clicked, this, [this] { DeleteAllItems(); });
+    connect(ViewerCycleTeam_OK_Button_tc, &QPushButton::clicked, this, [this] { OK(); });
+    connect(ViewerCycleTeam_Cancel_Button_tc, &QPushButton::clicked, this, [this] { Cancel(); });
+    ShowSource(ESource::Depot);
+    Editor_Panel_tc->installEventFilter(this);
     Editor_Panel_tc->hide();
-    resize(1200, 900);
+    resize(748, 760);
     layOut();
+    layOutEditor();
+    ShowObjectCaption();
     RefreshTeams();
 }
 
+QString TViewerCycleTeamPage::text(int32_t item) const { return languageText(language_, item); }
+
+void TViewerCycleTeamPage::ShowObjectCaption() {
+    ViewerCycle_Add_Button_tc->setText(text(kTextAdd));
+    ViewerCycle_Modify_Button_tc->setText(text(kTextModify));
+    ViewerCycle_Del_Button_tc->setText(text(kTextDelete));
+    ViewerCycle_StopCycle_Button_tc->setText(text(kTextStopCycle));
+    ViewerCycle_Teams_ListView_tc->setHeaderLabels({text(kTextTeamName), QString()});
+    ViewerCycleTeam_Name_Label_tc->setText(text(kTextName) + QStringLiteral(": "));
+    const bool chinese = language_ != nullptr && isChinese(language_->GetCurrentLanguageID_u32p());
+    for (size_t k = 0; k < Tabs_tc.size(); ++k) {
+        Tabs_tc[k]->setText(text(kTabs[k].caption));
+        QFont font = Tabs_tc[k]->font();
+        font.setPointSize(chinese ? kTabPointsChinese : kTabs[k].points);
+        Tabs_tc[k]->setFont(font);
+    }
+    ViewerCycleTeam_DelItem_Button_tc->setText(text(kTextDelete));
+    ViewerCycleTeam_DelAllItem_Button_tc->setText(text(kTextDeleteAll));
+    ViewerCycleTeam_OK_Button_tc->setText(text(kTextOK));
+    ViewerCycleTeam_Cancel_Button_tc->setText(text(kTextCancel));
+}
+
 void TViewerCycleTeamPage::layOut() {
-    const int half = width() / 2;
-    ViewerCycle_Teams_ListView_tc->setGeometry(0, 0, half, height() / 2);
-    ViewerCycle_Items_ViewerCycleListView_tc->setGeometry(0, height() / 2, half, height() - height() / 2);
-    Editor_Panel_tc->setGeometry(half, 0, width() - half, height());
-    Name_Edit_tc->setGeometry(0, 0, Editor_Panel_tc->width(), 40);
-    for (TListView* list : Sources_tc) list->setGeometry(0, 44, Editor_Panel_tc->width(), height() / 2 - 44);
-    ViewerCycleTeam_Items_ViewerCycleListView_tc->setGeometry(0, height() / 2, Editor_Panel_tc->width(),
-                                                              height() - height() / 2);
+    const int w = width();
+    int left = kGap;
+    for (TButton* b : {ViewerCycle_Add_Button_tc, ViewerCycle_Modify_Button_tc, ViewerCycle_Del_Button_tc,
+                       ViewerCycle_StopCycle_Button_tc}) {
+        b->setGeometry(left, kGap, kButtonWidth, kRowHeight);
+        left += kButtonWidth + kGap;
+    }
+    const int listTop = 2 * kGap + kRowHeight;
+    const int rest = std::max(0, height() - listTop);
+    ViewerCycle_Teams_ListView_tc->setGeometry(0, listTop, w, rest * 2 / 5);
+    ViewerCycle_Teams_ListView_tc->setColumnWidth(0, std::max(0, w - 4));
+    const int itemsTop = listTop + rest * 2 / 5 + kGap;
+    ViewerCycle_Items_ViewerCycleListView_tc->setGeometry(0, itemsTop, w, std::max(0, height() - itemsTop));
+    // The editor takes the page's bounds, over it; a resize lays out its parts.
+    Editor_Panel_tc->setGeometry(rect());
+}
+
+void TViewerCycleTeamPage::layOutEditor() {
+    const int w = Editor_Panel_tc->width(), h = Editor_Panel_tc->height();
+    ViewerCycleTeam_Name_Label_tc->setGeometry(kGap, kGap, kNameLabelWidth, kRowHeight);
+    Name_Edit_tc->setGeometry(kNameLabelWidth + 2 * kGap, kGap, std::max(0, w - kNameLabelWidth - 3 * kGap), kRowHeight);
+    const int tabTop = 2 * kGap + kRowHeight;
+    const int tabWidth = std::max(1, (w - kGap) / static_cast<int>(Tabs_tc.size()) - kGap);
+    for (size_t k = 0; k < Tabs_tc.size(); ++k)
+        Tabs_tc[k]->setGeometry(kGap + static_cast<int>(kTabs[k].place) * (tabWidth + kGap), tabTop, tabWidth, kTabHeight);
+    const int sourceTop = tabTop + kTabHeight;
+    const int buttonsTop = h - kRowHeight - kGap;
+    const int body = std::max(0, buttonsTop - kGap - sourceTop);
+    const int sourceHeight = body * 2 / 5;
+    for (TListView* list : Sources_tc) list->setGeometry(kGap, sourceTop, std::max(0, w - 2 * kGap), sourceHeight);
+    const int signTop = sourceTop + sourceHeight;
+    DragSign_Panel_tc->setGeometry((w - kDragSignSize.width()) / 2, signTop, kDragSignSize.width(),
+                                   kDragSignSize.height());
+    const int itemsTop = signTop + kDragSignSize.height();
+    ViewerCycleTeam_Items_ViewerCycleListView_tc->setGeometry(kGap, itemsTop, std::max(0, w - 2 * kGap),
+                                                              std::max(0, buttonsTop - kGap - itemsTop));
+    int left = kGap;
+    for (TButton* b : {ViewerCycleTeam_DelItem_Button_tc, ViewerCycleTeam_DelAllItem_Button_tc}) {
+        b->setGeometry(left, buttonsTop, kButtonWidth, kRowHeight);
+        left += kButtonWidth + kGap;
+    }
+    int right = w - kGap;
+    for (TButton* b : {ViewerCycleTeam_Cancel_Button_tc, ViewerCycleTeam_OK_Button_tc}) {
+        right -= kButtonWidth;
+        b->setGeometry(right, buttonsTop, kButtonWidth, kRowHeight);
+        right -= kGap;
+    }
 }
 
 void TViewerCycleTeamPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+bool TViewerCycleTeamPage::eventFilter(QObject* watched, QEvent* event) {
+    // The editor follows the page (the panel's collapse resizes it), its parts with it.
+    if (watched == Editor_Panel_tc && event->type() == QEvent::Resize) layOutEditor();
+    // Closing the panel cancels the editor, as its Cancel button does.
+    if (watched == watchedWindow_ && event->type() == QEvent::Close && EditorOpen()) Cancel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TViewerCycleTeamPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWidget* top = window();
+    if (top == this || top == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    top->installEventFilter(this);
 }
 
 void TViewerCycleTeamPage::RefreshTeams() {
@@ -202,6 +390,8 @@ void TViewerCycleTeamPage::openEditor(std::optional<viewers::RViewerCycleTeam> t
         }
     }
     Editor_Panel_tc->show();
+    Editor_Panel_tc->raise();
+    Name_Edit_tc->setFocus();
 }
 
 void TViewerCycleTeamPage::closeEditor() {
@@ -239,7 +429,14 @@ void TViewerCycleTeamPage::FillViewerCycleTeamSources() {
 
 void TViewerCycleTeamPage::ShowSource(ESource source) {
     shownSource_ = source;
-    for (size_t k = 0; k < Sources_tc.size(); ++k) Sources_tc[k]->setVisible(k == static_cast<size_t>(source));
+    for (size_t k = 0; k < Sources_tc.size(); ++k) {
+        const bool shown = k == static_cast<size_t>(source);
+        Sources_tc[k]->setVisible(shown);
+        Sources_tc[k]->setEnabled(shown);
+        Tabs_tc[k]->Color_Normal_n32p = shown ? kTabCurrentColor : kTabColor;
+        Tabs_tc[k]->Color_Font_Normal_n32p = shown ? kTabCurrentFont : kTabFont;
+        Tabs_tc[k]->update();
+    }
 }
 
 TViewerCycleItem* TViewerCycleTeamPage::newEntry() {
@@ -299,6 +496,14 @@ bool TViewerCycleTeamPage::OK() {
 }
 
 void TViewerCycleTeamPage::Cancel() { closeEditor(); }
+
+bool TViewerCycleTeamPage::DeleteItem() {
+    TViewerCycleListView& entries = *ViewerCycleTeam_Items_ViewerCycleListView_tc;
+    const int32_t index = entries.ItemIndex_n32p();
+    return index >= 0 && entries.Del_ViewItem(index);
+}
+
+void TViewerCycleTeamPage::DeleteAllItems() { ViewerCycleTeam_Items_ViewerCycleListView_tc->Clear_ViewItem(); }
 
 bool TViewerCycleTeamPage::DeleteTeam() {
     const auto id = selectedTeamId();

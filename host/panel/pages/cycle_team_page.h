@@ -1,8 +1,14 @@
 #pragma once
-// The cycle-team page of the operator panel: the teams with the items of the
-// selected one, and the editor in which a team is put together by dropping
-// sources into its item list. The page keeps no teams of its own; it reads and
-// changes them through its links (the host's cycle-team manager and viewers).
+// The cycle-team page of the operator panel: the add, modify, delete and stop
+// buttons over the teams, the items of the selected team below them, and the
+// editor, which covers the page while it is open: the team's name, four source
+// tabs over their lists, the drag sign, the team's item list and its buttons.
+// A team is put together by dropping source rows on the item list, or by
+// selecting a row and clicking the drag sign. The page keeps no teams of its
+// own; it reads and changes them through its links (the host's cycle-team
+// manager and viewers).
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -11,7 +17,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/panel/kit/button.h"
 #include "host/panel/kit/edit.h"
+#include "host/panel/kit/label.h"
 #include "host/panel/kit/list_view.h"
 #include "host/panel/pages/cycle_team_kinds.h"
 #include "host/panel/pages/cycle_team_sources.h"
@@ -43,6 +51,7 @@ public:
     static constexpr int32_t kTextDeleteAsk = 1760;
     static constexpr int32_t kEntryHeight = 158;
     static constexpr uint32_t kDefaultPlaySeconds = 10;
+    static constexpr QSize kDragSignSize{56, 40};
 
     TViewerCycleTeamPage(Links links, QWidget* parent = nullptr, const TLanguageManager* language = nullptr);
 
@@ -76,6 +85,11 @@ public:
     // row of the visible source list.
     bool DropSource(ESource source, int row);
     bool DragSignClick();
+    // The editor's own item buttons: the selected entry goes, or every one.
+    bool DeleteItem();
+    void DeleteAllItems();
+    // Every caption anew from the language library.
+    void ShowObjectCaption();
 
     TListView& Teams() { return *ViewerCycle_Teams_ListView_tc; }
     TViewerCycleListView& Items() { return *ViewerCycle_Items_ViewerCycleListView_tc; }
@@ -83,6 +97,19 @@ public:
     TEdit& EditorName() { return *Name_Edit_tc; }
     TListView& SourceList(ESource source) { return *Sources_tc[static_cast<size_t>(source)]; }
     bool Modified() const { return Modified_b8m; }
+    ESource ShownSource() const { return shownSource_; }
+    TButton& AddButton() { return *ViewerCycle_Add_Button_tc; }
+    TButton& ModifyButton() { return *ViewerCycle_Modify_Button_tc; }
+    TButton& DeleteButton() { return *ViewerCycle_Del_Button_tc; }
+    TButton& StopButton() { return *ViewerCycle_StopCycle_Button_tc; }
+    TButton& SourceTab(ESource source) { return *Tabs_tc[static_cast<size_t>(source)]; }
+    QWidget& DragSign() { return *DragSign_Panel_tc; }
+    TButton& DeleteItemButton() { return *ViewerCycleTeam_DelItem_Button_tc; }
+    TButton& DeleteAllItemsButton() { return *ViewerCycleTeam_DelAllItem_Button_tc; }
+    TButton& OKButton() { return *ViewerCycleTeam_OK_Button_tc; }
+    TButton& CancelButton() { return *ViewerCycleTeam_Cancel_Button_tc; }
+    TLabel& NameLabel() { return *ViewerCycleTeam_Name_Label_tc; }
+    QWidget& Editor() { return *Editor_Panel_tc; }
 
 private:
     std::optional<uint64_t> selectedTeamId() const;
@@ -92,20 +119,36 @@ private:
     void closeEditor();
     TViewerCycleItem* newEntry();
     void layOut();
+    void layOutEditor();
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QString text(int32_t item) const;
 
     Links links_;
     const TLanguageManager* language_;
+    TButton* ViewerCycle_Add_Button_tc;
+    TButton* ViewerCycle_Modify_Button_tc;
+    TButton* ViewerCycle_Del_Button_tc;
+    TButton* ViewerCycle_StopCycle_Button_tc;
     TListView* ViewerCycle_Teams_ListView_tc;
     TViewerCycleListView* ViewerCycle_Items_ViewerCycleListView_tc;
-    QWidget* Editor_Panel_tc;
+    QWidget* Editor_Panel_tc;  // ViewerCycleTeam_Panel_tc
+    TLabel* ViewerCycleTeam_Name_Label_tc;
     TEdit* Name_Edit_tc;
+    std::array<TButton*, 4> Tabs_tc{};  // in ESource order
     std::array<TListView*, 4> Sources_tc{};
+    QWidget* DragSign_Panel_tc;
     TViewerCycleListView* ViewerCycleTeam_Items_ViewerCycleListView_tc;
+    TButton* ViewerCycleTeam_DelItem_Button_tc;
+    TButton* ViewerCycleTeam_DelAllItem_Button_tc;
+    TButton* ViewerCycleTeam_OK_Button_tc;
+    TButton* ViewerCycleTeam_Cancel_Button_tc;
     ESource shownSource_ = ESource::Depot;
     RCycleTeamSources sources_;  // what the source rows stand for, row by row
     std::optional<uint64_t> editingId_;
     bool Modified_b8m = false;
+    QPointer<QWidget> watchedWindow_;  // the panel, whose closing cancels an open editor
 };
 
 }  // namespace panel

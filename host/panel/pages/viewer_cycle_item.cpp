@@ -203,7 +203,7 @@ void TViewerCycleItem::dragEnterEvent(QDragEnterEvent* event) {
 
 void TViewerCycleItem::dragMoveEvent(QDragMoveEvent* event) {
     bool accept = CanDrop_b8m;
-    if (accept && OnDragOver) OnDragOver(*this, qobject_cast<QWidget*>(event->source()), accept);
+    if (accept && OnDragOver) OnDragOver(*this, dragSourceOf(*event, *this), accept);
     if (accept) {
         event->acceptProposedAction();
     } else {
@@ -218,7 +218,7 @@ void TViewerCycleItem::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    if (OnDragDrop) OnDragDrop(*this, qobject_cast<QWidget*>(event->source()));
+    if (OnDragDrop) OnDragDrop(*this, dragSourceOf(*event, *this));
 }
 
 }  // namespace panel

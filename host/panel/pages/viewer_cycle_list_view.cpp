@@ -219,7 +219,7 @@ void TViewerCycleListView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEven
 
 void TViewerCycleListView::dragMoveEvent(QDragMoveEvent* event) {
     bool accept = onDragDrop_ != nullptr;
-    if (onDragOver_) onDragOver_(*this, qobject_cast<QWidget*>(event->source()), accept);
+    if (onDragOver_) onDragOver_(*this, dragSourceOf(*event, *this), accept);
     if (accept) event->acceptProposedAction();
     else event->ignore();
 }
@@ -230,7 +230,7 @@ void TViewerCycleListView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    onDragDrop_(*this, qobject_cast<QWidget*>(event->source()));
+    onDragDrop_(*this, dragSourceOf(*event, *this));
 }
 
 }  // namespace panel

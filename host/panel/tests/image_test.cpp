@@ -103,6 +103,25 @@ TEST(Picture, GifAnimatesAndBrokenGifKeepsIt) {
     EXPECT_EQ(image.size(), QSize(32, 32));
 }
 
+// Tiles ask for their pictures at every refresh: a missing one is told once
+// per name, its repeats at most once a minute.
+TEST(Picture, AMissingPictureAskedForAgainAndAgainIsLoggedByName) {
+    testsupport::widgetApp();
+    TImage image;
+    ::testing::internal::CaptureStderr();
+    for (int k = 0; k < 2000; ++k) {
+        EXPECT_FALSE(image.LoadPNGFromResourceName(QStringLiteral("No_Such_Picture_A")));
+        EXPECT_FALSE(image.LoadPNGFromResourceName(QStringLiteral("No_Such_Picture_B")));
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("does not decode"); at != std::string::npos; at = log.find("does not decode", at + 1))
+        ++lines;
+    EXPECT_LE(lines, 3u) << log.substr(0, 2000);
+    EXPECT_NE(log.find("No_Such_Picture_A"), std::string::npos);
+    EXPECT_NE(log.find("No_Such_Picture_B"), std::string::npos);
+}
+
 // The forms load these by name; a missing one would leave every title blank.
 TEST(KitPictures, EveryNamedPictureDecodes) {
     testsupport::widgetApp();

@@ -3,6 +3,8 @@
 #include "host/panel/kit/image.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/kit/kit_resources.h"
+#include "host/panel/pages/video_device_refresh.h"
 #include "host/panel/tiles/video_device_list_view.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
@@ -44,6 +46,36 @@ TEST_F(Lists, CameraTilesGoInRowsAndAreNamedByTheirPlace) {
     cameras->resize(200, 600);
     cameras->ReplaceItem();
     EXPECT_EQ(cameras->Get_ViewItem(1)->pos(), QPoint(4, h + 12));
+}
+
+// Every kind of camera, on line and off: its tile shows a picture of that
+// kind and state, one of its own.
+TEST_F(Lists, CameraTilesShowThePictureOfTheirKindAndState) {
+    cameras->resize(700, 600);
+    std::vector<RCameraDeviceSource> devices;
+    for (const bool online : {false, true}) {
+        RCameraDeviceSource d;
+        d.DeviceID_u64 = online ? 2 : 1;
+        d.Online_b8 = online;
+        d.Host_s16 = u"192.168.1.9";
+        for (uint8_t kind = 0; kind < 3; ++kind) d.Channels.push_back({static_cast<uint16_t>(kind + 1), kind, u"c"});
+        devices.push_back(d);
+    }
+    RefreshVideoDeviceList(*cameras, devices);
+    ASSERT_EQ(cameras->ItemCount_n32p(), 6);
+    std::vector<QImage> shown;
+    for (int32_t k = 0; k < 6; ++k) {
+        const QImage picture = cameras->Get_ViewItem(k)->Image_tp()->Picture();
+        const QString name = cameraPictureName(static_cast<uint8_t>(k % 3), k >= 3);
+        ASSERT_FALSE(picture.isNull()) << name.toStdString();
+        EXPECT_EQ(picture, loadResourcePicture(name)) << name.toStdString();
+        for (const QImage& other : shown) EXPECT_NE(picture, other) << name.toStdString();
+        shown.push_back(picture);
+    }
+    // Going on line renews only the pictures.
+    devices[0].Online_b8 = true;
+    RefreshVideoDeviceOnline(*cameras, devices);
+    EXPECT_EQ(cameras->Get_ViewItem(1)->Image_tp()->Picture(), loadResourcePicture("PTZCamera_On"));
 }
 
 TEST_F(Lists, DeletingCheckedCamerasKeepsTheRestInOrderAndTheSelection) {

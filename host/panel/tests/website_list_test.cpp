@@ -6,6 +6,8 @@
 #include <climits>
 #include <fstream>
 
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/kit_resources.h"
 #include "host/panel/lists/website_list_view.h"
 #include "platform/files.h"
 #include "platform/secret_store.h"
@@ -240,10 +242,18 @@ TEST_F(Sites, SelectionFollowsTheSameItem) {
     EXPECT_EQ(view->Selected(), nullptr);
 }
 
-TEST_F(Sites, BrowserKindChoosesTheIcon) {
+TEST_F(Sites, BrowserKindChoosesTheIconAndTheTileShowsIt) {
     auto view = loaded();
-    EXPECT_EQ(view->Add_ViewItem(u"a", u"", 0, 730, 140, false)->Icon(), "Edge_Image");
-    EXPECT_EQ(view->Add_ViewItem(u"b", u"", 2, 730, 140, false)->Icon(), "IE_Image");
+    auto* edge = view->Add_ViewItem(u"a", u"", 0, 730, 140, false);
+    auto* other = view->Add_ViewItem(u"b", u"", 2, 730, 140, false);
+    EXPECT_EQ(edge->Icon(), "Edge_Image_KWX");
+    EXPECT_EQ(other->Icon(), "IE_Image_KWX");
+    for (auto* tile : {edge, other}) {
+        const QImage shown = tile->Image_tp()->Picture();
+        ASSERT_FALSE(shown.isNull()) << tile->Icon();
+        EXPECT_EQ(shown, panel::loadResourcePicture(QString::fromLatin1(tile->Icon())));
+    }
+    EXPECT_NE(edge->Image_tp()->Picture(), other->Image_tp()->Picture());
 }
 
 // 24-byte head, then per site: u8 kind, name, site, u8 login, user,
