@@ -42,7 +42,9 @@ std::optional<PZRPWInfo> readEntry(common::ByteReader& r) {
 HostListRead decodeHostList(std::span<const uint8_t> file) {
     HostListRead out;
     const auto head = RRecordFileHead::read(file);
-    if (!head || file.size() <= kRecordFileHeadSize) return out;
+    // The common head check lets a file run on past its size field; this
+    // file's size must match exactly, or it is not what was saved.
+    if (!head || file.size() <= kRecordFileHeadSize || head->Size_u32 != file.size()) return out;
     out.status = HostListRead::Status::Read;
     common::ByteReader r(file.subspan(kRecordFileHeadSize));
     for (uint32_t i = 0; i < head->Count_u32 && r.remaining() > kZRPWInfoHeadSize; ++i) {
