@@ -56,6 +56,8 @@ HostListRead decodeHostList(std::span<const uint8_t> file) {
         (*host)->Index_n32 = static_cast<int32_t>(out.hosts.size());
         out.hosts.push_back(std::move(*host));
     }
+    // Bytes left of an entry too short to read are a cut entry as well.
+    if (out.hosts.size() < head->Count_u32 && r.remaining() > 0) out.cut = true;
     return out;
 }
 

@@ -18,7 +18,7 @@ struct HostListRead {
     Status status = Status::BadHead;
     // Password_pc16 holds the stored password text as it stands in the file.
     std::vector<PZRPWInfo> hosts;
-    bool cut = false;  // an entry ran past the end: the ones before it are kept
+    bool cut = false;  // the file ends inside an entry: the ones before it are kept
 };
 
 // Accepts a file longer than the record-file head whose magic is right and

@@ -175,6 +175,17 @@ void TZRPWManager::quarantine() {
     log_.error("host list %s is damaged: moved to %s, no hosts", file_.c_str(), bad.c_str());
 }
 
+// The whole entries of a file that ends inside one stay in use; the file
+// as it was is kept beside it, since the next save writes only those.
+void TZRPWManager::keepCutCopy(size_t kept) {
+    auto bad = file_;
+    bad += ".bad";
+    std::error_code ec;
+    std::filesystem::copy_file(file_, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    log_.warn("host list %s ends inside an entry: %zu hosts kept, the file copied to %s%s", file_.c_str(), kept,
+              bad.c_str(), ec ? (" (failed: " + ec.message() + ")").c_str() : "");
+}
+
 void TZRPWManager::openPasswords(std::vector<PZRPWInfo>& hosts) {
     for (auto& host : hosts) {
         const std::string text = platform::toUtf8(host->Password_pc16);
@@ -199,7 +210,9 @@ void TZRPWManager::Refresh() {
     const auto read = platform::readFile(file_, kMaxHostListBytes);
     if (read.status == platform::FileRead::Status::Missing) return;
     if (read.status != platform::FileRead::Status::Read) {
+        // Moved aside, so that the next save cannot overwrite what could not be read.
         log_.error("host list %s unreadable: %s", file_.c_str(), platform::errorText(read.error).c_str());
+        quarantine();
         return;
     }
     auto loaded = decodeHostList(read.bytes);
@@ -207,8 +220,7 @@ void TZRPWManager::Refresh() {
         quarantine();
         return;
     }
-    if (loaded.cut)
-        log_.warn("host list %s ends inside an entry: %zu hosts kept", file_.c_str(), loaded.hosts.size());
+    if (loaded.cut) keepCutCopy(loaded.hosts.size());
     openPasswords(loaded.hosts);
     bool renamed = false;
     for (auto& host : loaded.hosts)

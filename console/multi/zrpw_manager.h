@@ -113,6 +113,7 @@ private:
     void sendBeacon();
     bool saveLocked(std::span<const PZRPWInfo> list);
     void quarantine();
+    void keepCutCopy(size_t kept);
     void openPasswords(std::vector<PZRPWInfo>& hosts);
     const platform::SecretStore& secrets();
     void renumberLocked();

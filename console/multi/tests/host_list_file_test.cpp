@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -293,8 +294,22 @@ TEST(HostListFile, ACutFileLoadsTheWholeEntriesBeforeTheCut) {
         const auto list = m.List_ZRPWInfo_tp();
         ASSERT_EQ(list.size(), expected) << "cut at " << cut;
         for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i]->Name_pc16, kThree[i].name) << "cut at " << cut;
-        if (cut <= 16) EXPECT_TRUE(fs::exists(rig.file().string() + ".bad")) << "cut at " << cut;
+        const bool atAnEnd = std::find(ends.begin(), ends.end(), cut) != ends.end();
+        EXPECT_EQ(fs::exists(rig.file().string() + ".bad"), !atAnEnd) << "cut at " << cut;
+        if (cut > 16 && !atAnEnd) {
+            EXPECT_EQ(get(rig.file().string() + ".bad"), bytes) << "cut at " << cut;
+        }
     }
+}
+
+TEST(HostListFile, AListThatCannotBeReadIsMovedAsideBeforeASave) {
+    ManagerRig rig;
+    fs::create_directories(rig.file() / "inside");  // read fails, as for a file of the wrong kind
+    auto& m = rig.make();
+    EXPECT_TRUE(m.List_ZRPWInfo_tp().empty());
+    EXPECT_TRUE(fs::exists(rig.file().string() + ".bad/inside"));
+    ASSERT_TRUE(m.AddZRPW(console_test::host(7, u"10.0.0.7")));
+    EXPECT_TRUE(fs::is_regular_file(rig.file()));
 }
 
 struct Length {
@@ -312,7 +327,7 @@ TEST_P(NameLength, ReadsAsTheLengthSaysAndTheRestFollows) {
     writeText(body, u"");
     body.u16(length);
     for (size_t i = 0; i + 1 < length && i / 2 < name.size(); i += 2) body.u16(name[i / 2]);
-    while (body.size() < 48 + 20 + 4 + 2 + length) body.u8(0);
+    while (body.size() < size_t{48 + 20 + 4 + 2} + length) body.u8(0);
     writeText(body, u"admin");
     writeText(body, u"");
     writeHead(body, 6, 2);
