@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "testsupport/loopback.h"
 #include "testsupport/private_network.h"
+#include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
@@ -230,6 +231,23 @@ TEST(DiscoveryAnswers, OnlyExactAnswersAreListed) {
     ASSERT_EQ(listed.size(), 1u) << "one entry per host";
     EXPECT_EQ(idOf(listed[0]), 6u);
     EXPECT_EQ(listed[0][console::kDiscoveryAgeAt], 0) << "the age replaces byte 12";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiscoveryAnswers, TheManagersOwnTimerAgesThemOut) {
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+    console_test::ManagerRig rig(true);
+    rig.settings.tick = 20ms;
+    auto& m = rig.make();
+    ASSERT_TRUE(m.DiscoveryActive());
+    testsupport::PlainDatagramSocket fake;
+    ASSERT_TRUE(fake.sendTo(*common::net::makeAddress("127.0.0.1", 54345), answer(56, 6)));
+    ASSERT_TRUE(testsupport::waitFor([&] { return m.GetStats().AnswersTaken == 1; }, 10s));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return m.List_OnlineInfo_tp().empty(); }, 20s));
 }
 
 }  // namespace

@@ -181,6 +181,18 @@ TEST(HostItem, ThePictureSinkFillsThePicturePanel) {
         EXPECT_EQ(QColor(shown.pixel(p)), QColor(0xd0, 0x20, 0x20)) << p.x() << "," << p.y();
 }
 
+TEST(HostItem, ThePicturePanelsCornersAreCutOnceTheItemHasAParent) {
+    testsupport::widgetApp();
+    QWidget list;
+    TZRPWViewItem item(nullptr, 480, 240);
+    EXPECT_FALSE(item.PlayView_Panel_tp()->CutCorner_b8p());
+    item.SetParent(&list);
+    EXPECT_TRUE(item.PlayView_Panel_tp()->CutCorner_b8p());
+    EXPECT_EQ(item.PlayView_Panel_tp()->CutCorner_X_n32p, 5);
+    EXPECT_EQ(item.PlayView_Panel_tp()->CutCorner_Y_n32p, 5);
+    item.SetParent(nullptr);
+}
+
 TEST(HostItem, LockIsTheTilesLock) {
     testsupport::widgetApp();
     TZRPWViewItem item(nullptr, 480, 240);
