@@ -54,7 +54,7 @@ bool isDiscoveryAnswer(const uint8_t* data, uint32_t size) {
 }  // namespace
 
 TZRPWManager::TZRPWManager(Settings settings)
-    : settings_(std::move(settings)), file_(settings_.programDir / "System" / "XKLM" / "xklm.ifm") {
+    : settings_(std::move(settings)), mainForm_(settings_.mainForm), file_(settings_.programDir / "System" / "XKLM" / "xklm.ifm") {
     if (settings_.discovery) openDiscovery();
     Refresh();
     if (settings_.tick.count() > 0) {
@@ -357,7 +357,7 @@ PZRPWInfo TZRPWManager::ZRPWInfo_Current_prp() const {
 }
 
 void TZRPWManager::post(int message, int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload> payload) {
-    if (settings_.mainForm) platform::postMessage(settings_.mainForm, message, wParam, lParam, std::move(payload));
+    if (QObject* form = mainForm_.load()) platform::postMessage(form, message, wParam, lParam, std::move(payload));
 }
 
 void TZRPWManager::SetZRPWInfo_Current_prp(PZRPWInfo record) {

@@ -44,7 +44,7 @@ public:
     struct Settings {
         std::filesystem::path programDir;  // holds System/
         std::filesystem::path keyFile = platform::SecretStore::defaultKeyFile();
-        QObject* mainForm = nullptr;  // takes 2126, 2127 and 44049
+        QObject* mainForm = nullptr;  // takes 2126, 2127 and 44049 (or given later)
         uint64_t localId = 0;         // the console's, carried by the beacon
         bool discovery = true;
         std::string discoveryGroup = "228.228.228.218";
@@ -68,6 +68,9 @@ public:
     bool Save();
     bool Save(std::span<const PZRPWInfo> list);
     const std::filesystem::path& FileName() const { return file_; }
+    // The main form is made after the manager; it gives itself here (main
+    // thread, before any link thread runs; nullptr before it goes).
+    void SetMainForm(QObject* form) { mainForm_ = form; }
 
     // False (nothing changes, nothing saved) for a non-zero id already listed.
     bool AddZRPW(PZRPWInfo record);
@@ -122,6 +125,7 @@ private:
     static std::u16string requiredUserName();
 
     Settings settings_;
+    std::atomic<QObject*> mainForm_;
     std::filesystem::path file_;
     platform::Log log_{"console.hosts"};
 

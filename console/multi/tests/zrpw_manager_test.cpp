@@ -77,6 +77,15 @@ TEST(HostList, TheCurrentHostPostsBothMessages) {
         EXPECT_EQ(posted[i].lParam, 0);
     }
     EXPECT_EQ(m.ZRPWInfo_Current_prp(), nullptr);
+    platform::MessageReceiver later("console.test");
+    int seen = 0;
+    later.table().route(2126, [&](platform::MessageEvent&) { ++seen; });
+    later.table().route(2127, [&](platform::MessageEvent&) { ++seen; });
+    m.SetMainForm(&later);
+    m.SetZRPWInfo_Current_prp(h);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(seen, 2) << "the form given later takes them";
+    EXPECT_EQ(rig.deliver().size(), 4u);
 }
 
 TEST(HostRecord, LivesWhileHeldAndFreesItsLinksWithTheLastHolder) {
