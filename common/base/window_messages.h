@@ -46,6 +46,14 @@ enum EWindowMessage : int {
     kMsgClipQuit = 39900,             // end the player
     kMsgClipController = 40100,       // lParam 0/2 hide, 1 show, 3 volume := wParam, 100 re-lay the strip
     kMsgClipPlay = 40102,             // lParam 0 sound on at wParam, -1 sound off, 1 play, 2 pause, 3 speed bits, 4 seek
+    // To the multi-host console's main form. The current host changed: both
+    // numbers go out together, both parameters 0.
+    kMsgConsoleCurrentHost = 2126,
+    kMsgConsoleCurrentHostShown = 2127,
+    // A scroll title of the current host changed, for the title form: payload
+    // the title and lParam 4 (new), or wParam the title id and lParam 1 name,
+    // 2 shown, 3 both; lParam 0 with both parameters 0 when none is left.
+    kMsgConsoleTitleChanged = 44049,
 };
 
 // wParam of kMsgListItemsWaiting: the search thread of the desktop-window list has a round.

@@ -1,0 +1,29 @@
+#pragma once
+// The console's own identity and its one lasting operator preference: the
+// local id it puts into every discovery beacon, and whether the wall mirror
+// swaps or drags viewers (Config/Config.ini, [CONTROLVALUE] VSM).
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/ini.h"
+
+namespace console {
+
+class TConfigSet {
+public:
+    // programDir: the folder of the executable, which holds Config/.
+    explicit TConfigSet(const std::filesystem::path& programDir);
+
+    uint64_t ID_u64p() const { return ID_u64m; }
+    bool ViewerSwitchMode_b8p() const { return ViewerSwitchMode_b8m; }
+    // Written to the file at once; a failed write keeps the mode for this run.
+    void SetViewerSwitchMode_b8p(bool swap);
+    void Load();
+
+private:
+    uint64_t ID_u64m = 0;
+    bool ViewerSwitchMode_b8m = false;  // true: swap, false: drag
+    platform::IniFile file_;
+};
+
+}  // namespace console

@@ -1,0 +1,74 @@
+#include "console/multi/zrpw_info.h"
+
+#include "common/net/tcp_client.h"
+
+namespace console {
+namespace {
+
+void writeRect(common::ByteWriter& w, const common::TRect& r) {
+    w.i32(r.Left);
+    w.i32(r.Top);
+    w.i32(r.Right);
+    w.i32(r.Bottom);
+}
+
+common::TRect readRect(common::ByteReader& r) {
+    common::TRect out;
+    out.Left = r.i32();
+    out.Top = r.i32();
+    out.Right = r.i32();
+    out.Bottom = r.i32();
+    return out;
+}
+
+void freeSocket(TClientSocket_TCP*& socket) {
+    if (socket) socket->Free();
+    socket = nullptr;
+}
+
+}  // namespace
+
+void RZRPWInfo_Head::writeTo(common::ByteWriter& w) const {
+    w.u64(ID_u64);
+    w.u16(DeviceKind_e16);
+    w.u16(Port_u16);
+    w.u8(LimitShow_b8);
+    w.u8(Idle_u8);
+    w.u16(Idle_u16);
+    writeRect(w, DesktopRect_r);
+    writeRect(w, WorkArea_r);
+}
+
+RZRPWInfo_Head RZRPWInfo_Head::read(common::ByteReader& r) {
+    RZRPWInfo_Head h;
+    h.ID_u64 = r.u64();
+    h.DeviceKind_e16 = r.u16();
+    h.Port_u16 = r.u16();
+    h.LimitShow_b8 = r.u8();
+    h.Idle_u8 = r.u8();
+    h.Idle_u16 = r.u16();
+    h.DesktopRect_r = readRect(r);
+    h.WorkArea_r = readRect(r);
+    return h;
+}
+
+std::optional<size_t> msgDataSlot(uint16_t subType) {
+    for (size_t i = 0; i < kMsgDataSubTypes.size(); ++i)
+        if (kMsgDataSubTypes[i] == subType) return i;
+    return std::nullopt;
+}
+
+RZRPWInfo::RZRPWInfo() {
+    MainStream_r.ZRPWInfo_pr = this;
+    SubStream_r.ZRPWInfo_pr = this;
+}
+
+RZRPWInfo::~RZRPWInfo() {
+    freeSocket(ClientSocket_t);
+    for (auto* stream : {&MainStream_r, &SubStream_r}) {
+        freeSocket(stream->ClientSocket_t);
+        stream->Decoder_t.reset();
+    }
+}
+
+}  // namespace console
