@@ -19,7 +19,7 @@ constexpr int32_t kCoverColour = 0x00FFFFFF;  // clWhite
 
 bool fileExists(const std::u16string& file) {
     std::error_code ec;
-    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::toUtf8(file)), ec);
+    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::fileNameFromUtf16(file)), ec);
 }
 
 std::u16string decimal(uint64_t v) { return platform::toUtf16(std::to_string(v)); }
@@ -110,7 +110,7 @@ bool TImageShower::ShowImage(uint64_t viewerId, const std::u16string& file) {
         const std::u16string line = Caption_s16m + u";" + decimal(static_cast<uint64_t>(winId())) + u";" + file +
                                     u";" + decimal(viewerId) + u";" + decimal(userToken_) + u";";
         if (!env_.launcher) return false;
-        child_ = env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(line));
+        child_ = env_.launcher->start(kPicturePlayerProgram, platform::fileNameFromUtf16(line));
         return static_cast<bool>(child_);
     } catch (const std::exception& e) {
         gLog.error("show of %s failed: %s", platform::toUtf8(file).c_str(), e.what());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/panel/tiles/tile_box.h"
+#include "host/panel/tiles/tile_filler.h"
 #include "host/panel/lists/website_list_file.h"
 
 namespace platform {
@@ -78,7 +79,12 @@ public:
 
     // Giving a parent loads the file; clearing it only detaches.
     void SetParent(QWidget* parent);
+    // Reads and decodes the file at once; the tiles follow a slice at a time
+    // on the event loop (a short list is whole on return). Sites(), saving and
+    // message 206 always hold the whole list; adding, or deleting a tile not
+    // made yet, first makes the rest.
     void Load();
+    bool Loading() const { return filler_.filling(); }
     // False when the file was left as it was (no folder, a password that would not seal).
     bool Save() const;
 
@@ -98,8 +104,10 @@ public:
 
 private:
     void changed();
+    TWebsiteListItem* addTile(RWebsiteSite site);
     Links links_;
     bool LockChangeEvent_b8m = false;
+    TTileFiller<RWebsiteSite> filler_;
 };
 
 }  // namespace panel
