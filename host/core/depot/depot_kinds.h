@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace depot {
@@ -80,5 +81,12 @@ enum class Presence { MustExist, MayBeMissing };
 // paths are refused (requests carry full paths). The result is canonical.
 std::optional<std::filesystem::path> confinedFile(const std::filesystem::path& requested,
                                                   const std::filesystem::path& folder, Presence presence);
+
+// The file a console asks to have copied into the depot as fileType, when it
+// may be: an existing regular file (links resolved) whose name ends as that
+// kind's files do, lying under one of roots (the folders this PC's tree shows
+// to consoles). The result is canonical; nullopt for anything else.
+std::optional<std::filesystem::path> consoleCopySource(const std::filesystem::path& requested, uint8_t fileType,
+                                                       std::span<const std::filesystem::path> roots);
 
 }  // namespace depot
