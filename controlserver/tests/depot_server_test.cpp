@@ -194,6 +194,7 @@ TEST_P(CopySources, OnlyAFileOfTheNamedKindIsCopied) {
     fs::create_directories(host.path() / "Incoming" / "folder.mp4");
     fs::create_symlink("/etc/passwd", host.path() / "Incoming" / "passwd.mp4");
     fs::create_symlink(host.path() / "Incoming" / "CLIP.MP4", host.path() / "Incoming" / "link.avi");
+    fs::create_symlink(host.path() / "Incoming" / "CLIP.MP4", host.path() / "Incoming" / "video.txt");
     const fs::path source = row.source.front() == '/' ? fs::path(row.source) : host.path() / row.source;
     depot->InDepot_MaterialFile(source, row.fileType, *pair.connector());
     const auto folder = depot->GetMaterialDepotPath(row.fileType);
@@ -206,7 +207,7 @@ TEST_P(CopySources, OnlyAFileOfTheNamedKindIsCopied) {
     const auto total = pair.client.readExactly(8, 5s);
     ASSERT_TRUE(total);
     EXPECT_EQ(depotrig::u64At(*total, 0), 100u);
-    EXPECT_TRUE(waitFor([&] { return fs::exists(folder / "CLIP.MP4"); }, 3s));
+    EXPECT_TRUE(waitFor([&] { return fs::exists(folder / source.filename()); }, 3s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CopySourceRow{"FolderWithAVideoName", "Incoming/folder.mp4", 0, false},
                       CopySourceRow{"LinkToASystemFile", "Incoming/passwd.mp4", 0, false},
                       CopySourceRow{"Missing", "Incoming/gone.mp4", 0, false},
+                      CopySourceRow{"TextLinkToAVideo", "Incoming/video.txt", 0, false},
                       CopySourceRow{"VideoInCapitals", "Incoming/CLIP.MP4", 0, true},
                       CopySourceRow{"LinkToAVideo", "Incoming/link.avi", 0, true}),
     testsupport::RowName{});

@@ -114,10 +114,13 @@ std::optional<fs::path> consoleCopySource(const fs::path& requested, uint8_t fil
     std::error_code ec;
     const auto resolved = fs::canonical(requested, ec);
     if (ec || !fs::is_regular_file(resolved, ec) || ec) return std::nullopt;
-    if (!acceptsName(kDepotKinds[fileType], resolved.filename().string())) return std::nullopt;
+    // Both names: the one the depot file will take, and the one of the file read.
+    const auto& kind = kDepotKinds[fileType];
+    if (!acceptsName(kind, requested.filename().string()) || !acceptsName(kind, resolved.filename().string()))
+        return std::nullopt;
     for (const auto& root : roots) {
         const auto home = fs::canonical(root, ec);
-        if (!ec && lies(resolved, home)) return resolved;
+        if (!ec && lies(resolved, home)) return requested;
     }
     return std::nullopt;
 }

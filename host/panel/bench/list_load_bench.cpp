@@ -63,5 +63,9 @@ int main(int argc, char** argv) {
                 kSites, static_cast<double>(bytes->size()) / 1e6, loadCallMs, wholeMs,
                 static_cast<double>(longestHold) / 1e6, view.ItemCount_n32p());
     std::filesystem::remove_all(folder);
-    return view.ItemCount_n32p() == static_cast<int>(kSites) ? 0 : 1;
+    const int rc = view.ItemCount_n32p() == static_cast<int>(kSites) ? 0 : 1;
+    // Ends without taking the tiles down: that is not what this measures, and
+    // detaching each of 100,000 tiles walks the window's whole focus chain.
+    std::fflush(stdout);
+    std::_Exit(rc);
 }

@@ -49,6 +49,7 @@ TAppListView::TAppListView(QWidget* owner, Links links) : TTileBox(owner), links
 TAppListView::~TAppListView() {
     OnItemChanged = nullptr;
     OnSelectItem = nullptr;
+    filler_.drop();
     TTileBox::Clear_ViewItem();
 }
 
@@ -80,8 +81,12 @@ void TAppListView::SetParent(QWidget* parent) {
 void TAppListView::Load() {
     filler_.drop();
     TTileBox::Clear_ViewItem();
-    filler_.start(this, decodeAppFile(readListFile(links_.file), links_.newId),
-                  [this](RAppProgram&& program) { addTile(std::move(program)); }, [this] { changed(); });
+    const auto where = decodesHere(links_.file) ? TTileFiller<RAppProgram>::Where::Here
+                                                : TTileFiller<RAppProgram>::Where::OwnThread;
+    // New ids are drawn on the decoding thread: newId must be safe there.
+    filler_.start(
+        this, where, [file = links_.file, newId = links_.newId] { return decodeAppFile(readListFile(file), newId); },
+        [this](RAppProgram&& program) { addTile(std::move(program)); }, [this] { changed(); });
 }
 
 std::vector<RAppProgram> TAppListView::Programs() const {

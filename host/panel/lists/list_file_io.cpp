@@ -7,6 +7,12 @@ namespace {
 const platform::Log gLog("panel");
 }  // namespace
 
+bool decodesHere(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec || size <= kDecodeHereBytes;
+}
+
 std::vector<uint8_t> readListFile(const std::filesystem::path& file) {
     platform::makeFolders(file.parent_path());
     auto read = platform::readFile(file, kMaxListFileBytes);

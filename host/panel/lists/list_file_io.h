@@ -16,6 +16,11 @@ namespace panel {
 // is never written that its reader would refuse.
 constexpr size_t kMaxListFileBytes = 64 * 1024 * 1024;
 
+// A file up to this size is decoded on the main thread (a few milliseconds);
+// a larger one on a thread of its own.
+constexpr size_t kDecodeHereBytes = 256 * 1024;
+bool decodesHere(const std::filesystem::path& file);
+
 // The file's bytes; none for a missing file and for one that failed (set aside, logged).
 std::vector<uint8_t> readListFile(const std::filesystem::path& file);
 // Makes the folder and replaces the file; false (logged, the old file kept)

@@ -17,6 +17,16 @@ namespace {
 
 const platform::Log gLog("panel");
 
+// Reads and decodes ti.ifm; safe on any thread (the store only opens).
+std::vector<RWebsiteSite> readSites(const std::filesystem::path& file, const platform::SecretStore* secrets) {
+    auto content = decodeWebsiteFile(readListFile(file), secrets);
+    if (content.plainPasswords > 0)
+        gLog.info("%s: %zu password(s) in clear, sealed at the next save", file.c_str(), content.plainPasswords);
+    if (content.unopened > 0)
+        gLog.warn("%s: %zu password(s) sealed with another key, kept as they are", file.c_str(), content.unopened);
+    return std::move(content.sites);
+}
+
 }  // namespace
 
 std::string_view browserIcon(uint8_t browser) { return browser == 0 ? "Edge_Image" : "IE_Image"; }
@@ -95,18 +105,16 @@ void TWebsiteListView::Load() {
     const bool had = ItemCount_n32p() > 0 || filler_.filling();
     filler_.drop();
     TTileBox::Clear_ViewItem();
-    auto content = decodeWebsiteFile(readListFile(links_.file), links_.secrets);
-    if (content.plainPasswords > 0)
-        gLog.info("%s: %zu password(s) in clear, sealed at the next save", links_.file.c_str(), content.plainPasswords);
-    if (content.unopened > 0)
-        gLog.warn("%s: %zu password(s) sealed with another key, kept as they are", links_.file.c_str(),
-                  content.unopened);
+    const auto where = decodesHere(links_.file) ? TTileFiller<RWebsiteSite>::Where::Here
+                                                : TTileFiller<RWebsiteSite>::Where::OwnThread;
     // One change when the list is whole: one per tile would send the growing
     // list to the control server a hundred thousand times.
-    filler_.start(this, std::move(content.sites), [this](RWebsiteSite&& site) { addTile(std::move(site)); },
-                  [this, had] {
-                      if (had || ItemCount_n32p() > 0) changed();
-                  });
+    filler_.start(
+        this, where, [file = links_.file, secrets = links_.secrets] { return readSites(file, secrets); },
+        [this](RWebsiteSite&& site) { addTile(std::move(site)); },
+        [this, had] {
+            if (had || ItemCount_n32p() > 0) changed();
+        });
 }
 
 std::vector<RWebsiteSite> TWebsiteListView::Sites() const {
