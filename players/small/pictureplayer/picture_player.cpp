@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/log.h"
+#include "platform/session_bus.h"
 
 namespace pictureplayer {
 namespace {
@@ -48,6 +49,7 @@ int runPicturePlayer(int argc, char** argv) {
         gLog.warn("command line not understood, ending");
         return 0;
     }
+    platform::shutOutSessionBus();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     TPicturePlayer player(*line, quitApplication);
