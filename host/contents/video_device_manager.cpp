@@ -111,17 +111,13 @@ void TVideoDeviceManager::startCamwatch() {
 
 void TVideoDeviceManager::quarantine(const char* why) {
     ++stats_.Quarantined;
-    auto bad = file_;
-    bad += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(file_, bad, ec);
-    if (ec) {
+    if (const int e = platform::setFileAside(file_); e != 0) {
         log_.error("device file %s %s and could not be moved aside (%s): removed", file_.c_str(), why,
-                   ec.message().c_str());
+                   platform::errorText(e).c_str());
         platform::removeFile(file_);
         return;
     }
-    log_.error("device file %s %s: moved to %s, no cameras", file_.c_str(), why, bad.c_str());
+    log_.error("device file %s %s: moved to %s.bad, no cameras", file_.c_str(), why, file_.c_str());
 }
 
 std::optional<VideoDeviceList> TVideoDeviceManager::Load_VideoDevice() {
