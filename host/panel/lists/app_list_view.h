@@ -57,8 +57,9 @@ public:
     ~TAppListView() override;
 
     void SetParent(QWidget* parent);
-    // As the web sites load: decoded at once, tiles a slice at a time,
-    // Programs() always whole; adding first makes the rest.
+    // As the web sites load: a long file decoded on its own thread (newId
+    // is called there), tiles a slice at a time, Programs() always whole;
+    // adding first makes the rest.
     void Load();
     bool Loading() const { return filler_.filling(); }
     bool Save() const;

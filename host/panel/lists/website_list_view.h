@@ -79,10 +79,12 @@ public:
 
     // Giving a parent loads the file; clearing it only detaches.
     void SetParent(QWidget* parent);
-    // Reads and decodes the file at once; the tiles follow a slice at a time
-    // on the event loop (a short list is whole on return). Sites(), saving and
-    // message 206 always hold the whole list; adding, or deleting a tile not
-    // made yet, first makes the rest.
+    // A short file is decoded at once and its list is whole on return; a
+    // long one is decoded on a thread of its own. The tiles follow a slice at
+    // a time on the event loop, with one change event when the list is whole.
+    // Sites(), saving and message 206 always hold the whole list (waiting
+    // for a decoding that runs); adding, or deleting a tile not made yet,
+    // first makes the rest.
     void Load();
     bool Loading() const { return filler_.filling(); }
     // False when the file was left as it was (no folder, a password that would not seal).
