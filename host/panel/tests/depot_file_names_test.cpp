@@ -1,5 +1,8 @@
 // Depot files whose names are no UTF-8: each is a tile of its own, and the
 // tile names its file by the bytes the file system spells it with.
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include "host/panel/kit/file_name_text.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/lists/depot_file_list_view.h"
+#include "host/panel/tiles/picture_thumbnail.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
@@ -46,6 +50,21 @@ TEST(DepotFileNames, NamesThatDifferOnlyInBytesThatAreNoUtf8StayTwoTilesAndGoOne
     EXPECT_EQ(view.Paths(), std::vector<fs::path>{second});
     view.Delete(second);
     EXPECT_TRUE(view.Paths().empty());
+}
+
+TEST(DepotFileNames, APictureNamedWithBytesThatAreNoUtf8GetsItsThumbnail) {
+    testsupport::widgetApp();
+    testsupport::ScratchDir dir;
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && image.save(&out, "PNG"));
+    const auto picture = dir.path() / "caf\xe9.png";
+    std::ofstream(picture, std::ios::binary).write(png.constData(), png.size());
+    const auto thumbnail = pictureThumbnail(picture);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->info, QStringLiteral("64 x 48"));
 }
 
 // The mapping the panel keeps names by, against the one the control server
