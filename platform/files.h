@@ -22,8 +22,14 @@ struct FileRead {
     std::vector<uint8_t> bytes;
     int error = 0;  // errno when Failed; EFBIG for a file larger than allowed
 };
-// Reads the whole file, at most maxBytes of it; a larger file is Failed.
+// Reads the whole file, at most maxBytes of it; a larger file is Failed. The
+// bytes are those of the whole file, or none: a read that failed hands over
+// nothing a caller could mistake for the file.
 FileRead readFile(const std::filesystem::path& path, size_t maxBytes);
+
+// Renames a file that cannot be used to path + ".bad", where it outlives the
+// next save of its owner. Returns 0 or the errno (the file is then unchanged).
+int setFileAside(const std::filesystem::path& path);
 
 // Writes to a temporary file in the same folder, flushes it and renames it over
 // path, so a crash leaves the old content or the new one. The folder must

@@ -181,20 +181,26 @@ void TThread_FreeObject_Manager::checkControlServer() {
     post_(kMsgRestartControlServer, 0, 0);
 }
 
-// A login with empty user and password: any 24-byte answer, accepted or refused, means alive.
+std::vector<uint8_t> controlServerProbe() {
+    common::ByteWriter probe;
+    auto head = makeHead(kMainSession, 0, kComponentHost, kComponentControlServer, 32);
+    head.ACK_b8 = 1;
+    head.Session_u16 = 0;
+    head.writeTo(probe);
+    writeCountedString(probe, u"");
+    writeCountedString(probe, u"");
+    return probe.take();
+}
+
+// Any 24-byte answer means alive.
 bool TThread_FreeObject_Manager::controlServerAnswers() {
     TClientSocket_TCP socket;
     socket.SetIP_s8p("127.0.0.1");
     socket.SetPort_u16p(settings_.controlServerPort);
     if (!socket.Open(false, 2000) && !socket.Open(false, 2000)) return false;
-    common::ByteWriter login;
-    auto head = makeHead(kMainSession, 0, kComponentTouchConsole, kComponentControlServer, 32);
-    head.ACK_b8 = 1;
-    head.Session_u16 = 0;
-    head.writeTo(login);
-    writeCountedString(login, u"");
-    writeCountedString(login, u"");
-    if (socket.SendBuf(login.data().data(), 32) != 32) return false;
+    const auto probe = controlServerProbe();
+    if (socket.SendBuf(probe.data(), static_cast<int32_t>(probe.size())) != static_cast<int32_t>(probe.size()))
+        return false;
     uint8_t answer[kMessageHeadSize];
     const bool answered = socket.Receive_AppointSizeData(answer, sizeof answer, 4000);
     socket.Close();

@@ -12,6 +12,11 @@
 
 #include "common/base/tthread.h"
 
+// What the check sends the control server: a login of the host itself with
+// no user and no password, on this PC. The server answers it (any answer
+// means alive) and does not count or log it as a console's login attempt.
+std::vector<uint8_t> controlServerProbe();
+
 class TThread_FreeObject_Manager : public TThread {
 public:
     // How elements of a list, or an item, are released (stored by callers: never renumber).

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "common/base/bytes.h"
+#include "common/base/folder_reader.h"
 #include "common/base/message.h"
 #include "common/net/tcp_connector.h"
+#include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/depot_send_thread.h"
 #include "host/core/depot/depot_wire.h"
 #include "platform/log.h"
@@ -95,12 +97,26 @@ void TMaterialDepotManager::InDepot_MaterialFile(const fs::path& FileName_s16i, 
         Connector_ti.Close(true);
         return;
     }
+    // Consoles may have copied what the wall PC's folder tree shows them, and
+    // only files of the kind they name: never a system file under a media name.
+    const auto roots = dirtree::defaultRoots();
+    const auto source = depot::consoleCopySource(FileName_s16i, FileType_u8i, roots);
+    if (!source) {
+        ++refusedRequests_;
+        depotLog().warnEvery(std::chrono::seconds(10),
+                             "copy of %s into the depot (kind %u) from %s refused: not a %s file under the folders "
+                             "consoles browse",
+                             FileName_s16i.c_str(), FileType_u8i, Connector_ti.IP_s8p().c_str(),
+                             depot::kDepotKinds[FileType_u8i].folder);
+        Connector_ti.Close(true);
+        return;
+    }
     const auto report = [name = FileName_s16i](int64_t total, int64_t code, void*) {
         if (total < 0)
             depotLog().warnEvery(std::chrono::seconds(30), "copy of %s into the depot failed (%lld)", name.c_str(),
                                  static_cast<long long>(code));
     };
-    host_.InDepot_MaterialFile(FileName_s16i, FileType_u8i, report, Connector_ti, nullptr);
+    host_.InDepot_MaterialFile(*source, FileType_u8i, report, Connector_ti, nullptr);
 }
 
 TMaterialDepotManager::Stats TMaterialDepotManager::stats() const {

@@ -63,7 +63,9 @@ public:
 
     // 2300: copies a file of the wall PC into the type's depot folder while
     // the connection gets the i64 total and an i32 per block copied. A type
-    // above 4 or a source inside the depot copies nothing.
+    // above 4, a source that is not a regular file of that type's endings
+    // under the folders consoles browse, or one inside the depot copies
+    // nothing; the first two close the connection.
     void InDepot_MaterialFile(const std::filesystem::path& FileName_s16i, uint8_t FileType_u8i,
                               TConnector_TCP& Connector_ti);
 

@@ -59,6 +59,7 @@ struct NetServerStats {
     uint64_t loginsAccepted = 0;
     uint64_t unwired = 0;
     uint64_t behindTransfer = 0;  // connections closed for too many waiting requests
+    uint64_t probesAnswered = 0;  // the host's liveness probes
 };
 
 class TNetServer {
@@ -166,7 +167,7 @@ private:
     NetServerSettings settings_;
     netserver::Links links_;
     platform::Log log_{"netserver"};
-    // Refused logins come every few seconds from the host's liveness probe.
+    // Refused logins of consoles, each a few seconds apart at most.
     platform::Log refusals_{"netserver"};
 
     mutable std::mutex mutex_;  // guards states_, ranges_ and stats_

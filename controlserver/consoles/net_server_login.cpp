@@ -41,6 +41,15 @@ TNetServer::Step TNetServer::session(TConnector_TCP& c, const Msg& m) {
 }
 
 TNetServer::Step TNetServer::login(TConnector_TCP& c, const Msg& m) {
+    // The host's liveness probe (controlServerProbe): answered whatever the
+    // host link's state, since the answer is all it asks; it is no console's
+    // login attempt and is neither counted nor logged as one.
+    if (m.head.Sender_e16 == kComponentHost && fromLoopback(c)) {
+        changeStats([](NetServerStats& s) { ++s.probesAnswered; });
+        sendWhole(c, netserver::loginRefusal(m.head), kReplyTimeoutMs);
+        c.ResetTimeOut(kRefusedTimeOutSeconds);
+        return Step::StopReading;
+    }
     if (!links_.hostLoggedIn || !links_.hostLoggedIn()) {
         log_.warnEvery(30s, "console %s: login while the host link is down", c.IP_s8p().c_str());
         c.ResetTimeOut(kRefusedTimeOutSeconds);

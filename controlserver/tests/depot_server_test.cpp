@@ -174,6 +174,56 @@ TEST_F(DepotServer, ACopyWithABadFileTypeClosesTheConnection) {
     EXPECT_FALSE(fs::exists(video / "clip.mp4"));
 }
 
+// What a console may have copied in: a file of the kind it names, by the
+// kind's own endings, and nothing else of the wall PC (a link is judged by
+// the file it leads to).
+struct CopySourceRow {
+    std::string name;
+    std::string source;  // below the scratch host folder, or absolute
+    uint8_t fileType;
+    bool copied;
+};
+
+class CopySources : public DepotServer, public ::testing::WithParamInterface<CopySourceRow> {};
+
+TEST_P(CopySources, OnlyAFileOfTheNamedKindIsCopied) {
+    const auto& row = GetParam();
+    writeFile(host.path() / "Incoming" / "notes.txt", patternBytes(100, 1));
+    writeFile(host.path() / "Incoming" / "photo.jpg", patternBytes(100, 2));
+    writeFile(host.path() / "Incoming" / "CLIP.MP4", patternBytes(100, 3));
+    fs::create_directories(host.path() / "Incoming" / "folder.mp4");
+    fs::create_symlink("/etc/passwd", host.path() / "Incoming" / "passwd.mp4");
+    fs::create_symlink(host.path() / "Incoming" / "CLIP.MP4", host.path() / "Incoming" / "link.avi");
+    fs::create_symlink(host.path() / "Incoming" / "CLIP.MP4", host.path() / "Incoming" / "video.txt");
+    const fs::path source = row.source.front() == '/' ? fs::path(row.source) : host.path() / row.source;
+    depot->InDepot_MaterialFile(source, row.fileType, *pair.connector());
+    const auto folder = depot->GetMaterialDepotPath(row.fileType);
+    if (!row.copied) {
+        EXPECT_TRUE(pair.client.seesEndOfStream(3s)) << "a refusal closes the connection";
+        EXPECT_FALSE(fs::exists(folder / source.filename()));
+        EXPECT_FALSE(fs::exists(folder / "passwd"));
+        return;
+    }
+    const auto total = pair.client.readExactly(8, 5s);
+    ASSERT_TRUE(total);
+    EXPECT_EQ(depotrig::u64At(*total, 0), 100u);
+    EXPECT_TRUE(waitFor([&] { return fs::exists(folder / source.filename()); }, 3s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CopySources,
+    ::testing::Values(CopySourceRow{"SystemFile", "/etc/passwd", 0, false},
+                      CopySourceRow{"TextAsVideo", "Incoming/notes.txt", 0, false},
+                      CopySourceRow{"PictureAsVideo", "Incoming/photo.jpg", 0, false},
+                      CopySourceRow{"VideoAsPicture", "Incoming/CLIP.MP4", 1, false},
+                      CopySourceRow{"FolderWithAVideoName", "Incoming/folder.mp4", 0, false},
+                      CopySourceRow{"LinkToASystemFile", "Incoming/passwd.mp4", 0, false},
+                      CopySourceRow{"Missing", "Incoming/gone.mp4", 0, false},
+                      CopySourceRow{"TextLinkToAVideo", "Incoming/video.txt", 0, false},
+                      CopySourceRow{"VideoInCapitals", "Incoming/CLIP.MP4", 0, true},
+                      CopySourceRow{"LinkToAVideo", "Incoming/link.avi", 0, true}),
+    testsupport::RowName{});
+
 struct ListEntry {
     uint8_t kind;
     std::string path;

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "common/base/bytes.h"
+#include "common/base/free_object_manager.h"
 #include "controlserver/tests/net_server_rig.h"
 #include "testsupport/row_name.h"
 #include "testsupport/wait.h"
@@ -33,6 +34,30 @@ TEST_F(Login, HostLinkDownGivesNoReplyAndCloses) {
     ASSERT_TRUE(s.sendAll(loginRequest(u"op", u"secret")));
     EXPECT_TRUE(s.seesEndOfStream(5s));
     EXPECT_TRUE(fakes.loginIds().empty());
+}
+
+// The host asks every few seconds whether its control server still answers:
+// an answer, never a refused login in the counts or the log, also while the
+// host link is down (the probe is how the host finds a server gone deaf).
+TEST_F(Login, TheHostsLivenessProbeIsAnsweredAndIsNoLoginAttempt) {
+    for (const bool hostUp : {true, false}) {
+        fakes.hostUp = hostUp;
+        auto s = connect();
+        ASSERT_TRUE(s.sendAll(controlServerProbe()));
+        const auto reply = readMessage(s, 3s);
+        ASSERT_TRUE(reply) << "host link up: " << hostUp;
+        EXPECT_EQ(reply->size(), 24u);
+        EXPECT_TRUE(s.seesClose(5s));
+    }
+    EXPECT_EQ(server->stats().loginsRefused, 0u);
+    EXPECT_EQ(server->stats().probesAnswered, 2u);
+    EXPECT_TRUE(fakes.loginIds().empty());
+
+    fakes.hostUp = true;
+    auto console = connect();
+    ASSERT_TRUE(console.sendAll(loginRequest(u"", u"")));
+    ASSERT_TRUE(readMessage(console, 3s));
+    EXPECT_EQ(server->stats().loginsRefused, 1u) << "a console's empty login is still one";
 }
 
 struct ReplyForm {

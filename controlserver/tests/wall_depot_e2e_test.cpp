@@ -201,6 +201,31 @@ TEST_F(RealDepotFiles, ACopyInReportsItsProgressAndLandsInTheDepot) {
     EXPECT_TRUE(videoListNames(login_, u"copied.mp4", 20s)) << "the ready console was not shown the new file";
 }
 
+// A logged-in console naming a system file, as a video or through a link
+// with a video's name: nothing reaches the depot, the console's connection
+// is closed, and the depot serves no such file afterwards.
+TEST_F(RealDepotFiles, ACopyInOfAFileThatIsNoMediaOfItsKindIsRefused) {
+    const auto link = tree_.path() / "Incoming" / "movie.mp4";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("/etc/passwd", link);
+    for (const fs::path& source : {fs::path("/etc/passwd"), link}) {
+        auto side = testsupport::PlainStream::connectTo(kConsolePort);
+        ASSERT_TRUE(side);
+        ASSERT_TRUE(side.sendAll(copyInRequest(loginId_, source)));
+        EXPECT_TRUE(side.seesEndOfStream(10s)) << source;
+    }
+    const auto video = hostpaths::videoDepotDir(tree_.path());
+    EXPECT_FALSE(fs::exists(video / "passwd"));
+    EXPECT_FALSE(fs::exists(video / "movie.mp4"));
+    auto side = testsupport::PlainStream::connectTo(kConsolePort);
+    ASSERT_TRUE(side);
+    ASSERT_TRUE(side.sendAll(depotFiles(video / "passwd", 0)));
+    const auto count = readMessage(side, 5s);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(RMessageHead_Head::read(*count)->Value_n32, 0) << "2210 returned the file";
+    EXPECT_FALSE(videoListNames(login_, u"passwd", 2s));
+}
+
 // A source that grows while it is copied: the console was told its size at
 // the start, so the increments add up to that and the depot file holds it.
 TEST_F(RealDepotFiles, ACopyInOfAGrowingSourceStopsAtTheSizeItAnnounced) {

@@ -18,7 +18,7 @@ const platform::Log gLog("picture-shower");
 
 bool fileExists(const std::u16string& file) {
     std::error_code ec;
-    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::toUtf8(file)), ec);
+    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::fileNameFromUtf16(file)), ec);
 }
 
 std::u16string decimal(uint64_t v) { return platform::toUtf16(std::to_string(v)); }
@@ -45,7 +45,7 @@ TImageShower::TImageShower(ProxyEnvironment env)
                    ShowerMessageHandle_u32m = 0;
                    LockPaint_b8m = false;
                    // The same caption and the picture shown last.
-                   child_ = env_.launcher ? env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(commandLine()))
+                   child_ = env_.launcher ? env_.launcher->start(kPicturePlayerProgram, platform::fileNameFromUtf16(commandLine()))
                                           : RStartedChild{};
                    return child_;
                },
@@ -129,7 +129,7 @@ bool TImageShower::ShowImage(uint64_t viewerId, const std::u16string& file) {
         Caption_s16m = u"kwxImageShower_" + decimal(Counter_u32m);
         viewerId_ = viewerId;
         if (!env_.launcher) return false;
-        child_ = env_.launcher->start(kPicturePlayerProgram, platform::toUtf8(commandLine()));
+        child_ = env_.launcher->start(kPicturePlayerProgram, platform::fileNameFromUtf16(commandLine()));
         keeper_.watch(child_);
         return static_cast<bool>(child_);
     } catch (const std::exception& e) {

@@ -17,7 +17,7 @@ const platform::Log gLog("media-player");
 
 bool fileExists(const std::u16string& file) {
     std::error_code ec;
-    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::toUtf8(file)), ec);
+    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::fileNameFromUtf16(file)), ec);
 }
 
 std::u16string decimal(uint64_t v) { return platform::toUtf16(std::to_string(v)); }
@@ -92,7 +92,7 @@ bool TMediaFilePlayer::Play(const std::u16string& file, const std::u16string& fi
 
 bool TMediaFilePlayer::launch(const std::u16string& commandLine) {
     if (!env_.launcher) return false;
-    child_ = env_.launcher->start(kClipdeckProgram, platform::toUtf8(commandLine));
+    child_ = env_.launcher->start(kClipdeckProgram, platform::fileNameFromUtf16(commandLine));
     keeper_.watch(child_);
     return static_cast<bool>(child_);
 }
@@ -105,7 +105,7 @@ RStartedChild TMediaFilePlayer::relaunch() {
     MediaPlayer_MediaHandle_n64m = 0;
     PeerAddrIn_rm = {};
     if (!env_.launcher) return {};
-    child_ = env_.launcher->start(kClipdeckProgram, platform::toUtf8(CmdLine_s16m));
+    child_ = env_.launcher->start(kClipdeckProgram, platform::fileNameFromUtf16(CmdLine_s16m));
     return child_;
 }
 

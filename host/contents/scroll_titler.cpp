@@ -68,15 +68,12 @@ RStartedChild TScrollTitler::ticker() const {
 // --- the title file
 
 void TScrollTitler::setAside(const std::filesystem::path& file) {
-    auto bad = file;
-    bad += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(file, bad, ec);
+    const int e = platform::setFileAside(file);
     std::lock_guard lock(mutex_);
     ++stats_.filesSetAside;
-    if (ec) log_.error("title file %s failed its head check and cannot be set aside: %s", file.c_str(),
-                       ec.message().c_str());
-    else log_.warn("title file %s failed its head check: kept as %s", file.c_str(), bad.c_str());
+    if (e != 0) log_.error("title file %s failed its head check and cannot be set aside: %s", file.c_str(),
+                           platform::errorText(e).c_str());
+    else log_.warn("title file %s failed its head check: kept as %s.bad", file.c_str(), file.c_str());
 }
 
 TScrollTitler::FileCheck TScrollTitler::readTitleFile(const std::filesystem::path& file, std::vector<Info>& titles) {

@@ -111,17 +111,13 @@ void TVideoDeviceManager::startCamwatch() {
 
 void TVideoDeviceManager::quarantine(const char* why) {
     ++stats_.Quarantined;
-    auto bad = file_;
-    bad += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(file_, bad, ec);
-    if (ec) {
+    if (const int e = platform::setFileAside(file_); e != 0) {
         log_.error("device file %s %s and could not be moved aside (%s): removed", file_.c_str(), why,
-                   ec.message().c_str());
+                   platform::errorText(e).c_str());
         platform::removeFile(file_);
         return;
     }
-    log_.error("device file %s %s: moved to %s, no cameras", file_.c_str(), why, bad.c_str());
+    log_.error("device file %s %s: moved to %s.bad, no cameras", file_.c_str(), why, file_.c_str());
 }
 
 std::optional<VideoDeviceList> TVideoDeviceManager::Load_VideoDevice() {
@@ -178,13 +174,25 @@ void TVideoDeviceManager::Refresh() {
         (*it)->Head_r.Online_b8 = old->Head_r.Online_b8;
         (*it)->PeerAddrIn_pr = old->PeerAddrIn_pr;
     }
-    // A channel that still exists keeps playing.
-    for (const auto& [handle, e] : previews_)
+    // A channel that still exists keeps playing; one that is gone is stopped
+    // now, as nobody else will: its viewer's stop finds no such channel.
+    std::vector<uint32_t> gone;
+    for (const auto& [handle, e] : previews_) {
+        bool kept = false;
         for (auto& d : fresh)
             for (auto& c : d->Channels_pr)
-                if (d->Head_r.DeviceID_u64 == e.deviceId && c->Head_r.Channel_u16 == e.channel && !c->PlayHandle_u32)
+                if (d->Head_r.DeviceID_u64 == e.deviceId && c->Head_r.Channel_u16 == e.channel && !c->PlayHandle_u32) {
                     c->PlayHandle_u32 = handle;
+                    kept = true;
+                }
+        if (!kept) gone.push_back(handle);
+    }
     local_ = std::move(fresh);
+    for (const uint32_t handle : gone) {
+        log_.info("camera %llu channel %u is no longer in the list: its preview is stopped",
+                  static_cast<unsigned long long>(previews_.at(handle).deviceId), previews_.at(handle).channel);
+        StopPreview(handle);
+    }
 }
 
 bool TVideoDeviceManager::Save_VideoDevice(const VideoDeviceList& list) {
@@ -445,10 +453,13 @@ bool TVideoDeviceManager::ReplaceFromConsole(std::span<const uint8_t> message) {
     return true;
 }
 
+// The consoles are told the list as it now is: a device file that failed its
+// checks leaves none, and a console must not keep offering those cameras.
 void TVideoDeviceManager::ReloadFromConsole() {
     Refresh();
     Reload_ToCWP();
     Reload_ToQFW();
+    Do_VideoDeviceList_ToBXOG();
 }
 
 }  // namespace contents

@@ -81,7 +81,7 @@ public:
     void Do_VideoDeviceList_ToBXOG();
     void Do_OnlineDeviceInfo_ToBXOG();
 
-    // Empty where the Parts' callers get nil.
+    // Empty when there is nothing to send (no devices online, no states).
     std::vector<uint8_t> EncodeOnlineDeviceData_ToQFW(uint16_t receiver = 30007) const;
     std::vector<uint8_t> EncodeOnlineStateData_ToQFW() const;
     std::vector<uint8_t> EncodeVideoDeviceList() const;  // message 253, clear passwords

@@ -132,8 +132,10 @@ std::unique_ptr<RVideoDevice_Online> readOnline(common::ByteReader& r) {
     return d;
 }
 
+enum class Rest { Refused, Ignored };
+
 template <typename List, typename Read>
-std::optional<List> readAll(uint32_t count, std::span<const uint8_t> body, Read read) {
+std::optional<List> readAll(uint32_t count, std::span<const uint8_t> body, Read read, Rest rest) {
     if (count == 0 || body.size() <= kVideoDeviceHeadSize) return std::nullopt;
     common::ByteReader r(body);
     List list;
@@ -142,6 +144,7 @@ std::optional<List> readAll(uint32_t count, std::span<const uint8_t> body, Read 
         if (!record) return std::nullopt;
         list.push_back(std::move(record));
     }
+    if (rest == Rest::Refused && r.remaining() != 0) return std::nullopt;
     return list;
 }
 
@@ -169,11 +172,13 @@ uint16_t GetDeviceKind_ByProtocolName(std::u16string_view name) {
 }
 
 std::optional<VideoDeviceList> DecodeDeviceData_VideoDevice_Local(uint32_t count, std::span<const uint8_t> body) {
-    return readAll<VideoDeviceList>(count, body, readDevice);
+    // Bytes after the devices it announces mean a list that is not what it
+    // says: taken, the consoles' and the host's lists would differ.
+    return readAll<VideoDeviceList>(count, body, readDevice, Rest::Refused);
 }
 
 std::optional<OnlineDeviceList> DecodeOnlineDeviceData_FromCWP(uint32_t count, std::span<const uint8_t> body) {
-    return readAll<OnlineDeviceList>(count, body, readOnline);
+    return readAll<OnlineDeviceList>(count, body, readOnline, Rest::Ignored);
 }
 
 std::optional<DeviceStateList> DecodeLocalDeviceStateData_FromCWP(int64_t count, std::span<const uint8_t> body) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/depot/material_depot_manager.h"
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/kit/language_text.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ void TMaterialDepotBrowser::resizeEvent(QResizeEvent* event) {
 fs::path TMaterialDepotBrowser::sourceFolder() const {
     const QString chosen = tree_.Path();
     if (chosen.isEmpty()) return {};
-    fs::path folder(chosen.toStdString());
+    const fs::path folder = panel::fileNameOf(chosen);
     if (depot_.IsDepotPath(folder)) return {};
     return folder;
 }

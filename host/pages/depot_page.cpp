@@ -11,6 +11,7 @@
 #include "host/core/depot/depot_kinds.h"
 #include "host/core/depot/material_depot_manager.h"
 #include "host/core/devices/drag_controler.h"
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/kit/language_text.h"
 #include "platform/log.h"
 
@@ -42,8 +43,8 @@ uint8_t typeOf(int32_t kind, int group) { return static_cast<uint8_t>(kind == kD
 // Video rows show picture 0, picture rows 1, office rows 2 to 4 by their type.
 int imageOf(uint8_t fileType) { return fileType; }
 
-QString pathText(const fs::path& path) { return QString::fromStdString(path.string()); }
-fs::path textPath(const QString& text) { return fs::path(text.toStdString()); }
+QString pathText(const fs::path& path) { return panel::fileNameText(path); }
+fs::path textPath(const QString& text) { return panel::fileNameOf(text); }
 uint64_t jobOf(const panel::TListView& list, int row) {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(list.Data(row)));
 }

@@ -93,11 +93,13 @@ FileBytes readWholeFile(const std::filesystem::path& path, size_t maxBytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             out.error = errno;
+            out.bytes.clear();
             return out;
         }
         if (n == 0) break;
         if (out.bytes.size() + static_cast<size_t>(n) > maxBytes) {
             out.error = EFBIG;
+            out.bytes.clear();
             return out;
         }
         out.bytes.append(buffer, static_cast<size_t>(n));

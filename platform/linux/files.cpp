@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -61,6 +62,12 @@ int makeFolders(const std::filesystem::path& folder, FileAccess access) {
         if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     }
     return 0;
+}
+
+int setFileAside(const std::filesystem::path& path) {
+    auto bad = path;
+    bad += ".bad";
+    return ::rename(path.c_str(), bad.c_str()) == 0 ? 0 : errno;
 }
 
 int removeFile(const std::filesystem::path& path) {

@@ -61,6 +61,25 @@ TEST(ReadFile, TellsMissingFromUnreadableAndTooLarge) {
         << "a folder is no file";
 }
 
+// Larger than one read of the file: the part read before the limit was hit
+// used to come with the failure, and was taken for the file.
+TEST(ReadFile, AFailedReadHandsOverNoBytes) {
+    testsupport::ScratchDir dir;
+    put(dir.path() / "big", std::string(40 * 1024, 'x'));
+    const auto big = platform::readFile(dir.path() / "big", 20 * 1024);
+    EXPECT_EQ(big.status, platform::FileRead::Status::Failed);
+    EXPECT_TRUE(big.bytes.empty()) << big.bytes.size() << " bytes of a file that was not read";
+}
+
+TEST(SetFileAside, KeepsTheFileAsBad) {
+    testsupport::ScratchDir dir;
+    put(dir.path() / "list", "kept");
+    ASSERT_EQ(platform::setFileAside(dir.path() / "list"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "list"));
+    EXPECT_EQ(platform::readFile(dir.path() / "list.bad", 10).bytes, (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(platform::setFileAside(dir.path() / "gone"), ENOENT);
+}
+
 TEST(MakeFolders, GivesOnlyTheNewLevelsTheAccess) {
     testsupport::ScratchDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);

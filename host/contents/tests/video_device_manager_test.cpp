@@ -313,16 +313,19 @@ TEST_F(Cameras, AReloadKeepsStatesAndPlayingChannelsThatStillExist) {
     EXPECT_TRUE(m->List_VideoDevice_tp()[0]->PeerAddrIn_pr);
     EXPECT_EQ(m->List_VideoDevice_tp()[1]->Head_r.Online_b8, 0);
     EXPECT_EQ(m->GetCameraInfo(8, 0)->PlayHandle_u32, handle);
-    // The channel is gone at the next reload: the stop still reaches camwatch, and touches nothing freed.
+    // The channel is gone at the next reload: its stop reaches camwatch then,
+    // and the viewer's later stop sends nothing and touches nothing freed.
     VideoDeviceList one;
     one.push_back(makeDevice(7, 1, u"x"));
     ASSERT_TRUE(m->Save_VideoDevice(one));
+    const size_t before = sent.size();
     m->Refresh();
     EXPECT_FALSE(m->GetCameraInfo(8, 0));
-    const size_t before = sent.size();
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(ntohs(sent.back().to.sin_port), 6000);
+    EXPECT_EQ(testsupport::at<uint16_t>(sent.back().bytes, 10), kSubStopPreview);
     m->StopPreview(handle);
     EXPECT_EQ(sent.size(), before + 2);
-    EXPECT_EQ(ntohs(sent.back().to.sin_port), 6000);
 }
 
 TEST_F(Cameras, NewOnlineCamerasAreThoseNoLocalDeviceMatches) {

@@ -96,4 +96,33 @@ std::optional<fs::path> confinedFile(const fs::path& requested, const fs::path& 
     return resolved;
 }
 
+namespace {
+
+bool lies(const fs::path& file, const fs::path& folder) {
+    auto f = file.begin();
+    for (auto part = folder.begin(); part != folder.end(); ++part, ++f) {
+        if (part->empty()) continue;  // the trailing empty part of "/home/"
+        if (f == file.end() || *f != *part) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> consoleCopySource(const fs::path& requested, uint8_t fileType, std::span<const fs::path> roots) {
+    if (fileType >= kFileTypeCount || !requested.is_absolute()) return std::nullopt;
+    std::error_code ec;
+    const auto resolved = fs::canonical(requested, ec);
+    if (ec || !fs::is_regular_file(resolved, ec) || ec) return std::nullopt;
+    // Both names: the one the depot file will take, and the one of the file read.
+    const auto& kind = kDepotKinds[fileType];
+    if (!acceptsName(kind, requested.filename().string()) || !acceptsName(kind, resolved.filename().string()))
+        return std::nullopt;
+    for (const auto& root : roots) {
+        const auto home = fs::canonical(root, ec);
+        if (!ec && lies(resolved, home)) return requested;
+    }
+    return std::nullopt;
+}
+
 }  // namespace depot

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace depot {
@@ -80,5 +81,13 @@ enum class Presence { MustExist, MayBeMissing };
 // paths are refused (requests carry full paths). The result is canonical.
 std::optional<std::filesystem::path> confinedFile(const std::filesystem::path& requested,
                                                   const std::filesystem::path& folder, Presence presence);
+
+// The file a console asks to have copied into the depot as fileType, when it
+// may be: an existing regular file (links resolved) lying under one of roots
+// (the folders this PC's tree shows to consoles), whose name, and the name of
+// the file a link leads to, end as that kind's files do. The result is the
+// path asked (the depot file takes its name); nullopt for anything else.
+std::optional<std::filesystem::path> consoleCopySource(const std::filesystem::path& requested, uint8_t fileType,
+                                                       std::span<const std::filesystem::path> roots);
 
 }  // namespace depot

@@ -11,6 +11,7 @@
 #include "host/panel/kit/edit.h"
 #include "host/panel/kit/spin_edit.h"
 #include "host/panel/lists/app_list_view.h"
+#include "host/panel/lists/utf16_lines.h"
 #include "host/panel/lists/website_list_view.h"
 #include "host/panel/pages/app_dock_page.h"
 #include "host/panel/pages/web_site_page.h"
@@ -34,6 +35,14 @@ private:
 
 void setText(panel::TEdit& edit, const std::u16string& text) { edit.setText(QString::fromStdU16String(text)); }
 
+// The lists keep a text per line: one with a line break would split into two
+// and shift every site or program after it.
+bool anyBreaksLine(std::initializer_list<const std::u16string*> texts) {
+    for (const auto* t : texts)
+        if (panel::breaksLine(*t)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool ViewerCommandDispatch::addWebSite(const Command& c) {
@@ -47,6 +56,10 @@ bool ViewerCommandDispatch::addWebSite(const Command& c) {
     const uint8_t timed = r.u8();
     const int32_t period = r.i32();
     if (r.failed() || !name || !url || !user || !password) return false;
+    if (anyBreaksLine({&*name, &*url, &*user})) {
+        log_.warn("a console's web site refused: its name, address or user name holds a line break");
+        return true;
+    }
     panel::TWebSitePage* page = links_.webSitePage ? links_.webSitePage() : nullptr;
     if (!page) {
         unwired("web-site page", "a console's new web site");
@@ -91,6 +104,10 @@ bool ViewerCommandDispatch::addApplication(const Command& c) {
     const auto program = readCountedString(r);
     const auto parameters = readCountedString(r);
     if (r.failed() || !name || !program || !parameters) return false;
+    if (anyBreaksLine({&*name, &*program, &*parameters})) {
+        log_.warn("a console's application refused: its name, program or parameters hold a line break");
+        return true;
+    }
     panel::TAppDockPage* page = links_.appDockPage ? links_.appDockPage() : nullptr;
     if (!page) {
         unwired("application page", "a console's new application");

@@ -1,12 +1,13 @@
 #include "host/core/start/background_chooser.h"
 
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/lists/depot_file_list_view.h"
 
 std::optional<std::filesystem::path> selectedPictureOf(const panel::TDepotFileListView* pictures) {
     if (pictures == nullptr) return std::nullopt;
     const auto* tile = dynamic_cast<const panel::TDepotFileItem*>(pictures->SelectedTile());
     if (tile == nullptr || tile->Name_s16p().isEmpty()) return std::nullopt;
-    return std::filesystem::path(tile->Name_s16p().toStdString());
+    return panel::fileNameOf(tile->Name_s16p());
 }
 
 void lendPictureTiles(panel::TWindowPage::Links& links, std::function<panel::TDepotFileListView*()> pictures) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "host/contents/video_device_manager.h"
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/lists/depot_file_list_view.h"
 #include "host/panel/lists/window_list_view.h"
 #include "host/panel/tiles/inputer_list_view.h"
@@ -68,7 +69,7 @@ bool PanelSourceClicks::MediaFilesView_OnItemDblClick(const panel::TDepotFileIte
 }
 
 bool PanelSourceClicks::ImageFilesView_OnItemDblClick(const panel::TDepotFileItem& tile) {
-    const std::filesystem::path file = tile.Name_s16p().toStdString();
+    const std::filesystem::path file = panel::fileNameOf(tile.Name_s16p());
     if (links_.backgroundChooserTakes && links_.backgroundChooserTakes(file)) return true;
     auto* viewer = links_.face ? links_.face->ActivingViewer_tp() : nullptr;
     if (!viewer || tile.Name_s16p().isEmpty()) return false;

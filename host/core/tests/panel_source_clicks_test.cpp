@@ -149,6 +149,22 @@ TEST_F(SourceClicks, AMediaTileStartsClipdeckWithSoundAtHalfVolumeInAnHdSlot) {
     EXPECT_FALSE(face().AddHDCount()) << "the one slot is the clip's";
 }
 
+// Names that are no UTF-8 (Latin-1 bytes) and differ only there: each tile
+// plays its own file, by the very bytes the file system spells it with.
+TEST_F(SourceClicks, TilesOfNamesThatAreNoUtf8PlayTheirOwnFiles) {
+    const auto first = mediaFile("bad\xfe.mp4"), second = mediaFile("bad\xff.mp4");
+    videoList_->Add(first);
+    auto* tile = videoList_->Add(second);
+    ASSERT_EQ(videoList_->ItemCount_n32p(), 2);
+    EXPECT_EQ(videoList_->Paths(), (std::vector<fs::path>{first, second}));
+    doubleClick(*tile);
+    ASSERT_TRUE(waitDelivering([&] { return !logged(logOf("clipdeck"), "arg ").empty(); }));
+    const auto args = fields(logged(logOf("clipdeck"), "arg ").front());
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[2], second.string());
+    EXPECT_TRUE(viewer().Playing_b8p());
+}
+
 TEST_F(SourceClicks, WithoutACurrentViewerNoTileStartsAnything) {
     face().ActiveViewer(-1, false, -1);
     ASSERT_EQ(face().ActivingViewer_tp(), nullptr);

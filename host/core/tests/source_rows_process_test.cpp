@@ -160,6 +160,40 @@ TEST_F(SourceRowsProcess, SitesAreAddedAndAllDeletedAsByTheButtons) {
     EXPECT_EQ(empty->size(), 24u);
 }
 
+// A line break would split a site or program into more lines than it has,
+// and every one after it would read shifted (a name as an address, a
+// password lost): such an edit is refused whole, the next one taken.
+TEST_F(SourceRowsProcess, NamesWithALineBreakAreRefusedAndTheNextEditIsKept) {
+    for (auto name : {u"Evil\r\nName", u"Evil\nName", u"Evil\rName"})
+        subController_->send(wallCommand(529, siteBody(0, name, u"a.com", 0, u"", u"", 0, 30)));
+    subController_->send(wallCommand(529, siteBody(0, u"ok", u"https://two.lines\n.com", 0, u"", u"", 0, 30)));
+    subController_->send(wallCommand(529, siteBody(0, u"ok", u"b.com", 1, u"user\r\n", u"pw", 0, 30)));
+    subController_->send(wallCommand(529, siteBody(0, u"next", u"c.com", 1, u"bob", u"s3cret", 0, 30)));
+    ASSERT_TRUE(subController_->waitFor(kMainCommand, 529, 10s));
+    auto stored = sites();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Name_s16, u"next");
+    EXPECT_EQ(stored[0].Site_s16, u"c.com");
+    EXPECT_EQ(stored[0].UserName_s16, u"bob");
+    EXPECT_EQ(stored[0].Password_s16, u"s3cret");
+
+    for (auto texts : std::vector<std::vector<std::u16string>>{
+             {u"Two\nLines", u"/bin/a", u""}, {u"a", u"/bin/\r\na", u""}, {u"a", u"/bin/a", u"-x\n-y"}}) {
+        common::ByteWriter w;
+        for (const auto& t : texts) writeCountedString(w, t);
+        subController_->send(wallCommand(531, w.take()));
+    }
+    common::ByteWriter good;
+    for (auto text : {u"after", u"/bin/after", u"-n"}) writeCountedString(good, text);
+    subController_->send(wallCommand(531, good.take()));
+    ASSERT_TRUE(subController_->waitFor(kMainCommand, 531, 10s));
+    const auto programs = this->programs();
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].Name_s16, u"after");
+    EXPECT_EQ(programs[0].EXE_s16, u"/bin/after");
+    EXPECT_EQ(programs[0].Param_s16, u"-n");
+}
+
 TEST_F(SourceRowsProcess, ProgramsAreAddedAndDeletedByIndex) {
     for (auto name : {u"gimp", u"xterm"}) {
         common::ByteWriter w;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/base/window_messages.h"
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/kit/shell_change_notify.h"
 #include "platform/log.h"
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 const platform::Log gLog("foldertree");
 
-QString toQString(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString toQString(const fs::path& path) { return fileNameText(path); }
 
 const QIcon& folderIcon(bool root) {
     static const QIcon rootIcon = QFileIconProvider().icon(QFileIconProvider::Drive);

@@ -5,17 +5,10 @@
 #include "common/base/arithmetic_function.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/lists/list_file_io.h"
 #include "host/panel/lists/list_tile_text.h"
-#include "platform/files.h"
-#include "platform/log.h"
 
 namespace panel {
-namespace {
-
-const platform::Log gLog("panel");
-constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
-
-}  // namespace
 
 TAppListItem::TAppListItem(QWidget* owner, int32_t width, int32_t height)
     : TViewTile(owner), EXE_Memo_tm(tileMemo(this)), Param_Memo_tm(tileMemo(this)), Name_Memo_tm(tileMemo(this)) {
@@ -56,6 +49,7 @@ TAppListView::TAppListView(QWidget* owner, Links links) : TTileBox(owner), links
 TAppListView::~TAppListView() {
     OnItemChanged = nullptr;
     OnSelectItem = nullptr;
+    filler_.drop();
     TTileBox::Clear_ViewItem();
 }
 
@@ -85,40 +79,40 @@ void TAppListView::SetParent(QWidget* parent) {
 }
 
 void TAppListView::Load() {
+    filler_.drop();
     TTileBox::Clear_ViewItem();
-    platform::makeFolders(links_.file.parent_path());
-    const auto read = platform::readFile(links_.file, kMaxFileBytes);
-    if (read.status == platform::FileRead::Status::Failed)
-        gLog.warn("cannot read %s: %s", links_.file.c_str(), platform::errorText(read.error).c_str());
-    for (auto& program : decodeAppFile(read.bytes, links_.newId)) {
-        auto* item = Add_ViewItem(program.Name_s16, program.EXE_s16, program.Param_s16, program.AlarmContent_s16,
-                                  kItemWidth, kItemHeight, false);
-        if (item) item->SetProgram(std::move(program));
-    }
+    const auto where = decodesHere(links_.file) ? TTileFiller<RAppProgram>::Where::Here
+                                                : TTileFiller<RAppProgram>::Where::OwnThread;
+    // New ids are drawn on the decoding thread: newId must be safe there.
+    filler_.start(
+        this, where, [file = links_.file, newId = links_.newId] { return decodeAppFile(readListFile(file), newId); },
+        [this](RAppProgram&& program) { addTile(std::move(program)); }, [this] { changed(); });
 }
 
 std::vector<RAppProgram> TAppListView::Programs() const {
     std::vector<RAppProgram> programs;
+    const auto rest = filler_.rest();
+    programs.reserve(static_cast<size_t>(ItemCount_n32p()) + rest.size());
     for (const auto& tile : Snapshot()) programs.push_back(static_cast<const TAppListItem&>(*tile).Program());
+    programs.insert(programs.end(), rest.begin(), rest.end());
     return programs;
 }
 
-bool TAppListView::Save() const {
-    if (const int made = platform::makeFolders(links_.file.parent_path()); made != 0) {
-        gLog.error("cannot create %s: %s", links_.file.parent_path().c_str(), platform::errorText(made).c_str());
-        return false;
-    }
-    const auto bytes = encodeAppFile(Programs());
-    if (const int written = platform::replaceFile(links_.file, bytes); written != 0) {
-        gLog.error("cannot write %s: %s", links_.file.c_str(), platform::errorText(written).c_str());
-        return false;
-    }
-    return true;
+bool TAppListView::Save() const { return writeListFile(links_.file, encodeAppFile(Programs())); }
+
+TAppListItem* TAppListView::addTile(RAppProgram program) {
+    auto tile = makeTile<TAppListItem>(Content(), kItemWidth, kItemHeight);
+    TAppListItem* item = tile.get();
+    item->SetProgram(std::move(program));
+    adopt(std::move(tile));
+    item->Unlock();  // filled already: no worker comes for it
+    return item;
 }
 
 TAppListItem* TAppListView::Add_ViewItem(std::u16string Name_s16i, std::u16string EXE_s16i, std::u16string Param_s16i,
                                          std::u16string AlarmContent_s16i, int32_t ItemWidth_n32i,
                                          int32_t ItemHeight_n32i, bool Save_b8i) {
+    filler_.finish();  // the new program goes after every loaded one
     auto tile = makeTile<TAppListItem>(Content(), ItemWidth_n32i, ItemHeight_n32i);
     TAppListItem* item = tile.get();
     RAppProgram p{links_.newId(), std::move(Name_s16i), std::move(EXE_s16i), std::move(Param_s16i),
@@ -132,12 +126,14 @@ TAppListItem* TAppListView::Add_ViewItem(std::u16string Name_s16i, std::u16strin
 }
 
 void TAppListView::Del_ViewItem(int32_t Index_n32i, bool Save_b8i) {
+    if (Index_n32i >= ItemCount_n32p()) filler_.finish();
     if (!TTileBox::Del_ViewItem(Index_n32i)) return;
     if (Save_b8i) Save();
     changed();
 }
 
 void TAppListView::Clear_ViewItem(bool Save_b8i) {
+    filler_.drop();
     TTileBox::Clear_ViewItem();
     if (Save_b8i) Save();
     changed();

@@ -12,6 +12,7 @@
 
 #include "host/panel/lists/app_list_file.h"
 #include "host/panel/tiles/tile_box.h"
+#include "host/panel/tiles/tile_filler.h"
 
 namespace panel {
 
@@ -56,7 +57,11 @@ public:
     ~TAppListView() override;
 
     void SetParent(QWidget* parent);
+    // As the web sites load: a long file decoded on its own thread (newId
+    // is called there), tiles a slice at a time, Programs() always whole;
+    // adding first makes the rest.
     void Load();
+    bool Loading() const { return filler_.filling(); }
     bool Save() const;
 
     TAppListItem* Add_ViewItem(std::u16string Name_s16i, std::u16string EXE_s16i, std::u16string Param_s16i,
@@ -76,7 +81,9 @@ public:
 private:
     void changed();
     void selectionMoved(TViewTile* tile, bool selected);
+    TAppListItem* addTile(RAppProgram program);
     Links links_;
+    TTileFiller<RAppProgram> filler_;
     std::weak_ptr<TViewTile> shownSelected_;  // what OnSelectItem last reported selected
 };
 

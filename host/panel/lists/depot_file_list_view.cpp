@@ -9,6 +9,7 @@
 
 #include "common/base/window_messages.h"
 #include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/file_name_text.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 #include "platform/files.h"
@@ -28,7 +29,7 @@ constexpr int kStopCheckMs = 200;
 // As long as the main thread may take to come to the message (1001 x 25 ms).
 constexpr auto kApplyWait = std::chrono::milliseconds(25025);
 
-QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString qpath(const fs::path& p) { return fileNameText(p); }
 
 fs::path companionOf(const fs::path& file, std::string_view suffix) {
     return file.parent_path() / "Ext" / (file.filename().string() + std::string(suffix));
@@ -41,7 +42,7 @@ const DepotFileKind kImageFileKind{"picture", kListItemsImages, kImageCompanions
 
 void TDepotFileItem::SetName_s16p(const QString& path) {
     Name_s16m = path;
-    Label_tp()->setText(QString::fromStdString(fs::path(path.toStdString()).filename().string()));
+    Label_tp()->setText(fileNameText(fileNameOf(path).filename()));
 }
 
 TDepotFileListView::TDepotFileListView(QWidget* owner, const DepotFileKind& kind, Settings settings)
@@ -84,7 +85,7 @@ TDepotFileItem* TDepotFileListView::Get_ViewItem(int32_t index) const {
 
 std::vector<fs::path> TDepotFileListView::Paths() const {
     std::vector<fs::path> paths;
-    for (const auto& t : Snapshot()) paths.emplace_back(static_cast<const TDepotFileItem&>(*t).Name_s16p().toStdString());
+    for (const auto& t : Snapshot()) paths.push_back(fileNameOf(static_cast<const TDepotFileItem&>(*t).Name_s16p()));
     return paths;
 }
 

@@ -34,9 +34,14 @@ std::vector<std::u16string> utf16Lines(std::span<const uint8_t> bytes) {
     return lines;
 }
 
+bool breaksLine(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
+
 void appendUtf16Line(std::vector<uint8_t>& out, std::u16string_view line) {
-    const auto b = utf16Bytes(line);
-    out.insert(out.end(), b.begin(), b.end());
+    for (char16_t c : line) {
+        if (c == u'\r' || c == u'\n') c = u' ';
+        out.push_back(static_cast<uint8_t>(c));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+    }
     out.insert(out.end(), {uint8_t{'\r'}, 0, uint8_t{'\n'}, 0});
 }
 

@@ -16,7 +16,11 @@ std::vector<uint8_t> utf16Bytes(std::u16string_view text);
 std::u16string fromUtf16Bytes(std::span<const uint8_t> bytes);
 // Split at LF, a CR before it dropped; a last line without its end still counts.
 std::vector<std::u16string> utf16Lines(std::span<const uint8_t> bytes);
+// A CR or LF inside the line is written as a space: the reader splits at
+// every LF, so a break kept would shift every line after it.
 void appendUtf16Line(std::vector<uint8_t>& out, std::u16string_view line);
+// Whether the text holds a CR or LF, which no line of these files can carry.
+bool breaksLine(std::u16string_view text);
 // ASCII text as UTF-16, and back (empty when a character is not ASCII).
 std::u16string fromAscii(std::string_view text);
 std::string asciiOf(std::u16string_view text);

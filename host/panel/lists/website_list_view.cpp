@@ -7,6 +7,7 @@
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/lists/list_file_io.h"
 #include "host/panel/lists/list_tile_text.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -15,7 +16,16 @@ namespace panel {
 namespace {
 
 const platform::Log gLog("panel");
-constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+// Reads and decodes ti.ifm; safe on any thread (the store only opens).
+std::vector<RWebsiteSite> readSites(const std::filesystem::path& file, const platform::SecretStore* secrets) {
+    auto content = decodeWebsiteFile(readListFile(file), secrets);
+    if (content.plainPasswords > 0)
+        gLog.info("%s: %zu password(s) in clear, sealed at the next save", file.c_str(), content.plainPasswords);
+    if (content.unopened > 0)
+        gLog.warn("%s: %zu password(s) sealed with another key, kept as they are", file.c_str(), content.unopened);
+    return std::move(content.sites);
+}
 
 }  // namespace
 
@@ -92,26 +102,27 @@ void TWebsiteListView::SetParent(QWidget* parent) {
 }
 
 void TWebsiteListView::Load() {
+    const bool had = ItemCount_n32p() > 0 || filler_.filling();
+    filler_.drop();
     TTileBox::Clear_ViewItem();
-    platform::makeFolders(links_.file.parent_path());
-    const auto read = platform::readFile(links_.file, kMaxFileBytes);
-    if (read.status == platform::FileRead::Status::Failed)
-        gLog.warn("cannot read %s: %s", links_.file.c_str(), platform::errorText(read.error).c_str());
-    const auto content = decodeWebsiteFile(read.bytes, links_.secrets);
-    if (content.plainPasswords > 0)
-        gLog.info("%s: %zu password(s) in clear, sealed at the next save", links_.file.c_str(), content.plainPasswords);
-    if (content.unopened > 0)
-        gLog.warn("%s: %zu password(s) sealed with another key, kept as they are", links_.file.c_str(),
-                  content.unopened);
-    for (const auto& site : content.sites) {
-        auto* item = Add_ViewItem(site.Name_s16, site.Site_s16, site.Browser_u8, kItemWidth, kItemHeight, false);
-        if (item) item->SetSite(site);
-    }
+    const auto where = decodesHere(links_.file) ? TTileFiller<RWebsiteSite>::Where::Here
+                                                : TTileFiller<RWebsiteSite>::Where::OwnThread;
+    // One change when the list is whole: one per tile would send the growing
+    // list to the control server a hundred thousand times.
+    filler_.start(
+        this, where, [file = links_.file, secrets = links_.secrets] { return readSites(file, secrets); },
+        [this](RWebsiteSite&& site) { addTile(std::move(site)); },
+        [this, had] {
+            if (had || ItemCount_n32p() > 0) changed();
+        });
 }
 
 std::vector<RWebsiteSite> TWebsiteListView::Sites() const {
     std::vector<RWebsiteSite> sites;
+    const auto rest = filler_.rest();
+    sites.reserve(static_cast<size_t>(ItemCount_n32p()) + rest.size());
     for (const auto& tile : Snapshot()) sites.push_back(static_cast<const TWebsiteListItem&>(*tile).Site());
+    sites.insert(sites.end(), rest.begin(), rest.end());
     return sites;
 }
 
@@ -122,20 +133,22 @@ bool TWebsiteListView::Save() const {
         gLog.error("%s left as it was: a password could not be sealed", links_.file.c_str());
         return false;
     }
-    if (const int made = platform::makeFolders(links_.file.parent_path()); made != 0) {
-        gLog.error("cannot create %s: %s", links_.file.parent_path().c_str(), platform::errorText(made).c_str());
-        return false;
-    }
-    if (const int written = platform::replaceFile(links_.file, *bytes, platform::FileAccess::OwnerOnly); written != 0) {
-        gLog.error("cannot write %s: %s", links_.file.c_str(), platform::errorText(written).c_str());
-        return false;
-    }
-    return true;
+    return writeListFile(links_.file, *bytes, platform::FileAccess::OwnerOnly);
+}
+
+TWebsiteListItem* TWebsiteListView::addTile(RWebsiteSite site) {
+    auto tile = makeTile<TWebsiteListItem>(Content(), kItemWidth, kItemHeight);
+    TWebsiteListItem* item = tile.get();
+    item->SetSite(std::move(site));
+    adopt(std::move(tile));
+    item->Unlock();  // filled already: no worker comes for it
+    return item;
 }
 
 TWebsiteListItem* TWebsiteListView::Add_ViewItem(std::u16string Name_s16i, std::u16string Text_s16i,
                                                  uint8_t Browser_u8i, int32_t ItemWidth_n32i, int32_t ItemHeight_n32i,
                                                  bool Save_b8i) {
+    filler_.finish();  // the new site goes after every loaded one
     auto tile = makeTile<TWebsiteListItem>(Content(), ItemWidth_n32i, ItemHeight_n32i);
     TWebsiteListItem* item = tile.get();
     item->SetName_s16p(std::move(Name_s16i));
@@ -149,13 +162,16 @@ TWebsiteListItem* TWebsiteListView::Add_ViewItem(std::u16string Name_s16i, std::
 }
 
 void TWebsiteListView::Del_ViewItem(int32_t Index_n32i, bool Save_b8i) {
+    if (Index_n32i >= ItemCount_n32p()) filler_.finish();
     if (!TTileBox::Del_ViewItem(Index_n32i)) return;
     if (Save_b8i) Save();
     changed();
 }
 
 void TWebsiteListView::Clear_ViewItem(bool Save_b8i) {
-    if (ItemCount_n32p() == 0) return;
+    const bool loading = filler_.filling();
+    filler_.drop();
+    if (ItemCount_n32p() == 0 && !loading) return;
     TTileBox::Clear_ViewItem();
     if (Save_b8i) Save();
     changed();

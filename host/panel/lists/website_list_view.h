@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/panel/tiles/tile_box.h"
+#include "host/panel/tiles/tile_filler.h"
 #include "host/panel/lists/website_list_file.h"
 
 namespace platform {
@@ -79,7 +80,14 @@ public:
 
     // Giving a parent loads the file; clearing it only detaches.
     void SetParent(QWidget* parent);
+    // A short file is decoded at once and its list is whole on return; a
+    // long one is decoded on a thread of its own. The tiles follow a slice at
+    // a time on the event loop, with one change event when the list is whole.
+    // Sites(), saving and message 206 always hold the whole list (waiting
+    // for a decoding that runs); adding, or deleting a tile not made yet,
+    // first makes the rest.
     void Load();
+    bool Loading() const { return filler_.filling(); }
     // False when the file was left as it was (no folder, a password that would not seal).
     bool Save() const;
 
@@ -99,8 +107,10 @@ public:
 
 private:
     void changed();
+    TWebsiteListItem* addTile(RWebsiteSite site);
     Links links_;
     bool LockChangeEvent_b8m = false;
+    TTileFiller<RWebsiteSite> filler_;
 };
 
 }  // namespace panel

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 const platform::Log gLog("panel");
 constexpr size_t kMaxCachedPicture = 4 * 1024 * 1024;
+constexpr size_t kMaxPictureFile = 512 * 1024 * 1024;
 
 fs::path cacheOf(const fs::path& picture, std::string_view suffix) {
     return picture.parent_path() / "Ext" / (picture.filename().string() + std::string(suffix));
@@ -54,7 +55,17 @@ QString readThumbnailInfo(std::span<const uint8_t> bytes) {
 
 std::optional<RThumbnail> pictureThumbnail(const fs::path& picture) {
     if (auto cached = fromCache(picture)) return cached;
-    QImageReader reader(QString::fromStdString(picture.string()));
+    // Read by its bytes: Qt names files by text, and a name that is no UTF-8
+    // would come back as another (or no) file.
+    const auto bytes = platform::readFile(picture, kMaxPictureFile);
+    if (bytes.status != platform::FileRead::Status::Read) {
+        gLog.warn("%s: cannot be read (%s)", picture.c_str(), platform::errorText(bytes.error).c_str());
+        return std::nullopt;
+    }
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.bytes.data()),
+                                              static_cast<qsizetype>(bytes.bytes.size()));
+    QBuffer device(&data);
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (!full.isValid() || full.isEmpty()) {

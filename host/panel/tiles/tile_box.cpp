@@ -83,7 +83,11 @@ int32_t TTileBox::adopt(TilePtr tile) {
     List_ViewItem_tm.push_back(tile);
     placeTiles(static_cast<size_t>(index));
     tile->show();
-    fitContent();
+    // Grown by the new tile alone: measuring every tile at each add made
+    // loading a long list quadratic.
+    const QRect g = tile->geometry();
+    content_->resize(std::max({content_->width(), viewport()->width(), g.right() + 1}),
+                     std::max(content_->height(), g.bottom() + 1));
     return index;
 }
 

@@ -22,7 +22,7 @@ const platform::Log gLog("viewers");
 
 bool isRegularFile(const std::u16string& file) {
     std::error_code ec;
-    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::toUtf8(file)), ec);
+    return !file.empty() && std::filesystem::is_regular_file(std::filesystem::path(platform::fileNameFromUtf16(file)), ec);
 }
 
 void fillPlayContext(RPlayContext& pc, const ContentRequest& r) {

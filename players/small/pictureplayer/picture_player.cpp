@@ -4,6 +4,7 @@
 
 #include "common/base/player_exit.h"
 #include "platform/log.h"
+#include "platform/session_bus.h"
 #include "platform/window_geometry.h"
 
 namespace pictureplayer {
@@ -59,6 +60,7 @@ int runPicturePlayer(int argc, char** argv) {
         gLog.warn("command line not understood, ending");
         return 0;
     }
+    platform::shutOutSessionBus();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // A picture that does not load: the host hears from the exit code that
