@@ -381,7 +381,7 @@ TEST_P(HostShowsPicture, APictureThatDoesNotOpenShowsWhyAndIsNotSaidToPlay) {
     testsupport::waitFor([&] { look(); return false; }, 1500ms);
     EXPECT_TRUE(players().empty());
     EXPECT_LE(seen.size(), 1u) << "started again";
-    if (GetParam() == PicturePlayer::StandIn) EXPECT_EQ(logged(log, "arg ").size(), 1u);
+    if (GetParam() == PicturePlayer::StandIn) { EXPECT_EQ(logged(log, "arg ").size(), 1u); }
     EXPECT_EQ(viewerSaysPlaying(), false) << "the request is kept, not shown";
 }
 

@@ -97,16 +97,16 @@ TEST_P(PlayerRestart, ComesBackWithTheSameRequestThenShowsWhy) {
             << "start " << handled.size() << " never played";
         if (givenUp()) break;
         EXPECT_TRUE(reportedPlaying());
-        if (row.ending == Ending::Killed) ASSERT_EQ(::kill(next, SIGKILL), 0);
-        if (row.ending == Ending::StopsAnswering) ASSERT_EQ(::kill(next, SIGSTOP), 0);
+        if (row.ending == Ending::Killed) { ASSERT_EQ(::kill(next, SIGKILL), 0); }
+        if (row.ending == Ending::StopsAnswering) { ASSERT_EQ(::kill(next, SIGSTOP), 0); }
         // Gone or silent: once the host knows, nothing is reported as playing
         // until the next player is heard from.
         ASSERT_TRUE(waitDelivering([&] { return !viewer().ShowsContent_b8p(); }, 20s));
         EXPECT_FALSE(reportedPlaying());
-        if (row.ending != Ending::StopsAnswering) EXPECT_FALSE(anyRunning(pids()));
+        if (row.ending != Ending::StopsAnswering) { EXPECT_FALSE(anyRunning(pids())); }
         const size_t before = handled.size();
         waitDelivering([&] {
-            if (!linked() && !givenUp()) EXPECT_FALSE(reportedPlaying()) << "playing before the new player was heard";
+            if (!linked() && !givenUp()) { EXPECT_FALSE(reportedPlaying()) << "playing before the new player was heard"; }
             return givenUp() || pids().size() > before;
         }, 20s);
     }

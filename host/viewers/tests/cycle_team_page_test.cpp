@@ -40,8 +40,9 @@ void click(QWidget& control) {
     const QPoint middle = control.rect().center();
     ASSERT_EQ(top->childAt(control.mapTo(top, middle)), &control)
         << control.objectName().toStdString() << " is covered";
-    if (auto* button = qobject_cast<QAbstractButton*>(&control))
+    if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
         ASSERT_FALSE(button->text().isEmpty()) << control.objectName().toStdString();
+    }
     testsupport::clickLeft(control, middle);
 }
 
