@@ -94,7 +94,7 @@ TEST(OfficeCoverOnTheWall, ChildShowsThePageAndKeepsTheClicks) {
     ASSERT_FALSE(rig.viewers().empty());
     viewers::TWindowViewer& viewer = *rig.viewers()[0];
     const fs::path document = host.path() / "plan.docx";
-    std::ofstream(document) << "not read by the stand-in";
+    std::ofstream(document, std::ios::binary) << std::string("PK\x03\x04", 4) << "not read by the stand-in";  // a zip, as a .docx is
     ASSERT_EQ(viewer.StartPlay_OfficeFile(3, platform::toUtf16(document.string()), false, false),
               viewers::PlayResult::Started);
     auto* proxy = dynamic_cast<const contents::TOfficePlayer*>(viewer.content());

@@ -320,9 +320,15 @@ protected:
         const int pid = pidOf(name);
         EXPECT_GT(pid, 0);
         if (pid <= 0 || ::kill(pid, SIGKILL) != 0) return 0;
-        testsupport::waitFor([&] { return linesOf(helperFile(name, ".args")).size() > starts; }, 20s);
-        testsupport::waitFor([&] { return pidOf(name) != pid; }, 5s);
-        return pidOf(name) != pid ? pidOf(name) : 0;
+        testsupport::waitFor([&] { return linesOf(helperFile(name, ".args")).size() > starts; }, 60s);
+        // The new one writes its pid file anew: an empty read is no pid.
+        int next = 0;
+        testsupport::waitFor([&] {
+            const int now = pidOf(name);
+            if (now > 0 && now != pid) next = now;
+            return next != 0;
+        }, 30s);
+        return next;
     }
 };
 

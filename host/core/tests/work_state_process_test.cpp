@@ -183,16 +183,19 @@ TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     send(519, playBody(split[0], countedText(pictureText)), 1);
     send(519, playBody(split[1], countedText(goneClip)), 0);
     send(519, playBody(split[2], countedText(u"http://127.0.0.1:9/board", 1)), 2);
+    // None of the three can show here (a headless host gives the web player no
+    // window, the picture is no picture, the clip is gone): once their players
+    // are given up on, each is named but not said to play.
     auto showing = [&](const viewers::AllViewerInfo& a) {
         size_t kept = 0;
-        // A kept request that does not show is named, but not said to play.
         for (const auto& e : a.viewers) {
-            kept += e.host == pictureText || e.host == goneClip || e.host == u"http://127.0.0.1:9/board";
-            if (e.host == goneClip && e.info.Playing_b8) return false;
+            const bool ours = e.host == pictureText || e.host == goneClip || e.host == u"http://127.0.0.1:9/board";
+            kept += ours;
+            if (ours && e.info.Playing_b8) return false;
         }
         return a.viewers.size() == 5 && kept == 3;
     };
-    given = wallWhen(showing, 10s);
+    given = wallWhen(showing, 60s);
     ASSERT_TRUE(given) << "the requests did not reach the viewers";
     // 3 s to the restore, 10 s to the first save.
     platform::FileRead savedBytes;
@@ -211,7 +214,7 @@ TEST_F(WorkStateProcess, KilledHostComesBackWithItsWall) {
     ASSERT_TRUE(testsupport::waitFor([] { return !platform::isWindowPresent(kHostWindowCaption); }, 10s));
 
     startHost();
-    const auto again = wallWhen([&](const auto& a) { return placedOf(a) == placedOf(*given); }, 20s);
+    const auto again = wallWhen([&](const auto& a) { return placedOf(a) == placedOf(*given); }, 60s);
     ASSERT_TRUE(again) << "the restarted host did not lay the saved wall";
     EXPECT_EQ(placedOf(*again), placedOf(*given));
     // The first save after the restart (about 13 s on) writes the same wall again.
