@@ -198,6 +198,20 @@ TEST_F(HaloOnWall, AClickAtThePointerReachesTheWindowBelow) {
         << "the click went to the overlay";
 }
 
+TEST_F(HaloOnWall, TheHostHidesAndShowsIt) {
+    start();
+    teach();
+    pointAt("xterm", 500, 300);
+    const Box ibeam = drawnBox(EHaloShape::IBeam, 476, 276);
+    ASSERT_TRUE(testsupport::waitFor([&] { return shownAround(500, 300) == ibeam; }, 10s));
+    const auto halo = platform::findWindow(kPointerOverlayWindowCaption);
+    ASSERT_TRUE(halo);
+    ASSERT_TRUE(platform::postMessage(*halo, kMsgTeachCursor, kVisibilityOrder, kHideOrder));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !shownAround(500, 300); }, 10s)) << "still shown";
+    ASSERT_TRUE(platform::postMessage(*halo, kMsgTeachCursor, kVisibilityOrder, kShowOrder));
+    EXPECT_TRUE(testsupport::waitFor([&] { return shownAround(500, 300) == ibeam; }, 10s)) << "not shown again";
+}
+
 TEST_F(HaloOnWall, RunsOnceAndEndsWithTheHost) {
     const int first = start();
     ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kPointerOverlayWindowCaption); }, 10s));
