@@ -29,4 +29,14 @@ bool keepCursorInside(const CursorBounds& bounds);
 // nullopt without a display.
 std::optional<uint32_t> cursorNameAtom(std::string_view name);
 
+// Where the pointer stands and the name atom of the cursor it shows, as a
+// program that draws the pointer's shape elsewhere needs both at once.
+struct CursorNow {
+    int x = 0;
+    int y = 0;
+    uint32_t nameAtom = 0;  // 0: a cursor without a name
+};
+// nullopt without a display or without the server's cursor names (XFixes 2).
+std::optional<CursorNow> currentCursor();
+
 }  // namespace platform

@@ -73,16 +73,23 @@ private:
     std::unique_ptr<MessagePayload> payload_;
 };
 
-// Bytes another program handed over by copy-data, with its dwData tag.
+// Bytes another program handed over by copy-data, with its dwData tag. A
+// sender that waits for the handler is told when the event is done with:
+// whenDone runs as the event is destroyed, which Qt does right after its
+// delivery (or when it is thrown away undelivered).
 class CopyDataEvent : public QEvent {
 public:
-    CopyDataEvent(uint64_t dwData, std::vector<uint8_t> data);
+    CopyDataEvent(uint64_t dwData, std::vector<uint8_t> data, std::function<void()> whenDone = {});
+    ~CopyDataEvent() override;
+    CopyDataEvent(const CopyDataEvent&) = delete;
+    CopyDataEvent& operator=(const CopyDataEvent&) = delete;
     uint64_t dwData() const { return dwData_; }
     const std::vector<uint8_t>& data() const { return data_; }
 
 private:
     uint64_t dwData_;
     std::vector<uint8_t> data_;
+    std::function<void()> whenDone_;
 };
 
 // Safe from any thread. False (the payload freed at once) when the target is

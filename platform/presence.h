@@ -4,6 +4,7 @@
 // messages and copy-data to. Names live in the kernel's abstract socket
 // namespace (per network namespace), so they die with the process that holds
 // them: a crash never leaves a stale lock or a window nobody answers.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,13 @@ std::optional<int> windowOwnerPid(std::string_view caption);
 // bytes exceed the bound of platform/presence_datagram.h.
 bool postMessage(const RemoteWindow& window, int message, int64_t wParam, int64_t lParam);
 bool copyData(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes);
+// Copy-data that waits, as a sent window message does, until the window's
+// program is done with it: true once its CopyDataEvent was delivered (its
+// handler has run) on the target's thread. False at once when the window is
+// gone; false after timeout when the program did not get to it (its thread
+// hangs), or the window refused it. Blocks the calling thread meanwhile.
+bool copyDataAndWait(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes,
+                     std::chrono::milliseconds timeout);
 
 // A message that reached a window from another process, as the window's
 // receiver thread sees it before posting it on.

@@ -77,6 +77,9 @@ int currentProcessId();
 std::optional<std::filesystem::path> processExecutablePath(int pid);
 // The real user id of the process; nullopt when it is gone.
 std::optional<uint32_t> processUserId(int pid);
+// The memory the process holds in RAM (VmRSS), in KiB; nullopt when it is gone
+// or holds none (a kernel thread, a zombie).
+std::optional<uint64_t> processResidentKiB(int pid);
 uint32_t currentUserId();
 
 // Every program builds its paths from its own executable's folder.

@@ -1,6 +1,7 @@
 #include "platform/cursor.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +91,27 @@ std::optional<uint32_t> cursorNameAtom(std::string_view name) {
         return true;
     });
     return atom;
+}
+
+std::optional<CursorNow> currentCursor() {
+    std::optional<CursorNow> now;
+    pointerDisplay().with([&](Display* d, Window) {
+        // Asked once per process: the server's extensions do not change.
+        static const bool names = [d] {
+            int event = 0, error = 0, major = 0, minor = 0;
+            const bool ok = XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor) &&
+                            major >= 2;
+            if (!ok) gLog.warn("the display has no cursor names (XFixes 2): the current cursor is unknown");
+            return ok;
+        }();
+        if (!names) return false;
+        XFixesCursorImage* image = XFixesGetCursorImage(d);
+        if (!image) return false;
+        now = CursorNow{image->x, image->y, static_cast<uint32_t>(image->atom)};
+        XFree(image);
+        return true;
+    });
+    return now;
 }
 
 }  // namespace platform

@@ -24,8 +24,20 @@ MessageEvent::MessageEvent(int message, int64_t wParam, int64_t lParam,
     assert(isPostableMessage(message));
 }
 
-CopyDataEvent::CopyDataEvent(uint64_t dwData, std::vector<uint8_t> data)
-    : QEvent(static_cast<QEvent::Type>(kCopyDataMessage)), dwData_(dwData), data_(std::move(data)) {}
+CopyDataEvent::CopyDataEvent(uint64_t dwData, std::vector<uint8_t> data, std::function<void()> whenDone)
+    : QEvent(static_cast<QEvent::Type>(kCopyDataMessage)),
+      dwData_(dwData),
+      data_(std::move(data)),
+      whenDone_(std::move(whenDone)) {}
+
+CopyDataEvent::~CopyDataEvent() {
+    if (!whenDone_) return;
+    try {
+        whenDone_();
+    } catch (const std::exception& e) {
+        postLog().error("copy-data answer: %s", e.what());
+    }
+}
 
 bool postMessage(QObject* target, int message, int64_t wParam, int64_t lParam,
                  std::unique_ptr<MessagePayload> payload) {

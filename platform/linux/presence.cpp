@@ -4,6 +4,11 @@
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/presence_datagram.h"
+#include "platform/random.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
 
 namespace platform {
 namespace {
@@ -67,6 +72,31 @@ bool postMessage(const RemoteWindow& window, int message, int64_t wParam, int64_
 
 bool copyData(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes) {
     return sendDatagram(window, presence_wire::encodeCopyData(dwData, bytes), kCopyDataMessage);
+}
+
+bool copyDataAndWait(const RemoteWindow& window, uint64_t dwData, std::span<const uint8_t> bytes,
+                     std::chrono::milliseconds timeout) {
+    // Each call has a socket name of its own, so the token only tells this
+    // sender's answer from a stray datagram.
+    static std::atomic<uint64_t> calls{0};
+    const uint64_t token = platform::randomU64().value_or(0) ^ ++calls;
+    const auto datagram = presence_wire::encodeCopyDataAnswered(dwData, token, bytes);
+    if (!datagram) {
+        presenceLog().warnEvery(std::chrono::seconds(10), "copy-data of %zu bytes to window %s refused: too big",
+                                bytes.size(), window.caption().c_str());
+        return false;
+    }
+    const SendResult result = presence_detail::sendAndAwait(
+        window.address(), *datagram, static_cast<int>(std::clamp<int64_t>(timeout.count(), 0, INT32_MAX)),
+        [token](std::span<const uint8_t> answer) {
+            presence_wire::Datagram d;
+            return presence_wire::decode(answer, d) == presence_wire::Fault::None &&
+                   d.kind == presence_wire::Kind::Answer && static_cast<uint64_t>(d.lParam) == token;
+        });
+    if (result == SendResult::Unanswered || result == SendResult::Full)
+        presenceLog().warnEvery(std::chrono::seconds(10), "window %s did not take copy-data within %lld ms",
+                                window.caption().c_str(), static_cast<long long>(timeout.count()));
+    return result == SendResult::Sent;
 }
 
 }  // namespace platform

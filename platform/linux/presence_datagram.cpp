@@ -18,7 +18,9 @@ uint64_t getLe(std::span<const uint8_t> in, size_t offset, int bytes) {
 bool fitsKind(Kind kind, int32_t message, size_t payloadBytes) {
     switch (kind) {
     case Kind::Post: return isPostableMessage(message) && payloadBytes == 0;
-    case Kind::CopyData: return message == kCopyDataMessage;
+    case Kind::CopyData:
+    case Kind::CopyDataAnswered: return message == kCopyDataMessage;
+    case Kind::Answer: return message == kCopyDataMessage && payloadBytes == 0;
     }
     return false;
 }
@@ -62,11 +64,22 @@ std::optional<std::vector<uint8_t>> encodeCopyData(uint64_t dwData, std::span<co
     return encode(Kind::CopyData, kCopyDataMessage, static_cast<int64_t>(dwData), 0, bytes);
 }
 
+std::optional<std::vector<uint8_t>> encodeCopyDataAnswered(uint64_t dwData, uint64_t token,
+                                                           std::span<const uint8_t> bytes) {
+    return encode(Kind::CopyDataAnswered, kCopyDataMessage, static_cast<int64_t>(dwData),
+                  static_cast<int64_t>(token), bytes);
+}
+
+std::vector<uint8_t> encodeAnswer(uint64_t token) {
+    return *encode(Kind::Answer, kCopyDataMessage, 0, static_cast<int64_t>(token), {});
+}
+
 Fault decode(std::span<const uint8_t> bytes, Datagram& out) {
     if (bytes.size() < kHeadBytes) return Fault::Short;
     if (getLe(bytes, 0, 4) != kMagic) return Fault::Magic;
     const auto kind = static_cast<Kind>(getLe(bytes, 4, 2));
-    if (kind != Kind::Post && kind != Kind::CopyData) return Fault::Kind;
+    if (kind != Kind::Post && kind != Kind::CopyData && kind != Kind::CopyDataAnswered && kind != Kind::Answer)
+        return Fault::Kind;
     const auto message = static_cast<int32_t>(getLe(bytes, 8, 4));
     const uint64_t size = getLe(bytes, 12, 4);
     if (size > kMaxPayloadBytes || size != bytes.size() - kHeadBytes) return Fault::Size;

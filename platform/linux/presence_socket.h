@@ -4,6 +4,7 @@
 #include <sys/un.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,8 +39,13 @@ enum class Credentials { None, Received };
 Socket bindName(const std::string& address, Credentials credentials = Credentials::None);
 bool nameExists(const std::string& address);
 
-enum class SendResult { Sent, Gone, Full, Failed };
+enum class SendResult { Sent, Gone, Full, Failed, Unanswered };
 // Sends one datagram, waiting up to waitMs for room when the receiver's queue is full.
 SendResult sendTo(const std::string& address, std::span<const uint8_t> datagram, int waitMs);
+// Sends one datagram from a socket name of its own and waits, within waitMs in
+// all, for a datagram of this user back that isAnswer accepts: Sent when it
+// came, Unanswered when none did.
+SendResult sendAndAwait(const std::string& address, std::span<const uint8_t> datagram, int waitMs,
+                        const std::function<bool(std::span<const uint8_t>)>& isAnswer);
 
 }  // namespace platform::presence_detail

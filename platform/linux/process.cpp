@@ -346,6 +346,21 @@ std::optional<uint32_t> processUserId(int pid) {
     return std::nullopt;
 }
 
+std::optional<uint64_t> processResidentKiB(int pid) {
+    if (pid <= 0) return std::nullopt;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with("VmRSS:")) continue;
+        std::istringstream fields(line.substr(6));
+        uint64_t kib = 0;
+        std::string unit;
+        if (fields >> kib >> unit && unit == "kB") return kib;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 uint32_t currentUserId() { return static_cast<uint32_t>(::getuid()); }
 
 std::filesystem::path currentExecutablePath() {

@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 
 #include <atomic>
+#include <sys/un.h>
+
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -69,7 +72,7 @@ private:
     void readOne();
     // The sender's pid, or nullopt (counted) when it is not of this user.
     std::optional<int> senderOfThisUser(msghdr& msg);
-    void deliver(const presence_wire::Datagram& d, int senderPid);
+    void deliver(const presence_wire::Datagram& d, int senderPid, const sockaddr_un& from, socklen_t fromLength);
     void drop(presence_wire::Fault fault, size_t bytes);
 
     const std::string caption_;
@@ -107,7 +110,10 @@ void Receiver::run() {
 void Receiver::readOne() {
     iovec data{buffer_.data(), buffer_.size()};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    sockaddr_un from{};
     msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
     msg.msg_iov = &data;
     msg.msg_iovlen = 1;
     msg.msg_control = control;
@@ -126,8 +132,10 @@ void Receiver::readOne() {
     if (size > buffer_.size()) return drop(presence_wire::Fault::Size, size);
     presence_wire::Datagram d;
     const auto fault = presence_wire::decode(std::span(buffer_.data(), size), d);
+    if (fault == presence_wire::Fault::None && d.kind == presence_wire::Kind::Answer)
+        return drop(presence_wire::Fault::Kind, size);  // answers go to senders, never to a window
     if (fault != presence_wire::Fault::None) return drop(fault, size);
-    deliver(d, *senderPid);
+    deliver(d, *senderPid, from, msg.msg_namelen);
 }
 
 // Abstract socket names carry no permissions: any process in the network
@@ -145,9 +153,17 @@ std::optional<int> Receiver::senderOfThisUser(msghdr& msg) {
     return std::nullopt;
 }
 
-void Receiver::deliver(const presence_wire::Datagram& d, int senderPid) {
+// The name the kernel gave a waiting sender's socket (abstract), or nullopt.
+std::optional<std::string> answerAddress(const sockaddr_un& from, socklen_t length) {
+    const size_t nameAt = offsetof(sockaddr_un, sun_path);
+    if (length <= nameAt + 1 || length > sizeof from || from.sun_path[0] != '\0') return std::nullopt;
+    return std::string(from.sun_path + 1, length - nameAt - 1);
+}
+
+void Receiver::deliver(const presence_wire::Datagram& d, int senderPid, const sockaddr_un& from,
+                       socklen_t fromLength) {
+    const bool copy = d.kind == presence_wire::Kind::CopyData || d.kind == presence_wire::Kind::CopyDataAnswered;
     if (admit_) {
-        const bool copy = d.kind == presence_wire::Kind::CopyData;
         const IncomingMessage incoming{copy ? kCopyDataMessage : d.message, d.wParam, d.lParam,
                                        copy ? d.payload.size() : 0, senderPid};
         if (!admit_(incoming)) {
@@ -156,9 +172,16 @@ void Receiver::deliver(const presence_wire::Datagram& d, int senderPid) {
         }
     }
     QEvent* event = nullptr;
-    if (d.kind == presence_wire::Kind::CopyData)
+    std::function<void()> answer;
+    if (d.kind == presence_wire::Kind::CopyDataAnswered) {
+        if (const auto to = answerAddress(from, fromLength))
+            answer = [to = *to, token = static_cast<uint64_t>(d.lParam)] {
+                presence_detail::sendTo(to, presence_wire::encodeAnswer(token), 0);
+            };
+    }
+    if (copy)
         event = new CopyDataEvent(static_cast<uint64_t>(d.wParam),
-                                  std::vector<uint8_t>(d.payload.begin(), d.payload.end()));
+                                  std::vector<uint8_t>(d.payload.begin(), d.payload.end()), std::move(answer));
     else
         event = new MessageEvent(d.message, d.wParam, d.lParam);
     QCoreApplication::postEvent(target_, event);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -413,6 +414,90 @@ TEST(WindowPresence, AdmissionSeesEachMessageAndItsSenderBeforeItIsPosted) {
     EXPECT_EQ(seen[1].bytes, 12u);
     EXPECT_EQ(seen[2].lParam, -10000);
     EXPECT_EQ(seen[3].senderPid, ::getpid());
+}
+
+// Copy-data that waits for the handler, as a sent window message did: a
+// program whose thread hangs must count as not answering.
+TEST(WaitedCopyData, ReturnsOnceTheHandlerHasRun) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder);
+    ASSERT_TRUE(window);
+    const auto peer = platform::findWindow(caption);
+    ASSERT_TRUE(peer);
+    const auto data = patternBytes(76);
+    auto sent = std::async(std::launch::async, [&] { return platform::copyDataAndWait(*peer, 3, data, 20s); });
+    // The event waits for this thread's loop: no answer before it is delivered.
+    EXPECT_EQ(sent.wait_for(300ms), std::future_status::timeout);
+    ASSERT_TRUE(platformtest::waitDelivering(
+        [&] { return sent.wait_for(0s) == std::future_status::ready; }, 10s));
+    EXPECT_TRUE(sent.get());
+    ASSERT_EQ(recorder.got.size(), 1u);
+    EXPECT_TRUE(recorder.got[0].copy);
+    EXPECT_EQ(recorder.got[0].wParam, 3);
+    EXPECT_EQ(recorder.got[0].data, data);
+}
+
+TEST(WaitedCopyData, FailsWhenTheTargetDoesNotGetToIt) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder);
+    ASSERT_TRUE(window);
+    const auto peer = platform::findWindow(caption);
+    ASSERT_TRUE(peer);
+    EXPECT_FALSE(platform::copyDataAndWait(*peer, 0, patternBytes(12), 300ms));
+    // Delivered late, the answer finds nobody waiting and harms nothing.
+    ASSERT_TRUE(platformtest::waitDelivering([&] { return recorder.got.size() == 1; }, 10s));
+}
+
+TEST(WaitedCopyData, FailsAtOnceWhenTheWindowIsGone) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder);
+    ASSERT_TRUE(window);
+    const auto peer = platform::findWindow(caption);
+    ASSERT_TRUE(peer);
+    window.reset();
+    auto sent = std::async(std::launch::async, [&] { return platform::copyDataAndWait(*peer, 0, patternBytes(12), 60s); });
+    ASSERT_EQ(sent.wait_for(20s), std::future_status::ready) << "waited for a window that is gone";
+    EXPECT_FALSE(sent.get());
+}
+
+TEST(WaitedCopyData, RefusedIsNotAnswered) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder,
+                                                  [](const platform::IncomingMessage&) { return false; });
+    ASSERT_TRUE(window);
+    const auto peer = platform::findWindow(caption);
+    ASSERT_TRUE(peer);
+    auto sent = std::async(std::launch::async, [&] { return platform::copyDataAndWait(*peer, 0, patternBytes(12), 500ms); });
+    ASSERT_TRUE(platformtest::waitDelivering([&] { return sent.wait_for(0s) == std::future_status::ready; }, 10s));
+    EXPECT_FALSE(sent.get());
+    EXPECT_EQ(window->refused(), 1u);
+    EXPECT_TRUE(recorder.got.empty());
+}
+
+// An answer is for a waiting sender: sent to a window it is dropped.
+TEST(WaitedCopyData, AnAnswerSentToAWindowIsDropped) {
+    platformtest::app();
+    Recorder recorder;
+    const std::string caption = uniqueName("window");
+    auto window = platform::WindowPresence::claim(caption, &recorder);
+    ASSERT_TRUE(window);
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un addr{};
+    const socklen_t length = abstractAddress("wall/window/" + caption, addr);
+    const auto answer = wire::encodeAnswer(1);
+    ASSERT_EQ(::sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&addr), length),
+              static_cast<ssize_t>(answer.size()));
+    ::close(fd);
+    ASSERT_TRUE(platformtest::waitDelivering([&] { return window->dropped() == 1; }, 10s));
+    EXPECT_TRUE(recorder.got.empty());
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "host/core/port/qfw_message_manager.h"
+#include "host/core/start/case_caller_messages.h"
 #include "host/core/start/case_pages.h"
+#include "host/core/start/main_form.h"
 #include "host/core/start/message_box_form.h"
 #include "host/core/depot/material_depot_manager.h"
 #include "host/core/port/panel_list_routes.h"
@@ -95,6 +97,11 @@ void WallHost::createCaseList() {
     };
     caseList_->Refresh();
     createCasePages();
+    // The HTTP case caller's heartbeats and calls, by copy-data to the main window.
+    routeCaseCaller(mainForm_->messages(), [this] { return cases_->CaseInfoList(); }, [this](uint64_t id) {
+        return casesPage_ && casesPage_->SelectCase(id) &&
+               casesPage_->PreviewCasesView_OnItemDblClick(casesPage_->Cases().ItemIndex_n32p());
+    });
     // The push runs on the port's own thread; the list is the main thread's.
     commandPort_->RegisterLoginPush(ELoginPush::PreviewCaseList, [list] {
         QMetaObject::invokeMethod(list.data(), [list] {
