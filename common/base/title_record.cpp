@@ -92,6 +92,17 @@ std::optional<RScrollTitle_Info> readTitleRecord(ByteReader& r) {
     return t;
 }
 
+bool sameShownTitle(const RScrollTitle_Info& a, const RScrollTitle_Info& b) {
+    return a.Act_r.ID_u32 == b.Act_r.ID_u32 && a.Act_r.Speed_u8 == b.Act_r.Speed_u8 &&
+           a.Act_r.TowordKind_u8 == b.Act_r.TowordKind_u8 && a.Act_r.Area_r == b.Act_r.Area_r &&
+           a.Font_r.Head_r.Color_n32 == b.Font_r.Head_r.Color_n32 &&
+           a.Font_r.Head_r.Size_u16 == b.Font_r.Head_r.Size_u16 &&
+           a.Font_r.Head_r.Toword_u8 == b.Font_r.Head_r.Toword_u8 && a.Font_r.Name_pc16 == b.Font_r.Name_pc16 &&
+           a.BGPanel_r.Show_b8 == b.BGPanel_r.Show_b8 &&
+           a.BGPanel_r.AlphaBlendValue_u8 == b.BGPanel_r.AlphaBlendValue_u8 &&
+           a.BGPanel_r.Color_n32 == b.BGPanel_r.Color_n32 && a.Title_pc16 == b.Title_pc16;
+}
+
 const char* titleOutOfBounds(const RScrollTitle_Info& title) {
     const TRect& a = title.Act_r.Area_r;
     for (const int32_t edge : {a.Left, a.Top, a.Right, a.Bottom})

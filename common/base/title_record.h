@@ -61,6 +61,10 @@ struct RScrollTitle_Info {
     bool operator==(const RScrollTitle_Info&) const = default;
 };
 
+// Whether two titles look the same on the wall: every shown field, not the
+// idle bytes, the name or whether it is in use (operator== counts those).
+bool sameShownTitle(const RScrollTitle_Info& a, const RScrollTitle_Info& b);
+
 // The fixed part of a record (act, font head, panel, three lengths).
 constexpr size_t kTitleRecordFixedSize = 46;
 // Longest string a u16 length can carry with its NUL.

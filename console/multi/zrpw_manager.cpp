@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/base/message.h"
+#include "common/base/utf16_bytes.h"
 #include "common/base/window_messages.h"
 #include "common/net/multicast_socket.h"
 #include "console/multi/host_list_file.h"
@@ -17,23 +18,6 @@ constexpr size_t kMaxHostListBytes = 16u << 20;
 constexpr uint16_t kDiscoveryMarkAt14 = 9000;
 constexpr uint8_t kDiscoveryMarkAt13 = 13;
 constexpr int32_t kDiscoveryBufferBytes = 65536;
-
-std::vector<uint8_t> utf16Bytes(std::u16string_view s) {
-    std::vector<uint8_t> out;
-    out.reserve(s.size() * 2);
-    for (char16_t c : s) {
-        out.push_back(static_cast<uint8_t>(c & 0xFF));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return out;
-}
-
-std::optional<std::u16string> utf16Of(std::span<const uint8_t> b) {
-    if (b.size() % 2) return std::nullopt;
-    std::u16string out;
-    for (size_t i = 0; i < b.size(); i += 2) out.push_back(static_cast<char16_t>(b[i] | b[i + 1] << 8));
-    return out;
-}
 
 uint64_t answerHostId(const DiscoveryAnswer& a) {
     uint64_t id = 0;
@@ -192,7 +176,7 @@ void TZRPWManager::openPasswords(std::vector<PZRPWInfo>& hosts) {
         // Without the marker: an earlier console's clear password, sealed at the next save.
         if (!platform::SecretStore::isSealed(text)) continue;
         const auto plain = secrets().open(text);
-        const auto password = plain ? utf16Of(*plain) : std::nullopt;
+        const auto password = plain ? common::utf16FromLeBytes(*plain) : std::nullopt;
         if (!password) {
             log_.warn("password of host %s cannot be opened with this user's key: kept sealed",
                       platform::toUtf8(host->Addr_pc16).c_str());
@@ -262,7 +246,7 @@ bool TZRPWManager::saveLocked(std::span<const PZRPWInfo> list) {
     const platform::SecretStore* store = anyClear ? &secrets() : nullptr;
     const auto bytes = encodeHostList(list, [&](const RZRPWInfo& host) -> std::u16string {
         if (host.Password_pc16.empty()) return host.SealedPassword_pc16;
-        const auto sealed = store->seal(utf16Bytes(host.Password_pc16));
+        const auto sealed = store->seal(common::utf16LeBytes(host.Password_pc16));
         if (!sealed) {
             sealFailed = true;
             return {};

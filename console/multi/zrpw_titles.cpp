@@ -30,15 +30,7 @@ std::vector<common::RScrollTitle_Info> TZRPWManager::DecodeScrollTitlesData(std:
 int TZRPWManager::CompareTitle(const common::RScrollTitle_Info& a, const common::RScrollTitle_Info& b) {
     // Not operator==: the idle bytes and the two fields the form follows
     // apart (shown, name) do not count here.
-    const bool same = a.Act_r.ID_u32 == b.Act_r.ID_u32 && a.Act_r.Speed_u8 == b.Act_r.Speed_u8 &&
-                      a.Act_r.TowordKind_u8 == b.Act_r.TowordKind_u8 && a.Act_r.Area_r == b.Act_r.Area_r &&
-                      a.Font_r.Head_r.Color_n32 == b.Font_r.Head_r.Color_n32 &&
-                      a.Font_r.Head_r.Size_u16 == b.Font_r.Head_r.Size_u16 &&
-                      a.Font_r.Head_r.Toword_u8 == b.Font_r.Head_r.Toword_u8 && a.Font_r.Name_pc16 == b.Font_r.Name_pc16 &&
-                      a.BGPanel_r.Show_b8 == b.BGPanel_r.Show_b8 &&
-                      a.BGPanel_r.AlphaBlendValue_u8 == b.BGPanel_r.AlphaBlendValue_u8 &&
-                      a.BGPanel_r.Color_n32 == b.BGPanel_r.Color_n32 && a.Title_pc16 == b.Title_pc16;
-    return same ? 0 : 1;
+    return common::sameShownTitle(a, b) ? 0 : 1;
 }
 
 void TZRPWManager::UpdateScrollTitles(RZRPWInfo& record, std::vector<common::RScrollTitle_Info> list) {

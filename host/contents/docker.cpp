@@ -37,17 +37,8 @@ TDocker::TDocker(const ProxyEnvironment& env)
       captureWidth_(env.dockerCaptureWidth),
       captureKind_(env.captureKind),
       language_(env.language),
-      keeper_(env.launcher, {"docked program", "", [this] { return redock(); },
-                             [this](const std::string& why) {
-                                 if (owner_) owner_->contentLost(this, platform::toUtf16(why));
-                             },
-                             [this] {
-                                 if (owner_) owner_->contentBack(this);
-                             },
-                             [this](const std::string& why) {
-                                 if (owner_) owner_->contentGaveUp(this, platform::toUtf16(why));
-                             },
-                             false}) {
+      keeper_(env.launcher, {"docked program", "", [this] { return redock(); }, {}, {}, {}, false},
+              reportsToViewer([this] { return owner_; }, this)) {
     monitor_.setInterval(1000);
     QObject::connect(&monitor_, &QTimer::timeout, this, [this] { monitorStep(); });
     id_ = registerDockerInbox({[this] { SwitchDockMode(); }, [this](const QImage& image) { showCapture(image); }});

@@ -48,16 +48,8 @@ TImageShower::TImageShower(ProxyEnvironment env)
                    child_ = env_.launcher ? env_.launcher->start(kPicturePlayerProgram, platform::fileNameFromUtf16(commandLine()))
                                           : RStartedChild{};
                    return child_;
-               },
-               [this](const std::string& why) {
-                   if (viewer_) viewer_->contentLost(this, platform::toUtf16(why));
-               },
-               [this] {
-                   if (viewer_) viewer_->contentBack(this);
-               },
-               [this](const std::string& why) {
-                   if (viewer_) viewer_->contentGaveUp(this, platform::toUtf16(why));
-               }}) {
+               }},
+              reportsToViewer([this] { return viewer_; }, this)) {
     // The player draws into this window: it must be a native one of its own.
     setAttribute(Qt::WA_NativeWindow);
 }

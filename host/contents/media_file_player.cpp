@@ -41,11 +41,10 @@ TMediaFilePlayer::TMediaFilePlayer(viewers::TWindowViewer& owner, ProxyEnvironme
     : owner_(owner),
       env_(std::move(env)),
       userToken_(env_.launcher ? env_.launcher->nextUserToken() : 0),
-      keeper_(env_.launcher, {"clipdeck of viewer " + std::to_string(owner.ID_u64p()), "the file does not open",
-                              [this] { return relaunch(); },
-                              [this](const std::string& why) { owner_.contentLost(this, platform::toUtf16(why)); },
-                              [this] { owner_.contentBack(this); },
-                              [this](const std::string& why) { owner_.contentGaveUp(this, platform::toUtf16(why)); }}) {}
+      keeper_(env_.launcher,
+              {"clipdeck of viewer " + std::to_string(owner.ID_u64p()), "the file does not open",
+               [this] { return relaunch(); }},
+              reportsToViewer([this] { return &owner_; }, this)) {}
 
 TMediaFilePlayer::~TMediaFilePlayer() { Stop(); }
 

@@ -158,16 +158,8 @@ private:
 
 TOfficePlayer::TOfficePlayer(TOfficePlayerSet& set)
     : set_(set),
-      keeper_(set.links().launcher, {"docplayer", "the document does not convert", [this] { return relaunch(); },
-                                     [this](const std::string& why) {
-                                         if (viewer_) viewer_->contentLost(this, platform::toUtf16(why));
-                                     },
-                                     [this] {
-                                         if (viewer_) viewer_->contentBack(this);
-                                     },
-                                     [this](const std::string& why) {
-                                         if (viewer_) viewer_->contentGaveUp(this, platform::toUtf16(why));
-                                     }}) {
+      keeper_(set.links().launcher, {"docplayer", "the document does not convert", [this] { return relaunch(); }},
+              reportsToViewer([this] { return viewer_; }, this)) {
     set_.add(this);
 }
 

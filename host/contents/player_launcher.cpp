@@ -3,10 +3,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/viewers/viewer/window_viewer.h"
 #include "platform/log.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace contents {
+
+KeeperReports reportsToViewer(std::function<viewers::TWindowViewer*()> viewer, const viewers::ViewerContent* content) {
+    return {[viewer, content](const std::string& why) {
+                if (auto* v = viewer()) v->contentLost(content, platform::toUtf16(why));
+            },
+            [viewer, content] {
+                if (auto* v = viewer()) v->contentBack(content);
+            },
+            [viewer, content](const std::string& why) {
+                if (auto* v = viewer()) v->contentGaveUp(content, platform::toUtf16(why));
+            }};
+}
+
 namespace {
 const platform::Log gLog("launcher");
 // The reaper looks this often; ending a child that ignored its quit waits at

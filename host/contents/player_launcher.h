@@ -19,6 +19,11 @@
 
 #include "common/base/player_exit.h"
 
+namespace viewers {
+class TWindowViewer;
+class ViewerContent;
+}  // namespace viewers
+
 namespace contents {
 
 // One child this host started: its pid and the kernel's start time, which tell
@@ -93,6 +98,17 @@ private:
 // pauses, and gives up after the last. Every proxy keeps its player through
 // one of these. The hooks run on the main thread from the keeper's timer; a
 // hook may not destroy the keeper (the viewer's stand-in is shown later).
+// What a keeper tells about its player: lost (nothing shows until it is
+// back), back (the restarted player was heard from), given up (no try left).
+struct KeeperReports {
+    std::function<void(const std::string& why)> lost;
+    std::function<void()> back;
+    std::function<void(const std::string& why)> gaveUp;
+};
+// The reports told, as coming from content, to the viewer that viewer()
+// names at the time (none: untold).
+KeeperReports reportsToViewer(std::function<viewers::TWindowViewer*()> viewer, const viewers::ViewerContent* content);
+
 class TPlayerKeeper {
 public:
     struct Hooks {
@@ -107,6 +123,8 @@ public:
         bool answers = true;
     };
     TPlayerKeeper(const TPlayerLauncher* launcher, Hooks hooks);
+    TPlayerKeeper(const TPlayerLauncher* launcher, Hooks hooks, KeeperReports reports)
+        : TPlayerKeeper(launcher, withReports(std::move(hooks), std::move(reports))) {}
     ~TPlayerKeeper();
     TPlayerKeeper(const TPlayerKeeper&) = delete;
     TPlayerKeeper& operator=(const TPlayerKeeper&) = delete;
@@ -125,6 +143,12 @@ public:
     const RStartedChild& child() const { return child_; }
 
 private:
+    static Hooks withReports(Hooks hooks, KeeperReports reports) {
+        hooks.lost = std::move(reports.lost);
+        hooks.back = std::move(reports.back);
+        hooks.gaveUp = std::move(reports.gaveUp);
+        return hooks;
+    }
     void look();
     void ended(const std::string& why, bool final);
     void tryAgain();

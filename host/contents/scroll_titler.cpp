@@ -24,17 +24,6 @@ constexpr std::chrono::milliseconds kAfterStart{500};
 // again this much later, so the log is not filled with the same failure.
 constexpr std::chrono::seconds kAfterFailedStart{30};
 
-bool sameShown(const RScrollTitle_Info& a, const RScrollTitle_Info& b) {
-    return a.Act_r.ID_u32 == b.Act_r.ID_u32 && a.Act_r.Speed_u8 == b.Act_r.Speed_u8 &&
-           a.Act_r.TowordKind_u8 == b.Act_r.TowordKind_u8 && a.Act_r.Area_r == b.Act_r.Area_r &&
-           a.Font_r.Head_r.Color_n32 == b.Font_r.Head_r.Color_n32 &&
-           a.Font_r.Head_r.Size_u16 == b.Font_r.Head_r.Size_u16 &&
-           a.Font_r.Head_r.Toword_u8 == b.Font_r.Head_r.Toword_u8 && a.Font_r.Name_pc16 == b.Font_r.Name_pc16 &&
-           a.BGPanel_r.Show_b8 == b.BGPanel_r.Show_b8 &&
-           a.BGPanel_r.AlphaBlendValue_u8 == b.BGPanel_r.AlphaBlendValue_u8 &&
-           a.BGPanel_r.Color_n32 == b.BGPanel_r.Color_n32 && a.Title_pc16 == b.Title_pc16;
-}
-
 }  // namespace
 
 TScrollTitler::TScrollTitler(Settings settings, Links links)
@@ -194,7 +183,7 @@ std::optional<TScrollTitler::Info> TScrollTitler::GetScrollTitle_Copy(uint32_t i
     return std::nullopt;
 }
 
-int TScrollTitler::CompareTitle(const Info* a, const Info* b) { return a && b && sameShown(*a, *b) ? 0 : 1; }
+int TScrollTitler::CompareTitle(const Info* a, const Info* b) { return a && b && common::sameShownTitle(*a, *b) ? 0 : 1; }
 
 bool TScrollTitler::TitleScrolling() const {
     std::lock_guard lock(mutex_);

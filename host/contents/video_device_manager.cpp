@@ -1,5 +1,4 @@
 #include "host/contents/video_device_manager.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "common/base/arithmetic_function.h"
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/base/utf16_bytes.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -19,23 +19,6 @@ constexpr size_t kMaxDeviceFileBytes = 16u << 20;
 bool sameCamera(const RVideoDevice& a, const RVideoDevice& b) {
     return a.Head_r.IPValue_u32 == b.Head_r.IPValue_u32 && a.Head_r.Port_u16 == b.Head_r.Port_u16 &&
            a.Head_r.DeviceKind_e16 == b.Head_r.DeviceKind_e16;
-}
-
-std::vector<uint8_t> utf16Bytes(std::u16string_view s) {
-    std::vector<uint8_t> out;
-    out.reserve(s.size() * 2);
-    for (char16_t c : s) {
-        out.push_back(static_cast<uint8_t>(c & 0xFF));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return out;
-}
-
-std::optional<std::u16string> utf16Of(std::span<const uint8_t> b) {
-    if (b.size() % 2) return std::nullopt;
-    std::u16string out;
-    for (size_t i = 0; i < b.size(); i += 2) out.push_back(static_cast<char16_t>(b[i] | b[i + 1] << 8));
-    return out;
 }
 
 std::vector<uint8_t> withHead(uint8_t mainType, uint16_t subType, uint16_t receiver, std::span<const uint8_t> body,
@@ -59,7 +42,7 @@ struct SealContext {
 std::u16string sealedPassword(const RVideoDevice& d, const void* context) {
     auto* c = static_cast<SealContext*>(const_cast<void*>(context));
     if (d.Password_pc16.empty()) return d.SealedPassword_;
-    const auto sealed = c->secrets->seal(utf16Bytes(d.Password_pc16));
+    const auto sealed = c->secrets->seal(common::utf16LeBytes(d.Password_pc16));
     if (!sealed) {
         c->failed = true;
         return {};
@@ -152,7 +135,7 @@ void TVideoDeviceManager::openPasswords(VideoDeviceList& list) {
         const std::string text = platform::toUtf8(d->Password_pc16);
         if (!platform::SecretStore::isSealed(text)) continue;  // an earlier clear one: sealed at the next save
         const auto plain = secrets().open(text);
-        const auto password = plain ? utf16Of(*plain) : std::nullopt;
+        const auto password = plain ? common::utf16FromLeBytes(*plain) : std::nullopt;
         if (!password) {
             log_.warn("password of device %llu cannot be opened with this user's key: kept sealed",
                       static_cast<unsigned long long>(d->Head_r.DeviceID_u64));

@@ -98,11 +98,7 @@ public:
     TWebToolbar& toolbar() { return *toolbar_; }
     TContentCover& cover() { return *CoverPanel_tm; }
     // What the keeper of its player tells the content that holds this viewer.
-    struct PlayerReports {
-        std::function<void(const std::string&)> lost;
-        std::function<void()> back;
-        std::function<void(const std::string&)> gaveUp;
-    };
+    using PlayerReports = KeeperReports;
     void setPlayerReports(PlayerReports reports) { reports_ = std::move(reports); }
     const TPlayerKeeper& keeper() const { return keeper_; }
 

@@ -18,9 +18,7 @@ bool TWebViewerContent::start(viewers::TWindowViewer& viewer, const viewers::Con
     }
     refusal_ = viewers::PlayResult::ContentFailed;
     proxy_ = std::make_unique<TWebViewer>(&viewer, services_);
-    proxy_->setPlayerReports({[this, &viewer](const std::string& why) { viewer.contentLost(this, platform::toUtf16(why)); },
-                              [this, &viewer] { viewer.contentBack(this); },
-                              [this, &viewer](const std::string& why) { viewer.contentGaveUp(this, platform::toUtf16(why)); }});
+    proxy_->setPlayerReports(reportsToViewer([&viewer] { return &viewer; }, this));
     // Behind whatever else the viewer holds, the cover still over the page.
     proxy_->cover().lower();
     proxy_->lower();

@@ -1,16 +1,10 @@
 #include "host/panel/lists/utf16_lines.h"
 
+#include "common/base/utf16_bytes.h"
+
 namespace panel {
 
-std::vector<uint8_t> utf16Bytes(std::u16string_view text) {
-    std::vector<uint8_t> b;
-    b.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        b.push_back(static_cast<uint8_t>(c));
-        b.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return b;
-}
+std::vector<uint8_t> utf16Bytes(std::u16string_view text) { return common::utf16LeBytes(text); }
 
 std::u16string fromUtf16Bytes(std::span<const uint8_t> b) {
     std::u16string text;
