@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/base/percent_decoding.h"
 #include "platform/text.h"
 
 namespace common {
@@ -21,29 +22,6 @@ bool startsWithNoCase(std::u16string_view text, std::string_view prefix) {
         if (c != static_cast<char16_t>(prefix[i])) return false;
     }
     return true;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        const int hi = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    return out;
 }
 
 bool inside(const fs::path& file, const fs::path& folder) {
@@ -66,7 +44,7 @@ EWebAddress checkFileAddress(std::u16string_view url, const fs::path& depot) {
     rest = rest.substr(0, rest.find_first_of("?#"));
     // The engine takes a backslash for a separator: no path may hold one.
     if (rest.empty() || rest[0] != '/' || rest.find('\\') != std::string::npos) return EWebAddress::Malformed;
-    const auto decoded = percentDecoded(rest);
+    const auto decoded = percentDecoded(rest, BadEscape::Refuse);
     if (!decoded) return EWebAddress::Malformed;
     if (decoded->find('\0') != std::string::npos || decoded->find('\\') != std::string::npos)
         return EWebAddress::Malformed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/base/percent_decoding.h"
 #include "common/base/record_store.h"
 #include "host/core/start/host_paths.h"
 #include "host/viewers/cases/preview_case_info.h"
@@ -44,13 +45,6 @@ RHttpAnswer fileAnswer(const std::filesystem::path& file, std::string contentTyp
     return a;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -72,20 +66,7 @@ std::vector<viewers::RPreviewCaseInfo> readCases(const std::filesystem::path& ca
 }  // namespace
 
 std::string percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return *common::percentDecoded(text, common::BadEscape::Keep);
 }
 
 std::optional<std::filesystem::path> confinedFile(const std::filesystem::path& folder, std::string_view relative) {
