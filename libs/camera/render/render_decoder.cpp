@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "libs/camera/include/camstream.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
 #include "libs/camera/util/logger.h"
 
 namespace camrender {
@@ -93,29 +97,44 @@ int32_t RenderDecoder::inputData(const uint8_t* data, uint32_t size) {
     mediabridge::DecodedPicture picture;
     const uint32_t payload = head->unitLength - CAM_UNIT_HEAD_BYTES;
     decoder_->decodeVideo(data + CAM_UNIT_HEAD_BYTES, static_cast<int32_t>(payload), picture);
-    if (picture.width > 0 && picture.height > 0) showLocked(picture);
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide || picture.height > kMaxSide) return 0;
+    keepLocked(picture);
+    drawLocked();
     return 0;
 }
 
-void RenderDecoder::showLocked(const mediabridge::DecodedPicture& picture) {
-    const int w = picture.width, h = picture.height;
-    if (w > kMaxSide || h > kMaxSide) return;
-    scaler_.reset(sws_getCachedContext(scaler_.release(), w, h, static_cast<AVPixelFormat>(picture.pixelFormat), w, h,
-                                       AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr));
-    if (!scaler_) return;
-    last_.resize(static_cast<size_t>(w) * h * 3);
-    uint8_t* dst[4] = {last_.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {w * 3, 0, 0, 0};
+void RenderDecoder::keepLocked(const mediabridge::DecodedPicture& picture) {
+    const auto format = static_cast<AVPixelFormat>(picture.pixelFormat);
+    if (!last_ || last_->width != picture.width || last_->height != picture.height || last_->format != format) {
+        last_.reset(av_frame_alloc());
+        if (!last_) return;
+        last_->width = picture.width;
+        last_->height = picture.height;
+        last_->format = format;
+        if (av_frame_get_buffer(last_.get(), 0) < 0) {
+            last_.reset();
+            return;
+        }
+    }
     const uint8_t* src[4] = {picture.planes[0], picture.planes[1], picture.planes[2], nullptr};
     const int srcStride[4] = {picture.lineSizes[0], picture.lineSizes[1], picture.lineSizes[2], 0};
-    sws_scale(scaler_.get(), src, srcStride, 0, h, dst, dstStride);
-    lastWidth_ = w;
-    lastHeight_ = h;
+    av_image_copy(last_->data, last_->linesize, src, srcStride, format, picture.width, picture.height);
+}
 
+void RenderDecoder::drawLocked() {
     const CamWindow window = out_ ? out_->ops->GetWnd(out_) : 0;
-    if (window == 0) return;
+    if (window == 0 || !last_) return;
     if (target_.window() != window && !target_.attach(window)) return;
-    target_.stretch({last_.data(), 3}, w, {0, 0, w, h});
+    int dw = 0, dh = 0;
+    if (!target_.windowSize(&dw, &dh)) return;
+    drawScaler_.reset(sws_getCachedContext(drawScaler_.release(), last_->width, last_->height,
+                                           static_cast<AVPixelFormat>(last_->format), dw, dh, AV_PIX_FMT_BGRA,
+                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
+    if (!drawScaler_) return;
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(target_.canvas(dw, dh)), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {dw * 4, 0, 0, 0};
+    sws_scale(drawScaler_.get(), last_->data, last_->linesize, 0, last_->height, dst, dstStride);
+    target_.putCanvas(dw, dh);
 }
 
 int32_t RenderDecoder::setVolume(int32_t volume) {
@@ -126,8 +145,16 @@ int32_t RenderDecoder::setVolume(int32_t volume) {
 
 int32_t RenderDecoder::captureImage(const char* path) {
     std::lock_guard lock(mutex_);
-    if (!path || !*path || last_.empty()) return -1;
-    if (!writeBmp(path, last_.data(), lastWidth_, lastHeight_)) {
+    if (!path || !*path || !last_) return -1;
+    const int w = last_->width, h = last_->height;
+    mediabridge::ScalerPtr scaler(sws_getContext(w, h, static_cast<AVPixelFormat>(last_->format), w, h,
+                                                 AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!scaler) return -1;
+    std::vector<uint8_t> bgr(static_cast<size_t>(w) * h * 3);
+    uint8_t* dst[4] = {bgr.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {w * 3, 0, 0, 0};
+    sws_scale(scaler.get(), last_->data, last_->linesize, 0, h, dst, dstStride);
+    if (!writeBmp(path, bgr.data(), w, h)) {
         CAM_ERR("CaptureImage(): %s could not be written", path);
         return -1;
     }

@@ -26,18 +26,17 @@ public:
 
 private:
     bool openLocked(const uint8_t* header, uint32_t size);
-    void showLocked(const mediabridge::DecodedPicture& picture);
+    void keepLocked(const mediabridge::DecodedPicture& picture);
+    void drawLocked();
 
     VideoFactory* const factory_;
     std::mutex mutex_;  // the client's thread and the play thread both call in
     VideoOut* out_ = nullptr;
     std::unique_ptr<mediabridge::Decoder> decoder_;  // from the stream header on
-    mediabridge::ScalerPtr scaler_;
+    mediabridge::ScalerPtr drawScaler_;  // to the window's size, in one pass
     camvideo::XTarget target_;
     int32_t volume_ = 0;
-    std::vector<uint8_t> last_;  // the last picture, top-down BGR
-    int lastWidth_ = 0;
-    int lastHeight_ = 0;
+    mediabridge::FramePtr last_;  // a copy of the last picture, for captures
 };
 
 // A 24-bit BMP of a top-down BGR picture; false when it could not be written.

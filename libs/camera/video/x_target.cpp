@@ -66,17 +66,32 @@ void XTarget::detach() {
     closeDisplay(display_);
     display_ = nullptr;
     gc_ = nullptr;
+    visual_ = nullptr;
     window_ = 0;
 }
 
-bool XTarget::stretch(const SourcePicture& picture, int pictureWidth, const PictureRect& part) {
-    if (!display_ || part.width <= 0 || part.height <= 0) return false;
+bool XTarget::windowSize(int* width, int* height) {
+    if (!display_) return false;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, static_cast<Window>(window_), &attributes)) return false;
-    const int dw = attributes.width, dh = attributes.height;
-    if (dw <= 0 || dh <= 0 || attributes.depth < 24) return false;
+    if (attributes.width <= 0 || attributes.height <= 0 || attributes.depth < 24) return false;
+    visual_ = attributes.visual;
+    depth_ = attributes.depth;
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
 
-    pixels_.resize(static_cast<size_t>(dw) * dh);
+uint32_t* XTarget::canvas(int width, int height) {
+    pixels_.resize(static_cast<size_t>(width) * height);
+    return pixels_.data();
+}
+
+bool XTarget::stretch(const SourcePicture& picture, int pictureWidth, const PictureRect& part) {
+    if (part.width <= 0 || part.height <= 0) return false;
+    int dw = 0, dh = 0;
+    if (!windowSize(&dw, &dh)) return false;
+    uint32_t* pixels = canvas(dw, dh);
     std::vector<size_t> columns(static_cast<size_t>(dw));
     for (int dx = 0; dx < dw; ++dx)
         columns[dx] = static_cast<size_t>(part.left + static_cast<int64_t>(dx) * part.width / dw) * picture.bytesPerPixel;
@@ -84,14 +99,18 @@ bool XTarget::stretch(const SourcePicture& picture, int pictureWidth, const Pict
     for (int dy = 0; dy < dh; ++dy) {
         const int sy = part.top + static_cast<int>(static_cast<int64_t>(dy) * part.height / dh);
         const uint8_t* row = picture.bits + static_cast<size_t>(sy) * rowBytes;
-        uint32_t* out = pixels_.data() + static_cast<size_t>(dy) * dw;
+        uint32_t* out = pixels + static_cast<size_t>(dy) * dw;
         for (int dx = 0; dx < dw; ++dx) {
             const uint8_t* p = row + columns[dx];
             out[dx] = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
         }
     }
+    return putCanvas(dw, dh);
+}
 
-    XImage* image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+bool XTarget::putCanvas(int dw, int dh) {
+    if (!display_ || !visual_ || pixels_.size() < static_cast<size_t>(dw) * dh) return false;
+    XImage* image = XCreateImage(display_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
                                  reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(dw),
                                  static_cast<unsigned>(dh), 32, dw * 4);
     if (!image) return false;

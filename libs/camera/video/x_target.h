@@ -35,10 +35,19 @@ public:
     // window is gone.
     bool stretch(const SourcePicture& picture, int pictureWidth, const PictureRect& part);
 
+    // For callers that fill the window's pixels themselves: its client size
+    // (false when it is gone), a buffer of that many 0x00RRGGBB pixels, and
+    // putting that buffer over the whole window.
+    bool windowSize(int* width, int* height);
+    uint32_t* canvas(int width, int height);
+    bool putCanvas(int width, int height);
+
 private:
     Display* display_ = nullptr;
     uintptr_t window_ = 0;
     void* gc_ = nullptr;
+    void* visual_ = nullptr;  // of the window, from the last windowSize
+    int depth_ = 0;
     std::vector<uint32_t> pixels_;  // kept between draws
 };
 
