@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 #include <thread>
 
 #include "libs/camera/util/key_allocator.h"
 #include "libs/camera/util/locks.h"
+#include "libs/camera/util/logger.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -75,15 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RWCase{"RecursiveWriterHoldsUntilLastUnlock", Hold::WriteTwiceReleaseOnce, Want::Write, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string errorLog() {
+    std::ifstream in(camsdk::componentLog().errorPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(CamRWLockMisuse, ReadInsideWriteGivesTheErrorResult) {
     camsdk::RWLock lock;
     lock.writeLock();
     EXPECT_FALSE(lock.readLock());
+    // In place of the assertion box: an error-log line, and the process lives on.
+    EXPECT_NE(errorLog().find("同一线程同时使用读写锁"), std::string::npos) << errorLog();
     {
         camsdk::ReadGuard guard(lock);  // takes nothing, waits for nothing
     }
     EXPECT_TRUE(lock.writeUnlock());
     EXPECT_FALSE(lock.writeUnlock());  // not held any more
+    EXPECT_NE(errorLog().find("[Err-Code]"), std::string::npos) << errorLog();
     // Still usable by others afterwards.
     auto reader = std::async(std::launch::async, [&] {
         const bool ok = lock.readLock();
