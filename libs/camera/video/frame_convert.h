@@ -13,12 +13,19 @@ struct SourcePicture {
     int bytesPerPixel = 3;  // blue, green, red (and a pad byte at 4)
 };
 
+// The part of a picture to convert: columns left to right (exclusive), rows
+// top to bottom (exclusive), widened by the converter to whole chroma samples.
+struct ConvertArea {
+    int left, right, top, bottom;
+};
+
 struct FrameLayout {
     uint32_t fourcc;
     bool converted;  // into the caller's buffer of width x height x 3 bytes
     int bytesPerPixel;  // of the frame's own data when not converted
-    // nullptr for the layouts that are drawn as given
-    void (*convert)(const uint8_t* frame, int width, int height, uint8_t* bgr);
+    // nullptr for the layouts that are drawn as given. Only the area is
+    // written: the part zoom shows no more of the picture.
+    void (*convert)(const uint8_t* frame, int width, int height, const ConvertArea& area, uint8_t* bgr);
     bool evenWidth;
     bool evenHeight;
 };

@@ -66,14 +66,16 @@ void PartZoomObject::draw(const VideoFrameInfo* frame) {
     const FrameLayout* layout = frameLayout(frame->fourcc);
     if (!layout || (layout->evenWidth && w % 2) || (layout->evenHeight && h % 2)) return;
 
+    const SourceSquare square = sourceSquare(w, h, zoom_.x, zoom_.y);
+    const PictureRect part{square.x, square.topRow(h), square.width, square.height};
     SourcePicture picture{frame->data, layout->bytesPerPixel};
     if (layout->converted) {
         if (!ensureBuffer(w, h)) return;
-        layout->convert(frame->data, w, h, buffer_.get());
+        layout->convert(frame->data, w, h, {part.left, part.left + part.width, part.top, part.top + part.height},
+                        buffer_.get());
         picture = {buffer_.get(), 3};
     }
-    const SourceSquare square = sourceSquare(w, h, zoom_.x, zoom_.y);
-    target_.stretch(picture, w, {square.x, square.topRow(h), square.width, square.height});
+    target_.stretch(picture, w, part);
 }
 
 int PartZoomObject::capacityWidth() {
