@@ -9,7 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -22,6 +26,7 @@
 
 #include "libs/camera/include/camclient.h"
 #include "testsupport/private_network.h"
+#include "testsupport/scratch.h"
 
 using namespace std::chrono_literals;
 
@@ -222,6 +227,31 @@ TEST_F(DeviceSearch, NullCallbackGivesZeroAndSendsNothing) {
     }
     EXPECT_EQ(KQNET_DevSearch(nullptr, nullptr), 0);
     EXPECT_FALSE(capture.seesSearchPort(1s));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(DeviceSearchLoopbackOnly, TriesTheWildcardAddressOnce) {
+    if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "unshare(CLONE_NEWNET): " << std::strerror(errno);
+    ASSERT_EQ(std::system("ip link set lo up"), 0);
+    testsupport::ScratchDir logs;
+    // Read when the library first logs, which is below.
+    ASSERT_EQ(::setenv("CAMSDK_LOG_DIR", logs.path().c_str(), 1), 0);
+    std::multimap<std::string, Found> found;
+    EXPECT_EQ(KQNET_DevSearch(collect, &found), 0);
+    // With no broadcast route the one request fails to go out, and says so.
+    const std::string errors = readFile((logs.path() / "camclient_err.log").string());
+    EXPECT_EQ(occurrences(errors, "multiSocket.SendPacket() error"), 1u) << errors;
+    EXPECT_NE(readFile((logs.path() / "camclient_wk.log").string()).find("KQNET_DevSearch("), std::string::npos);
 }
 
 struct SetCase {
