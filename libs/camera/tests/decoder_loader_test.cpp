@@ -26,7 +26,7 @@ struct CodeCase {
     const char* code;
 };
 
-TEST(CardCode, FromTheFirstFourCharactersOrNone) {
+TEST(DecoderCardCode, FromTheFirstFourCharactersOrNone) {
     const CodeCase cases[] = {{"", "NONE"}, {"A", "NONE"}, {"AB1", "NONE"}, {"ABCD", "ABCD"}, {"H2645", "H264"}};
     for (const auto& c : cases) EXPECT_EQ(camvideo::cardCode(c.id), card(c.code)) << c.id;
     EXPECT_EQ(camvideo::cardText(card("HEVC")), "HEVC");
@@ -38,7 +38,7 @@ size_t threadCount() {
     return n;
 }
 
-class Loader : public ::testing::Test {
+class DecoderLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy_file(CAMVIDEO_LIBRARY, dir_.path() / "libcamvideo.so");
@@ -85,14 +85,14 @@ protected:
     void (*destroy_)(const uint32_t*, int32_t) = nullptr;
 };
 
-TEST_F(Loader, ThreeCharacterIdIsTheCardNone) {
+TEST_F(DecoderLoaderTest, ThreeCharacterIdIsTheCardNone) {
     writeList(R"(<Soft><DecodeSdk ID="AB1" FileName="libstub_hw.so"/></Soft>)");
     open();
     EXPECT_EQ(origin(soft("NONE")), fs::canonical(dir_.path() / "libstub_hw.so"));
     EXPECT_EQ(soft("AB1 "), nullptr);
 }
 
-TEST_F(Loader, MissingPathPlusFileNameLoadsFileNameFromTheLibrarysFolder) {
+TEST_F(DecoderLoaderTest, MissingPathPlusFileNameLoadsFileNameFromTheLibrarysFolder) {
     fs::create_directory(dir_.path() / "sub");
     fs::copy_file(CAMSTUB_NOHW, dir_.path() / "sub" / "libstub_nohw.so");
     fs::remove(dir_.path() / "libstub_nohw.so");
@@ -103,7 +103,7 @@ TEST_F(Loader, MissingPathPlusFileNameLoadsFileNameFromTheLibrarysFolder) {
     EXPECT_EQ(origin(soft("HEVC")), fs::canonical(dir_.path() / "sub" / "libstub_nohw.so"));
 }
 
-TEST_F(Loader, PlugInWhoseHardwareFailsIsSkippedByEveryLaterScan) {
+TEST_F(DecoderLoaderTest, PlugInWhoseHardwareFailsIsSkippedByEveryLaterScan) {
     writeList(R"(<Hard><DecodeSdk ID="NOHW" FileName="libstub_nohw.so"/>)"
               R"(<DecodeSdk ID="GOOD" FileName="libstub_hw.so"/></Hard>)");
     open();
@@ -118,7 +118,7 @@ TEST_F(Loader, PlugInWhoseHardwareFailsIsSkippedByEveryLaterScan) {
     EXPECT_EQ(eventCount("create hw"), 1u) << events();
 }
 
-TEST_F(Loader, NoWorkingHardwareGivesZero) {
+TEST_F(DecoderLoaderTest, NoWorkingHardwareGivesZero) {
     writeList(R"(<Hard><DecodeSdk ID="NOHW" FileName="libstub_nohw.so"/>)"
               R"(<DecodeSdk ID="GONE" FileName="libabsent.so"/></Hard>)");
     open();
@@ -129,7 +129,7 @@ TEST_F(Loader, NoWorkingHardwareGivesZero) {
     EXPECT_EQ(eventCount("init nohw"), 1u) << events();
 }
 
-TEST_F(Loader, UnknownCodeGivesNullAndKeepsTheList) {
+TEST_F(DecoderLoaderTest, UnknownCodeGivesNullAndKeepsTheList) {
     writeList(R"(<Soft><DecodeSdk ID="H264" FileName="libstub_hw.so"/></Soft>)");
     open();
     EXPECT_EQ(soft("ZZZZ"), nullptr);
@@ -137,7 +137,7 @@ TEST_F(Loader, UnknownCodeGivesNullAndKeepsTheList) {
     EXPECT_NE(soft("H264"), nullptr);
 }
 
-TEST_F(Loader, MissingOrBrokenListIsTriedAgainNextTime) {
+TEST_F(DecoderLoaderTest, MissingOrBrokenListIsTriedAgainNextTime) {
     open();
     EXPECT_EQ(soft("H264"), nullptr);
     std::ofstream(dir_.path() / "KQDecode.xml") << "<Root><Soft><DecodeSdk";
@@ -148,7 +148,7 @@ TEST_F(Loader, MissingOrBrokenListIsTriedAgainNextTime) {
     EXPECT_NE(soft("H264"), nullptr);
 }
 
-TEST_F(Loader, DestroyFactoryUnloadsHardwareOnlyAndLeavesNoThreadOrFolderChange) {
+TEST_F(DecoderLoaderTest, DestroyFactoryUnloadsHardwareOnlyAndLeavesNoThreadOrFolderChange) {
     writeList(R"(<Soft><DecodeSdk ID="H264" FileName="libstub_nohw.so"/></Soft>)"
               R"(<Hard><DecodeSdk ID="GOOD" FileName="libstub_hw.so"/></Hard>)");
     const fs::path cwd = fs::current_path();

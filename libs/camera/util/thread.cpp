@@ -18,13 +18,14 @@ bool Thread::start() {
     try {
         thread_ = std::thread([this] {
             threadId_ = static_cast<uint32_t>(::syscall(SYS_gettid));
+            // Logged here: only the new thread knows its id.
+            CAM_INFO("CThread() Create ThreadID[%d]", static_cast<int>(threadId_.load()));
             run();
         });
     } catch (const std::exception&) {
         CAM_ERR("_beginthreadex() Error!");
         return false;
     }
-    CAM_INFO("CThread() Create ThreadID[%d]", static_cast<int>(threadId_.load()));
     return true;
 }
 
