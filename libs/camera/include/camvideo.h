@@ -9,7 +9,9 @@
 extern "C" {
 #endif
 
+#ifndef CAMSDK_EXPORT
 #define CAMSDK_EXPORT __attribute__((visibility("default")))
+#endif
 
 /* Four ASCII characters in memory order: 'Y' | 'U' << 8 | 'V' << 16 | '4' << 24. */
 #define CAM_FOURCC(a, b, c, d) \

@@ -1,5 +1,6 @@
 #include "libs/camera/render/render_decoder.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +97,7 @@ int32_t RenderDecoder::inputData(const uint8_t* data, uint32_t size) {
     if (!decoder_) return -1;  // frames before the header show nothing
     mediabridge::DecodedPicture picture;
     const uint32_t payload = head->unitLength - CAM_UNIT_HEAD_BYTES;
+    if (payload > static_cast<uint32_t>(INT32_MAX)) return -1;
     decoder_->decodeVideo(data + CAM_UNIT_HEAD_BYTES, static_cast<int32_t>(payload), picture);
     if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide || picture.height > kMaxSide) return 0;
     keepLocked(picture);
