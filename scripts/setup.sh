@@ -18,6 +18,7 @@ packages=(
   qt6-webengine-dev libpoppler-qt6-dev poppler-utils
   libreoffice-impress libreoffice-writer libreoffice-calc
   libxres-dev libxcomposite-dev x11-apps
+  zlib1g-dev libclang-rt-14-dev clang-14
   onboard ffmpegthumbnailer
   openbox
   chromium
