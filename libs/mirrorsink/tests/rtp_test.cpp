@@ -52,13 +52,14 @@ TEST_F(Rtp, SingleNalAndFragmentedUnitsArriveUnchanged) {
 
 TEST_F(Rtp, DatagramsFromAnotherAddressAreIgnored) {
     uint32_t other;
-    ASSERT_EQ(inet_pton(AF_INET, "10.200.0.1", &other), 1);
+    ASSERT_EQ(inet_pton(AF_INET, "127.0.0.2", &other), 1);
     int stranger = sock::udpBind(0, other);
     ASSERT_GE(stranger, 0);
     std::vector<mstest::Unit> units = mstest::makeUnits(3, 500);
     uint16_t seq = 1;
-    for (const auto& p : mstest::packetise(units[2], seq)) send(stranger, p);
     sendUnit(units[0]);
+    ASSERT_TRUE(mstest::waitUnits(0, 1));
+    for (const auto& p : mstest::packetise(units[2], seq)) send(stranger, p);
     sendUnit(units[1]);
     ASSERT_TRUE(mstest::waitUnits(0, 2));
     std::this_thread::sleep_for(200ms);
