@@ -24,8 +24,9 @@ public:
     // A datagram from the peer; false when it is no segment of this link.
     bool input(const uint8_t* data, int length);
     void update(uint32_t nowMs);
-    // Takes the next whole message when it is no longer than limit.
-    bool receive(std::vector<uint8_t>& message, size_t limit);
+    // Takes the next whole message: 1 when taken, 0 when none is whole yet,
+    // -1 when it was longer than limit and dropped.
+    int receive(std::vector<uint8_t>& message, size_t limit);
     // Queues a message; false when it is empty or longer than kMaxMessage.
     bool send(const uint8_t* data, int length);
     // Messages sent but not yet acknowledged (senders wait for 0).
@@ -43,7 +44,7 @@ private:
         int fastAck = 0, transmits = 0;
     };
     void flush(uint32_t now);
-    void acknowledge(uint32_t sn, uint32_t ts);
+    void emitAcks(std::vector<uint8_t>& out);
     void moveReceived();
     void eraseAcknowledged(uint32_t una);
     void updateRto(int32_t rtt);

@@ -95,8 +95,11 @@ void receiveVideo(Connection& c, int slot, uint8_t* datagram, int length) {
         k.input(datagram, length);
         k.update(now);
         size_t limit = t == kTransportKcp ? kUnitBuffer : 2048;
+        // Every message made whole goes on: one taken per datagram would leave
+        // the last ones of a burst waiting for datagrams that never come.
         std::vector<uint8_t> message;
-        if (k.receive(message, limit)) {
+        for (int got; (got = k.receive(message, limit)) != 0;) {
+            if (got < 0) continue;
             if (t == kTransportKcp) {
                 SetVideoFrameBuff(slot, message.data(), static_cast<int>(message.size()), 2);
             } else {
