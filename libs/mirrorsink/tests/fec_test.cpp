@@ -24,7 +24,7 @@ int keepSample(int, const uint8_t* data, int length) {
     return 0;
 }
 
-class Fec : public ::testing::Test {
+class MirrorFec : public ::testing::Test {
 protected:
     void SetUp() override {
         samples.clear();
@@ -48,7 +48,7 @@ Bytes randomBytes(size_t n, unsigned seed) {
     return b;
 }
 
-TEST(Erasure, AnyKOfNRebuildTheData) {
+TEST(MirrorErasure, AnyKOfNRebuildTheData) {
     std::mt19937 random(3);
     for (auto [k, n] : {std::pair{1, 2}, {2, 4}, {4, 6}, {8, 16}, {16, 32}}) {
         mirrorsink::ErasureCode code(k, n);
@@ -76,7 +76,7 @@ TEST(Erasure, AnyKOfNRebuildTheData) {
     EXPECT_FALSE(mirrorsink::ErasureCode(3, 2).valid());
 }
 
-TEST_F(Fec, UnitHeaderSetsTheCode) {
+TEST_F(MirrorFec, UnitHeaderSetsTheCode) {
     Bytes unit{0x21, 0x10, 0, 0};
     unit.resize(4 + 24, 0);
     write(unit);
@@ -86,7 +86,7 @@ TEST_F(Fec, UnitHeaderSetsTheCode) {
     EXPECT_EQ(u_->framesWritten(), 2);
 }
 
-TEST_F(Fec, FrameLengthAboveTheLimitIsRefused) {
+TEST_F(MirrorFec, FrameLengthAboveTheLimitIsRefused) {
     const std::pair<int, int> table[] = {{1003, 0}, {1002, 1}, {1, 0}, {3, 1}};
     int written = 0;
     for (auto [frame, taken] : table) {
@@ -102,7 +102,7 @@ TEST_F(Fec, FrameLengthAboveTheLimitIsRefused) {
     EXPECT_EQ(u_->framesWritten(), written);
 }
 
-TEST_F(Fec, AFarGroupPushesTheOpenOnesAndCountsTheSkipped) {
+TEST_F(MirrorFec, AFarGroupPushesTheOpenOnesAndCountsTheSkipped) {
     mstest::FecSender sender(2, 1, 10);
     sender.setGroup(5);
     for (int i = 0; i < 4; ++i) sender.addSample(randomBytes(6, static_cast<unsigned>(i)), true);
@@ -127,9 +127,9 @@ struct LossCase {
     bool whole;
 };
 
-class FecLoss : public Fec, public ::testing::WithParamInterface<LossCase> {};
+class MirrorFecLoss : public MirrorFec, public ::testing::WithParamInterface<LossCase> {};
 
-TEST_P(FecLoss, UpToRLossesStillGiveEverySample) {
+TEST_P(MirrorFecLoss, UpToRLossesStillGiveEverySample) {
     const LossCase& c = GetParam();
     mstest::FecSender sender(c.k, c.r, 200);
     std::vector<Bytes> sent;
@@ -158,14 +158,14 @@ TEST_P(FecLoss, UpToRLossesStillGiveEverySample) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FecLoss,
+INSTANTIATE_TEST_SUITE_P(Table, MirrorFecLoss,
                          ::testing::Values(LossCase{"k4_r2_none", 4, 2, 0, true}, LossCase{"k4_r2_two", 4, 2, 2, true},
                                            LossCase{"k8_r2_two", 8, 2, 2, true}, LossCase{"k2_r1_one", 2, 1, 1, true},
                                            LossCase{"k4_r2_three", 4, 2, 3, false},
                                            LossCase{"k8_r2_three", 8, 2, 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Fec, LostContinuationDiscardsUpToTheNextKeySample) {
+TEST_F(MirrorFec, LostContinuationDiscardsUpToTheNextKeySample) {
     // One payload per group and its copy as parity; a group lost whole loses its segment.
     mstest::FecSender sender(1, 1, 40);
     Bytes key1 = randomBytes(100, 1), other1 = randomBytes(70, 2), key2 = randomBytes(90, 3), other2 = randomBytes(30, 4);
@@ -194,7 +194,7 @@ TEST_F(Fec, LostContinuationDiscardsUpToTheNextKeySample) {
     EXPECT_GE(u_->frames().brokenSamples(), 2);
 }
 
-TEST_F(Fec, OversizeSampleLengthIsRefused) {
+TEST_F(MirrorFec, OversizeSampleLengthIsRefused) {
     // A start segment that claims a sample of 2 MiB.
     Bytes payload{1, 0, 12, 0, 0, 0, 0x20, 0, 1, 2, 3, 4};
     payload.resize(30, 0);
@@ -209,7 +209,7 @@ TEST_F(Fec, OversizeSampleLengthIsRefused) {
 void firstLog(int, const char*, ...) {}
 void secondLog(int, const char*, ...) {}
 
-TEST(FecExports, IndexRangeAndUninit) {
+TEST(MirrorFecExports, IndexRangeAndUninit) {
     EXPECT_EQ(FecReceiverInit(32), -1);
     EXPECT_EQ(FecReceiverInit(-1), -1);
     EXPECT_EQ(FecReceiverUninit(7), -1);
@@ -223,7 +223,7 @@ TEST(FecExports, IndexRangeAndUninit) {
     EXPECT_EQ(FecReceiverSetLogCallback(second), first);
 }
 
-TEST(FecVideo, AccessUnitsArriveUnchangedOverUdp) {
+TEST(MirrorFecVideo, AccessUnitsArriveUnchangedOverUdp) {
     ASSERT_TRUE(mstest::startLibrary(1, 16));
     {
         mstest::Sender s;

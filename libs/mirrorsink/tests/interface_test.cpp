@@ -34,9 +34,9 @@ struct ParamCase {
     bool invalidPortLine;
 };
 
-class ParamTest : public ::testing::TestWithParam<ParamCase> {};
+class MirrorParams : public ::testing::TestWithParam<ParamCase> {};
 
-TEST_P(ParamTest, ClampsAtInit) {
+TEST_P(MirrorParams, ClampsAtInit) {
     const ParamCase& c = GetParam();
     mstest::enterNetwork();
     capturedLog.clear();
@@ -52,14 +52,14 @@ TEST_P(ParamTest, ClampsAtInit) {
     EXPECT_EQ(line, c.invalidPortLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParamTest,
+INSTANTIATE_TEST_SUITE_P(Table, MirrorParams,
                          ::testing::Values(ParamCase{"zeros", 0, 0, 0, 1, 16, 10000, false},
                                            ParamCase{"high", 9, 99, 1234, 4, 16, 10000, true},
                                            ParamCase{"other_port", 2, 3, 35000, 2, 3, 35000, false},
                                            ParamCase{"negative", -1, -5, -7, 1, 16, 10000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Interface, NullTablesWorkAndDropEveryNotification) {
+TEST(MirrorInterface, NullTablesWorkAndDropEveryNotification) {
     mstest::enterNetwork();
     MirrorSinkParam param{};
     MirrorSinkVideoCallbacks video{};
@@ -86,11 +86,11 @@ TEST(Interface, NullTablesWorkAndDropEveryNotification) {
     EXPECT_EQ(MirrorSinkLibDestroy(), 0);
 }
 
-TEST(Interface, NullParameterTableIsRefused) {
+TEST(MirrorInterface, NullParameterTableIsRefused) {
     EXPECT_EQ(MirrorSinkLibInit(nullptr, nullptr, nullptr), -1);
 }
 
-TEST(Interface, CommandRecordSizeIsChecked) {
+TEST(MirrorInterface, CommandRecordSizeIsChecked) {
     MirrorSinkCmd cmd{};
     cmd.type = 9;
     EXPECT_EQ(DispatchCmd(&cmd, 24), -1);
@@ -99,7 +99,7 @@ TEST(Interface, CommandRecordSizeIsChecked) {
     mirrorsink::lib().commands.clear();
 }
 
-TEST(Interface, UnknownCommandIsConsumedAndCallsNothing) {
+TEST(MirrorInterface, UnknownCommandIsConsumedAndCallsNothing) {
     ASSERT_TRUE(mstest::startLibrary(1, 16));
     MirrorSinkCmd unknown{};
     unknown.type = 9;
@@ -111,7 +111,7 @@ TEST(Interface, UnknownCommandIsConsumedAndCallsNothing) {
     mstest::stopLibrary();
 }
 
-TEST(Interface, CommandsReachTheirCallbacksInOrder) {
+TEST(MirrorInterface, CommandsReachTheirCallbacksInOrder) {
     ASSERT_TRUE(mstest::startLibrary(1, 16));
     MainNotifyCreatePlayer(1, 3, 0);
     MainNotifySetResolution(1, 0, 720);
@@ -129,7 +129,7 @@ TEST(Interface, CommandsReachTheirCallbacksInOrder) {
     mstest::stopLibrary();
 }
 
-TEST(Queues, SpsEmptiesTheSlotQueueFirst) {
+TEST(MirrorQueues, SpsEmptiesTheSlotQueueFirst) {
     const uint8_t p[] = {0, 0, 0, 1, 0x41, 9};
     const uint8_t sps[] = {0, 0, 0, 1, 0x67, 7};
     for (int i = 0; i < 3; ++i) SetVideoFrameBuff(1, p, sizeof p, 2);
@@ -145,14 +145,14 @@ TEST(Queues, SpsEmptiesTheSlotQueueFirst) {
     EXPECT_EQ(g.videoBytes, 0);
 }
 
-TEST(Queues, FrameWithoutStartCodeIsDropped) {
+TEST(MirrorQueues, FrameWithoutStartCodeIsDropped) {
     const uint8_t bad[] = {0, 1, 0, 1, 0x41};
     EXPECT_EQ(SetVideoFrameBuff(0, bad, sizeof bad, 2), 0);
     EXPECT_TRUE(mirrorsink::lib().video[0].frames.empty());
     EXPECT_EQ(SetVideoFrameBuff(4, bad, sizeof bad, 2), -1);
 }
 
-TEST(Queues, OverflowMarkEmptiesOnSourceTagThree) {
+TEST(MirrorQueues, OverflowMarkEmptiesOnSourceTagThree) {
     const uint8_t p[] = {0, 0, 1, 0x41, 9};
     for (int i = 0; i < 602; ++i) SetVideoFrameBuff(3, p, sizeof p, 2);
     mirrorsink::Library& g = mirrorsink::lib();
@@ -163,7 +163,7 @@ TEST(Queues, OverflowMarkEmptiesOnSourceTagThree) {
     ClearMediacodecVideoBuff(3);
 }
 
-TEST(Queues, AudioKeepsAHundredAndOneDroppingTheOldest) {
+TEST(MirrorQueues, AudioKeepsAHundredAndOneDroppingTheOldest) {
     ClearNativeAudioBuff();
     for (int i = 0; i < 130; ++i) {
         uint8_t block[4] = {static_cast<uint8_t>(i), 0, 0, 0};
@@ -181,7 +181,7 @@ TEST(Queues, AudioKeepsAHundredAndOneDroppingTheOldest) {
     EXPECT_EQ(first.block, nullptr);
 }
 
-TEST(Queues, YuvAboveThirtyHoldsTheNewPictureAlone) {
+TEST(MirrorQueues, YuvAboveThirtyHoldsTheNewPictureAlone) {
     const uint8_t picture[16] = {};
     for (int i = 0; i < 31; ++i) ASSERT_EQ(InsertYUVFrame(0, picture, sizeof picture, 4, 2), 0);
     mirrorsink::Library& g = mirrorsink::lib();
@@ -193,14 +193,14 @@ TEST(Queues, YuvAboveThirtyHoldsTheNewPictureAlone) {
     EXPECT_EQ(InsertYUVFrame(4, marked, sizeof marked, 4, 2), -1);
 }
 
-TEST(Queues, AcknowledgementMapTakesOnce) {
+TEST(MirrorQueues, AcknowledgementMapTakesOnce) {
     auto cb = [](int, const uint8_t*, int) {};
     PutSenderSetupAckCb(5, cb);
     EXPECT_EQ(GetSenderSetupAckCb(5), static_cast<MirrorSinkSetupAck>(cb));
     EXPECT_EQ(GetSenderSetupAckCb(5), nullptr);
 }
 
-TEST(Lifecycle, DestroyLeavesNoThreadAndInitWorksAgain) {
+TEST(MirrorLifecycle, DestroyLeavesNoThreadAndInitWorksAgain) {
     mstest::enterNetwork();
     size_t before = threadCount();
     ASSERT_TRUE(mstest::startLibrary(2, 4));
@@ -220,7 +220,7 @@ TEST(Lifecycle, DestroyLeavesNoThreadAndInitWorksAgain) {
     EXPECT_EQ(threadCount(), before);
 }
 
-TEST(Lifecycle, OnlyTheCExportsAreVisible) {
+TEST(MirrorLifecycle, OnlyTheCExportsAreVisible) {
     void* handle = dlopen(MIRRORSINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     for (const char* name :

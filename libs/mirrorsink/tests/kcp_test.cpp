@@ -77,7 +77,7 @@ Bytes message(size_t size, unsigned seed) {
     return b;
 }
 
-TEST(Kcp, LossyRelayDeliversEveryMessageWholeAndInOrder) {
+TEST(MirrorKcp, LossyRelayDeliversEveryMessageWholeAndInOrder) {
     Pair p(0.10);
     std::vector<Bytes> sent;
     for (int i = 0; i < 200; ++i) {
@@ -97,7 +97,7 @@ TEST(Kcp, LossyRelayDeliversEveryMessageWholeAndInOrder) {
     for (size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(p.got[i], sent[i]) << i;
 }
 
-TEST(Kcp, SenderRefusesWhatASegmentRunCannotCarry) {
+TEST(MirrorKcp, SenderRefusesWhatASegmentRunCannotCarry) {
     KcpLink link(0, [](const uint8_t*, int) {});
     Bytes big(KcpLink::kMaxMessage + 1);
     EXPECT_FALSE(link.send(big.data(), static_cast<int>(big.size())));
@@ -105,7 +105,7 @@ TEST(Kcp, SenderRefusesWhatASegmentRunCannotCarry) {
     EXPECT_TRUE(link.send(big.data(), KcpLink::kMaxMessage));
 }
 
-TEST(Kcp, WithoutLossTheFirstMessageArrivesWithinOneUpdateInterval) {
+TEST(MirrorKcp, WithoutLossTheFirstMessageArrivesWithinOneUpdateInterval) {
     Pair p(0.0);
     for (int i = 0; i < 3; ++i) p.step();  // both links running
     Bytes m = message(300, 9);
@@ -117,7 +117,7 @@ TEST(Kcp, WithoutLossTheFirstMessageArrivesWithinOneUpdateInterval) {
     EXPECT_EQ(p.got[0], m);
 }
 
-TEST(Kcp, ForeignOrTruncatedDatagramsAreRefused) {
+TEST(MirrorKcp, ForeignOrTruncatedDatagramsAreRefused) {
     KcpLink link(0, [](const uint8_t*, int) {});
     Bytes other(24, 0);
     EXPECT_FALSE(link.input(other.data(), 24));  // another conversation
@@ -157,9 +157,9 @@ struct TransportCase {
     int transport;
 };
 
-class KcpVideo : public ::testing::TestWithParam<TransportCase> {};
+class MirrorKcpVideo : public ::testing::TestWithParam<TransportCase> {};
 
-TEST_P(KcpVideo, AccessUnitsArriveUnchanged) {
+TEST_P(MirrorKcpVideo, AccessUnitsArriveUnchanged) {
     ASSERT_TRUE(mstest::startLibrary(1, 16));
     {
         mstest::Sender s;
@@ -189,7 +189,7 @@ TEST_P(KcpVideo, AccessUnitsArriveUnchanged) {
     mstest::stopLibrary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KcpVideo,
+INSTANTIATE_TEST_SUITE_P(Table, MirrorKcpVideo,
                          ::testing::Values(TransportCase{"kcp", 252}, TransportCase{"fec_over_kcp", 206}),
                          [](const auto& info) { return std::string(info.param.name); });
 

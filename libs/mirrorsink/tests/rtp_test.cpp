@@ -13,7 +13,7 @@ namespace sock = mirrorsink::sock;
 
 namespace {
 
-class Rtp : public ::testing::Test {
+class MirrorRtp : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mstest::startLibrary(1, 16));
@@ -43,14 +43,14 @@ protected:
     int sent_ = 0;
 };
 
-TEST_F(Rtp, SingleNalAndFragmentedUnitsArriveUnchanged) {
+TEST_F(MirrorRtp, SingleNalAndFragmentedUnitsArriveUnchanged) {
     std::vector<mstest::Unit> units = mstest::makeUnits(40);
     for (const auto& u : units) sendUnit(u);
     ASSERT_TRUE(mstest::waitUnits(0, units.size()));
     EXPECT_EQ(mstest::units(0), units);
 }
 
-TEST_F(Rtp, DatagramsFromAnotherAddressAreIgnored) {
+TEST_F(MirrorRtp, DatagramsFromAnotherAddressAreIgnored) {
     uint32_t other;
     ASSERT_EQ(inet_pton(AF_INET, "127.0.0.2", &other), 1);
     int stranger = sock::udpBind(0, other);
@@ -67,7 +67,7 @@ TEST_F(Rtp, DatagramsFromAnotherAddressAreIgnored) {
     sock::closeFd(stranger);
 }
 
-TEST_F(Rtp, BrokenUnitsAreDroppedAndTheNextArrives) {
+TEST_F(MirrorRtp, BrokenUnitsAreDroppedAndTheNextArrives) {
     std::vector<mstest::Unit> units = mstest::makeUnits(3, 3000);
     // A fragment run longer than the 2 MiB buffer.
     mstest::Unit huge{0, 0, 0, 1, 0x41};

@@ -16,13 +16,13 @@ namespace {
 
 std::vector<uint8_t> code(uint8_t c) { return {c}; }
 
-class Server : public ::testing::Test {
+class MirrorServer : public ::testing::Test {
 protected:
     void start(int mediaLimit, int connectLimit = 16) { ASSERT_TRUE(mstest::startLibrary(mediaLimit, connectLimit)); }
     void TearDown() override { mstest::stopLibrary(); }
 };
 
-TEST_F(Server, GreetingGetsTheVideoPortAndTransport) {
+TEST_F(MirrorServer, GreetingGetsTheVideoPortAndTransport) {
     start(1);
     mstest::Sender s;
     ASSERT_TRUE(s.connected());
@@ -36,7 +36,7 @@ TEST_F(Server, GreetingGetsTheVideoPortAndTransport) {
     EXPECT_EQ(MAINInterface_GetSndTranFeature(16), -1);
 }
 
-TEST_F(Server, VideoStartNotifiesSetupResolutionAndStatusInOrder) {
+TEST_F(MirrorServer, VideoStartNotifiesSetupResolutionAndStatusInOrder) {
     start(1);
     mstest::Sender s;
     ASSERT_TRUE(s.sendFrame(code(0x13)));
@@ -45,7 +45,7 @@ TEST_F(Server, VideoStartNotifiesSetupResolutionAndStatusInOrder) {
               (std::vector<std::string>{"DrSetup 0 0", "NotifyResolution 0 1920 1080", "NotifyVideoStatus 0 0 3"}));
 }
 
-TEST_F(Server, SenderInformationSetsTheTypeOnce) {
+TEST_F(MirrorServer, SenderInformationSetsTheTypeOnce) {
     start(1);
     mstest::Sender a;
     ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
@@ -73,7 +73,7 @@ TEST_F(Server, SenderInformationSetsTheTypeOnce) {
     EXPECT_EQ(MAIN_GetConnectType(17), -1);
 }
 
-TEST_F(Server, RotationDegrees) {
+TEST_F(MirrorServer, RotationDegrees) {
     start(1);
     mstest::Sender s;
     ASSERT_TRUE(s.sendFrame(code(0x13)));
@@ -86,7 +86,7 @@ TEST_F(Server, RotationDegrees) {
     }
 }
 
-TEST_F(Server, LengthHeadsOutOfRangeDropTheConnection) {
+TEST_F(MirrorServer, LengthHeadsOutOfRangeDropTheConnection) {
     start(1);
     for (uint32_t bad : {0u, 4097u}) {
         mstest::clearEvents();
@@ -104,7 +104,7 @@ TEST_F(Server, LengthHeadsOutOfRangeDropTheConnection) {
     EXPECT_EQ(s.receive(), code(0x66));
 }
 
-TEST_F(Server, SilenceDropsWhileHeartbeatsKeep) {
+TEST_F(MirrorServer, SilenceDropsWhileHeartbeatsKeep) {
     start(2);
     mstest::Sender quiet;
     ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
@@ -128,7 +128,7 @@ TEST_F(Server, SilenceDropsWhileHeartbeatsKeep) {
     }
 }
 
-TEST_F(Server, AtLimitOneTheNewestSenderReplacesTheCurrent) {
+TEST_F(MirrorServer, AtLimitOneTheNewestSenderReplacesTheCurrent) {
     start(1);
     mstest::Sender first;
     ASSERT_TRUE(first.sendFrame(code(0x13)));
@@ -144,7 +144,7 @@ TEST_F(Server, AtLimitOneTheNewestSenderReplacesTheCurrent) {
                                         "NotifyResolution 0 1920 1080", "NotifyVideoStatus 1 0 3"}));
 }
 
-TEST_F(Server, AtLimitTwoAThirdSenderIsRefused) {
+TEST_F(MirrorServer, AtLimitTwoAThirdSenderIsRefused) {
     start(2);
     mstest::Sender a, b;
     ASSERT_TRUE(a.sendFrame(code(0x13)));
@@ -160,7 +160,7 @@ TEST_F(Server, AtLimitTwoAThirdSenderIsRefused) {
     EXPECT_TRUE(mstest::events().empty());
 }
 
-TEST_F(Server, EncoderResetReplies) {
+TEST_F(MirrorServer, EncoderResetReplies) {
     start(1);
     mstest::Sender s;
     ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
@@ -194,7 +194,7 @@ uint32_t crcOf(const std::string& text) {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
 }
 
-TEST_F(Server, SenderSetupChecksScramblesAndAnswersOnce) {
+TEST_F(MirrorServer, SenderSetupChecksScramblesAndAnswersOnce) {
     start(1);
     mstest::Sender s;
     ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
@@ -230,7 +230,7 @@ TEST_F(Server, SenderSetupChecksScramblesAndAnswersOnce) {
     EXPECT_EQ(ackText, "ok");
 }
 
-TEST_F(Server, TouchDataGoesToTheSenderPort) {
+TEST_F(MirrorServer, TouchDataGoesToTheSenderPort) {
     start(1);
     int touch = mirrorsink::sock::udpBind(59999);
     ASSERT_GE(touch, 0);
@@ -254,7 +254,7 @@ TEST_F(Server, TouchDataGoesToTheSenderPort) {
     mirrorsink::sock::closeFd(touch);
 }
 
-TEST_F(Server, QuitAndStopAllMediaEndShares) {
+TEST_F(MirrorServer, QuitAndStopAllMediaEndShares) {
     start(2);
     mstest::Sender a, b;
     ASSERT_TRUE(a.sendFrame(code(0x13)));
@@ -268,6 +268,44 @@ TEST_F(Server, QuitAndStopAllMediaEndShares) {
     EXPECT_EQ(b.receive(), code(0x14));
     EXPECT_TRUE(b.waitClosed());
     EXPECT_TRUE(mstest::waitEvent("NtfyConnState 1 0 0 "));
+}
+
+TEST_F(MirrorServer, AudioBlocksLoseTheirHeaderAndShortOnesAreDropped) {
+    start(2);
+    mstest::Sender s;
+    ASSERT_TRUE(s.sendFrame(code(0x13)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 0 0 3"));
+    ASSERT_TRUE(s.sendFrame(code(0x15)));
+    ASSERT_TRUE(mstest::waitEvent("ArInit"));
+    EXPECT_EQ(mstest::eventsStartingWith("NotifyVideoStatus 0 0 5").size(), 2u);
+    int udp = mirrorsink::sock::udpBind(0, mirrorsink::sock::loopbackIp());
+    for (size_t size : {12u, 5u, 112u}) {
+        std::vector<uint8_t> d(size, 0x80);
+        ASSERT_EQ(mirrorsink::sock::sendTo(udp, mirrorsink::sock::loopbackIp(), 39999, d.data(), d.size()),
+                  static_cast<int>(size));
+    }
+    EXPECT_TRUE(mstest::waitEvent("Sample 100"));
+    std::this_thread::sleep_for(100ms);
+    int samples = 0;
+    for (const std::string& e : mstest::events()) samples += e.rfind("Sample", 0) == 0;
+    EXPECT_EQ(samples, 1);
+    mirrorsink::sock::closeFd(udp);
+}
+
+TEST_F(MirrorServer, AudioGoesBackToTheLastShareWhenTheNewOneStops) {
+    start(2);
+    mstest::Sender a, b;
+    ASSERT_TRUE(a.sendFrame(code(0x13)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 0 0 3"));
+    ASSERT_TRUE(a.sendFrame(code(0x15)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 0 0 5"));
+    ASSERT_TRUE(b.sendFrame(code(0x13)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 1 1 3"));
+    ASSERT_TRUE(b.sendFrame(code(0x15)));
+    EXPECT_EQ(a.receive(), code(0x16));  // the current audio share stops
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 1 1 5"));
+    ASSERT_TRUE(b.sendFrame(code(0x14)));
+    EXPECT_EQ(a.receive(), code(0x15));  // and is asked to start again
 }
 
 }  // namespace
