@@ -232,13 +232,14 @@ int MirrorSinkLibDestroy(void) {
     Library& g = lib();
     g.running = false;
     log(3, "======stop all \n");
-    // Closing the sockets wakes every thread waiting on them; each then sees
-    // the cleared flag within its own short wait.
-    closeHostSockets();
+    // Every thread sees the cleared flag within its own bounded wait; the
+    // sockets close only after, so no thread ever waits on a number the
+    // host may already have reused.
     for (std::thread& t : g.threads) {
         if (t.joinable()) t.join();
     }
     g.threads.clear();
+    closeHostSockets();
     freeTransports();
     resetConnections();
     freeQueues();

@@ -308,4 +308,39 @@ TEST_F(MirrorServer, AudioGoesBackToTheLastShareWhenTheNewOneStops) {
     EXPECT_EQ(a.receive(), code(0x15));  // and is asked to start again
 }
 
+TEST_F(MirrorServer, ConnectOperationsSendTheirReplies) {
+    start(1);
+    mstest::Sender s;
+    ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
+    EXPECT_EQ(MAINInterface_ConnectOperation(16, 3), -1);
+    const std::pair<int, uint8_t> table[] = {{3, 0x13}, {5, 0x15}, {6, 0x16}};
+    for (auto [operation, reply] : table) {
+        EXPECT_EQ(MAINInterface_ConnectOperation(0, operation), 0);
+        EXPECT_EQ(s.receive(), code(reply)) << operation;
+    }
+    EXPECT_EQ(MAINInterface_ReqPFU(0), 0);
+    EXPECT_EQ(s.receive(), code(0x32));
+    ASSERT_TRUE(s.sendFrame(code(0x13)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 0 0 3"));
+    EXPECT_EQ(MAINInterface_ConnectOperation(0, 4), 0);
+    EXPECT_EQ(s.receive(), code(0x14));
+    EXPECT_TRUE(mstest::waitEvent("DrCleanup 0"));
+}
+
+TEST(MirrorSockets, HostSocketsTakenAtStartAreTriedAgain) {
+    mstest::enterNetwork();
+    int squatter = mirrorsink::sock::tcpListen(10000, 1);
+    ASSERT_GE(squatter, 0);
+    ASSERT_TRUE(mstest::startLibrary(1, 16));
+    EXPECT_LT(mirrorsink::lib().listenFd, 0);
+    EXPECT_GE(mirrorsink::lib().audioFd, 0);
+    MirrorSinkParam again{};
+    EXPECT_EQ(MirrorSinkLibInit(&again, nullptr, nullptr), -1);  // already running
+    mirrorsink::sock::closeFd(squatter);
+    EXPECT_TRUE(testsupport::waitFor([] { return mirrorsink::lib().listenFd >= 0; }, 10s));
+    mstest::Sender s;
+    EXPECT_EQ(s.greet(0).size(), 13u);
+    mstest::stopLibrary();
+}
+
 }  // namespace
