@@ -215,13 +215,13 @@ int MirrorSinkLibInit(MirrorSinkParam* param, MirrorSinkVideoCallbacks* video, M
     FecSetOnFrameCallback(OnSampleFrameCallback);
     createHostSockets();
 
-    try {
-        startServerThreads();
-        for (int slot = 0; slot < kVideoSlots; ++slot) g.threads.emplace_back(videoRenderThread, slot);
-        g.threads.emplace_back(audioRenderThread);
-        g.threads.emplace_back(commandThread);
-    } catch (const std::exception&) {
-        log(1, "======cmd_proc_thread create failed\n");
+    bool started = startServerThreads();
+    for (int slot = 0; started && slot < kVideoSlots; ++slot) {
+        started = startThread("======video_decode_renderer_thread create failed\n", videoRenderThread, slot);
+    }
+    started = started && startThread("======audio_play_thread create failed\n", audioRenderThread) &&
+              startThread("======cmd_proc_thread create failed\n", commandThread);
+    if (!started) {
         MirrorSinkLibDestroy();
         return -1;
     }

@@ -143,6 +143,11 @@ struct Library {
 };
 
 Library& lib();
+// Starts one of the library's threads; false (with failLine logged) when the
+// system refuses.
+template <typename F, typename... A>
+bool startThread(const char* failLine, F&& f, A&&... a);
+
 void log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int64_t nowUs();
 int64_t nowMs();
@@ -150,7 +155,7 @@ int64_t nowMs();
 // Connection server (server.cpp).
 bool createHostSockets();
 void closeHostSockets();
-void startServerThreads();
+bool startServerThreads();
 void resetConnections();
 void stopAudioShare();
 
@@ -160,5 +165,16 @@ void teardownTransport(Connection& c, int slot);
 void resetRtp(int slot);
 void receiveVideo(Connection& c, int slot, uint8_t* datagram, int length);
 void freeTransports();
+
+template <typename F, typename... A>
+bool startThread(const char* failLine, F&& f, A&&... a) {
+    try {
+        lib().threads.emplace_back(std::forward<F>(f), std::forward<A>(a)...);
+        return true;
+    } catch (const std::exception&) {
+        log(1, "%s", failLine);
+        return false;
+    }
+}
 
 }  // namespace mirrorsink

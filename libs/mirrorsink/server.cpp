@@ -632,13 +632,14 @@ void closeHostSockets() {
     for (int v = 0; v < kVideoSlots; ++v) sock::closeFd(g.touchSocket[v]);
 }
 
-void startServerThreads() {
-    Library& g = lib();
-    g.threads.emplace_back(listenThread);
-    for (int v = 0; v < kVideoSlots; ++v) g.threads.emplace_back(videoReceiveThread, v);
-    g.threads.emplace_back(audioReceiveThread);
-    g.threads.emplace_back(housekeepingThread);
-    g.threads.emplace_back(mainThread);
+bool startServerThreads() {
+    if (!startThread("======listen_thread create failed\n", listenThread)) return false;
+    for (int v = 0; v < kVideoSlots; ++v) {
+        if (!startThread("======process_v_data create failed\n", videoReceiveThread, v)) return false;
+    }
+    return startThread("======process_audio_data create failed\n", audioReceiveThread) &&
+           startThread("======misc_thread create failed\n", housekeepingThread) &&
+           startThread("======main_thread create failed\n", mainThread);
 }
 
 void stopAudioShare() {

@@ -1,5 +1,7 @@
 // The library's tables, queues, commands and lifecycle.
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -218,6 +220,22 @@ TEST(MirrorLifecycle, DestroyLeavesNoThreadAndInitWorksAgain) {
     }
     mstest::stopLibrary();
     EXPECT_EQ(threadCount(), before);
+}
+
+TEST(MirrorLifecycle, InterruptStillEndsTheHost) {
+    mstest::enterNetwork();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MirrorSinkParam param{};
+        if (MirrorSinkLibInit(&param, nullptr, nullptr) != 0) _exit(3);
+        raise(SIGINT);
+        _exit(0);  // the library swallowed the signal
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
 TEST(MirrorLifecycle, OnlyTheCExportsAreVisible) {

@@ -327,6 +327,18 @@ TEST_F(MirrorServer, ConnectOperationsSendTheirReplies) {
     EXPECT_TRUE(mstest::waitEvent("DrCleanup 0"));
 }
 
+TEST_F(MirrorServer, FullScreenTakesTheOtherSlotsAway) {
+    start(2);
+    mstest::Sender a, b;
+    ASSERT_TRUE(a.sendFrame(code(0x13)));
+    ASSERT_TRUE(mstest::waitEvent("NotifyVideoStatus 0 0 3"));
+    ASSERT_TRUE(b.sendFrame(code(0x18)));
+    EXPECT_EQ(a.receive(), code(0x14));
+    EXPECT_TRUE(mstest::waitEvent("DrCleanup 0"));
+    // b took the freed slot 0.
+    EXPECT_TRUE(mstest::waitEvent("NotifyVideoStatus 1 0 3"));
+}
+
 TEST(MirrorSockets, HostSocketsTakenAtStartAreTriedAgain) {
     mstest::enterNetwork();
     int squatter = mirrorsink::sock::tcpListen(10000, 1);
