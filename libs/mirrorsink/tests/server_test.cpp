@@ -73,6 +73,26 @@ TEST_F(MirrorServer, SenderInformationSetsTheTypeOnce) {
     EXPECT_EQ(MAIN_GetConnectType(17), -1);
 }
 
+TEST_F(MirrorServer, ShortBodiesAreIgnored) {
+    start(1);
+    mstest::Sender s;
+    ASSERT_TRUE(mstest::waitEvent("NtfyConnState 0 1 1 127.0.0.1"));
+    // A full sender record first leaves its bytes in the receive buffer.
+    ASSERT_TRUE(s.info("android-a"));
+    ASSERT_TRUE(mstest::waitEvent("NtfyConnHostInfo 0 1 android-a"));
+    mstest::clearEvents();
+    std::vector<uint8_t> shortInfo(20, 0);
+    shortInfo[0] = 0x30;
+    ASSERT_TRUE(s.sendFrame(shortInfo));
+    ASSERT_TRUE(s.sendFrame({0x36, 1, 2}));
+    ASSERT_TRUE(s.sendFrame({0x40}));
+    ASSERT_TRUE(s.sendFrame(code(0x66)));
+    EXPECT_EQ(s.receive(), code(0x66));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(mstest::events().empty());
+    EXPECT_EQ(MAIN_GetConnectType(0), 1);
+}
+
 TEST_F(MirrorServer, RotationDegrees) {
     start(1);
     mstest::Sender s;
