@@ -241,7 +241,7 @@ TEST(MirrorFecVideo, AccessUnitsArriveUnchangedOverUdp) {
             Bytes u = sender.unit({&f});
             ASSERT_EQ(mirrorsink::sock::sendTo(udp, mirrorsink::sock::loopbackIp(), 40000, u.data(), u.size()),
                       static_cast<int>(u.size()));
-            if (++count % 32 == 0) std::this_thread::sleep_for(1ms);
+            if (++count % 8 == 0) std::this_thread::sleep_for(1ms);
         }
         ASSERT_TRUE(mstest::waitUnits(0, units.size()));
         EXPECT_EQ(mstest::units(0), units);

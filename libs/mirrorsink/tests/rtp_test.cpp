@@ -32,7 +32,7 @@ protected:
     void send(int fd, const std::vector<uint8_t>& p) {
         ASSERT_EQ(sock::sendTo(fd, sock::loopbackIp(), 40000, p.data(), p.size()), static_cast<int>(p.size()));
         // Paced so that a long run never overflows the receive buffer.
-        if (++sent_ % 32 == 0) std::this_thread::sleep_for(1ms);
+        if (++sent_ % 8 == 0) std::this_thread::sleep_for(1ms);
     }
     void sendUnit(const mstest::Unit& u, size_t payload = 1400) {
         for (const auto& p : mstest::packetise(u, seq_, payload)) send(udp_, p);
