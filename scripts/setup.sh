@@ -18,7 +18,7 @@ packages=(
   qt6-webengine-dev libpoppler-qt6-dev poppler-utils
   libreoffice-impress libreoffice-writer libreoffice-calc
   libxres-dev libxcomposite-dev x11-apps
-  libpugixml-dev
+  libpugixml-dev zlib1g-dev
   onboard ffmpegthumbnailer
   openbox
   chromium
