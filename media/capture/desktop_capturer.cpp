@@ -154,10 +154,12 @@ void TDXGICapturer::captureLoop(Session& s) {
         if (!s.grab()) {
             ++failures_;
             if (links_.failedGrab == FailedGrab::CaptureOn) {
-                // A monitor left the root between two re-fits, or the server
-                // refused a shared segment: read the monitors again.
+                // A monitor left the root between two re-fits (the root may have
+                // shrunk), or the server refused a shared segment: read the
+                // root and the monitors again.
                 captureLog().warnEvery(std::chrono::seconds(30), "%s capture failed; the monitors are read again",
                                        links_.what);
+                s.root = fromScreen(s.grabber->rootRect());
                 refit(s, now);
                 continue;
             }
