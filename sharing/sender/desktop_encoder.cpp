@@ -39,6 +39,14 @@ RPicSize levelPicSize(int32_t level, int32_t width, int32_t height) {
     return {uint16_t(raise16(int32_t(int64_t(longSide) * width / height))), uint16_t(longSide)};
 }
 
+TDesktopEncoder::TDesktopEncoder(TDXGICapturer& capturer, const RLocalConfigInfo& settings)
+    : TDesktopEncoder(capturer.WorkArea_rp().Width(), capturer.WorkArea_rp().Height(),
+                      settings.DefinitionFirst_b8 != 0) {
+    capturer.OnFrameCaptured_fm = [this](const capture::RDesktopBitmap& desktop, bool updated, const common::TRect&) {
+        DoFrameCaptured(desktop, updated);
+    };
+}
+
 TDesktopEncoder::TDesktopEncoder(int32_t width, int32_t height, bool definitionFirst) {
     const int32_t fps = definitionFirst ? 30 : 15;
     for (int level = 0; level < kLevelCount; ++level) {

@@ -4,10 +4,9 @@
 // creation with fixed sizes, rates and ceilings; the picture is scaled to the
 // chosen level's size. Runs on the capture thread.
 //
-//   TDesktopEncoder encoder(area.Width(), area.Height(), settings.DefinitionFirst_b8 != 0);
+//   TDesktopEncoder encoder(capturer, settings.LocalConfigInfo_rp());
 //   encoder.OnPrevEncode = ...;     // which level, and whether at all
 //   encoder.OnFrameEncoded = ...;   // each packet
-//   capturer.OnFrameCaptured_fm = [&](auto& picture, bool updated, auto&) { encoder.DoFrameCaptured(picture, updated); };
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,8 @@
 
 #include "media/capture/desktop_bitmap.h"
 #include "sharing/sender/av_encoder.h"
+#include "sharing/sender/desktop_capturer.h"
+#include "sharing/sender/system_basic_info.h"
 
 struct SwsContext;
 
@@ -51,6 +52,9 @@ public:
     using FFrameEncoded = std::function<void(TAVEncoder& Encoder_ti, const uint8_t* EncodeData_pu8i, int32_t Size_n32i,
                                              int32_t EncodeFormat_e32i, uint8_t FrameType_u8i, int8_t StreamIndex_n8i)>;
 
+    // Sized from the capturer's work area, and hooked as its OnFrameCaptured_fm
+    // (set before the capture starts: the hook runs on the capture thread).
+    TDesktopEncoder(TDXGICapturer& capturer, const RLocalConfigInfo& settings);
     // The desktop's size as the capturer's area gives it.
     TDesktopEncoder(int32_t width, int32_t height, bool definitionFirst);
     ~TDesktopEncoder();

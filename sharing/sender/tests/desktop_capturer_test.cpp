@@ -2,6 +2,11 @@
 // the right one made primary (skipped where Xorg cannot start).
 #include "sharing/sender/desktop_capturer.h"
 
+#include <fstream>
+
+#include "sharing/sender/desktop_encoder.h"
+#include "testsupport/scratch.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -195,6 +200,56 @@ TEST(SenderCaptureHeadless, PrimaryOfALayoutIsItsMarkedMonitor) {
     ::setenv("WALL_MONITORS", "1920x1080+0+0,1280x1024+1920+0", 1);
     EXPECT_EQ(primaryMonitorArea(), (common::TRect{0, 0, 1920, 1080})) << "else the first";
     testsupport::useDisplay(nullptr);
+}
+
+}  // namespace
+}  // namespace sender
+
+namespace sender {
+namespace {
+
+// Capture and encode together: the level 1 packet of WALL-2, decoded by
+// ffmpeg, shows WALL-2's blocks at 720 x 416.
+TEST_F(SenderCapture, TheEncoderSendsWhatThePrimaryMonitorShows) {
+    TDXGICapturer capturer;
+    RLocalConfigInfo settings;
+    TDesktopEncoder encoder(capturer, settings);
+    EXPECT_EQ(encoder.GetPicSize(1), (RPicSize{720, 416}));
+    std::mutex packetMutex;  // guards packet
+    std::vector<uint8_t> packet;
+    encoder.OnPrevEncode = [](bool& can, int8_t& level, bool& force) {
+        can = true;
+        level = 1;
+        force = true;
+    };
+    encoder.OnFrameEncoded = [&](TAVEncoder&, const uint8_t* data, int32_t size, int32_t codec, uint8_t type, int8_t) {
+        std::lock_guard lock(packetMutex);
+        if (packet.empty() && codec == kCodecH264 && type == 1) packet.assign(data, data + size);
+    };
+    ASSERT_TRUE(capturer.StartCapture(15));
+    ASSERT_TRUE(waitFor([&] { std::lock_guard lock(packetMutex); return !packet.empty(); }, 10s));
+    capturer.StopCapture();
+
+    testsupport::ScratchDir dir;
+    std::ofstream(dir.path() / "p.h264", std::ios::binary)
+        .write(reinterpret_cast<const char*>(packet.data()), packet.size());
+    const auto raw = dir.path() / "p.rgb";
+    ASSERT_EQ(std::system(("timeout 60 ffmpeg -v error -nostdin -y -f h264 -i '" + (dir.path() / "p.h264").string() +
+                           "' -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rgb.size(), size_t(720) * 416 * 3);
+    // Block centres, mapped from WALL-2 to the level's picture; codec error allowed.
+    for (const auto& [bx, by] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{14, 7}}) {
+        const int x = bx * 120 + 60, y = by * 120 + 60;
+        const uint32_t want = colourAt(kW + x, y);
+        const uint8_t* got = &rgb[(size_t(y * 416 / kH) * 720 + size_t(x * 720 / kW)) * 3];
+        EXPECT_NEAR(got[0], int(want >> 16 & 0xFF), 24) << bx << "," << by;
+        EXPECT_NEAR(got[1], int(want >> 8 & 0xFF), 24) << bx << "," << by;
+        EXPECT_NEAR(got[2], int(want & 0xFF), 24) << bx << "," << by;
+    }
 }
 
 }  // namespace
