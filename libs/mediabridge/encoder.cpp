@@ -78,10 +78,10 @@ AVDictionary* openOptions(int format, bool zeroLatency) {
     }
     av_dict_set(&options, mediashared::kX265ForcedIdrOption, mediashared::kX265ForcedIdrValue, 0);
     if (!zeroLatency) {
-        av_dict_set(&options, "x265-params", mediashared::x265Params(false), 0);
+        av_dict_set(&options, "x265-params", mediashared::x265Params(false, {}).c_str(), 0);
         return options;
     }
-    av_dict_set(&options, "x265-params", mediashared::x265Params(true), 0);
+    av_dict_set(&options, "x265-params", mediashared::x265Params(true, "qp=20").c_str(), 0);
     av_dict_set(&options, "preset", "ultrafast", 0);
     av_dict_set(&options, "tune", "zero-latency", 0);
     return options;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace mediashared {
 
@@ -39,8 +41,14 @@ int markUnitEnd(Packet* packet, bool hevc, Grow grow) {
 // thread gives a packet per picture.
 inline constexpr const char* kX265ForcedIdrOption = "forced-idr";
 inline constexpr const char* kX265ForcedIdrValue = "1";
-inline constexpr const char* x265Params(bool zeroLatency) {
-    return zeroLatency ? "open-gop=0:qp=20:frame-threads=1" : "open-gop=0";
+
+// The "x265-params" text; quantiser: a fixed one ("qp=20"), or empty for the
+// rate control of the codec context (bit rate and its ceiling).
+inline std::string x265Params(bool zeroLatency, std::string_view quantiser) {
+    std::string params = "open-gop=0";
+    if (!zeroLatency) return params;
+    if (!quantiser.empty()) params.append(":").append(quantiser);
+    return params + ":frame-threads=1";
 }
 
 }  // namespace mediashared

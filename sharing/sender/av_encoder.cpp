@@ -100,7 +100,9 @@ AVDictionary* videoOptions(int32_t codec, bool zeroLatency) {
     if (codec == kCodecHevc) {
         set(mediashared::kX265ForcedIdrOption, mediashared::kX265ForcedIdrValue);
         if (zeroLatency) {
-            set("x265-params", mediashared::x265Params(true));
+            // No fixed quantiser: under one x265 ignores the rate ceiling, and a
+            // scaled level's picture went to six times its ceiling.
+            set("x265-params", mediashared::x265Params(true, {}));
             set("preset", "ultrafast");
             set("tune", "zero-latency");
         }

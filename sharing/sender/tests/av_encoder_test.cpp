@@ -294,6 +294,35 @@ TEST_P(AVEncoderStream, PlanesOfExactLengthAreNeverOverRead) {
     }
 }
 
+// Ten seconds of a busy picture (scrolling fine stripes and a moving noisy
+// block) stay under the ceiling: a fixed quantiser would not.
+TEST_P(AVEncoderStream, TenSecondsOfABusyPictureStayUnderTheCeiling) {
+    constexpr int w = 720, h = 416, fps = 15;
+    constexpr int64_t ceiling = 524288;
+    TAVEncoder e;
+    configure(e, {w, h, fps, 2 * fps, GetParam()});
+    e.setVideo_BitrateCeiling_n64p(ceiling);
+    ASSERT_TRUE(e.Open_Video());
+    std::vector<uint8_t> bgra(size_t(w) * h * 4);
+    int64_t bytes = 0;
+    for (int f = 0; f < 10 * fps; ++f) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool block = x > f * 4 && x < f * 4 + 160 && y > 120 && y < 280;
+                const bool ink = ((y + f * 2) / 3) % 9 < 2 && ((x / 7) * 31 + (y + f * 2) / 27) % 5 != 0;
+                const uint8_t v = block ? uint8_t(((x + f * 7) * (y + f)) & 0xFF) : ink ? 0x20 : 0xF4;
+                uint8_t* p = &bgra[(size_t(y) * w + x) * 4];
+                p[0] = p[1] = p[2] = v;
+                p[3] = 0xFF;
+            }
+        const uint8_t* data = nullptr;
+        int32_t length = 0, type = 0;
+        e.Encode_Video(bgra.data(), int32_t(bgra.size()), nullptr, 0, nullptr, 0, false, data, length, type);
+        bytes += length;
+    }
+    EXPECT_LT(bytes * 8 / 10, ceiling);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, AVEncoderStream, ::testing::Values(kCodecH264, kCodecHevc),
                          [](const auto& info) { return std::string(info.param == kCodecHevc ? "Hevc" : "H264"); });
 
