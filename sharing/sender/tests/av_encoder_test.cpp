@@ -328,3 +328,42 @@ INSTANTIATE_TEST_SUITE_P(Codecs, AVEncoderStream, ::testing::Values(kCodecH264, 
 
 }  // namespace
 }  // namespace sender
+
+namespace sender {
+namespace {
+
+// The sender never opens its MP3 side. FFmpeg's MP3 encoder takes planar
+// samples, which interleaved 16-bit ones are only for one channel: mono opens
+// and encodes, stereo is refused and keeps nothing.
+TEST(AVEncoderAudio, MonoOpensAndStereoIsRefusedCleanly) {
+    TAVEncoder mono;
+    mono.setAudio_Sample_n32p(44100);
+    mono.setAudio_Channels_n32p(1);
+    ASSERT_TRUE(mono.Open_Audio());
+    EXPECT_FALSE(mono.Open_Audio()) << "a second open while open";
+    mono.setAudio_Channels_n32p(2);
+    std::vector<uint8_t> samples(1152 * 2, 0x10);
+    const uint8_t* out = nullptr;
+    int32_t length = 0;
+    int packets = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int status = mono.Encode_Audio(samples.data(), int32_t(samples.size()), out, length);
+        EXPECT_TRUE(status == 0 || status == AVERROR(EAGAIN)) << status;
+        packets += status == 0 && length > 0;
+    }
+    EXPECT_GT(packets, 0);
+    mono.Close_Audio();
+    mono.Close_Audio();
+    EXPECT_EQ(mono.Encode_Audio(samples.data(), int32_t(samples.size()), out, length), -1);
+
+    TAVEncoder stereo;
+    stereo.setAudio_Sample_n32p(44100);
+    stereo.setAudio_Channels_n32p(2);
+    EXPECT_FALSE(stereo.Open_Audio());
+    EXPECT_FALSE(stereo.Audio_Opened_b8p());
+    EXPECT_EQ(stereo.Encode_Audio(samples.data(), int32_t(samples.size()), out, length), -1);
+    EXPECT_EQ(out, nullptr);
+}
+
+}  // namespace
+}  // namespace sender

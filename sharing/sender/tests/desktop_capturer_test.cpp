@@ -106,6 +106,7 @@ TEST_P(SenderCapturePaths, ReadsThePrimaryMonitorAndFollowsIt) {
     const auto first = frameOf({kW, 0, 2 * kW, kH});
     ASSERT_TRUE(first) << "no picture of WALL-2";
     expectPixels(*first);  // WALL-1's colours differ everywhere, so none of it is in the picture
+    EXPECT_TRUE(capturer.StartCapture(15)) << "true at once while running";
 
     const common::TRect moved{2200, 200, 2200 + 1280, 200 + 720};
     setPrimary("1280/339x720/190+2200+200");
