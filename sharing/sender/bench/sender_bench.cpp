@@ -9,6 +9,7 @@
 //    against ffmpeg -f x11grab ... -c:v libx264 -preset ultrafast -tune zerolatency;
 // 2. per level, the bit rate of 10 s of a changing desktop against its ceiling.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,13 +64,21 @@ uint32_t desktopAt(int frame, int x, int y) {
     return ink ? 0x00202020u : 0x00F4F4F0u;
 }
 
-// Paints a new picture about every 33 ms while it lives.
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Paints a new picture again and again while it lives. It runs in this
+// process, so its own CPU is kept apart from the capture's.
 struct Painter {
     explicit Painter(const std::string& display)
         : thread([this, display] {
               testsupport::XCanvas canvas{display};
               for (int f = 0; !stop; ++f) {
                   canvas.paintRoot({0, 0, kW, kH}, [f](int x, int y) { return desktopAt(f, x, y); });
+                  cpuMicroseconds = int64_t(threadCpuSeconds() * 1e6);
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
               }
           }) {}
@@ -77,7 +86,9 @@ struct Painter {
         stop = true;
         thread.join();
     }
+    double cpu() const { return double(cpuMicroseconds.load()) / 1e6; }
     std::atomic<bool> stop{false};
+    std::atomic<int64_t> cpuMicroseconds{0};
     std::thread thread;
 };
 
@@ -89,7 +100,7 @@ struct RoundCost {
 // One round per frame: grab, convert (measured apart through the same
 // scaler the encoder uses), and the encoder's call (its own conversion plus
 // the encode).
-RoundCost captureAndEncode(platform::ScreenGrabber& grabber, int32_t codec, int frames) {
+RoundCost captureAndEncode(platform::ScreenGrabber& grabber, const Painter& painter, int32_t codec, int frames) {
     sender::TAVEncoder e;
     e.setVideo_Width_n32p(kW);
     e.setVideo_Height_n32p(kH);
@@ -113,7 +124,7 @@ RoundCost captureAndEncode(platform::ScreenGrabber& grabber, int32_t codec, int 
     picture.resize(kW, kH);
     std::vector<double> total, grab, conv, enc;
     double cpuConvert = 0;  // the separate conversion is measured, not part of the round
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = cpuSeconds(), painterBefore = painter.cpu();
     for (int f = 0; f < frames; ++f) {
         const auto t0 = Clock::now();
         grabber.grab({0, 0, kW, kH}, picture.row(0), picture.stride());
@@ -134,7 +145,7 @@ RoundCost captureAndEncode(platform::ScreenGrabber& grabber, int32_t codec, int 
         enc.push_back(ms(t3 - t2) - ms(t2 - t1));
         total.push_back(ms(t1 - t0) + ms(t3 - t2));
     }
-    const double cpu = cpuSeconds() - cpuBefore - cpuConvert;
+    const double cpu = cpuSeconds() - cpuBefore - cpuConvert - (painter.cpu() - painterBefore);
     s.sws_freeContext_fm(convert);
     return {spread(total), spread(grab), spread(conv), spread(enc), cpu * 1000.0 / frames};
 }
@@ -217,7 +228,7 @@ int main(int argc, char** argv) {
     {
         Painter painter{wall.display()};
         for (const int32_t codec : {sender::kCodecH264, sender::kCodecHevc}) {
-            const auto c = captureAndEncode(*opened.grabber, codec, frames);
+            const auto c = captureAndEncode(*opened.grabber, painter, codec, frames);
             std::printf("%s level 0: round median %.1f ms, p95 %.1f ms; capture %.1f / %.1f, convert %.1f / %.1f, "
                         "encode %.1f / %.1f (median / p95); CPU %.1f ms a frame\n",
                         codec == sender::kCodecHevc ? "HEVC " : "H.264", c.total.median, c.total.p95, c.capture.median,
