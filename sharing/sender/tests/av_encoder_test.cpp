@@ -148,7 +148,20 @@ TEST_P(AVEncoderStream, OpensAtTheSmallestSizeAndOnlyOnce) {
     e.Close_Video();
     e.setVideo_Width_n32p(smallest + 16);
     EXPECT_EQ(e.Video_Width_n32p(), smallest + 16) << "and take effect once closed";
-    EXPECT_TRUE(e.Open_Video());
+    ASSERT_TRUE(e.Open_Video());
+    for (int round = 0; round < 2; ++round) {
+        const auto picture = movingBlock(smallest + 16, smallest, 0);
+        const uint8_t* data = nullptr;
+        int32_t length = 0, type = 0;
+        EXPECT_EQ(e.Encode_Video(picture.data(), int32_t(picture.size()), nullptr, 0, nullptr, 0, false, data, length,
+                                 type),
+                  0);
+        EXPECT_EQ(e.Video_Pts_n64p(), 1) << "the first picture after an open carries pts 1";
+        EXPECT_EQ(e.Video_FrameIndex_u64p(), 1u);
+        EXPECT_EQ(type, 1);
+        e.Close_Video();
+        ASSERT_TRUE(e.Open_Video());
+    }
 }
 
 TEST_P(AVEncoderStream, SixtyFramesDecodeWithKeysWhereAsked) {
