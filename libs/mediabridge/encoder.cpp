@@ -1,14 +1,13 @@
 #include "libs/mediabridge/encoder.h"
 
 #include "libs/mediabridge/plane_copy.h"
+#include "media/shared/stream_marks.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
-#include <cstring>
-#include <span>
 
 namespace mediabridge {
 namespace {
@@ -77,37 +76,15 @@ AVDictionary* openOptions(int format, bool zeroLatency) {
         }
         return options;
     }
-    // A console that joins the stream starts at a forced key frame: x265 makes
-    // it an IDR picture only with forced-idr and a closed GOP (else a CRA).
-    av_dict_set(&options, "forced-idr", "1", 0);
+    av_dict_set(&options, mediashared::kX265ForcedIdrOption, mediashared::kX265ForcedIdrValue, 0);
     if (!zeroLatency) {
-        av_dict_set(&options, "x265-params", "open-gop=0", 0);
+        av_dict_set(&options, "x265-params", mediashared::x265Params(false, {}).c_str(), 0);
         return options;
     }
-    // x265 keeps frame threads under its zero-latency tune and then holds
-    // three pictures back; one frame thread gives a packet per picture.
-    av_dict_set(&options, "x265-params", "open-gop=0:qp=20:frame-threads=1", 0);
+    av_dict_set(&options, "x265-params", mediashared::x265Params(true, "qp=20").c_str(), 0);
     av_dict_set(&options, "preset", "ultrafast", 0);
     av_dict_set(&options, "tune", "zero-latency", 0);
     return options;
-}
-
-// An access unit delimiter after each packet. A decoder's parser ends an
-// access unit only where the next one starts, so a console that gets one
-// packet a message would see every picture one message late, and the last
-// never; the delimiter starts the next unit at once. Both codecs allow a
-// delimiter as the first unit of an access unit, so the stream stays valid
-// for any decoder, and one cut at arbitrary bytes still parses as before.
-constexpr uint8_t kH264UnitEnd[] = {0, 0, 0, 1, 0x09, 0xF0};
-constexpr uint8_t kHevcUnitEnd[] = {0, 0, 0, 1, 0x46, 0x01, 0x50};
-
-int markUnitEnd(AVPacket* packet, AVCodecID codec) {
-    const auto mark = codec == AV_CODEC_ID_HEVC ? std::span<const uint8_t>(kHevcUnitEnd)
-                                                : std::span<const uint8_t>(kH264UnitEnd);
-    const int size = packet->size;
-    if (const int status = av_grow_packet(packet, int(mark.size())); status < 0) return status;
-    std::memcpy(packet->data + size, mark.data(), mark.size());
-    return 0;
 }
 
 FramePtr allocateFrame(int width, int height, AVPixelFormat format) {
@@ -224,7 +201,9 @@ int Encoder::encodeVideo(const PlaneIn (&planes)[3], bool forceKeyFrame, Encoded
     frame->pts = static_cast<int64_t>(++frameCounter_);
     if ((status = avcodec_send_frame(video_.context.get(), frame)) < 0) return status;
     if ((status = avcodec_receive_packet(video_.context.get(), video_.packet.get())) < 0) return status;
-    if ((status = markUnitEnd(video_.packet.get(), video_.context->codec_id)) < 0) return status;
+    if ((status = mediashared::markUnitEnd(video_.packet.get(), video_.context->codec_id == AV_CODEC_ID_HEVC,
+                                           av_grow_packet)) < 0)
+        return status;
     out.data = video_.packet->data;
     out.length = video_.packet->size;
     out.frameType = (forceKeyFrame || (video_.packet->flags & AV_PKT_FLAG_KEY)) ? 1 : 0;
