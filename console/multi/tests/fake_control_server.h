@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <span>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -108,6 +110,25 @@ public:
         return logins_;
     }
 
+    // Sends bytes to the console last logged in, as a host pushes them;
+    // false when none is or the console stops taking them.
+    bool push(std::span<const uint8_t> bytes) {
+        std::lock_guard lock(lock_);
+        size_t sent = 0;
+        while (pushFd_ >= 0 && sent < bytes.size()) {
+            pollfd p{pushFd_, POLLOUT, 0};
+            if (::poll(&p, 1, 10000) <= 0) return false;
+            const ssize_t n = ::send(pushFd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN) return false;
+            if (n > 0) sent += static_cast<size_t>(n);
+        }
+        return sent == bytes.size();
+    }
+    bool loggedIn() const {
+        std::lock_guard lock(lock_);
+        return pushFd_ >= 0;
+    }
+
 private:
     void acceptLoop() {
         while (!stop_) {
@@ -165,10 +186,16 @@ private:
             logins_.push_back(*first);
         }
         if (!answerLogin(s, reply)) return;
+        {
+            std::lock_guard lock(lock_);
+            pushFd_ = s.fd();
+        }
         while (auto m = readMessage(s)) {
             std::lock_guard lock(lock_);
             received_.push_back(std::move(*m));
         }
+        std::lock_guard lock(lock_);
+        if (pushFd_ == s.fd()) pushFd_ = -1;
     }
     // False when the console is to see the connection end.
     bool answerLogin(testsupport::PlainStream& s, const FakeReply& reply) {
@@ -238,6 +265,7 @@ private:
     mutable std::mutex lock_;
     FakeReply reply_;
     std::vector<std::vector<uint8_t>> received_, logins_;
+    int pushFd_ = -1;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };
