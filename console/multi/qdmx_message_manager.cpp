@@ -7,6 +7,7 @@
 #include "common/base/message.h"
 #include "common/base/window_messages.h"
 #include "common/net/tcp_client.h"
+#include "console/multi/host_fetch.h"
 #include "console/multi/host_wire.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
@@ -345,6 +346,33 @@ bool TQDMX_MessageManager::ShutdownZRPW_Screen(const PZRPWInfo& record) { return
 
 namespace console {
 
-void TQDMX_MessageManager::afterLogin(const PZRPWInfo& record) { hosts_.UpdateZRPWWorkArea(record); }
+// The depot lists and case pictures follow once the console has their managers.
+void TQDMX_MessageManager::afterLogin(const PZRPWInfo& record) {
+    hosts_.UpdateZRPWWorkArea(record);
+    Download_ViewerSplitsTemplate(record);
+    Download_LogoImage(record);
+}
+
+void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {
+    if (!record || !record->Logined_b8 || !linkOpen(record->ClientSocket_t.load())) return;
+    const auto folder = hosts_.GetSystemPath(record->Head_r.ID_u64) / "VST";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto file = folder / "STI.ifm";
+    if (std::filesystem::exists(file, ec)) return;
+    fetchFile(kComponentMultiConsole, platform::toUtf8(record->Addr_pc16), record->Head_r.Port_u16,
+              record->LoginID_u64, 2213, file);
+}
+
+void TQDMX_MessageManager::Download_LogoImage(const PZRPWInfo& record) {
+    if (!record || !record->Logined_b8 || !linkOpen(record->ClientSocket_t.load())) return;
+    const auto folder = hosts_.GetSystemPath(record->Head_r.ID_u64);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const auto file = folder / "Lg.png";
+    std::filesystem::remove(file, ec);
+    fetchFile(kComponentMultiConsole, platform::toUtf8(record->Addr_pc16), record->Head_r.Port_u16,
+              record->LoginID_u64, 2207, file);
+}
 
 }  // namespace console

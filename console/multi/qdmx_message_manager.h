@@ -69,6 +69,13 @@ public:
     bool StartupZRPW_Screen(const PZRPWInfo& record);
     bool ShutdownZRPW_Screen(const PZRPWInfo& record);
 
+    // The fetches after a login, each on a connection of its own; nothing
+    // unless the record is logged in with an open link. The split templates
+    // only while the local file is missing; the logo's local file is
+    // deleted first in every case.
+    void Download_ViewerSplitsTemplate(const PZRPWInfo& record);
+    void Download_LogoImage(const PZRPWInfo& record);
+
     // The link's read event: frames the bytes waiting on the link and
     // dispatches every whole message.
     void HandleHostRead(const PZRPWInfo& record, TClientSocket_TCP& link);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ enum class LoginAnswer {
     CloseAtRequest,     // closes once the request is read
     CloseAfterHead,     // head sent, then closes
     CloseInBody,        // head and half the body, then closes
+};
+
+enum class FileAnswer {
+    Send,    // the head with the body's size, then the body
+    Refuse,  // the u32 0xFFFFFFFF of a server without the file
+    Cut,     // the head and half the body, then closes
 };
 
 struct FakeReply {
@@ -124,6 +131,16 @@ public:
         }
         return sent == bytes.size();
     }
+    void setFile(uint16_t subType, FileAnswer answer, std::vector<uint8_t> body) {
+        std::lock_guard lock(lock_);
+        files_[subType] = {answer, std::move(body)};
+    }
+    // How many connections asked for a file of that SubType.
+    int fileRequests(uint16_t subType) const {
+        std::lock_guard lock(lock_);
+        const auto it = fileRequests_.find(subType);
+        return it == fileRequests_.end() ? 0 : it->second;
+    }
     bool loggedIn() const {
         std::lock_guard lock(lock_);
         return pushFd_ >= 0;
@@ -180,6 +197,10 @@ private:
             s.seesClose(std::chrono::seconds(5));
             return;
         }
+        if (h->MainType_e8 == kMainFile) {
+            sendFile(s, h->SubType_e16);
+            return;
+        }
         if (h->MainType_e8 != kMainSession || h->SubType_e16 != 0) return;
         {
             std::lock_guard lock(lock_);
@@ -196,6 +217,27 @@ private:
         }
         std::lock_guard lock(lock_);
         if (pushFd_ == s.fd()) pushFd_ = -1;
+    }
+    void sendFile(testsupport::PlainStream& s, uint16_t subType) {
+        std::pair<FileAnswer, std::vector<uint8_t>> file{FileAnswer::Refuse, {}};
+        {
+            std::lock_guard lock(lock_);
+            ++fileRequests_[subType];
+            if (const auto it = files_.find(subType); it != files_.end()) file = it->second;
+        }
+        if (file.first == FileAnswer::Refuse) {
+            s.sendAll({0xFF, 0xFF, 0xFF, 0xFF});
+            s.seesClose(std::chrono::seconds(20));  // the console gives up by itself
+            return;
+        }
+        const auto size = static_cast<uint32_t>(kMessageHeadSize + file.second.size());
+        auto bytes = makeHead(kMainQuery, 2000, kComponentControlServer, kComponentMultiConsole, size,
+                              kVersionServerAndPlayers)
+                         .bytes();
+        const size_t body = file.first == FileAnswer::Cut ? file.second.size() / 2 : file.second.size();
+        bytes.insert(bytes.end(), file.second.begin(), file.second.begin() + static_cast<long>(body));
+        s.sendAll(bytes);
+        if (file.first == FileAnswer::Send) s.seesClose(std::chrono::seconds(20));
     }
     // False when the console is to see the connection end.
     bool answerLogin(testsupport::PlainStream& s, const FakeReply& reply) {
@@ -266,6 +308,8 @@ private:
     FakeReply reply_;
     std::vector<std::vector<uint8_t>> received_, logins_;
     int pushFd_ = -1;
+    std::map<uint16_t, std::pair<FileAnswer, std::vector<uint8_t>>> files_;
+    std::map<uint16_t, int> fileRequests_;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/base/window_messages.h"
+#include "console/multi/host_wire.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/tests/manager_rig.h"
 #include "platform/clock.h"
