@@ -7,9 +7,11 @@
 #include "common/base/message.h"
 #include "common/base/window_messages.h"
 #include "common/net/tcp_client.h"
+#include "common/net/wake_on_lan.h"
 #include "console/multi/host_fetch.h"
 #include "console/multi/host_wire.h"
 #include "platform/clock.h"
+#include "platform/localid.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 
@@ -336,6 +338,21 @@ bool TQDMX_MessageManager::sendCommand(const PZRPWInfo& record, uint8_t kind, ui
     if (!record || !record->Logined_b8) return false;
     const auto message = loginIdMessage(kind, kMainCommand, subType, record->LoginID_u64);
     return SendDataToBXOG(record, message.data(), static_cast<uint32_t>(message.size()), true) > 0;
+}
+
+bool TQDMX_MessageManager::WakeonLan_ZRPW(const PZRPWInfo& record) {
+    if (!record) return false;
+    std::u16string mac;
+    std::string address;
+    {
+        auto lock = hosts_.LockRecords();
+        mac = record->MAC_pc16;
+        address = platform::toUtf8(record->Addr_pc16);
+    }
+    if (address.find("127.0.0.") != std::string::npos) address = platform::firstAdapterIPv4().value_or("");
+    const auto broadcast = common::net::GetBroadcastAddr_ByVLAN(address);
+    if (mac.empty() || broadcast.empty()) return false;
+    return common::net::WakeonLan(platform::toUtf8(mac), broadcast);
 }
 
 bool TQDMX_MessageManager::ShutdownZRPW(const PZRPWInfo& record) { return sendCommand(record, 0, 549); }

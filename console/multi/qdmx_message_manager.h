@@ -65,6 +65,10 @@ public:
     // Size_u32i on success; -1 for a missing or logged-out record, no link,
     // no data, size 0, a message (Msg_b8i) without the sign, or a failed send.
     int64_t SendDataToBXOG(const PZRPWInfo& record, const void* Data_pu8i, uint32_t Size_u32i, bool Msg_b8i);
+    // The magic packet to the broadcast address of the adapter that shares
+    // the host's network (a host on this PC: of this PC's first address);
+    // false without a MAC or such an adapter. Logged in or not.
+    bool WakeonLan_ZRPW(const PZRPWInfo& record);
     bool ShutdownZRPW(const PZRPWInfo& record);
     bool StartupZRPW_Screen(const PZRPWInfo& record);
     bool ShutdownZRPW_Screen(const PZRPWInfo& record);
