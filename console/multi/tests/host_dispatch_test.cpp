@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/base/message.h"
+#include "common/base/title_record.h"
 #include "common/net/tcp_client.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/tests/fake_control_server.h"
@@ -64,6 +65,13 @@ std::vector<StreamRow> rows() {
     cycling[24] = 1;
     cycling[25] = 3;
     const Bytes viewers = msg(1, 212, 64, 0, 0, 2);
+    common::RScrollTitle_Info title;
+    title.Act_r.ID_u32 = 7;
+    title.Act_r.Area_r = {0, 0, 800, 60};
+    title.Name_pc16 = u"news";
+    title.Title_pc16 = u"the wall is up";
+    const std::vector<common::RScrollTitle_Info> titles = {title};
+    const Bytes titleList = common::encodeTitleList(titles, true);
     return {
         {"TwoAndAHalfInOneRead", true,
          {join({msg(1, 214, 40), msg(1, 203, 30), Bytes(kHalfMessage.begin(), kHalfMessage.begin() + 50)}),
@@ -94,6 +102,10 @@ std::vector<StreamRow> rows() {
          [](const console::RZRPWInfo& r, const console::TZRPWManager&) {
              EXPECT_EQ(r.WallColor_n32.load(), 0x111111);
              EXPECT_EQ(r.ViewerColor_n32.load(), 0x222222);
+         }},
+        {"TitlesAreMergedNotPosted", true, {titleList}, {}, 0, false,
+         [title](const console::RZRPWInfo& r, const console::TZRPWManager& m) {
+             EXPECT_EQ(m.ScrollTitles(r), std::vector<common::RScrollTitle_Info>{title});
          }},
         {"ClockAndWeatherAreNotPosted", true, {join({msg(1, 320, 30), msg(1, 330, 30), msg(3, 2300, 28)})},
          {2300}},
