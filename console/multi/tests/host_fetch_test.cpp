@@ -48,7 +48,7 @@ struct Fetching {
     }
 };
 
-TEST(Fetch, TemplatesAndLogoArriveWhole) {
+TEST(HostFetch, TemplatesAndLogoArriveWhole) {
     Fetching f;
     const auto templates = pattern(3 * 512 * 1024 + 17);  // more than one buffer
     const auto logo = pattern(4000);
@@ -62,7 +62,7 @@ TEST(Fetch, TemplatesAndLogoArriveWhole) {
     EXPECT_EQ(f.leftovers().size(), 2u);
 }
 
-TEST(Fetch, LocalTemplatesOpenNoConnection) {
+TEST(HostFetch, LocalTemplatesOpenNoConnection) {
     Fetching f;
     f.fake.setFile(2213, FileAnswer::Send, pattern(100));
     ASSERT_TRUE(f.login());
@@ -75,7 +75,7 @@ TEST(Fetch, LocalTemplatesOpenNoConnection) {
     EXPECT_EQ(bytesOf(f.folder / "VST" / "STI.ifm"), (std::vector<uint8_t>{'l', 'o', 'c', 'a', 'l'}));
 }
 
-TEST(Fetch, RefusedLogoLeavesNoneAtOnce) {
+TEST(HostFetch, RefusedLogoLeavesNoneAtOnce) {
     Fetching f;
     f.fake.setFile(2207, FileAnswer::Refuse, {});
     ASSERT_TRUE(f.login());
@@ -89,7 +89,7 @@ TEST(Fetch, RefusedLogoLeavesNoneAtOnce) {
     EXPECT_TRUE(f.leftovers().empty());
 }
 
-TEST(Fetch, CutTransfersLeaveNothing) {
+TEST(HostFetch, CutTransfersLeaveNothing) {
     Fetching f;
     f.fake.setFile(2213, FileAnswer::Cut, pattern(200000));
     f.fake.setFile(2207, FileAnswer::Cut, pattern(5000));
@@ -105,7 +105,7 @@ TEST(Fetch, CutTransfersLeaveNothing) {
     EXPECT_EQ(bytesOf(f.folder / "VST" / "STI.ifm"), pattern(100));
 }
 
-TEST(Fetch, NothingWhileLoggedOut) {
+TEST(HostFetch, NothingWhileLoggedOut) {
     Fetching f;
     f.h->Head_r.Port_u16 = f.fake.port();
     f.rig.links->Download_ViewerSplitsTemplate(f.h);

@@ -36,7 +36,7 @@ std::optional<console::LoginReply> probeLogin(std::u16string_view password) {
     return console::parseLoginReply(*head);
 }
 
-class RealHost : public ::testing::Test {
+class ConsoleRealHost : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
@@ -71,7 +71,7 @@ protected:
     console::PZRPWInfo record_;
 };
 
-TEST_F(RealHost, LogsInStaysAndTakesTheHostsValues) {
+TEST_F(ConsoleRealHost, LogsInStaysAndTakesTheHostsValues) {
     ASSERT_NO_FATAL_FAILURE(start());
     auto& rig = *rig_;
     ASSERT_TRUE(rig.until([&] { return record_->LoginReady_b8.load(); }, 90s));
@@ -107,7 +107,7 @@ TEST_F(RealHost, LogsInStaysAndTakesTheHostsValues) {
     EXPECT_EQ(rig.links->Login_BXOG(closed), console::kLoginNoConnection);
 }
 
-TEST_F(RealHost, LogsInAgainAfterTheServerDied) {
+TEST_F(ConsoleRealHost, LogsInAgainAfterTheServerDied) {
     ASSERT_NO_FATAL_FAILURE(start("[CONTROLSERVER]\nGRACE=300\nCHECK=200\nFAILURES=2\n"));
     auto& rig = *rig_;
     ASSERT_TRUE(rig.until([&] { return record_->LoginReady_b8.load(); }, 90s));

@@ -2,6 +2,7 @@
 // can, the one send path, and the power commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/net/tcp_client.h"
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"CloseInBody", LoginAnswer::CloseInBody, -2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Login, NoListenerGivesMinusThree) {
+TEST(HostLogin, NoListenerGivesMinusThree) {
     uint16_t port;
     {
         testsupport::PlainListener gone;
@@ -76,7 +77,7 @@ TEST(Login, NoListenerGivesMinusThree) {
     EXPECT_EQ(rig.links->Login_BXOG(nullptr), console::kLoginNoConnection);
 }
 
-TEST(Login, AlreadyLoggedInDoesNothing) {
+TEST(HostLogin, AlreadyLoggedInDoesNothing) {
     FakeControlServer fake;
     LinkRig rig;
     auto h = fakeHost(fake.port());
@@ -85,7 +86,7 @@ TEST(Login, AlreadyLoggedInDoesNothing) {
     EXPECT_EQ(fake.connectionCount(), 1);
 }
 
-TEST(Login, ReplyFillsTheRecordAndSavesOnlyChanges) {
+TEST(HostLogin, ReplyFillsTheRecordAndSavesOnlyChanges) {
     FakeControlServer fake;
     console_test::FakeReply reply;
     reply.mac = u"00-11-22-33-44-55-66";  // 20 characters
@@ -123,7 +124,7 @@ TEST(Login, ReplyFillsTheRecordAndSavesOnlyChanges) {
     EXPECT_FALSE(fs::exists(rig.file()));
 }
 
-TEST(Login, AbsentStringsKeepTheirValues) {
+TEST(HostLogin, AbsentStringsKeepTheirValues) {
     FakeControlServer fake;
     console_test::FakeReply reply;
     reply.paths[0].clear();  // L = 2
@@ -192,7 +193,7 @@ std::vector<uint8_t> fixture(uint8_t kind, uint16_t subType, uint64_t loginId) {
     return m;
 }
 
-TEST(Power, CommandsAreTheirFixtures) {
+TEST(HostPower, CommandsAreTheirFixtures) {
     FakeControlServer fake;
     LinkRig rig;
     auto h = fakeHost(fake.port());
@@ -211,7 +212,7 @@ TEST(Power, CommandsAreTheirFixtures) {
 
 // ---- the work-area query
 
-TEST(WorkArea, QueryTakesTheAnswer) {
+TEST(HostWorkArea, QueryTakesTheAnswer) {
     FakeControlServer fake;
     LinkRig rig;
     auto h = fakeHost(fake.port());
@@ -226,22 +227,25 @@ TEST(WorkArea, QueryTakesTheAnswer) {
 
 // ---- the login thread hands over to the main form
 
-TEST(LoginThread, HandsOverAndGetsReady) {
+TEST(HostLoginThread, HandsOverAndGetsReady) {
     FakeControlServer fake;
     LinkRig rig(true);
     auto h = fakeHost(fake.port());
     ASSERT_TRUE(rig.manager->AddZRPW(h));
-    ASSERT_TRUE(rig.until([&] { return h->LoginReady_b8.load(); }));
+    ASSERT_TRUE(rig.until([&] { return h->LoginReady_b8 && !h->Logining_b8; }));
     EXPECT_EQ(rig.count(1), 1u);
-    EXPECT_FALSE(h->Logining_b8);
-    // Ready, then heartbeats every 3 s.
+    // Ready once, and heartbeats every 3 s after it (one may precede it, as
+    // the link is logged in while the fetches run).
     ASSERT_TRUE(rig.until([&] {
         const auto got = fake.received();
-        return got.size() >= 2 && got[0] == console::sessionHead(4) && got[1] == console::sessionHead(5);
+        const auto ready = std::find(got.begin(), got.end(), console::sessionHead(4));
+        return ready != got.end() && std::find(ready, got.end(), console::sessionHead(5)) != got.end();
     }));
+    const auto got = fake.received();
+    EXPECT_EQ(std::count(got.begin(), got.end(), console::sessionHead(4)), 1);
 }
 
-TEST(LoginThread, RefusalsAreRetriedAfterTheBackOff) {
+TEST(HostLoginThread, RefusalsAreRetriedAfterTheBackOff) {
     FakeControlServer fake;
     fake.setAnswer(LoginAnswer::RefuseTwo);
     LinkRig rig(true);
