@@ -38,6 +38,7 @@ enum class LoginAnswer {
     ShortBody,          // Size 24 + 16
     Overdeclared,       // the MAC's length runs past the body
     Late,               // the head after 5 s
+    Slow,               // the reply after 3.5 s, within the console's wait
     CloseAtRequest,     // closes once the request is read
     CloseAfterHead,     // head sent, then closes
     CloseInBody,        // head and half the body, then closes
@@ -282,6 +283,9 @@ private:
                 std::this_thread::sleep_for(std::chrono::seconds(5));
                 s.sendAll(accepted);
                 break;
+            case LoginAnswer::Slow:
+                std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+                return s.sendAll(accepted);
             case LoginAnswer::CloseAtRequest:
                 break;
             case LoginAnswer::CloseAfterHead:

@@ -245,6 +245,17 @@ TEST(HostLoginThread, HandsOverAndGetsReady) {
     EXPECT_EQ(std::count(got.begin(), got.end(), console::sessionHead(4)), 1);
 }
 
+// A heartbeat pass while the reply is on its way leaves the login's link alone.
+TEST(HostLoginThread, HeartbeatPassesSpareALoginUnderWay) {
+    FakeControlServer fake;
+    fake.setAnswer(LoginAnswer::Slow);
+    LinkRig rig(true);
+    auto h = fakeHost(fake.port());
+    ASSERT_TRUE(rig.manager->AddZRPW(h));
+    ASSERT_TRUE(rig.until([&] { return !rig.logins.empty(); }));
+    EXPECT_EQ(rig.logins[0].result, console::kLoginOk);
+}
+
 TEST(HostLoginThread, RefusalsAreRetriedAfterTheBackOff) {
     FakeControlServer fake;
     fake.setAnswer(LoginAnswer::RefuseTwo);
