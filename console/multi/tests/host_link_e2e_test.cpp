@@ -71,7 +71,19 @@ protected:
     console::PZRPWInfo record_;
 };
 
+std::vector<uint8_t> bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST_F(ConsoleRealHost, LogsInStaysAndTakesTheHostsValues) {
+    const std::vector<uint8_t> templates = {'S', 'T', 'I', 1, 2, 3, 0, 4};
+    const std::vector<uint8_t> logo = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 9, 9};
+    fs::create_directories(tree_.path() / "Bin/HApp");
+    std::ofstream(tree_.path() / "Bin/HApp/STI.ifm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(templates.data()), static_cast<std::streamsize>(templates.size()));
+    std::ofstream(tree_.path() / "System/tmp.g", std::ios::binary)
+        .write(reinterpret_cast<const char*>(logo.data()), static_cast<std::streamsize>(logo.size()));
     ASSERT_NO_FATAL_FAILURE(start());
     auto& rig = *rig_;
     ASSERT_TRUE(rig.until([&] { return record_->LoginReady_b8.load(); }, 90s));
@@ -89,6 +101,11 @@ TEST_F(ConsoleRealHost, LogsInStaysAndTakesTheHostsValues) {
                                      &record_->QDMX_WEBListFile_pc16, &record_->QDMX_CaseListFile_pc16,
                                      &record_->QDMX_ViewerCycleTeamsPath_pc16};
     for (size_t i = 0; i < std::size(paths); ++i) EXPECT_EQ(*paths[i], probe->Texts[i].value_or(u"")) << i;
+    // The fetches ran before the hand-over.
+    const auto local = rig.manager->GetSystemPath(record_->Head_r.ID_u64);
+    EXPECT_EQ(bytesOf(local / "VST" / "STI.ifm"), templates);
+    EXPECT_EQ(bytesOf(local / "Lg.png"), bytesOf(tree_.path() / "System/tmp.g"));
+    EXPECT_TRUE(fs::exists(local / "Lg.png"));
 
     // Past the server's 12 s time-out on the heartbeats alone.
     const uint64_t loginId = record_->LoginID_u64;
