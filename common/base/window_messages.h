@@ -50,6 +50,14 @@ enum EWindowMessage : int {
     // numbers go out together, both parameters 0.
     kMsgConsoleCurrentHost = 2126,
     kMsgConsoleCurrentHostShown = 2127,
+    // A login result of a host: payload the host record, lParam the result
+    // (1 logged in, 0 and -1 refused, -2 protocol, -3 no connection, -4 out).
+    kMsgConsoleLogin = 2074,
+    // A message of the current host for the main form: payload its copy and
+    // the record (the number the host's forms use for wall commands).
+    kMsgConsoleHostMessage = 2124,
+    // A host's case cycling changed: payload the host record.
+    kMsgConsoleCaseCycling = 44051,
     // A scroll title of the current host changed, for the title form: payload
     // the title and lParam 4 (new), or wParam the title id and lParam 1 name,
     // 2 shown, 3 both; lParam 0 with both parameters 0 when none is left.

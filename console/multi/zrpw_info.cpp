@@ -64,7 +64,7 @@ RZRPWInfo::RZRPWInfo() {
 }
 
 RZRPWInfo::~RZRPWInfo() {
-    freeSocket(ClientSocket_t);
+    if (auto* link = ClientSocket_t.exchange(nullptr)) link->Free();
     for (auto* stream : {&MainStream_r, &SubStream_r}) {
         freeSocket(stream->ClientSocket_t);
         stream->Decoder_t.reset();

@@ -8,6 +8,7 @@
 // a record lives exactly while anyone uses it, and its connections go with
 // the last reference.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -76,22 +77,33 @@ struct RZRPWInfo {
     // was and never sent.
     std::u16string SealedPassword_pc16;
 
-    uint64_t LoginID_u64 = 0;
-    bool Logined_b8 = false;
-    bool LoginReady_b8 = false;
-    bool Logining_b8 = false;
+    // The login state is written by the heart, login and link threads and
+    // the main form.
+    std::atomic<uint64_t> LoginID_u64{0};
+    std::atomic<bool> Logined_b8{false};
+    std::atomic<bool> LoginReady_b8{false};
+    std::atomic<bool> Logining_b8{false};
     uint8_t AppKind_u8 = 0;
     uint8_t DktKind_u8 = 0;
     uint8_t RegDevKind_u8 = 0;
     bool HideSplitLine_b8 = false;
-    bool CaseCycling_b8 = false;
-    uint8_t CaseCycleKind_u8 = 0;
+    std::atomic<bool> CaseCycling_b8{false};
+    std::atomic<uint8_t> CaseCycleKind_u8{0};
     bool Online_b8 = false;
     int32_t Index_n32 = 0;
-    int32_t ViewerColor_n32 = 0;
-    int32_t WallColor_n32 = 0;
-    uint64_t LogoutTime_u64 = 0;
-    TClientSocket_TCP* ClientSocket_t = nullptr;  // the control link, freed with the record
+    std::atomic<int32_t> ViewerColor_n32{0};
+    std::atomic<int32_t> WallColor_n32{0};
+    // Tick of the last logout, drop or finished attempt; 0 none; 1 while the
+    // main form has not yet taken a new login (it writes 0 then).
+    std::atomic<uint64_t> LogoutTime_u64{0};
+    // The control link, made at the first login and kept; freed with the record.
+    std::atomic<TClientSocket_TCP*> ClientSocket_t{nullptr};
+    // The link thread's reassembly of the host's messages (reset at each login).
+    struct RDataBuf {
+        uint32_t Size_u32 = 0;    // bytes held
+        uint32_t Offset_u32 = 0;  // of them consumed
+        std::vector<uint8_t> Buf_pu8;
+    } DataBuf_r;
 
     std::u16string Version_pc16;
     std::u16string QDMX_EXEFile_pc16;

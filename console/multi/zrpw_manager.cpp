@@ -7,6 +7,8 @@
 #include "common/base/utf16_bytes.h"
 #include "common/base/window_messages.h"
 #include "common/net/multicast_socket.h"
+#include "common/net/tcp_client.h"
+#include "console/multi/host_fetch.h"
 #include "console/multi/host_list_file.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -377,6 +379,22 @@ std::optional<std::vector<uint8_t>> TZRPWManager::Get_MsgData(uint16_t SubType, 
     for (const auto& h : List_ZRPWInfo_tm)
         if (h->Head_r.ID_u64 == HostID) return h->MsgData_ar[*slot];
     return std::nullopt;
+}
+
+}  // namespace console
+
+namespace console {
+
+void TZRPWManager::UpdateZRPWWorkArea(const PZRPWInfo& record) {
+    if (!record || !record->Logined_b8) return;
+    auto* link = record->ClientSocket_t.load();
+    if (!link || !link->CheckActive()) return;
+    const auto answer = queryWorkArea(kComponentMultiConsole, platform::toUtf8(record->Addr_pc16),
+                                      record->Head_r.Port_u16, record->LoginID_u64);
+    if (!answer) return;
+    std::lock_guard lock(CS_tm);
+    record->Head_r.LimitShow_b8 = answer->LimitShow_b8 ? 1 : 0;
+    record->Head_r.WorkArea_r = answer->WorkArea_r;
 }
 
 }  // namespace console

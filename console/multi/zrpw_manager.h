@@ -63,6 +63,11 @@ public:
     TZRPWManager(const TZRPWManager&) = delete;
     TZRPWManager& operator=(const TZRPWManager&) = delete;
 
+    // The host's work area and whether its limit is shown, asked on a
+    // connection of its own for a logged-in record with an open link; a
+    // failure changes nothing.
+    void UpdateZRPWWorkArea(const PZRPWInfo& record);
+
     // The host list file.
     void Refresh();
     bool Save();
@@ -71,6 +76,10 @@ public:
     // The main form is made after the manager; it gives itself here (main
     // thread, before any link thread runs; nullptr before it goes).
     void SetMainForm(QObject* form) { mainForm_ = form; }
+    QObject* MainForm() const { return mainForm_.load(); }
+    // For the link threads that write a record's strings and head: the lock
+    // every reader of them (the file's save among them) takes.
+    std::unique_lock<std::mutex> LockRecords() const { return std::unique_lock(CS_tm); }
 
     // False (nothing changes, nothing saved) for a non-zero id already listed.
     bool AddZRPW(PZRPWInfo record);
