@@ -95,7 +95,9 @@ TEST_F(ConsoleRealHost, LogsInStaysAndTakesTheHostsValues) {
     EXPECT_EQ(record_->Head_r.DesktopRect_r, probe->DesktopRect_r);
     EXPECT_EQ(record_->Head_r.WorkArea_r, probe->WorkArea_r);
     EXPECT_GT(record_->Head_r.DesktopRect_r.Width(), 0);
-    if (probe->Texts[7] && !probe->Texts[7]->empty()) EXPECT_EQ(record_->MAC_pc16, console::cutMac(*probe->Texts[7]));
+    if (probe->Texts[7] && !probe->Texts[7]->empty()) {
+        EXPECT_EQ(record_->MAC_pc16, console::cutMac(*probe->Texts[7]));
+    }
     const std::u16string* paths[] = {&record_->Version_pc16,          &record_->QDMX_EXEFile_pc16,
                                      &record_->QDMX_SystemPath_pc16,  &record_->QDMX_DepotPath_pc16,
                                      &record_->QDMX_WEBListFile_pc16, &record_->QDMX_CaseListFile_pc16,

@@ -153,7 +153,7 @@ TEST_P(SendPath, SendsOnlyWhatMayGo) {
     FakeControlServer fake;
     LinkRig rig;
     auto h = fakeHost(fake.port());
-    if (c.link) ASSERT_EQ(rig.links->Login_BXOG(h), 1);
+    if (c.link) { ASSERT_EQ(rig.links->Login_BXOG(h), 1); }
     h->Logined_b8 = c.loggedIn;
     auto message = console::loginIdMessage(0, kMainCommand, 600, 77);
     if (!c.signed_) message[0] = 0;
