@@ -25,6 +25,8 @@ case "${1:-}" in
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
     scripts/netns-run.sh ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
+    # Short libFuzzer runs over the screen-mirroring library's parsers (clang).
+    scripts/fuzz-mirrorsink.sh 10
     ;;
   *)
     echo "usage: $0 start|test" >&2

@@ -19,6 +19,7 @@ packages=(
   libreoffice-impress libreoffice-writer libreoffice-calc
   libxres-dev libxcomposite-dev x11-apps
   libpugixml-dev zlib1g-dev
+  clang-14 libclang-rt-14-dev
   onboard ffmpegthumbnailer
   openbox
   chromium
