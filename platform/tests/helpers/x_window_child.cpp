@@ -4,7 +4,8 @@
 // Options: caption=<text>, type=<utility|dialog|...>, transient (for a hidden
 // owner), unmapped, close (takes part in WM_DELETE_WINDOW and ends on it),
 // again (a window destroyed by someone else is followed by a new one),
-// clicks=<file> (each button press on the window goes to <file> as "x y\n").
+// clicks=<file> (each button press on the window goes to <file> as "x y\n"),
+// life=<ms> (ends by itself with exit code 3 that long after its start).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,6 +29,7 @@ struct Options {
     std::string type;
     std::string clicksFile;
     bool transient = false, unmapped = false, close = false, again = false;
+    int lifeMs = 0;
 };
 
 void appendId(const std::string& file, Window w) {
@@ -84,7 +86,9 @@ int main(int argc, char** argv) {
         else if (a == "close") o.close = true;
         else if (a == "again") o.again = true;
         else if (a.rfind("clicks=", 0) == 0) o.clicksFile = a.substr(7);
+        else if (a.rfind("life=", 0) == 0) o.lifeMs = std::atoi(a.c_str() + 5);
     }
+    const auto started = std::chrono::steady_clock::now();
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 3;
     Window w = makeWindow(d, o);
@@ -110,6 +114,10 @@ int main(int argc, char** argv) {
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (o.lifeMs > 0 && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(o.lifeMs)) {
+            XCloseDisplay(d);
+            return 3;
+        }
     }
     XCloseDisplay(d);
     return 0;
