@@ -3,12 +3,15 @@
 // one walk through them that every player's table uses: each start is seen
 // playing, is then ended the row's way, is not reported as playing while it is
 // away, and the host comes back with the next start until its tries run out.
-// The rig says what it sees through the probe; the walk sends the signals.
+// The rig says what it sees through the probe; the walk sends the signals,
+// and a stand-in ends by itself (exit code 3) once its end sign is there.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +21,12 @@ namespace testsupport {
 enum class PlayerEnding { Killed, EndsByItself, StopsAnswering };
 
 // The stand-in's text names the reason the host logged.
+// The file in its own folder that tells the stand-in with that pid to end by itself.
+inline std::filesystem::path endSign(const std::filesystem::path& folder, int pid) {
+    return folder / ("end." + std::to_string(pid));
+}
+inline void askToEnd(const std::filesystem::path& folder, int pid) { std::ofstream(endSign(folder, pid)) << "3\n"; }
+
 inline const char* endingReason(PlayerEnding e) {
     switch (e) {
         case PlayerEnding::Killed: return "signal 9";
@@ -35,6 +44,7 @@ struct PlayerEndingsProbe {
     std::function<bool()> reportedPlaying;  // what the viewer tells consoles (212, 473)
     std::function<bool()> givenUp;          // no try left: the stand-in is up
     std::function<void(int pid)> stopped;   // optional: the rig hears no more of pid
+    std::function<void(int pid)> endByItself;  // asks that stand-in to end with code 3
 };
 
 // The pids of the starts seen playing, in order; at most tries of them.
@@ -61,6 +71,7 @@ inline std::vector<int> walkPlayerEndings(PlayerEnding ending, const PlayerEndin
         }
         EXPECT_TRUE(p.reportedPlaying()) << "start " << seen.size() << " plays but is not reported";
         if (ending == PlayerEnding::Killed) { EXPECT_EQ(::kill(next, SIGKILL), 0); }
+        if (ending == PlayerEnding::EndsByItself) { p.endByItself(next); }
         if (ending == PlayerEnding::StopsAnswering) {
             EXPECT_EQ(::kill(next, SIGSTOP), 0);
             if (p.stopped) p.stopped(next);

@@ -110,7 +110,6 @@ TEST_P(DockedProgramEndings, Child) {
     ASSERT_TRUE(v);
     const auto docker = [&] { return dynamic_cast<const TDocker*>(v->content()); };
     std::u16string line = u"\"" + (dir.path() / "ids").u16string() + u"\" 20c040 10 10 200 150";
-    if (ending == testsupport::PlayerEnding::EndsByItself) line += u" life=2500";
     const std::u16string program = std::filesystem::path(X_WINDOW_CHILD).u16string();
     ASSERT_EQ(v->DockApp(9, program, line, u""), viewers::PlayResult::Started);
     testsupport::PlayerEndingsProbe probe;
@@ -121,6 +120,7 @@ TEST_P(DockedProgramEndings, Child) {
     probe.shows = [&] { return docker() && docker()->docked().Docked_b8p() && v->ShowsContent_b8p(); };
     probe.reportedPlaying = [&] { return rig.face().allViewerInfo().viewers.at(0).info.Playing_b8; };
     probe.givenUp = [&] { return v->content() == nullptr && v->failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(dir.path(), pid); };
     const auto pids = testsupport::walkPlayerEndings(ending, probe);
     EXPECT_EQ(pids.size(), 4u) << "the first start and three restarts";
     EXPECT_NE(v->standInText().find(platform::toUtf16(testsupport::endingReason(ending))), std::u16string::npos)

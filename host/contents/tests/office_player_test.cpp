@@ -108,8 +108,6 @@ protected:
     // How players that end are brought back, for a case that needs other pauses.
     virtual contents::RestartPolicy restartPolicy() const { return {}; }
     void TearDown() override {
-        ::unsetenv("FAKE_DOCPLAYER_EXITMS");
-        ::unsetenv("FAKE_DOCPLAYER_EXITCODE");
         engine_.reset();
         set_.reset();
         launcher_.reset();
@@ -303,10 +301,6 @@ protected:
 
 TEST_P(OfficeEndings, ComeBackWithTheSameLineThenShowWhy) {
     const auto ending = GetParam().ending;
-    if (ending == testsupport::PlayerEnding::EndsByItself) {
-        ::setenv("FAKE_DOCPLAYER_EXITMS", "1500", 1);
-        ::setenv("FAKE_DOCPLAYER_EXITCODE", "3", 1);
-    }
     ASSERT_EQ(viewer(0).StartPlay_OfficeFile(3, platform::toUtf16(document_.string()), false, false),
               viewers::PlayResult::Started);
     auto* p = proxy(0);
@@ -319,6 +313,7 @@ TEST_P(OfficeEndings, ComeBackWithTheSameLineThenShowWhy) {
         return engine_->face().allViewerInfo().viewers.at(0).info.Playing_b8 || viewer(0).playStateMessage().size() == 47;
     };
     probe.givenUp = [&] { return viewer(0).content() == nullptr && viewer(0).failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(host_.path(), pid); };
     const auto pids = testsupport::walkPlayerEndings(ending, probe);
     ASSERT_EQ(pids.size(), 4u) << "the first start and three restarts";
     const std::string line = readAll(record(pids[0], ".args"));

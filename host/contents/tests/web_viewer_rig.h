@@ -104,18 +104,15 @@ struct WebRig {
     }
     // The viewers stop their pages (ending the stand-ins) before the launcher goes.
     ~WebRig() { viewer->StopPlay(true); }
-    // exitLoops > 0: a player that ends by itself with code 3 after that many 50 ms naps.
-    void writePlayer(int exitLoops = 0) {
+    // It ends by itself with code 3 once "end.<pid>" is in its folder.
+    void writePlayer() {
         const auto dir = host.path() / "Bin" / "HApp";
         fs::create_directories(dir);
         const auto program = dir / "webplayer";
         std::ofstream(program) << "#!/bin/sh\n"
                                   "printf '%s\\n' \"$1\" >> starts\n"
                                   "trap 'exit 0' TERM\n"
-                                  "i=0\n"
-                                  "while [ "
-                               << exitLoops << " -eq 0 ] || [ $i -lt " << exitLoops
-                               << " ]; do sleep 0.05; i=$((i+1)); done\n"
+                                  "while [ ! -e \"end.$$\" ]; do sleep 0.05; done\n"
                                   "exit 3\n";
         fs::permissions(program, fs::perms::owner_all);
     }

@@ -231,7 +231,6 @@ protected:
 
 TEST_P(WebEndings, ComeBackWithTheSamePageThenShowWhy) {
     const auto ending = GetParam().ending;
-    if (ending == testsupport::PlayerEnding::EndsByItself) rig.writePlayer(30);
     const std::u16string page = u"http://127.0.0.1:8/a;b?c=1";
     ASSERT_TRUE(isStarted(rig.viewer->Start_WebViewer(page, 0, true, 45, false)));
     int readied = 0, silent = 0;
@@ -264,6 +263,7 @@ TEST_P(WebEndings, ComeBackWithTheSamePageThenShowWhy) {
     };
     probe.givenUp = [&] { return rig.viewer->content() == nullptr && rig.viewer->failedStart().has_value(); };
     probe.stopped = [&](int pid) { silent = pid; };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(rig.host.path() / "Bin" / "HApp", pid); };
     const auto pids = testsupport::walkPlayerEndings(ending, probe);
     ASSERT_EQ(pids.size(), 4u) << "the first start and three restarts";
     EXPECT_EQ(rig.starts().size(), 4u);

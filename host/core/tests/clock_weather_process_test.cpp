@@ -326,7 +326,6 @@ protected:
 TEST_P(ClockWeatherEndings, ComeBackWithTheSameLineWithinTheirTries) {
     const HelperRow& row = GetParam();
     const std::string name = row.program;
-    if (row.ending == testsupport::PlayerEnding::EndsByItself) std::ofstream(helperFile(name, ".exitms")) << "3000\n";
     console(row.open, 0, 0, row.city ? city(u"北京") : Bytes{});
     std::vector<int> pids;
     for (size_t start = 1; start <= 4; ++start) {
@@ -342,6 +341,7 @@ TEST_P(ClockWeatherEndings, ComeBackWithTheSameLineWithinTheirTries) {
         ASSERT_TRUE(linked(name, row.probe)) << "start " << start << " is not steered";
         if (row.ending == testsupport::PlayerEnding::Killed) { ASSERT_EQ(::kill(pid, SIGKILL), 0); }
         if (row.ending == testsupport::PlayerEnding::StopsAnswering) { ASSERT_EQ(::kill(pid, SIGSTOP), 0); }
+        if (row.ending == testsupport::PlayerEnding::EndsByItself) testsupport::askToEnd(helper(name).parent_path(), pid);
         // A stopped one is ended by the host once its heartbeats are overdue.
         ASSERT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(pid); }, 60s)) << "start " << start;
     }

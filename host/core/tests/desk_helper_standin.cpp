@@ -5,8 +5,7 @@
 // "sub type, size, Value_n16, Value_n32"). It heartbeats to the host from its
 // own socket every 100 ms unless <name>.silent exists, ends on its close
 // command and when the host's window is gone, as the real programs do; a
-// number of milliseconds in <name>.exitms makes it end by itself with code 3
-// that long after its start.
+// file "end.<pid>" beside it makes it end by itself with exit code 3.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,12 +33,10 @@ int main(int argc, char** argv) {
     const auto beat = makeHead(kMainForward, 6004, component, kComponentHost, kMessageHeadSize,
                                kVersionServerAndPlayers).bytes();
     uint64_t lastBeat = 0, lastCheck = 0;
-    uint64_t exitAfter = 0;
-    if (std::ifstream in(dir / (name + ".exitms")); !(in >> exitAfter)) exitAfter = 0;
-    const uint64_t startedAt = platform::GetTickCount64();
+    const fs::path endSign = dir / ("end." + std::to_string(platform::currentProcessId()));
     for (;;) {
         const uint64_t now = platform::GetTickCount64();
-        if (exitAfter > 0 && now - startedAt >= exitAfter) return 3;
+        if (fs::exists(endSign)) return 3;
         if (now - lastCheck > 500) {
             lastCheck = now;
             if (!platform::isWindowPresent(kHostWindowCaption)) return 0;

@@ -74,7 +74,7 @@ protected:
 
 TEST_P(PlayerRestart, ComesBackWithTheSameRequestThenShowsWhy) {
     const Row& row = GetParam();
-    install(folder(), row.program, row.ending == Ending::EndsByItself ? "EXITMS=600\nEXITCODE=3\n" : "");
+    install(folder(), row.program, "");
     const auto file = mediaFile(media() ? "clip.mp4" : "slide.png");
     const auto started = media() ? viewer().StartPlay_MediaFile(u16(file), false, true, 40, false)
                                  : viewer().ShowPicture(u16(file), false);
@@ -88,6 +88,7 @@ TEST_P(PlayerRestart, ComesBackWithTheSameRequestThenShowsWhy) {
     probe.shows = [&] { return viewer().ShowsContent_b8p(); };
     probe.reportedPlaying = [&] { return reportedPlaying(); };
     probe.givenUp = [&] { return viewer().content() == nullptr && viewer().failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(host_.path() / folder(), pid); };
     const auto handled = testsupport::walkPlayerEndings(row.ending, probe);
     EXPECT_EQ(handled.size(), 4u) << "the first start and three restarts";
     ASSERT_TRUE(waitDelivering([&] { return !anyRunning(pids()); }, 10s)) << "a player was left running";

@@ -4,8 +4,8 @@
 // Options: caption=<text>, type=<utility|dialog|...>, transient (for a hidden
 // owner), unmapped, close (takes part in WM_DELETE_WINDOW and ends on it),
 // again (a window destroyed by someone else is followed by a new one),
-// clicks=<file> (each button press on the window goes to <file> as "x y\n"),
-// life=<ms> (ends by itself with exit code 3 that long after its start).
+// clicks=<file> (each button press on the window goes to <file> as "x y\n").
+// A file "end.<pid>" beside <idfile> makes it end by itself with exit code 3.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,7 +29,6 @@ struct Options {
     std::string type;
     std::string clicksFile;
     bool transient = false, unmapped = false, close = false, again = false;
-    int lifeMs = 0;
 };
 
 void appendId(const std::string& file, Window w) {
@@ -86,9 +85,9 @@ int main(int argc, char** argv) {
         else if (a == "close") o.close = true;
         else if (a == "again") o.again = true;
         else if (a.rfind("clicks=", 0) == 0) o.clicksFile = a.substr(7);
-        else if (a.rfind("life=", 0) == 0) o.lifeMs = std::atoi(a.c_str() + 5);
     }
-    const auto started = std::chrono::steady_clock::now();
+    const std::string idDir = o.idFile.find('/') == std::string::npos ? "." : o.idFile.substr(0, o.idFile.rfind('/'));
+    const std::string endSign = idDir + "/end." + std::to_string(::getpid());
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 3;
     Window w = makeWindow(d, o);
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (o.lifeMs > 0 && std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(o.lifeMs)) {
+        if (::access(endSign.c_str(), F_OK) == 0) {
             XCloseDisplay(d);
             return 3;
         }
