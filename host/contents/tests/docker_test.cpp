@@ -16,6 +16,8 @@
 #include "platform/text.h"
 #include "testsupport/scratch.h"
 #include "testsupport/child_case.h"
+#include "testsupport/player_endings.h"
+#include "testsupport/row_name.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
 #include "testsupport/window_child.h"
@@ -83,11 +85,20 @@ constexpr char kEndsChildMark[] = "WALL_DOCKER_ENDS_CHILD";
 
 viewers::TWindowViewer* firstViewer(viewers::testing::WallRig& rig) { return rig.viewers().empty() ? nullptr : rig.viewers()[0]; }
 
-// A docked program that ends is started and docked again as asked, a bounded
-// number of times; then, as for a desktop window that is gone, the viewer
-// shows why and keeps the request. Nothing is said to play meanwhile.
-TEST(DockerOnTheTestWall, ChildDockedProgramsThatEnd) {
-    if (!std::getenv(kEndsChildMark)) GTEST_SKIP() << "runs as the child of DockedProgramsThatEnd";
+// A docked program that is killed or ends by itself is started and docked
+// again as asked, a bounded number of times; then, as for a desktop window
+// that is gone, the viewer shows why and keeps the request. Nothing is said
+// to play meanwhile. (A docked program sends no heartbeat: one that stops
+// answering cannot be told from one that shows a still picture.)
+struct DockedEndingRow {
+    std::string name;
+    testsupport::PlayerEnding ending;
+};
+class DockedProgramEndings : public ::testing::TestWithParam<DockedEndingRow> {};
+
+TEST_P(DockedProgramEndings, Child) {
+    if (!std::getenv(kEndsChildMark)) GTEST_SKIP() << "runs as the child of ComeBackThenShowWhy";
+    const auto ending = GetParam().ending;
     viewers::testing::WallRig rig{""};
     testsupport::ScratchDir dir;
     RestartPolicy fast;
@@ -97,31 +108,50 @@ TEST(DockerOnTheTestWall, ChildDockedProgramsThatEnd) {
     registerContentMakers(rig.face().contentMakers(), ProxyEnvironment{&launcher, [] { return 1u; }});
     viewers::TWindowViewer* v = firstViewer(rig);
     ASSERT_TRUE(v);
-    const auto playing = [&] { return rig.face().allViewerInfo().viewers.at(0).info.Playing_b8; };
     const auto docker = [&] { return dynamic_cast<const TDocker*>(v->content()); };
-    const std::u16string line = u"\"" + (dir.path() / "ids").u16string() + u"\" 20c040 10 10 200 150";
-    ASSERT_EQ(v->DockApp(9, std::filesystem::path(X_WINDOW_CHILD).u16string(), line, u""), viewers::PlayResult::Started);
-    std::set<int> pids;
-    for (int round = 0; round < 4; ++round) {
-        ASSERT_TRUE(viewers::testing::waitDelivering([&] {
-            return docker() && docker()->docked().Docked_b8p() && !pids.count(docker()->docked().processId()) &&
-                   v->ShowsContent_b8p();
-        }, 20s)) << "round " << round << ": not docked again";
-        EXPECT_TRUE(playing());
-        const int pid = docker()->docked().processId();
-        pids.insert(pid);
-        ASSERT_EQ(::kill(pid, SIGKILL), 0);
-        ASSERT_TRUE(viewers::testing::waitDelivering([&] { return !v->ShowsContent_b8p(); }, 20s));
-        EXPECT_FALSE(playing()) << "round " << round;
-    }
-    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return v->content() == nullptr && v->failedStart(); }, 20s));
-    EXPECT_EQ(pids.size(), 4u);
-    EXPECT_NE(v->standInText().find(u"signal 9"), std::u16string::npos) << platform::toUtf8(v->standInText());
+    std::u16string line = u"\"" + (dir.path() / "ids").u16string() + u"\" 20c040 10 10 200 150";
+    const std::u16string program = std::filesystem::path(X_WINDOW_CHILD).u16string();
+    ASSERT_EQ(v->DockApp(9, program, line, u""), viewers::PlayResult::Started);
+    testsupport::PlayerEndingsProbe probe;
+    probe.wait = [](const std::function<bool()>& c, std::chrono::milliseconds t) {
+        return viewers::testing::waitDelivering(c, t);
+    };
+    probe.playerPid = [&] { return docker() && docker()->docked().Docked_b8p() ? docker()->docked().processId() : 0; };
+    probe.shows = [&] { return docker() && docker()->docked().Docked_b8p() && v->ShowsContent_b8p(); };
+    probe.reportedPlaying = [&] { return rig.face().allViewerInfo().viewers.at(0).info.Playing_b8; };
+    probe.givenUp = [&] { return v->content() == nullptr && v->failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(dir.path(), pid); };
+    const auto pids = testsupport::walkPlayerEndings(ending, probe);
+    EXPECT_EQ(pids.size(), 4u) << "the first start and three restarts";
+    EXPECT_NE(v->standInText().find(platform::toUtf16(testsupport::endingReason(ending))), std::u16string::npos)
+        << platform::toUtf8(v->standInText());
     EXPECT_EQ(v->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, kContentKindDocked);
-    EXPECT_FALSE(playing());
+    EXPECT_FALSE(probe.reportedPlaying());
     v->StopPlay(false);
+}
 
-    // A desktop window whose program ends: nothing to start again.
+TEST_P(DockedProgramEndings, ComeBackThenShowWhy) {
+    testsupport::TestWall wall{1, 1, 1280, 720};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto child = testsupport::runCaseOnDisplay(
+        wall.display(), "Players/DockedProgramEndings.Child/" + GetParam().name, kEndsChildMark, 120s);
+    ASSERT_TRUE(child.exitCode) << child.failure;
+    EXPECT_EQ(*child.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, DockedProgramEndings,
+                         ::testing::Values(DockedEndingRow{"Killed", testsupport::PlayerEnding::Killed},
+                                           DockedEndingRow{"EndsByItself", testsupport::PlayerEnding::EndsByItself}),
+                         testsupport::RowName{});
+
+// A desktop window whose program ends: nothing to start again.
+TEST(DockerOnTheTestWall, ChildADesktopWindowWhoseProgramEnds) {
+    if (!std::getenv(kEndsChildMark)) GTEST_SKIP() << "runs as the child of ADesktopWindowWhoseProgramEnds";
+    viewers::testing::WallRig rig{""};
+    registerContentMakers(rig.face().contentMakers(), ProxyEnvironment{nullptr, [] { return 1u; }});
+    viewers::TWindowViewer* v = firstViewer(rig);
+    ASSERT_TRUE(v);
+    const auto playing = [&] { return rig.face().allViewerInfo().viewers.at(0).info.Playing_b8; };
     testsupport::WindowChild child(X_WINDOW_CHILD, std::getenv("DISPLAY"), 0x20c040, 40, 50, 160, 120);
     const uint64_t window = child.awaitWindow();
     ASSERT_NE(window, 0u);
@@ -133,11 +163,11 @@ TEST(DockerOnTheTestWall, ChildDockedProgramsThatEnd) {
     EXPECT_FALSE(playing());
 }
 
-TEST(DockerOnTheTestWall, DockedProgramsThatEnd) {
+TEST(DockerOnTheTestWall, ADesktopWindowWhoseProgramEnds) {
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto child = testsupport::runCaseOnDisplay(wall.display(), "DockerOnTheTestWall.ChildDockedProgramsThatEnd",
-                                                     kEndsChildMark, 120s);
+    const auto child = testsupport::runCaseOnDisplay(
+        wall.display(), "DockerOnTheTestWall.ChildADesktopWindowWhoseProgramEnds", kEndsChildMark, 120s);
     ASSERT_TRUE(child.exitCode) << child.failure;
     EXPECT_EQ(*child.exitCode, 0);
 }

@@ -2,7 +2,8 @@
 // line, announces itself with the real 48-byte heartbeat (sender 30011) from
 // one socket and notes every command that comes back on it. It ends on 750,
 // as the real one does, unless FAKE_DOCPLAYER_STUBBORN is set (a player that
-// hangs), and on its own after 60 s so that it never outlives a test.
+// hangs), and on its own after 60 s so that it never outlives a test; a file
+// "end.<pid>" in its folder makes it end by itself with exit code 3.
 #include <unistd.h>
 
 #include <chrono>
@@ -58,9 +59,11 @@ int main(int argc, char** argv) {
 
     TClientSocket_UDP socket;
     std::ofstream got(stem + ".got", std::ios::app);
+    const auto endSign = dir / ("end." + std::to_string(::getpid()));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto lastBeat = std::chrono::steady_clock::time_point{};
     while (std::chrono::steady_clock::now() < end) {
+        if (std::filesystem::exists(endSign)) return 3;
         if (std::chrono::steady_clock::now() - lastBeat > std::chrono::milliseconds(200)) {
             common::ByteWriter w;
             auto head = makeHead(kMainForward, 6004, kComponentOfficePlayer, kComponentHost, 48, kVersionServerAndPlayers);

@@ -8,11 +8,13 @@
 // colour inside the viewer's window; PAINT instead paints the viewer's window
 // itself, as clipdeck draws its pictures), SILENT=1 (no heartbeat),
 // IGNOREQUIT=1 (a player that hangs on its way out), EXITMS and EXITCODE (a
-// player that ends by itself that long after its start).
+// player that ends by itself that long after its start); a file "end.<pid>"
+// beside it makes it end by itself with exit code 3.
 #include <QCoreApplication>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -126,6 +128,10 @@ int main(int argc, char** argv) {
         if (!platform::mutexExists(kHostMutexName)) {
             log << "host gone" << std::endl;
             return 0;
+        }
+        if (std::filesystem::exists(exe.parent_path() / ("end." + std::to_string(platform::currentProcessId())))) {
+            log << "exit 3" << std::endl;
+            return 3;
         }
         if (exitMs >= 0 && std::chrono::steady_clock::now() >= startedAt + std::chrono::milliseconds(exitMs)) {
             log << "exit " << exitCode << std::endl;

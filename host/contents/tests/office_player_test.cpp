@@ -28,7 +28,9 @@
 #include "platform/screens.h"
 #include "platform/text.h"
 #include "testsupport/language_tree.h"
+#include "testsupport/player_endings.h"
 #include "testsupport/private_network.h"
+#include "testsupport/row_name.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 
@@ -89,7 +91,7 @@ protected:
         engine_ = std::make_unique<viewers::ViewerEngine>(*geometry_, std::move(s), viewers::ViewerLinks{});
         engine_->face().Show();
         launcher_ = std::make_unique<contents::TPlayerLauncher>(
-            contents::TPlayerLauncher::Settings{host_.path(), std::chrono::milliseconds(300)});
+            contents::TPlayerLauncher::Settings{host_.path(), std::chrono::milliseconds(300), restartPolicy()});
         contents::TOfficePlayerSet::Links links;
         links.launcher = launcher_.get();
         links.counter = [this] { return ++counter_; };
@@ -103,6 +105,8 @@ protected:
         // A zip's signature, as a real .docx starts; the rest is not read by the stand-in.
         std::ofstream(document_, std::ios::binary) << std::string("PK\x03\x04", 4) << "not read by the stand-in";
     }
+    // How players that end are brought back, for a case that needs other pauses.
+    virtual contents::RestartPolicy restartPolicy() const { return {}; }
     void TearDown() override {
         engine_.reset();
         set_.reset();
@@ -278,22 +282,57 @@ TEST_F(OfficeProxy, ADocumentThatIsNotWhatItsEndingSaysShowsWhy) {
         EXPECT_EQ(e.path().filename().string().rfind("docplayer-", 0), std::string::npos) << "docplayer was started";
 }
 
-// A docplayer killed while it shows its document comes back with the same
-// command line; the viewer keeps its request and plays again once heard.
-TEST_F(OfficeProxy, AKilledDocplayerIsStartedAgainWithTheSameLine) {
-    auto* p = playLinked(0, document_);
+// Every way docplayer can end while it shows: the same line again after each
+// of the bounded tries, then the stand-in with the reason; the request stays.
+struct OfficeEndingRow {
+    std::string name;
+    testsupport::PlayerEnding ending;
+};
+class OfficeEndings : public OfficeProxy, public ::testing::WithParamInterface<OfficeEndingRow> {
+protected:
+    contents::RestartPolicy restartPolicy() const override {
+        contents::RestartPolicy p;
+        p.pauses = {50ms, 100ms, 150ms};
+        p.silence = 1500ms;
+        p.look = 50ms;
+        return p;
+    }
+};
+
+TEST_P(OfficeEndings, ComeBackWithTheSameLineThenShowWhy) {
+    const auto ending = GetParam().ending;
+    ASSERT_EQ(viewer(0).StartPlay_OfficeFile(3, platform::toUtf16(document_.string()), false, false),
+              viewers::PlayResult::Started);
+    auto* p = proxy(0);
     ASSERT_TRUE(p);
-    const int first = p->child().pid;
-    const std::string line = readAll(record(first, ".args"));
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-    ASSERT_TRUE(waitPumping([&] { return !viewer(0).ShowsContent_b8p(); }, 10s));
-    EXPECT_EQ(viewer(0).playStateMessage().size(), 41u) << "nothing plays while it is away";
-    ASSERT_TRUE(waitPumping([&] { return p->child() && p->child().pid != first && p->linked(); }, 20s));
-    EXPECT_EQ(readAll(record(p->child().pid, ".args")), line);
-    EXPECT_TRUE(waitPumping([&] { return viewer(0).ShowsContent_b8p(); }, 10s));
-    EXPECT_EQ(viewer(0).content(), p);
+    testsupport::PlayerEndingsProbe probe;
+    probe.wait = [&](const std::function<bool()>& c, std::chrono::milliseconds t) { return waitPumping(c, t); };
+    probe.playerPid = [&] { return proxy(0) == p && p->child() && p->linked() ? p->child().pid : 0; };
+    probe.shows = [&] { return viewer(0).ShowsContent_b8p(); };
+    probe.reportedPlaying = [&] {
+        return engine_->face().allViewerInfo().viewers.at(0).info.Playing_b8 || viewer(0).playStateMessage().size() == 47;
+    };
+    probe.givenUp = [&] { return viewer(0).content() == nullptr && viewer(0).failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(host_.path(), pid); };
+    const auto pids = testsupport::walkPlayerEndings(ending, probe);
+    ASSERT_EQ(pids.size(), 4u) << "the first start and three restarts";
+    const std::string line = readAll(record(pids[0], ".args"));
+    for (int pid : pids) EXPECT_EQ(readAll(record(pid, ".args")), line) << "a restart with another line";
+    for (int pid : pids) {
+        EXPECT_TRUE(waitPumping([&] { return !platform::isProcessRunning(pid); }, 10s)) << "left running: " << pid;
+    }
+    EXPECT_NE(viewer(0).standInText().find(platform::toUtf16(testsupport::endingReason(ending))), std::u16string::npos)
+        << platform::toUtf8(viewer(0).standInText());
+    EXPECT_FALSE(probe.reportedPlaying());
+    EXPECT_EQ(viewer(0).PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, 3);
     EXPECT_EQ(viewer(0).PlayContext_prp().Host_pc16, platform::toUtf16(document_.string()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, OfficeEndings,
+                         ::testing::Values(OfficeEndingRow{"Killed", testsupport::PlayerEnding::Killed},
+                                           OfficeEndingRow{"EndsByItself", testsupport::PlayerEnding::EndsByItself},
+                                           OfficeEndingRow{"StopsAnswering", testsupport::PlayerEnding::StopsAnswering}),
+                         testsupport::RowName{});
 
 TEST_F(OfficeProxy, APathWithASemicolonStartsNothing) {
     const auto file = host_.path() / "a;b.docx";

@@ -76,7 +76,10 @@ inline Bytes heartbeatMessage(uint64_t window, uint64_t viewer) {
 
 struct WebRig {
     // layout empty: the monitors of the display the case runs on.
-    explicit WebRig(const std::string& layout = viewers::testing::gridLayout(1, 1)) : wall(layout) {
+    // policy: how a player that ends is brought back.
+    explicit WebRig(const std::string& layout = viewers::testing::gridLayout(1, 1),
+                    contents::RestartPolicy policy = {})
+        : wall(layout) {
         receiver = std::make_unique<platform::MessageReceiver>("web-test");
         receiver->table().route(kMsgWallCommand, [](platform::MessageEvent& e) { runPortDelivery(e); });
         port = std::make_unique<cmdtest::Rig>(CommandPortSettings{}, [this](TQFW_Environment& e) {
@@ -86,7 +89,7 @@ struct WebRig {
         });
         links = contents::makeWebLinks(*port->manager);
         writePlayer();
-        launcher = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{host.path(), 2s});
+        launcher = std::make_unique<contents::TPlayerLauncher>(contents::TPlayerLauncher::Settings{host.path(), 2s, policy});
         contents::WebViewerServices s;
         s.launcher = launcher.get();
         s.links = links.get();
@@ -101,6 +104,7 @@ struct WebRig {
     }
     // The viewers stop their pages (ending the stand-ins) before the launcher goes.
     ~WebRig() { viewer->StopPlay(true); }
+    // It ends by itself with code 3 once "end.<pid>" is in its folder.
     void writePlayer() {
         const auto dir = host.path() / "Bin" / "HApp";
         fs::create_directories(dir);
@@ -108,7 +112,8 @@ struct WebRig {
         std::ofstream(program) << "#!/bin/sh\n"
                                   "printf '%s\\n' \"$1\" >> starts\n"
                                   "trap 'exit 0' TERM\n"
-                                  "while :; do sleep 0.05; done\n";
+                                  "while [ ! -e \"end.$$\" ]; do sleep 0.05; done\n"
+                                  "exit 3\n";
         fs::permissions(program, fs::perms::owner_all);
     }
     std::vector<std::string> starts() const { return linesOf(host.path() / "Bin" / "HApp" / "starts"); }

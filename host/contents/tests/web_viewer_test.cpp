@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "testsupport/bytes_at.h"
+#include "testsupport/player_endings.h"
 #include "testsupport/row_name.h"
 
 namespace webtest {
@@ -208,27 +209,81 @@ TEST_F(WebViewerPort, CloseTellsThreeTimesAndEndsOnlyItsOwnChild) {
     platform::endProcess(bystander.pid, 2s);
 }
 
-// A webplayer killed while it shows a page is started again and shows the
-// same page once it is ready; meanwhile the viewer is not said to play.
-TEST_F(WebViewerPort, AKilledPlayerComesBackWithTheSamePage) {
-    startPage();
-    ready();
-    ASSERT_EQ(pumpReceive(rig.player, 1, 2s).size(), 1u);
-    EXPECT_TRUE(rig.viewer->ShowsContent_b8p());
-    const int first = rig.proxy()->child().pid;
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return !rig.viewer->ShowsContent_b8p(); }, 5s));
-    EXPECT_EQ(rig.viewer->playStateMessage().size(), 41u);
-    EXPECT_FALSE(rig.wall.face().allViewerInfo().viewers.at(0).info.Playing_b8);
-    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return rig.starts().size() == 2; }, 20s)) << "not started again";
-    EXPECT_NE(rig.proxy()->child().pid, first);
-    EXPECT_NE(rig.starts()[1].find(";about:blank;"), std::string::npos) << rig.starts()[1];
-    ASSERT_TRUE(rig.send(rig.player, readyMessage(kPanelWindow + 2, rig.viewer->ID_u64p())));
-    const auto got = pumpReceive(rig.player, 1, 3s);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(urlOf701(got[0]), u"http://127.0.0.1:8/a;b?c=1");
-    EXPECT_TRUE(viewers::testing::waitDelivering([&] { return rig.viewer->ShowsContent_b8p(); }, 3s));
+// Every way webplayer can end while it shows a page: started again with the
+// same page after each of the bounded tries, then the stand-in with the
+// reason; meanwhile the viewer is not said to play. The test's socket speaks
+// for the stand-in: it says ready once per start and beats while it runs.
+struct WebEndingRow {
+    std::string name;
+    testsupport::PlayerEnding ending;
+};
+contents::RestartPolicy fastRestarts() {
+    contents::RestartPolicy p;
+    p.pauses = {50ms, 100ms, 150ms};
+    p.silence = 1500ms;
+    p.look = 50ms;
+    return p;
 }
+class WebEndings : public ::testing::TestWithParam<WebEndingRow> {
+protected:
+    WebRig rig{viewers::testing::gridLayout(1, 1), fastRestarts()};
+};
+
+TEST_P(WebEndings, ComeBackWithTheSamePageThenShowWhy) {
+    const auto ending = GetParam().ending;
+    const std::u16string page = u"http://127.0.0.1:8/a;b?c=1";
+    ASSERT_TRUE(isStarted(rig.viewer->Start_WebViewer(page, 0, true, 45, false)));
+    int readied = 0, silent = 0;
+    std::vector<std::u16string> shown;
+    auto lastBeat = std::chrono::steady_clock::time_point{};
+    const auto speak = [&] {
+        auto* p = rig.proxy();
+        const int pid = p && p->child() && contents::TPlayerLauncher::isRunning(p->child()) ? p->child().pid : 0;
+        if (pid && pid != silent && pid != readied) {
+            rig.send(rig.player, readyMessage(kPanelWindow + 1 + shown.size(), rig.viewer->ID_u64p()));
+            readied = pid;
+        } else if (pid && pid == readied && pid != silent && std::chrono::steady_clock::now() - lastBeat > 100ms) {
+            rig.send(rig.player, heartbeatMessage(kPanelWindow + shown.size(), rig.viewer->ID_u64p()));
+            lastBeat = std::chrono::steady_clock::now();
+        }
+        while (auto d = rig.player.receive(1ms))
+            if (commandOf(*d).subType == contents::kWebShowUrl) shown.push_back(urlOf701(*d));
+    };
+    testsupport::PlayerEndingsProbe probe;
+    probe.wait = [&](const std::function<bool()>& c, std::chrono::milliseconds t) {
+        return viewers::testing::waitDelivering([&] {
+            speak();
+            return c();
+        }, t);
+    };
+    probe.playerPid = [&] { return rig.proxy() && rig.proxy()->child() ? rig.proxy()->child().pid : 0; };
+    probe.shows = [&] { return rig.viewer->ShowsContent_b8p(); };
+    probe.reportedPlaying = [&] {
+        return rig.wall.face().allViewerInfo().viewers.at(0).info.Playing_b8 || rig.viewer->playStateMessage().size() == 47;
+    };
+    probe.givenUp = [&] { return rig.viewer->content() == nullptr && rig.viewer->failedStart().has_value(); };
+    probe.stopped = [&](int pid) { silent = pid; };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(rig.host.path() / "Bin" / "HApp", pid); };
+    const auto pids = testsupport::walkPlayerEndings(ending, probe);
+    ASSERT_EQ(pids.size(), 4u) << "the first start and three restarts";
+    EXPECT_EQ(rig.starts().size(), 4u);
+    ASSERT_EQ(shown.size(), 4u) << "each start is sent the page once it is ready";
+    for (const auto& u : shown) EXPECT_EQ(platform::toUtf8(u), platform::toUtf8(page)) << "a restart with another page";
+    for (int pid : pids) {
+        EXPECT_TRUE(viewers::testing::waitDelivering([&] { return !platform::isProcessRunning(pid); }, 10s)) << pid;
+    }
+    EXPECT_NE(rig.viewer->standInText().find(platform::toUtf16(testsupport::endingReason(ending))), std::u16string::npos)
+        << platform::toUtf8(rig.viewer->standInText());
+    EXPECT_FALSE(probe.reportedPlaying());
+    EXPECT_EQ(rig.viewer->PlayContext_prp().Head_r.PlayKind_r.MainKind_u8, 2);
+    EXPECT_EQ(rig.viewer->PlayContext_prp().Host_pc16, page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, WebEndings,
+                         ::testing::Values(WebEndingRow{"Killed", testsupport::PlayerEnding::Killed},
+                                           WebEndingRow{"EndsByItself", testsupport::PlayerEnding::EndsByItself},
+                                           WebEndingRow{"StopsAnswering", testsupport::PlayerEnding::StopsAnswering}),
+                         testsupport::RowName{});
 
 TEST_F(WebViewerPort, ResetViewerIdSends716) {
     startPage();

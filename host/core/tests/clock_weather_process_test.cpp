@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,8 @@
 #include "platform/files.h"
 #include "platform/presence.h"
 #include "platform/text.h"
+#include "testsupport/player_endings.h"
+#include "testsupport/row_name.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -300,56 +303,68 @@ TEST_F(ClockWeatherProcess, AKilledHostReopensTheClockItShowed) {
     EXPECT_EQ(linesOf(helperFile("weatherpanel", ".args")).size(), 0u) << "the weather was not shown";
 }
 
-// A clock or weather panel killed while it shows comes back with the same
-// command line and is steered again.
+// A clock or weather panel that is killed, ends by itself or stops answering
+// while it shows comes back with the same command line and is steered again,
+// for each of the host's bounded tries; then it is given up on.
 struct HelperRow {
-    const char* name;
+    std::string name;
+    const char* program;
     uint16_t open, probe;
     bool city;  // the open names a city
+    testsupport::PlayerEnding ending;
 };
 
-class ClockWeatherKilled : public ClockWeatherProcess, public ::testing::WithParamInterface<HelperRow> {
+class ClockWeatherEndings : public ClockWeatherProcess, public ::testing::WithParamInterface<HelperRow> {
 protected:
     int pidOf(const std::string& name) {
         std::ifstream in(helperFile(name, ".pid"));
         int pid = 0;
         return (in >> pid) ? pid : 0;
     }
-    // Kills the running one and waits for the next start; its pid.
-    int killAndWaitForTheNext(const std::string& name, size_t starts) {
-        const int pid = pidOf(name);
-        EXPECT_GT(pid, 0);
-        if (pid <= 0 || ::kill(pid, SIGKILL) != 0) return 0;
-        testsupport::waitFor([&] { return linesOf(helperFile(name, ".args")).size() > starts; }, 60s);
-        // The new one writes its pid file anew: an empty read is no pid.
-        int next = 0;
-        testsupport::waitFor([&] {
-            const int now = pidOf(name);
-            if (now > 0 && now != pid) next = now;
-            return next != 0;
-        }, 30s);
-        return next;
-    }
 };
 
-TEST_P(ClockWeatherKilled, ComesBackWithTheSameLine) {
+TEST_P(ClockWeatherEndings, ComeBackWithTheSameLineWithinTheirTries) {
     const HelperRow& row = GetParam();
+    const std::string name = row.program;
     console(row.open, 0, 0, row.city ? city(u"北京") : Bytes{});
-    ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile(row.name, ".args")).size() == 1; }, 10s));
-    ASSERT_TRUE(linked(row.name, row.probe));
-    const auto line = linesOf(helperFile(row.name, ".args"))[0];
-    ASSERT_GT(killAndWaitForTheNext(row.name, 1), 0) << "not started again";
-    const auto lines = linesOf(helperFile(row.name, ".args"));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], line);
-    fs::remove(helperFile(row.name, ".log"));
-    EXPECT_TRUE(linked(row.name, row.probe)) << "the new one is not steered";
+    std::vector<int> pids;
+    for (size_t start = 1; start <= 4; ++start) {
+        ASSERT_TRUE(testsupport::waitFor([&] { return linesOf(helperFile(name, ".args")).size() == start; }, 40s))
+            << "start " << start << " did not come";
+        int pid = 0;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            pid = pidOf(name);
+            return pid > 0 && std::find(pids.begin(), pids.end(), pid) == pids.end() && platform::isProcessRunning(pid);
+        }, 30s));
+        pids.push_back(pid);
+        fs::remove(helperFile(name, ".log"));
+        ASSERT_TRUE(linked(name, row.probe)) << "start " << start << " is not steered";
+        if (row.ending == testsupport::PlayerEnding::Killed) { ASSERT_EQ(::kill(pid, SIGKILL), 0); }
+        if (row.ending == testsupport::PlayerEnding::StopsAnswering) { ASSERT_EQ(::kill(pid, SIGSTOP), 0); }
+        if (row.ending == testsupport::PlayerEnding::EndsByItself) testsupport::askToEnd(helper(name).parent_path(), pid);
+        // A stopped one is ended by the host once its heartbeats are overdue.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(pid); }, 60s)) << "start " << start;
+    }
+    const auto lines = linesOf(helperFile(name, ".args"));
+    for (const auto& l : lines) EXPECT_EQ(l, lines.front()) << "a restart with another line";
+    // The longest pause and then some: no fifth start.
+    testsupport::waitFor([] { return false; }, 6s);
+    EXPECT_EQ(linesOf(helperFile(name, ".args")).size(), 4u) << "more starts than the host's tries";
 }
 
-INSTANTIATE_TEST_SUITE_P(Helpers, ClockWeatherKilled,
-                         ::testing::Values(HelperRow{"digitalclock", 1001, 1004, false},
-                                           HelperRow{"weatherpanel", 1051, 1054, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Helpers, ClockWeatherEndings,
+    ::testing::Values(HelperRow{"ClockKilled", "digitalclock", 1001, 1004, false, testsupport::PlayerEnding::Killed},
+                      HelperRow{"ClockEndsByItself", "digitalclock", 1001, 1004, false,
+                                testsupport::PlayerEnding::EndsByItself},
+                      HelperRow{"ClockStopsAnswering", "digitalclock", 1001, 1004, false,
+                                testsupport::PlayerEnding::StopsAnswering},
+                      HelperRow{"WeatherKilled", "weatherpanel", 1051, 1054, true, testsupport::PlayerEnding::Killed},
+                      HelperRow{"WeatherEndsByItself", "weatherpanel", 1051, 1054, true,
+                                testsupport::PlayerEnding::EndsByItself},
+                      HelperRow{"WeatherStopsAnswering", "weatherpanel", 1051, 1054, true,
+                                testsupport::PlayerEnding::StopsAnswering}),
+    testsupport::RowName{});
 
 // Past its tries the clock is given up on; a console's next open starts it
 // anew at once (it used to do nothing until a close was sent).

@@ -4,7 +4,8 @@
 // <name>.pid, and <name>.log (one line per datagram from the host:
 // "sub type, size, Value_n16, Value_n32"). It heartbeats to the host from its
 // own socket every 100 ms unless <name>.silent exists, ends on its close
-// command and when the host's window is gone, as the real programs do.
+// command and when the host's window is gone, as the real programs do; a
+// file "end.<pid>" beside it makes it end by itself with exit code 3.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
     const auto beat = makeHead(kMainForward, 6004, component, kComponentHost, kMessageHeadSize,
                                kVersionServerAndPlayers).bytes();
     uint64_t lastBeat = 0, lastCheck = 0;
+    const fs::path endSign = dir / ("end." + std::to_string(platform::currentProcessId()));
     for (;;) {
         const uint64_t now = platform::GetTickCount64();
+        if (fs::exists(endSign)) return 3;
         if (now - lastCheck > 500) {
             lastCheck = now;
             if (!platform::isWindowPresent(kHostWindowCaption)) return 0;

@@ -6,7 +6,6 @@
 #include <signal.h>
 
 #include <functional>
-#include <set>
 
 #include "host/contents/image_shower.h"
 #include "host/contents/media_file_player.h"
@@ -15,6 +14,7 @@
 #include "host/viewers/face/window_viewer_face.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "testsupport/player_endings.h"
 #include "testsupport/row_name.h"
 
 namespace {
@@ -23,7 +23,7 @@ using namespace playertest;
 
 std::u16string u16(const fs::path& p) { return platform::toUtf16(p.string()); }
 
-enum class Ending { Killed, EndsByItself, StopsAnswering };
+using Ending = testsupport::PlayerEnding;
 
 struct Row {
     std::string name;
@@ -74,42 +74,22 @@ protected:
 
 TEST_P(PlayerRestart, ComesBackWithTheSameRequestThenShowsWhy) {
     const Row& row = GetParam();
-    install(folder(), row.program, row.ending == Ending::EndsByItself ? "EXITMS=600\nEXITCODE=3\n" : "");
+    install(folder(), row.program, "");
     const auto file = mediaFile(media() ? "clip.mp4" : "slide.png");
     const auto started = media() ? viewer().StartPlay_MediaFile(u16(file), false, true, 40, false)
                                  : viewer().ShowPicture(u16(file), false);
     ASSERT_EQ(started, viewers::PlayResult::Started);
-    std::set<int> handled;
-    // The first start and three restarts, each seen playing, then given up.
-    const auto givenUp = [&] { return viewer().content() == nullptr && viewer().failedStart().has_value(); };
-    while (!givenUp()) {
-        int next = 0;
-        ASSERT_TRUE(waitDelivering([&] {
-            for (int pid : pids())
-                if (!handled.count(pid)) next = pid;
-            return next != 0 || givenUp();
-        }, 20s)) << "no next start after " << handled.size();
-        if (givenUp()) break;
-        handled.insert(next);
-        ASSERT_LE(handled.size(), 4u) << "more starts than the host's tries";
-        // Back: heard from, the viewer plays again.
-        ASSERT_TRUE(waitDelivering([&] { return (linked() && viewer().ShowsContent_b8p()) || givenUp(); }, 20s))
-            << "start " << handled.size() << " never played";
-        if (givenUp()) break;
-        EXPECT_TRUE(reportedPlaying());
-        if (row.ending == Ending::Killed) { ASSERT_EQ(::kill(next, SIGKILL), 0); }
-        if (row.ending == Ending::StopsAnswering) { ASSERT_EQ(::kill(next, SIGSTOP), 0); }
-        // Gone or silent: once the host knows, nothing is reported as playing
-        // until the next player is heard from.
-        ASSERT_TRUE(waitDelivering([&] { return !viewer().ShowsContent_b8p(); }, 20s));
-        EXPECT_FALSE(reportedPlaying());
-        if (row.ending != Ending::StopsAnswering) { EXPECT_FALSE(anyRunning(pids())); }
-        const size_t before = handled.size();
-        waitDelivering([&] {
-            if (!linked() && !givenUp()) { EXPECT_FALSE(reportedPlaying()) << "playing before the new player was heard"; }
-            return givenUp() || pids().size() > before;
-        }, 20s);
-    }
+    testsupport::PlayerEndingsProbe probe;
+    probe.wait = [&](const std::function<bool()>& c, std::chrono::milliseconds t) { return waitDelivering(c, t); };
+    probe.playerPid = [&] {
+        const auto ps = pids();
+        return linked() && !ps.empty() ? ps.back() : 0;
+    };
+    probe.shows = [&] { return viewer().ShowsContent_b8p(); };
+    probe.reportedPlaying = [&] { return reportedPlaying(); };
+    probe.givenUp = [&] { return viewer().content() == nullptr && viewer().failedStart().has_value(); };
+    probe.endByItself = [&](int pid) { testsupport::askToEnd(host_.path() / folder(), pid); };
+    const auto handled = testsupport::walkPlayerEndings(row.ending, probe);
     EXPECT_EQ(handled.size(), 4u) << "the first start and three restarts";
     ASSERT_TRUE(waitDelivering([&] { return !anyRunning(pids()); }, 10s)) << "a player was left running";
     const auto args = logged(logOf(row.program), "arg ");

@@ -18,6 +18,7 @@
 #include "host/panel/pages/app_dock_page.h"
 #include "host/panel/pages/cases_page.h"
 #include "host/panel/pages/clock_weather_page.h"
+#include "host/panel/pages/cycle_team_page.h"
 #include "host/panel/pages/desktops_page.h"
 #include "host/panel/pages/function_manager_form.h"
 #include "host/panel/pages/scroll_title_page.h"
@@ -148,6 +149,56 @@ TEST_P(PanelCaptions, DepotPage) {
     TMaterialDepotManager depot(TMaterialDepotManager::Settings{tree_.path()});
     auto page = std::make_unique<pages::TMaterialDepotPage>(depot, &language_);
     expectReadable(mount(page), 1);
+}
+
+// The cycle-team page with a team selected, then its editor opened on that
+// team with a source of every kind.
+std::unique_ptr<panel::TViewerCycleTeamPage> cycleTeamPage(const TLanguageManager& language) {
+    viewers::RViewerCycleTeam team;
+    team.TeamID_u64 = 5;
+    team.TeamName_pc16 = u"Lobby";
+    viewers::RViewerCycleTeam_ItemInfo item;
+    item.Head_r.PlayKind_r.MainKind_u8 = 1;
+    item.Head_r.PlaySeconds_u32 = 10;
+    item.Host_pc16 = u"/depot/Picture/slide.png";
+    item.Name_pc16 = u"slide.png";
+    team.Items_t = {item, item};
+    panel::TViewerCycleTeamPage::Links l;
+    l.teams = [team] { return std::vector<viewers::RViewerCycleTeam>{team}; };
+    l.isCycling = [](uint64_t) { return false; };
+    l.createId = [] { return uint64_t{6}; };
+    l.depotFolder = [](int32_t) { return QStringLiteral("/depot/Picture/"); };
+    l.sources = [] {
+        panel::RCycleTeamSources s;
+        s.depotFiles = {{1, QStringLiteral("slide.png")}};
+        s.desktops = {{QStringLiteral("Desk"), QStringLiteral("1")}};
+        s.webSites = {{QStringLiteral("Site"), QStringLiteral("http://127.0.0.1/"), QStringLiteral("0"),
+                       QStringLiteral("0"), QStringLiteral("0")}};
+        s.cameras = {{QStringLiteral("Cam"), QStringLiteral("127.0.0.1"), 1, 9, 0}};
+        return s;
+    };
+    auto p = std::make_unique<panel::TViewerCycleTeamPage>(std::move(l), nullptr, &language);
+    p->RefreshTeams();
+    p->SelectTeam(0);
+    return p;
+}
+
+TEST_P(PanelCaptions, CycleTeamPage) {
+    auto p = cycleTeamPage(language_);
+    expectReadable(mount(p), 8);
+}
+
+TEST_P(PanelCaptions, CycleTeamEditor) {
+    auto p = cycleTeamPage(language_);
+    mount(p);
+    p->ModifyButton().click();
+    ASSERT_TRUE(p->EditorOpen());
+    for (auto source : {panel::TViewerCycleTeamPage::ESource::Depot, panel::TViewerCycleTeamPage::ESource::Desktop,
+                        panel::TViewerCycleTeamPage::ESource::Web, panel::TViewerCycleTeamPage::ESource::Camera}) {
+        p->SourceTab(source).click();
+        SCOPED_TRACE(static_cast<int>(source));
+        expectReadable(p->Editor(), 13);  // it covers the page
+    }
 }
 
 // The frame: bars, page title and the shown page.

@@ -5,6 +5,7 @@
 // owner), unmapped, close (takes part in WM_DELETE_WINDOW and ends on it),
 // again (a window destroyed by someone else is followed by a new one),
 // clicks=<file> (each button press on the window goes to <file> as "x y\n").
+// A file "end.<pid>" beside <idfile> makes it end by itself with exit code 3.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
         else if (a == "again") o.again = true;
         else if (a.rfind("clicks=", 0) == 0) o.clicksFile = a.substr(7);
     }
+    const std::string idDir = o.idFile.find('/') == std::string::npos ? "." : o.idFile.substr(0, o.idFile.rfind('/'));
+    const std::string endSign = idDir + "/end." + std::to_string(::getpid());
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 3;
     Window w = makeWindow(d, o);
@@ -110,6 +113,10 @@ int main(int argc, char** argv) {
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (::access(endSign.c_str(), F_OK) == 0) {
+            XCloseDisplay(d);
+            return 3;
+        }
     }
     XCloseDisplay(d);
     return 0;
