@@ -140,7 +140,7 @@ TEST_F(CamlinkTest, FramesTravelBothWays) {
 }
 
 TEST_F(CamlinkTest, RefusedCallsSendNothing) {
-    EXPECT_EQ(net->ops->Connect(net, "no.such.host.invalid", 1), 0u);
+    EXPECT_EQ(net->ops->Connect(net, "", 1), 0u);
     EXPECT_EQ(net->ops->Connect(net, nullptr, 1), 0u);
     EXPECT_EQ(net->ops->Send(net, 999, "MSG_", "LOGI", 0, nullptr, 0), -1);
     const CamLinkHandle h = connectUp(server);

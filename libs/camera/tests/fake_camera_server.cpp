@@ -115,6 +115,11 @@ std::vector<Frame> FakeCameraServer::frames() {
     return frames_;
 }
 
+int FakeCameraServer::disconnects() {
+    std::lock_guard lock(mutex_);
+    return disconnects_;
+}
+
 int FakeCameraServer::connections() {
     std::lock_guard lock(mutex_);
     return connections_;
@@ -151,6 +156,8 @@ void FakeCameraServer::run() {
                 ::close(clientFd_);
                 clientFd_ = -1;
             }
+            ++disconnects_;
+            changed_.notify_all();
             client = -1;
             continue;
         }

@@ -49,6 +49,8 @@ public:
     bool waitConnections(int count, int timeoutMs = 10000);
     std::vector<Frame> frames();
     int connections();
+    // Connections that the client closed.
+    int disconnects();
 
 private:
     void run();
@@ -57,6 +59,7 @@ private:
     std::condition_variable changed_;
     std::vector<Frame> frames_;
     int connections_ = 0;
+    int disconnects_ = 0;
     int listenFd_ = -1;
     int clientFd_ = -1;
     int wakeFd_ = -1;
