@@ -99,7 +99,7 @@ void Dispatcher::run() {
     }
 }
 
-CSdkClient::CSdkClient() : message_(kMessageBytes), dispatcher_(*this) {}
+CSdkClient::CSdkClient(DecoderSource decoders) : decoders_(decoders), message_(kMessageBytes), dispatcher_(*this) {}
 
 CSdkClient::~CSdkClient() {
     // First: its handling uses the transport.
@@ -270,7 +270,7 @@ void CSdkClient::stream(CamLinkHandle handle, uint32_t channel, const uint8_t* d
         d->ops->InputData(d, data, head->unitLength, nullptr, 0);
     } else if (camstream::tagIs(*head, "HEAD")) {
         const uint32_t card = decoderCard(head->codec);
-        VideoFactory* factory = GetDecodeVideoFactory(&card, 0);
+        VideoFactory* factory = decoders_(&card, 0);
         DecodeVideo* made = factory ? factory->ops->CreateDecodeVideo(factory, -1) : nullptr;
         if (made) {
             made->ops->SetVideoOut(made, c->videoOut);

@@ -67,9 +67,12 @@ private:
     bool stopping_ = false;
 };
 
+// Where decoders come from: camvideo's loader, or a test's own.
+using DecoderSource = VideoFactory* (*)(const uint32_t* card, int32_t soft);
+
 class CSdkClient {
 public:
-    CSdkClient();
+    explicit CSdkClient(DecoderSource decoders = &GetDecodeVideoFactory);
     ~CSdkClient();
     // false when the transport or the dispatcher did not start.
     bool start();
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<CNetCmd> loginOf(CamLinkHandle handle);
     std::shared_ptr<CNetChannel> playing(uint32_t playId);
 
+    const DecoderSource decoders_;
     NetObject* link_ = nullptr;
     std::vector<uint8_t> message_;  // the server message being handled
     std::map<CamLinkHandle, std::shared_ptr<CNetCmd>> logins_;
