@@ -154,13 +154,13 @@ void CSdkClient::event(int32_t code, uint32_t loginId, int32_t value) {
 }
 
 uint32_t CSdkClient::login(const char* address, uint16_t port, const char* user, const char* password) {
+    // Should the connection come up before the login is entered, the login
+    // message below goes through instead of the one the dispatcher sends.
+    const CamLinkHandle handle = link_->ops->Connect(link_, address, port);
+    if (handle == 0) return 0;
     std::shared_ptr<CNetCmd> cmd;
-    CamLinkHandle handle;
     {
-        // Held over the connect: the dispatcher's "up" finds the login entered.
         camsdk::WriteGuard guard(lock_);
-        handle = link_->ops->Connect(link_, address, port);
-        if (handle == 0) return 0;
         auto& entry = logins_[handle];
         if (!entry) {
             entry = std::make_shared<CRelayNetCmd>(link_, handle);

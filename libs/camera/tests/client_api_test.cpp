@@ -319,6 +319,25 @@ TEST_F(ClientApiTest, ListChangeAndDisconnectFromTheServer) {
     EXPECT_EQ(server.connections(), 1);
 }
 
+TEST_F(ClientApiTest, UnparsableListIsLoggedAndKeepsTheChannels) {
+    const uint32_t id = loginAccepted();
+    server.sendFrame("MSG_", "DLST", 0, reply(0, 0, "<DvrList><Dvr DeviceID="));
+    server.sendFrame("MSG_", "DVLG", 0, {});  // answered with a list of channel 9
+    uint32_t play = 0;
+    for (int i = 0; i < 500 && !play; ++i) {
+        play = KQNET_RealPlay(id, 9, 0, 1, nullptr, nullptr);
+        if (!play) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_NE(play, 0u);
+    EXPECT_NE(KQNET_RealPlay(id, 1, 0, 1, nullptr, nullptr), 0u);  // from the login's list
+    std::string work;
+    for (const auto& e : std::filesystem::directory_iterator(logDir().path())) {
+        std::ifstream in(e.path(), std::ios::binary);
+        work.append((std::istreambuf_iterator<char>(in)), {});
+    }
+    EXPECT_NE(work.find("解析登录的xml失败"), std::string::npos);
+}
+
 TEST_F(ClientApiTest, StreamUnitsReachTheDataCallback) {
     const uint32_t id = loginAccepted();
     uint32_t play = 0;
