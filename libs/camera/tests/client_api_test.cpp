@@ -271,7 +271,8 @@ TEST_F(ClientApiTest, ShortReplyIsIgnored) {
     std::vector<uint8_t> cut(good.begin(), good.begin() + 207);
     server.sendFrame("MSG_", "LOGI", 0, cut);
     server.sendFrame("MSG_", "LOGI", 0, good);
-    ASSERT_TRUE(rec.wait(KQNET_EVENT_LOGIN, 1));
+    server.sendFrame("MSG_", "OPEN", 0, reply(0, 0));  // handled in order: once it shows, all before it were
+    ASSERT_TRUE(rec.wait(KQNET_EVENT_OPEN, 1));
     std::lock_guard lock(rec.mutex);
     ASSERT_EQ(rec.count(KQNET_EVENT_LOGIN, 0) + rec.count(KQNET_EVENT_LOGIN, 1), 1);
 }
