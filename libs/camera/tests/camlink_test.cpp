@@ -154,6 +154,7 @@ TEST_F(CamlinkTest, RefusedCallsSendNothing) {
 struct BadInput {
     const char* name;
     std::vector<uint8_t> bytes;
+    bool serverCloses;  // else the bytes alone must break the connection
 };
 
 class CamlinkBadInputTest : public CamlinkTest, public ::testing::WithParamInterface<BadInput> {};
@@ -166,7 +167,7 @@ TEST_P(CamlinkBadInputTest, BreaksOnlyThatConnection) {
     const CamLinkHandle h = connectUp(server);
     const CamLinkHandle o = connectUp(other);
     ASSERT_TRUE(server.send(GetParam().bytes));
-    server.closeClient();
+    if (GetParam().serverCloses) server.closeClient();
     ASSERT_TRUE(rec.waitCount(CAMLINK_BROKEN, h, 1));
     ASSERT_TRUE(rec.waitCount(CAMLINK_UP, h, 2));
     EXPECT_TRUE(server.waitConnections(2));
@@ -196,8 +197,9 @@ std::vector<uint8_t> cutBody() {
 std::vector<uint8_t> unknownTag() { return frameBytes("XXXX", "LOGI", 0, nullptr, 0, 0); }
 
 INSTANTIATE_TEST_SUITE_P(Frames, CamlinkBadInputTest,
-                         ::testing::Values(BadInput{"LengthOverMaximum", oversize()}, BadInput{"CutMidHead", cutHead()},
-                                           BadInput{"CutMidBody", cutBody()}, BadInput{"UnknownTag", unknownTag()}),
+                         ::testing::Values(BadInput{"LengthOverMaximum", oversize(), false},
+                                           BadInput{"CutMidHead", cutHead(), true}, BadInput{"CutMidBody", cutBody(), true},
+                                           BadInput{"UnknownTag", unknownTag(), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CamlinkTest, ServerRestartedOnItsPortIsReconnected) {
