@@ -5,7 +5,8 @@
  *
  * Events and server messages are handled on a thread of the library: the
  * message callback is called from it, never twice at once. The data callback
- * is called from the transport's worker thread. */
+ * is called from the transport's worker thread. Neither callback may call
+ * KQNET_Cleanup, which waits for both threads to end. */
 #include <stdint.h>
 
 #include "libs/camera/include/camvideo.h"
