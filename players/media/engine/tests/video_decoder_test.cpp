@@ -123,9 +123,11 @@ TEST(Decoder, SeekShowsNothingBeforeTargetAndStartsAtKeyFrame) {
     ASSERT_TRUE(engine.decoder.Open(&engine.reader));
     ASSERT_TRUE(engine.start());
     ASSERT_GE(engine.firstFrameFrom(0), 0);
+    test::StatusRecorder statuses;
+    engine.ctrl.SetOnPlayStatus(std::ref(statuses));
     engine.reader.SetSeekToPos_n64p(3300);
-    ASSERT_TRUE(testsupport::waitFor([&] { return engine.reader.SeekTarget_n64p() == 3300 &&
-                                                  !engine.reader.DoSeeking_b8p(); }, test::kDeadline));
+    // Not "no seek under way": the reader may not have begun this one yet.
+    ASSERT_TRUE(statuses.waitFor(kPlayStatusSeekDone, 1, test::kDeadline));
     int64_t first = -1;
     const int64_t shown = engine.firstFrameFrom(0, &first);
     // Decoding starts at the key frame of 3 s; the pictures up to the target are not given out.
