@@ -63,12 +63,15 @@ bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::ve
     }
     queue_.Clear();
     socket_->SetIP_s8p(ip);
+    socket_->SetHost_s8p(ip);
     socket_->SetPort_u16p(port);
     if (!socket_->Open(startRequest.data(), static_cast<int32_t>(startRequest.size()), true,
                        kPreviewConnectTimeoutMs)) {
         socket_->Close();
         return false;
     }
+    socket_->SetRecvBufSize(static_cast<int32_t>(row_.BufferBytes_u32));
+    socket_->SetSendBufSize(static_cast<int32_t>(kMiB));
     exit_ = false;
     player_ = std::thread([this] { play(); });
     return true;
