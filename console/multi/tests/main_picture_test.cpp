@@ -10,6 +10,7 @@
 #include "common/base/window_messages.h"
 #include "console/multi/live_stream.h"
 #include "platform/messages.h"
+#include "testsupport/qt_app.h"
 
 namespace console {
 namespace {
@@ -52,8 +53,7 @@ void deliverUntil(const std::function<bool()>& done) {
 }
 
 TEST(MainPictureHandOver, AHeldBackWindowGetsOnePostAndTheRestAreDropped) {
-    int argc = 0;
-    QCoreApplication app(argc, nullptr);
+    testsupport::coreApp();
     TMainPictureHandOver* handOverRef = nullptr;
     TestWindow window(handOverRef);
     TMainPictureHandOver handOver(&window);

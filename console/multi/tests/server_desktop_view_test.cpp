@@ -47,6 +47,13 @@ public:
         return static_cast<size_t>(std::count_if(conns_.begin(), conns_.end(), [&](auto& c) { return c.stream == stream; }));
     }
 
+    // The server ends every connection it holds, as a control server that
+    // drops a console does.
+    void closeAll() {
+        std::lock_guard lock(mutex_);
+        for (auto& c : conns_) c.peer.close();
+    }
+
 private:
     struct Conn {
         testsupport::PlainStream peer;
@@ -126,7 +133,7 @@ TEST(ServerDesktopView, SwitchingTheCurrentHostClosesTheOldMainBeforeTheNewOneOp
     EXPECT_EQ(view.SubCount(), 2u);
 }
 
-TEST(ServerDesktopView, AClosedStreamIsReopenedAndALoggedOutHostLosesItsSubStream) {
+TEST(ServerDesktopView, AClosedStreamIsReopenedWithinTwoPassesAndALoggedOutHostLosesItsSubStream) {
     std::mutex logMutex;
     std::vector<Event> log;
     console_test::ManagerRig rig;
@@ -137,6 +144,14 @@ TEST(ServerDesktopView, AClosedStreamIsReopenedAndALoggedOutHostLosesItsSubStrea
     manager.SetZRPWInfo_Current_prp(hostA);
     TThread_ServerDesktopView view({&manager, nullptr, nullptr, {}, 0ms});
     ASSERT_TRUE(until([&] { return view.MainOpen() && view.SubCount() == 1; }, [&] { view.Pass(); }));
+
+    // A main stream the server closed is reopened within two passes.
+    a->closeAll();
+    ASSERT_TRUE(until([&] { return !view.MainOpen(); }, [] {}));
+    view.Pass();
+    view.Pass();
+    EXPECT_TRUE(until([&] { return a->opened(0) == 2; }, [] {}));
+    EXPECT_TRUE(view.MainOpen());
 
     hostA->Logined_b8 = false;
     view.Pass();
