@@ -37,31 +37,31 @@ QImage TLiveDecoder::Decode(const RLiveFrame& frame) {
     return yv12ToBgr888(width, height, y, yLine, u, uLine, v, vLine);
 }
 
+TLiveStreamClient::RCore::RCore(const RLiveStreamRow& r)
+    : row(r), buffer(r), queue(r.QueueBound_n), ack(frameAck(r)) {}
+
 TLiveStreamClient::TLiveStreamClient(const RLiveStreamRow& row, controlserver::TSDKInterface_FFMPEG_API* media,
                                      FPicture picture)
-    : row_(row),
-      media_(media),
+    : media_(media),
       picture_(std::move(picture)),
-      socket_(new TClientSocket_TCP()),
-      buffer_(row),
-      queue_(row.QueueBound_n),
-      ack_(frameAck(row)) {
-    socket_->OnRead_fm = [this](TClientSocket_TCP& s) { onRead(s); };
+      core_(std::make_shared<RCore>(row)),
+      socket_(new TClientSocket_TCP()) {
+    core_->socket = socket_;
+    socket_->OnRead_fm = [core = core_](TClientSocket_TCP& s) { core->onRead(s); };
 }
 
 TLiveStreamClient::~TLiveStreamClient() {
     Close();
-    socket_->OnRead_fm = nullptr;
     socket_->Free();
 }
 
 bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest) {
     Close();
     {
-        std::lock_guard lock(readMutex_);
-        buffer_.Reset();
+        std::lock_guard lock(core_->readMutex);
+        core_->buffer.Reset();
     }
-    queue_.Clear();
+    core_->queue.Clear();
     socket_->SetIP_s8p(ip);
     socket_->SetHost_s8p(ip);
     socket_->SetPort_u16p(port);
@@ -70,9 +70,10 @@ bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::ve
         socket_->Close();
         return false;
     }
-    socket_->SetRecvBufSize(static_cast<int32_t>(row_.BufferBytes_u32));
+    socket_->SetRecvBufSize(static_cast<int32_t>(core_->row.BufferBytes_u32));
     socket_->SetSendBufSize(static_cast<int32_t>(kMiB));
     exit_ = false;
+    playing_ = true;
     player_ = std::thread([this] { play(); });
     return true;
 }
@@ -80,7 +81,7 @@ bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::ve
 void TLiveStreamClient::stopPlay() {
     exit_ = true;
     if (player_.joinable()) player_.join();
-    queue_.Clear();
+    core_->queue.Clear();
 }
 
 void TLiveStreamClient::Close() {
@@ -88,53 +89,60 @@ void TLiveStreamClient::Close() {
     stopPlay();
 }
 
+void TLiveStreamClient::CloseNoWait() {
+    socket_->Close();
+    exit_ = true;
+}
+
 bool TLiveStreamClient::Alive() const { return socket_->Active_b8p(); }
 
-bool TLiveStreamClient::acknowledge() {
-    std::lock_guard lock(sendMutex_);
-    const auto timeout = static_cast<uint32_t>(row_.AckTimeout.count());
+bool TLiveStreamClient::RCore::acknowledge() {
+    std::lock_guard lock(sendMutex);
+    const auto timeout = static_cast<uint32_t>(row.AckTimeout.count());
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!socket_->Active_b8p()) break;
-        if (socket_->SendBuf_AppointSize(ack_.data(), static_cast<int32_t>(ack_.size()), timeout)) {
-            ++acked_;
+        if (!socket->Active_b8p()) break;
+        if (socket->SendBuf_AppointSize(ack.data(), static_cast<int32_t>(ack.size()), timeout)) {
+            ++acked;
             return true;
         }
     }
-    socket_->Close();
+    socket->Close();
     return false;
 }
 
-void TLiveStreamClient::onRead(TClientSocket_TCP& socket) {
-    std::lock_guard lock(readMutex_);
-    const int32_t waiting = socket.ReceiveLength();
+void TLiveStreamClient::RCore::onRead(TClientSocket_TCP& s) {
+    std::lock_guard lock(readMutex);
+    const int32_t waiting = s.ReceiveLength();
     if (waiting <= 0) return;
-    const auto room = buffer_.FreeRoom();
+    const auto room = buffer.FreeRoom();
     if (room.empty()) return;
     const int32_t got =
-        socket.ReceiveBuf(room.data(), static_cast<int32_t>(std::min<size_t>(room.size(), static_cast<size_t>(waiting))));
+        s.ReceiveBuf(room.data(), static_cast<int32_t>(std::min<size_t>(room.size(), static_cast<size_t>(waiting))));
     if (got <= 0) return;
-    buffer_.Received(static_cast<size_t>(got));
-    auto pass = buffer_.Walk();
+    buffer.Received(static_cast<size_t>(got));
+    auto pass = buffer.Walk();
     for (auto& frame : pass.Accepted) {
-        if (row_.AckMoment_e == EAckMoment::OnReceipt && needsAck(row_, *frame) && !acknowledge()) return;
-        ++queued_;
-        queue_.Add(std::move(frame));
+        if (row.AckMoment_e == EAckMoment::OnReceipt && needsAck(row, *frame) && !acknowledge()) return;
+        ++queued;
+        queue.Add(std::move(frame));
     }
-    if (pass.Close_b8) socket.Close();
+    if (pass.Close_b8) s.Close();
 }
 
 void TLiveStreamClient::play() {
     TLiveDecoder decoder(media_);
+    RCore& core = *core_;
     while (!exit_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!socket_->Active_b8p()) continue;
-        PLiveFrame frame = queue_.Pop();
+        PLiveFrame frame = core.queue.Pop();
         if (!frame) continue;
-        if (row_.AckMoment_e == EAckMoment::WhenTaken && needsAck(row_, *frame) && !acknowledge()) continue;
+        if (core.row.AckMoment_e == EAckMoment::WhenTaken && needsAck(core.row, *frame) && !core.acknowledge()) continue;
         QImage picture = decoder.Decode(*frame);
         frame.reset();
         if (!picture.isNull() && picture_) picture_(std::move(picture));
     }
+    playing_ = false;
 }
 
 }  // namespace console

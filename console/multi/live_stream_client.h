@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,31 +60,46 @@ public:
     bool Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest);
     // Closes the connection and waits for the play thread to end.
     void Close();
+    // Closes the connection and asks the play thread to end without waiting;
+    // Playing turns false once it has.
+    void CloseNoWait();
+    bool Playing() const { return playing_.load(); }
     bool Alive() const;
 
-    uint64_t Acknowledged() const { return acked_.load(); }
-    uint64_t Queued() const { return queued_.load(); }
-    uint64_t Dropped() const { return queue_.Dropped(); }
+    uint64_t Acknowledged() const { return core_->acked.load(); }
+    uint64_t Queued() const { return core_->queued.load(); }
+    uint64_t Dropped() const { return core_->queue.Dropped(); }
 
 private:
-    void onRead(TClientSocket_TCP& socket);
-    bool acknowledge();
+    // What the connection's event thread reaches. Its read handler holds a
+    // reference, so a read that is still running when the client goes finds
+    // it alive; the socket, freed with a delay, outlives its handler.
+    struct RCore {
+        explicit RCore(const RLiveStreamRow& r);
+        void onRead(TClientSocket_TCP& socket);
+        bool acknowledge();
+
+        const RLiveStreamRow row;
+        TClientSocket_TCP* socket = nullptr;
+        std::mutex readMutex;  // guards buffer
+        TLiveStreamBuffer buffer;
+        TLiveFrameQueue queue;
+        std::mutex sendMutex;  // one acknowledgement at a time
+        const std::vector<uint8_t> ack;
+        std::atomic<uint64_t> acked{0};
+        std::atomic<uint64_t> queued{0};
+    };
+
     void play();
     void stopPlay();
 
-    const RLiveStreamRow row_;
     controlserver::TSDKInterface_FFMPEG_API* media_;
     FPicture picture_;
+    std::shared_ptr<RCore> core_;
     TClientSocket_TCP* socket_;  // freed, not deleted: its event thread may still hold it
-    std::mutex readMutex_;       // guards buffer_
-    TLiveStreamBuffer buffer_;
-    TLiveFrameQueue queue_;
-    std::mutex sendMutex_;  // one acknowledgement at a time
-    const std::vector<uint8_t> ack_;
     std::atomic<bool> exit_{false};
+    std::atomic<bool> playing_{false};
     std::thread player_;
-    std::atomic<uint64_t> acked_{0};
-    std::atomic<uint64_t> queued_{0};
 };
 
 }  // namespace console

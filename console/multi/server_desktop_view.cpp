@@ -26,6 +26,8 @@ TThread_ServerDesktopView::~TThread_ServerDesktopView() {
         subs.swap(List_ZRPWInfo_Sub_tm);
     }
     for (auto& [key, stream] : subs) stream.client->Close();
+    std::lock_guard lock(CS_Sub_tm);
+    List_SubClosing_tm.clear();
 }
 
 void TThread_ServerDesktopView::run() {
@@ -108,7 +110,11 @@ void TThread_ServerDesktopView::StopView_Sub(const PZRPWInfo& host) {
         stopped = std::move(it->second.client);
         List_ZRPWInfo_Sub_tm.erase(it);
     }
-    stopped->Close();
+    // A sub stop does not wait for its play thread: the client is kept until
+    // a later pass finds the thread gone.
+    stopped->CloseNoWait();
+    std::lock_guard lock(CS_Sub_tm);
+    List_SubClosing_tm.push_back(std::move(stopped));
 }
 
 PZRPWInfo TThread_ServerDesktopView::ZRPWInfo_Main_prp() const {
@@ -134,6 +140,7 @@ void TThread_ServerDesktopView::Pass() {
     std::vector<PZRPWInfo> gone;
     {
         std::lock_guard lock(CS_Sub_tm);
+        std::erase_if(List_SubClosing_tm, [](const auto& client) { return !client->Playing(); });
         for (const auto& [key, stream] : List_ZRPWInfo_Sub_tm)
             if (!listed(stream.host) || !stream.host->Logined_b8.load()) gone.push_back(stream.host);
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<TLiveStreamClient> main_;
     mutable std::mutex CS_Sub_tm;  // guards List_ZRPWInfo_Sub_tm
     std::map<const RZRPWInfo*, RStream> List_ZRPWInfo_Sub_tm;
+    // Stopped sub streams whose play threads are still on their way out.
+    std::vector<std::unique_ptr<TLiveStreamClient>> List_SubClosing_tm;
 
     std::mutex waitMutex_;
     std::condition_variable wake_;
