@@ -137,7 +137,8 @@ void TLiveStreamClient::play() {
         if (!socket_->Active_b8p()) continue;
         PLiveFrame frame = core.queue.Pop();
         if (!frame) continue;
-        if (core.row.AckMoment_e == EAckMoment::WhenTaken && needsAck(core.row, *frame) && !core.acknowledge()) continue;
+        const bool ackNow = core.row.AckMoment_e == EAckMoment::WhenTaken && needsAck(core.row, *frame);
+        if (ackNow && !core.acknowledge()) continue;
         QImage picture = decoder.Decode(*frame);
         frame.reset();
         if (!picture.isNull() && picture_) picture_(std::move(picture));

@@ -44,7 +44,8 @@ public:
     }
     size_t opened(int16_t stream) {
         std::lock_guard lock(mutex_);
-        return static_cast<size_t>(std::count_if(conns_.begin(), conns_.end(), [&](auto& c) { return c.stream == stream; }));
+        return static_cast<size_t>(
+            std::count_if(conns_.begin(), conns_.end(), [&](auto& c) { return c.stream == stream; }));
     }
 
     // The server ends every connection it holds, as a control server that
