@@ -62,6 +62,8 @@ enum EWindowMessage : int {
     // the title and lParam 4 (new), or wParam the title id and lParam 1 name,
     // 2 shown, 3 both; lParam 0 with both parameters 0 when none is left.
     kMsgConsoleTitleChanged = 44049,
+    // A new main picture waits for the main form: payload the host record.
+    kMsgConsoleMainPicture = 44046,
 };
 
 // wParam of kMsgListItemsWaiting: the search thread of the desktop-window list has a round.

@@ -1,0 +1,162 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "console/multi/live_stream_client.h"
+#include "controlserver/start/sdk_interface.h"
+#include "testsupport/loopback.h"
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::filesystem::path kStagedMedia = std::filesystem::path(WALL_STAGE_DIR) / "Bin" / "KWX" / "libmediabridge.so";
+
+// Kept mapped after the binding lets go, so that what the codec libraries
+// hold to the end is reported against their own names.
+const bool kMediaPinned = dlopen(kStagedMedia.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
+
+struct REncoded {
+    std::vector<uint8_t> wire;
+    bool key;
+};
+
+// Frames of a picture red in its top half and blue in its bottom half, made
+// by the real encoder the control server uses, each behind its frame head.
+std::vector<REncoded> encodeFrames(controlserver::TSDKInterface_FFMPEG_API& media, int count) {
+    const int w = 64, h = 64;
+    const int64_t enc = media.Encoder_Create();
+    if (enc == 0 || enc == -1) return {};
+    media.Encoder_SetEncodeFormat(0, enc);
+    media.Encoder_SetQuality(10, enc);
+    media.Encoder_SetFps(25, enc);
+    media.Encoder_SetIFrameInterval(50, enc);
+    if (!media.Encoder_OpenVideo(w, h, 28 /* BGRA */, true, false, enc)) {
+        media.Encoder_Close(enc);
+        return {};
+    }
+    std::vector<uint8_t> bgra(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &bgra[static_cast<size_t>((y * w + x) * 4)];
+            p[0] = y < h / 2 ? 0 : 255;
+            p[1] = 0;
+            p[2] = y < h / 2 ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    std::vector<REncoded> frames;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* out = nullptr;
+        int32_t length = 0, type = 0;
+        if (media.Encoder_EncodeVideo(bgra.data(), static_cast<int32_t>(bgra.size()), nullptr, 0, nullptr, 0, &out,
+                                      &length, &type, i == 0 ? 1 : 0, enc) != 0 ||
+            !out || length <= 0)
+            continue;
+        csrv::REncodedFrameHead head;
+        head.FrameType_u8 = type == 1 ? csrv::kFrameTypeKey : csrv::kFrameTypeOther;
+        head.PicWidth_u16 = w;
+        head.PicHeight_u16 = h;
+        head.Size_n32 = static_cast<int32_t>(csrv::kFrameHeadSize) + length;
+        REncoded f;
+        head.writeTo(f.wire);
+        f.wire.insert(f.wire.end(), out, out + length);
+        f.key = type == 1;
+        frames.push_back(std::move(f));
+    }
+    media.Encoder_Close(enc);
+    return frames;
+}
+
+struct Collected {
+    std::mutex mutex;
+    std::vector<QImage> pictures;
+    size_t count() {
+        std::lock_guard lock(mutex);
+        return pictures.size();
+    }
+};
+
+bool openWith(TLiveStreamClient& client, testsupport::PlainListener& listener, testsupport::PlainStream& peer) {
+    const auto start = previewStart(0, 7);
+    std::thread accepting([&] {
+        peer = listener.accept(5s);
+        if (peer) peer.readExactly(start.size(), 5s);
+    });
+    const bool opened = client.Open("127.0.0.1", listener.port(), start);
+    accepting.join();
+    return opened && peer;
+}
+
+TEST(LiveStreamDecode, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUpright) {
+    ASSERT_TRUE(kMediaPinned) << kStagedMedia;
+    controlserver::TSDKInterface_FFMPEG_API media(kStagedMedia);
+    ASSERT_TRUE(media.loaded()) << kStagedMedia;
+    auto frames = encodeFrames(media, 6);
+    ASSERT_GE(frames.size(), 3u);
+    ASSERT_TRUE(frames[0].key);
+    ASSERT_FALSE(frames[1].key);
+
+    Collected got;
+    TLiveStreamClient client(kWallPreviewMain, &media, [&](QImage image) {
+        std::lock_guard lock(got.mutex);
+        got.pictures.push_back(std::move(image));
+    });
+    testsupport::PlainListener listener;
+    testsupport::PlainStream peer;
+    ASSERT_TRUE(openWith(client, listener, peer));
+    // A delta frame first: no decoder opens for it, so it draws nothing.
+    ASSERT_TRUE(peer.sendAll(frames[1].wire));
+    ASSERT_TRUE(peer.readExactly(24, 10s));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(got.count(), 0u);
+    for (const auto& f : frames) ASSERT_TRUE(peer.sendAll(f.wire));
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (got.count() < frames.size() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    std::lock_guard lock(got.mutex);
+    ASSERT_EQ(got.pictures.size(), frames.size());
+    for (const QImage& image : got.pictures) {
+        ASSERT_EQ(image.format(), QImage::Format_BGR888);
+        ASSERT_EQ(image.size(), QSize(64, 64));
+        const QColor top = image.pixelColor(32, 8), bottom = image.pixelColor(32, 56);
+        EXPECT_GT(top.red(), 200);
+        EXPECT_LT(top.blue(), 60);
+        EXPECT_GT(bottom.blue(), 200);
+        EXPECT_LT(bottom.red(), 60);
+    }
+}
+
+TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
+    controlserver::TSDKInterface_FFMPEG_API staged(kStagedMedia);
+    ASSERT_TRUE(staged.loaded());
+    const auto frames = encodeFrames(staged, 3);
+    ASSERT_FALSE(frames.empty());
+    controlserver::TSDKInterface_FFMPEG_API absent(std::filesystem::path(WALL_STAGE_DIR) / "no-such-library.so");
+    ASSERT_FALSE(absent.loaded());
+
+    Collected got;
+    TLiveStreamClient client(kWallPreviewMain, &absent, [&](QImage image) {
+        std::lock_guard lock(got.mutex);
+        got.pictures.push_back(std::move(image));
+    });
+    testsupport::PlainListener listener;
+    testsupport::PlainStream peer;
+    ASSERT_TRUE(openWith(client, listener, peer));
+    for (const auto& f : frames) ASSERT_TRUE(peer.sendAll(f.wire));
+    EXPECT_TRUE(peer.readExactly(24 * frames.size(), 10s));
+    // The queue empties through the play thread without drawing.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (client.Queued() < frames.size() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(got.count(), 0u);
+    EXPECT_TRUE(client.Alive());
+}
+
+}  // namespace
+}  // namespace console
