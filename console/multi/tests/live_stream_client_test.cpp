@@ -136,7 +136,7 @@ TEST_P(LiveStreamClientRows, SizesBelowTheHeadAndFromTheBufferOn) {
         if (c.size > 16) bytes.resize(static_cast<size_t>(c.size), 0);
         // The console may close while a large frame is still on its way.
         const bool sent = server.peer.sendAll(join({bytes, frameBytes(1, 20)}), 30s);
-        if (!c.closes) ASSERT_TRUE(sent);
+        if (!c.closes) { ASSERT_TRUE(sent); }
         if (c.closes) {
             EXPECT_TRUE(server.peer.seesEndOfStream(10s));
         } else {

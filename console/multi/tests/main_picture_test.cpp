@@ -23,7 +23,7 @@ class TestWindow : public QObject {
 public:
     explicit TestWindow(TMainPictureHandOver*& handOver) : handOver_(handOver) {}
     bool event(QEvent* e) override {
-        if (e->type() != kMsgConsoleMainPicture) return QObject::event(e);
+        if (e->type() != static_cast<QEvent::Type>(kMsgConsoleMainPicture)) return QObject::event(e);
         auto* m = static_cast<platform::MessageEvent*>(e);
         ++messages;
         if (auto* ready = m->payloadAs<RMainPictureReady>()) host = ready->Host;

@@ -1,6 +1,7 @@
 #include "players/office/docplayer/office_converter.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -59,6 +60,20 @@ std::optional<fs::path> TOfficeConverter::engineProgram() {
     return launcher;
 }
 
+bool TOfficeConverter::pdfEndsWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    // The mark may be followed by a line end or a few blanks, nothing more.
+    const std::streamoff tail = std::min<std::streamoff>(size, 32);
+    std::string end(static_cast<size_t>(tail), '\0');
+    in.seekg(size - tail);
+    if (!in.read(end.data(), tail)) return false;
+    while (!end.empty() && (end.back() == '\n' || end.back() == '\r' || end.back() == ' ' || end.back() == '\t'))
+        end.pop_back();
+    return end.size() >= 5 && end.compare(end.size() - 5, 5, "%%EOF") == 0;
+}
+
 std::optional<fs::path> TOfficeConverter::cacheEntry(const fs::path& document, std::string_view format) const {
     std::error_code ec;
     const fs::path full = fs::absolute(document, ec);
@@ -100,6 +115,7 @@ TOfficeConverter::Result TOfficeConverter::convert(const fs::path& document, std
     if (r.outcome == Outcome::Converted) {
         const fs::path made = outDir / (document.stem().string() + "." + std::string(format));
         const bool whole = fs::is_regular_file(made, ec) && fs::file_size(made, ec) > 0 &&
+                           (format != "pdf" || pdfEndsWhole(made)) &&
                            (!settings_.check || format != "pdf" || settings_.check(made));
         if (!whole) {
             r = {Outcome::Failed, {}, "the engine made no usable " + std::string(format)};

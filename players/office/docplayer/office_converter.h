@@ -53,6 +53,9 @@ public:
     // The engine to start: soffice.bin beside the soffice launcher, so that the
     // recorded pid is the engine itself and not a launcher that forks it.
     static std::optional<std::filesystem::path> engineProgram();
+    // A PDF written to its end closes with its %%EOF mark. One cut short (a
+    // full disk) may still open with its first pages, so opening is no proof.
+    static bool pdfEndsWhole(const std::filesystem::path& file);
 
 private:
     Result runEngine(const std::filesystem::path& program, const std::filesystem::path& document,

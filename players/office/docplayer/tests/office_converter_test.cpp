@@ -8,6 +8,7 @@
 #include <poppler-qt6.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "players/office/docplayer/tests/office_fixtures.h"
@@ -53,6 +54,29 @@ TEST_F(Converter, ConvertsOnceThenTakesTheCache) {
     EXPECT_EQ(second.outcome, TOfficeConverter::Outcome::Cached);
     EXPECT_EQ(second.file, first.file);
     EXPECT_TRUE(nothingPartial(fixtureDir() / "cache"));
+}
+
+// A conversion cut short by a full disk still opens with its first pages:
+// only a file that reaches its end mark is taken into the cache.
+TEST_F(Converter, OnlyAPdfThatReachesItsEndMarkIsWhole) {
+    const auto converted = TOfficeConverter(settings(fixtureDir() / "cache")).convert(threePageText(), "pdf");
+    ASSERT_TRUE(converted) << converted.why;
+    std::ifstream in(converted.file, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100u);
+    struct Row { const char* name; std::string bytes; bool taken; };
+    const Row rows[] = {
+        {"as converted", whole, true},
+        {"with blanks after the mark", whole + "\r\n  \n", true},
+        {"cut by one byte", whole.substr(0, whole.rfind("%%EOF") + 4), false},
+        {"cut in half", whole.substr(0, whole.size() / 2), false},
+        {"empty", "", false},
+    };
+    for (const Row& row : rows) {
+        const auto file = scratch_.path() / "cut.pdf";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << row.bytes;
+        EXPECT_EQ(TOfficeConverter::pdfEndsWhole(file), row.taken) << row.name;
+    }
 }
 
 TEST_F(Converter, AChangedDocumentGetsAnotherEntry) {
