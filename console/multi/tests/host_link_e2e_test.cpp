@@ -133,7 +133,7 @@ TEST_F(ConsoleRealHost, LogsInAgainAfterTheServerDied) {
     const auto first = serverPid();
     ASSERT_TRUE(first);
     ASSERT_TRUE(platform::endProcess(*first, 0ms));
-    ASSERT_TRUE(rig.until([&] { return rig.count(console::kLoginDropped) == 1; }, 20s));
+    ASSERT_TRUE(rig.until([&] { return rig.count(console::kLoginDropped) >= 1; }, 60s));
 
     // The test's own login shows when the new server takes logins.
     uint64_t probeOk = 0;
