@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/base/bytes.h"
+
 namespace common {
 
 struct TRect {
@@ -30,6 +32,23 @@ inline bool PtInRect(const TRect& r, TPoint p) {
 // Two rectangles share at least one pixel.
 inline bool RectsOverlap(const TRect& a, const TRect& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// Four i32 as records and messages carry them: left, top, right, bottom.
+inline TRect readRectFields(ByteReader& r) {
+    TRect out;
+    out.Left = r.i32();
+    out.Top = r.i32();
+    out.Right = r.i32();
+    out.Bottom = r.i32();
+    return out;
+}
+
+inline void writeRectFields(ByteWriter& w, const TRect& r) {
+    w.i32(r.Left);
+    w.i32(r.Top);
+    w.i32(r.Right);
+    w.i32(r.Bottom);
 }
 
 inline TRect BoundingRect(const TRect& a, const TRect& b) {

@@ -58,10 +58,7 @@ std::optional<WorkAreaAnswer> queryWorkArea(uint16_t sender, const std::string& 
     r.skip(kMessageHeadSize);
     WorkAreaAnswer out;
     out.LimitShow_b8 = reply->Value_n16 != 0;
-    out.WorkArea_r.Left = r.i32();
-    out.WorkArea_r.Top = r.i32();
-    out.WorkArea_r.Right = r.i32();
-    out.WorkArea_r.Bottom = r.i32();
+    out.WorkArea_r = common::readRectFields(r);
     return out;
 }
 

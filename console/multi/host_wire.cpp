@@ -9,15 +9,6 @@ RMessageHead_Head consoleHead(uint8_t mainType, uint16_t subType, uint32_t size)
     return makeHead(mainType, subType, kComponentMultiConsole, kComponentControlServer, size);
 }
 
-common::TRect readRect(common::ByteReader& r) {
-    common::TRect out;
-    out.Left = r.i32();
-    out.Top = r.i32();
-    out.Right = r.i32();
-    out.Bottom = r.i32();
-    return out;
-}
-
 // A counted string of the reply: L, then L bytes ending in the NUL. Fails
 // the reader when L runs past the message.
 std::optional<std::u16string> replyString(common::ByteReader& r) {
@@ -85,8 +76,8 @@ std::optional<LoginReply> parseLoginReply(std::span<const uint8_t> message) {
     LoginReply reply;
     reply.HostID_u64 = r.u64();
     reply.LoginID_u64 = r.u64();
-    reply.DesktopRect_r = readRect(r);
-    reply.WorkArea_r = readRect(r);
+    reply.DesktopRect_r = common::readRectFields(r);
+    reply.WorkArea_r = common::readRectFields(r);
     reply.AppKind_u8 = r.u8();
     reply.DktKind_u8 = r.u8();
     reply.RegDevKind_u8 = r.u8();

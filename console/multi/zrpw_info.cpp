@@ -5,21 +5,6 @@
 namespace console {
 namespace {
 
-void writeRect(common::ByteWriter& w, const common::TRect& r) {
-    w.i32(r.Left);
-    w.i32(r.Top);
-    w.i32(r.Right);
-    w.i32(r.Bottom);
-}
-
-common::TRect readRect(common::ByteReader& r) {
-    common::TRect out;
-    out.Left = r.i32();
-    out.Top = r.i32();
-    out.Right = r.i32();
-    out.Bottom = r.i32();
-    return out;
-}
 
 void freeSocket(TClientSocket_TCP*& socket) {
     if (socket) socket->Free();
@@ -35,8 +20,8 @@ void RZRPWInfo_Head::writeTo(common::ByteWriter& w) const {
     w.u8(LimitShow_b8);
     w.u8(Idle_u8);
     w.u16(Idle_u16);
-    writeRect(w, DesktopRect_r);
-    writeRect(w, WorkArea_r);
+    common::writeRectFields(w, DesktopRect_r);
+    common::writeRectFields(w, WorkArea_r);
 }
 
 RZRPWInfo_Head RZRPWInfo_Head::read(common::ByteReader& r) {
@@ -47,8 +32,8 @@ RZRPWInfo_Head RZRPWInfo_Head::read(common::ByteReader& r) {
     h.LimitShow_b8 = r.u8();
     h.Idle_u8 = r.u8();
     h.Idle_u16 = r.u16();
-    h.DesktopRect_r = readRect(r);
-    h.WorkArea_r = readRect(r);
+    h.DesktopRect_r = common::readRectFields(r);
+    h.WorkArea_r = common::readRectFields(r);
     return h;
 }
 

@@ -66,12 +66,6 @@ struct FakeReply {
     bool limitShown = true;
 };
 
-inline void writeRect(common::ByteWriter& w, const common::TRect& r) {
-    w.i32(r.Left);
-    w.i32(r.Top);
-    w.i32(r.Right);
-    w.i32(r.Bottom);
-}
 
 // The accepted reply as the control server writes it for the multi-host console.
 inline std::vector<uint8_t> acceptedReply(const FakeReply& f, uint8_t mainType = kMainSession, uint16_t subType = 1) {
@@ -79,8 +73,8 @@ inline std::vector<uint8_t> acceptedReply(const FakeReply& f, uint8_t mainType =
     makeHead(mainType, subType, kComponentControlServer, kComponentMultiConsole).writeTo(w);
     w.u64(f.hostId);
     w.u64(f.loginId);
-    writeRect(w, f.desktop);
-    writeRect(w, f.workArea);
+    common::writeRectFields(w, f.desktop);
+    common::writeRectFields(w, f.workArea);
     for (uint8_t k : f.kinds) w.u8(k);
     w.zeros(2);
     w.i32(f.viewerColor);
@@ -193,7 +187,7 @@ private:
             auto head = makeHead(kMainQuery, 219, kComponentControlServer, h->Sender_e16, 40);
             head.Value_n16 = reply.limitShown ? 1 : 0;
             head.writeTo(w);
-            writeRect(w, reply.limitWall);
+            common::writeRectFields(w, reply.limitWall);
             s.sendAll(w.take());
             s.seesClose(std::chrono::seconds(5));
             return;

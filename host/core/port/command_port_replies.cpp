@@ -6,12 +6,6 @@ constexpr uint8_t kDiscoveryMarkAt13 = 13;
 constexpr uint16_t kDiscoveryMarkAt14 = 9000;
 constexpr size_t kAnnouncingHeadSize = 28;
 
-void writeRect(common::ByteWriter& w, const common::TRect& r) {
-    w.i32(r.Left);
-    w.i32(r.Top);
-    w.i32(r.Right);
-    w.i32(r.Bottom);
-}
 
 RTwoPartReply announced(const RMessageHead_Head& request, uint16_t subType, Bytes body) {
     common::ByteWriter head;
@@ -41,8 +35,8 @@ Bytes discoveryAnswer(std::span<const uint8_t> request, const RDiscoveryFacts& f
     w.u16(f.CommandPort);
     w.bytes(request.subspan(10, 6));
     w.u64(f.HostId);
-    writeRect(w, f.Desktop);
-    writeRect(w, f.MaxWallBounds);
+    common::writeRectFields(w, f.Desktop);
+    common::writeRectFields(w, f.MaxWallBounds);
     return w.take();
 }
 
@@ -55,7 +49,7 @@ Bytes wallLimitAnswer(const RMessageHead_Head& request, bool shown, const common
     head.Value_n16 = shown ? 1 : 0;
     common::ByteWriter w;
     head.writeTo(w);
-    writeRect(w, limit);
+    common::writeRectFields(w, limit);
     return w.take();
 }
 

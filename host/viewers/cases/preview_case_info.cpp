@@ -14,22 +14,6 @@ constexpr size_t kMaxViewers = 65535;
 size_t titleCount(const RPreviewCaseInfo& info) { return std::min(info.TitleIDs_pu8.size(), kMaxTitles); }
 size_t viewerCount(const RPreviewCaseInfo& info) { return std::min(info.ViewerList_t.size(), kMaxViewers); }
 
-void writeRect(common::ByteWriter& w, const TRect& r) {
-    w.i32(r.Left);
-    w.i32(r.Top);
-    w.i32(r.Right);
-    w.i32(r.Bottom);
-}
-
-TRect readRect(common::ByteReader& r) {
-    TRect out;
-    out.Left = r.i32();
-    out.Top = r.i32();
-    out.Right = r.i32();
-    out.Bottom = r.i32();
-    return out;
-}
-
 void writeHead(common::ByteWriter& w, const RPreviewCaseInfo& info) {
     const auto& h = info.Head_r;
     w.u64(h.ID_u64);
@@ -70,8 +54,8 @@ void writeViewer(common::ByteWriter& w, const RPreviewCaseViewer& v) {
     w.i32(v.ZOrder_n32);
     writeCoordinateRect(w, v.FRect_Split_r);
     writeCoordinateRect(w, v.FRect_Bounds_r);
-    writeRect(w, v.Rect_Split_r);
-    writeRect(w, v.Rect_Bounds_r);
+    common::writeRectFields(w, v.Rect_Split_r);
+    common::writeRectFields(w, v.Rect_Bounds_r);
     writePlayHead(w, v.PlayContext_r.Head_r);
     writeCountedString(w, v.PlayContext_r.Host_pc16);
     writeCountedString(w, v.PlayContext_r.UserName_pc16);
@@ -90,8 +74,8 @@ std::optional<RPreviewCaseViewer> readViewer(common::ByteReader& r) {
     v.ZOrder_n32 = r.i32();
     const auto split = readCoordinateRect(r);
     const auto bounds = readCoordinateRect(r);
-    v.Rect_Split_r = readRect(r);
-    v.Rect_Bounds_r = readRect(r);
+    v.Rect_Split_r = common::readRectFields(r);
+    v.Rect_Bounds_r = common::readRectFields(r);
     const auto head = readPlayHead(r);
     auto host = readCountedString(r);
     auto user = readCountedString(r);
