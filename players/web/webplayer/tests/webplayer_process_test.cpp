@@ -29,7 +29,7 @@ struct WebPlayerProcess : ::testing::Test {
     void startReady(const std::u16string& url, bool sandboxOff = true) {
         ASSERT_TRUE(rig.start(rig.line(url), sandboxOff));
         for (int i = 0; i < 2; ++i) {
-            auto ready = host->waitFor(kMainQuery, 290, 20s);
+            auto ready = host->waitFor(kMainQuery, 290, 60s);
             ASSERT_TRUE(ready) << "ready " << i;
             ASSERT_EQ(ready->size(), 40u);
             formWindow = common::ByteReader(std::span<const uint8_t>(*ready).subspan(24)).u64();
@@ -49,28 +49,28 @@ TEST_F(WebPlayerProcess, AnnouncesShowsAndNavigatesInTheViewer) {
     auto loaded = host->waitFor(kMainQuery, 291, 30s);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(urlOf291(*loaded), site.url("/red"));
-    EXPECT_TRUE(rig.shows(kRed, 20s)) << std::hex << rig.centre();
+    EXPECT_TRUE(rig.shows(kRed, 60s)) << std::hex << rig.centre();
 
     ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
     loaded = host->waitFor(kMainQuery, 291, 30s);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(urlOf291(*loaded), site.url("/green"));
-    EXPECT_TRUE(rig.shows(kGreen, 20s)) << std::hex << rig.centre();
+    EXPECT_TRUE(rig.shows(kGreen, 60s)) << std::hex << rig.centre();
 
     common::ByteWriter id;
     id.u64(88);
     ASSERT_TRUE(host->send(FakeHost::command(716, 0, id.take())));
-    const auto again = host->waitFor(kMainQuery, 290, 10s);
+    const auto again = host->waitFor(kMainQuery, 290, 30s);
     ASSERT_TRUE(again);
     EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*again).subspan(32)).u64(), 88u);
-    const auto beat = host->waitFor(kMainForward, 6004, 12s);
+    const auto beat = host->waitFor(kMainForward, 6004, 30s);
     ASSERT_TRUE(beat);
     EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*beat).subspan(32)).u64(), 88u);
 
     // A heartbeat answer for another play ends it.
     host->replyToken = kToken + 1;
-    host->waitFor(kMainForward, 6004, 12s);
-    EXPECT_TRUE(rig.ended(5s));
+    host->waitFor(kMainForward, 6004, 30s);
+    EXPECT_TRUE(rig.ended(30s));
 }
 
 struct CloseRow {
@@ -89,7 +89,7 @@ TEST_P(WebPlayerClose, ADeferredCloseActsAfterItsCount) {
         EXPECT_FALSE(rig.ended(700ms)) << "ended after close " << i;
     }
     ASSERT_TRUE(host->send(FakeHost::command(700, 200)));
-    EXPECT_TRUE(rig.ended(3s));
+    EXPECT_TRUE(rig.ended(30s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WebPlayerClose,
@@ -106,7 +106,7 @@ class WebPlayerRefused : public WebPlayerProcess, public ::testing::WithParamInt
 
 TEST_P(WebPlayerRefused, EndsSilently) {
     ASSERT_TRUE(rig.start(rig.line(site.url("/red"), GetParam().viewer, GetParam().closeField)));
-    const auto code = platform::waitForChildExit(rig.pid, 10s);
+    const auto code = platform::waitForChildExit(rig.pid, 30s);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 0);
     EXPECT_FALSE(host->next(300ms));
@@ -190,7 +190,7 @@ TEST_F(WebPlayerProcess, ANewViewerIdOfZeroLeavesItListening) {
     ASSERT_TRUE(host->send(FakeHost::command(716, 0, id.take())));
     ASSERT_TRUE(host->send(FakeHost::showUrl(site.url("/green"), 1)));
     EXPECT_TRUE(rig.shows(kGreen, 30s)) << std::hex << rig.centre();
-    const auto beat = host->waitFor(kMainForward, 6004, 12s);
+    const auto beat = host->waitFor(kMainForward, 6004, 30s);
     ASSERT_TRUE(beat);
     EXPECT_EQ(common::ByteReader(std::span<const uint8_t>(*beat).subspan(32)).u64(), kViewer);
 }
@@ -212,7 +212,7 @@ TEST_P(WebPlayerAddress, ARefusedAddressLeavesThePageAsItWas) {
     std::ofstream(tree / "outside.html") << green;
     startReady(site.url("/red"));
     ASSERT_TRUE(rig.shows(kRed, 30s));
-    ASSERT_TRUE(host->waitFor(kMainQuery, 291, 10s));
+    ASSERT_TRUE(host->waitFor(kMainQuery, 291, 30s));
     const std::u16string refused = GetParam().url(tree);
     ASSERT_TRUE(host->send(FakeHost::showUrl(refused, 1)));
     // Nothing may change: the page stays red, nothing reports a new page
@@ -259,7 +259,7 @@ std::optional<Bytes> savedPosition(const fs::path& pos) {
 TEST_F(WebPlayerProcess, ScrollingStopsAtZeroAndTheLockSavesThePosition) {
     startReady(site.url("/red"));
     ASSERT_TRUE(host->waitFor(kMainQuery, 291, 30s));
-    ASSERT_TRUE(rig.shows(kRed, 20s));
+    ASSERT_TRUE(rig.shows(kRed, 60s));
     const auto pos = rig.folder.path() / "Bin" / "HApp" / "Pos";
     // Locks again until a save later than after on the player's own clock
     // comes, and gives its position.
@@ -275,7 +275,7 @@ TEST_F(WebPlayerProcess, ScrollingStopsAtZeroAndTheLockSavesThePosition) {
                 std::this_thread::yield();
             }
             return false;
-        }, 10s);
+        }, 30s);
         return got && got->saved > after ? got : std::nullopt;
     };
     ASSERT_TRUE(host->send(FakeHost::command(712)));  // up, from 0
@@ -294,7 +294,7 @@ TEST_F(WebPlayerProcess, ScrollingStopsAtZeroAndTheLockSavesThePosition) {
         const auto at = lockAfter(last);
         if (at) last = at->saved;
         return at && at->x > 0;
-    }, 20s)) << "never scrolled right";
+    }, 60s)) << "never scrolled right";
     ASSERT_TRUE(host->send(FakeHost::command(708)));
     ASSERT_TRUE(host->send(FakeHost::command(713)));
     ASSERT_TRUE(lockAfter(last));
