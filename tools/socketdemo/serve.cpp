@@ -120,9 +120,10 @@ int serve(const Options& o) {
     s.beacon.SetMulticastIP_s8p(o.group);
     s.beacon.SetMulticastPort_u16p(o.groupPort);
     s.tcp.SetPort_u16p(o.tcpPort);
+    // The beacon last: a caller that finds the server by it must find every link open.
+    const bool tcpUp = s.tcp.Open(2);
     const bool udpUp = s.udp.Open(true);
     const bool beaconUp = s.beacon.Open();
-    const bool tcpUp = s.tcp.Open(2);
     if (!udpUp || !beaconUp || !tcpUp) {
         gLog.error("could not open udp %u (%d), group %s:%u (%d), tcp %u (%d)", o.udpPort, udpUp, o.group.c_str(),
                    o.groupPort, beaconUp, o.tcpPort, tcpUp);

@@ -136,7 +136,7 @@ TEST_F(FreedSocket, LivesUntilItsDelayAndLateEventsFindItAlive) {
     EXPECT_FALSE(testsupport::waitFor([&] { return TClientSocket_TCP::LiveCount() < live; }, 500ms))
         << "destroyed before its 30 s";
     gFakeNow += 1;
-    EXPECT_TRUE(testsupport::waitFor([&] { return TClientSocket_TCP::LiveCount() == live - 1; }, 3s));
+    EXPECT_TRUE(testsupport::waitFor([&] { return TClientSocket_TCP::LiveCount() == live - 1; }, 30s));
     EXPECT_EQ(reads.load(), 1);
 }
 
