@@ -82,6 +82,10 @@ int KcpLink::receive(std::vector<uint8_t>& message, size_t limit) {
 }
 
 void KcpLink::updateRto(int32_t rtt) {
+    // The time an acknowledgement brings back is the peer's word: one from a
+    // forged or stale stamp can be any size, and no round trip is longer
+    // than the longest retransmission time.
+    rtt = std::min<int32_t>(rtt, static_cast<int32_t>(kMaxRto));
     if (srtt_ == 0) {
         srtt_ = rtt;
         rttVar_ = rtt / 2;
