@@ -175,8 +175,9 @@ void TClientSocket_TCP::closeWith(bool abortive) {
 
 void TClientSocket_TCP::Free() {
     if (Freed_b8m.exchange(true)) return;
-    Close();
+    // The delay runs from the free, before the close that the peer sees.
     ToFreeTime_u64m = TClientSocket_TCP_EventThreadManager::instance().FreeClockNow();
+    Close();
     if (platform::applicationTerminating())
         delete this;
     else

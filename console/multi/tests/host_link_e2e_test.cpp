@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/config/host_names.h"
 #include "common/net/tcp_client.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/tests/link_rig.h"
@@ -59,9 +60,12 @@ protected:
         record_ = console_test::host(0, u"127.0.0.1");
         ASSERT_TRUE(rig_->manager->AddZRPW(record_));
     }
+    // The control server among what the host started (tickerband runs from the tree too).
     std::optional<int> serverPid() const {
         for (int pid : testsupport::processesRunningFrom(tree_.path()))
-            if (pid != host_) return pid;
+            if (const auto exe = platform::processExecutablePath(pid);
+                pid != host_ && exe && exe->filename() == std::filesystem::path(kControlServerProgram).filename())
+                return pid;
         return std::nullopt;
     }
 
