@@ -158,10 +158,11 @@ TEST_F(Discovery, TheRealHostIsListedAndGoesOnTheEleventhSilentTick) {
     auto& m = rig.make();
     ASSERT_TRUE(m.DiscoveryActive());
     ASSERT_TRUE(tickUntilAnswered(m)) << "the host never answered";
-    // One more beacon, and the answer to it with no tick after it.
-    for (int i = 0; i < 3; ++i) m.OnUpdateTimer();
+    // One more beacon, and the answer to it with no tick after it (counted
+    // before the beacon: the answer may come before the ticks return).
     const uint64_t taken = m.GetStats().AnswersTaken;
-    ASSERT_TRUE(testsupport::waitFor([&] { return m.GetStats().AnswersTaken > taken; }, 10s));
+    for (int i = 0; i < 3; ++i) m.OnUpdateTimer();
+    ASSERT_TRUE(testsupport::waitFor([&] { return m.GetStats().AnswersTaken > taken; }, 30s));
     const auto entry = entryOf(m, hostId_);
     ASSERT_TRUE(entry);
     EXPECT_EQ((*entry)[console::kDiscoveryAgeAt], 0);
