@@ -40,10 +40,8 @@ TEST_P(RefusedOpen, NeverTouchesTheNetwork) {
     s.SetIP_s8p(GetParam().ip);
     s.SetHost_s8p(GetParam().host);
     s.SetPort_u16p(80);
-    // The time-out is far longer than any busy machine's delay: waiting it would show.
-    const uint64_t start = platform::GetTickCount64();
-    EXPECT_FALSE(s.Open(false, 60000));
-    EXPECT_LT(platform::GetTickCount64() - start, 30000u) << "it waited for the time-out";
+    // An hour's time-out: an open that waited for it would run into the case's own limit.
+    EXPECT_FALSE(s.Open(false, 3'600'000));
     EXPECT_FALSE(s.Active_b8p());
 }
 
@@ -243,9 +241,8 @@ TEST(TcpClientReceive, PeerCloseEndsTheWaitEarly) {
     auto peer = listener.accept();
     peer.close();
     std::vector<uint8_t> got(10);
-    const uint64_t start = platform::GetTickCount64();
-    EXPECT_FALSE(s->Receive_AppointSizeData(got.data(), 10, 60000));
-    EXPECT_LT(platform::GetTickCount64() - start, 30000u) << "the close did not end the wait";
+    // An hour's time-out: only the peer's close can end this wait within the case's limit.
+    EXPECT_FALSE(s->Receive_AppointSizeData(got.data(), 10, 3'600'000));
     EXPECT_FALSE(s->CheckActive());
 }
 

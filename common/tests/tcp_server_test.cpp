@@ -370,15 +370,12 @@ TEST_P(ExactSizeReceive, ReadsExactlyOrFails) {
     }
 
     std::vector<uint8_t> buffer(std::max(row.asked, 1));
-    // A call that must answer at once gets a time-out no busy machine comes near.
+    // A call that must answer at once gets an hour's time-out: waiting it would
+    // run into the case's own limit.
     const bool atOnce = row.asked <= 0 || row.nullBuffer;
-    const uint32_t timeoutMs = atOnce ? 60000 : 300;
-    const uint64_t started = platform::GetTickCount64();
+    const uint32_t timeoutMs = atOnce ? 3'600'000 : 300;
     const bool ok = connector->Receive_AppointSizeData(row.nullBuffer ? nullptr : buffer.data(), row.asked, timeoutMs);
     EXPECT_EQ(ok, row.expected);
-    if (atOnce) {
-        EXPECT_LT(platform::GetTickCount64() - started, 30000u) << "it waited for the time-out";
-    }
     if (ok) {
         EXPECT_TRUE(std::equal(sent.begin(), sent.begin() + row.asked, buffer.begin()));
     }

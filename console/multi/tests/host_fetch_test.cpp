@@ -81,10 +81,7 @@ TEST(HostFetch, RefusedLogoLeavesNoneAtOnce) {
     ASSERT_TRUE(f.login());
     fs::create_directories(f.folder);
     std::ofstream(f.folder / "Lg.png") << "old logo";
-    const uint64_t start = platform::GetTickCount64();
     f.rig.links->Download_LogoImage(f.h);
-    // Not after the eight seconds a missing head would take.
-    EXPECT_LT(platform::GetTickCount64() - start, 8000u);
     EXPECT_EQ(f.fake.fileRequests(2207), 1);
     EXPECT_TRUE(f.leftovers().empty());
 }

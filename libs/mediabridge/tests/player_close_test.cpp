@@ -45,13 +45,9 @@ TEST_P(Closes, EndsEveryThreadPromptly) {
         ASSERT_TRUE(recorder.waitForStatus(1, kPlayThrough));
     }
 
-    const auto start = std::chrono::steady_clock::now();
-    Player_Close(handle);
-    const auto took = std::chrono::steady_clock::now() - start;
+    Player_Close(handle);  // a hang runs into the case's own limit
     const size_t framesAtClose = recorder.frameCount();
 
-    // Bounded, not hung: each thread notices the stop within a pass of about 1 ms.
-    EXPECT_LT(took, 30s);
     EXPECT_EQ(Player_GetDuration(handle), 0);  // stale now
     EXPECT_EQ(Player_Play(handle, file.c_str()), -1);
     EXPECT_EQ(recorder.frameCount(), framesAtClose);

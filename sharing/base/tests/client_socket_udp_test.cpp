@@ -56,10 +56,8 @@ TEST_P(UdpReceiveWithoutRoom, GivesTheSizeAtOnceAndReadsNothing) {
     sharing::TClientSocket_UDP client;
     uint8_t buffer[64];
     sockaddr_in from{};
-    // A time-out far longer than any busy machine's delay: a receive that waited would show.
-    const uint64_t start = platform::GetTickCount64();
-    EXPECT_EQ(client.ReceiveBuffer(row.buffer ? buffer : nullptr, row.size, from, 60000), row.size);
-    EXPECT_LT(platform::GetTickCount64() - start, 30000u) << "it waited for the time-out";
+    // An hour's time-out: a receive that waited for it would run into the case's own limit.
+    EXPECT_EQ(client.ReceiveBuffer(row.buffer ? buffer : nullptr, row.size, from, 3'600'000), row.size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UdpReceiveWithoutRoom,
@@ -88,22 +86,18 @@ TEST(UdpReceive, CloseFromAnotherThreadEndsTheWaitWithMinusOne) {
         ASSERT_EQ(client.SendBuffer(peer.address(), &hello, 1), 1);  // binds the socket, as a link does
         std::atomic<bool> waiting{false};
         std::atomic<int32_t> result{INT32_MIN};
-        std::atomic<uint64_t> took{0};
         std::thread receiver([&] {
             uint8_t buffer[64];
             sockaddr_in from{};
             waiting = true;
-            const uint64_t start = platform::GetTickCount64();
-            result = locked ? client.ReceiveBuffer(buffer, sizeof buffer, from, 60000)
-                            : client.ReceiveBuffer_NOCS(buffer, sizeof buffer, from, 60000);
-            took = platform::GetTickCount64() - start;
+            result = locked ? client.ReceiveBuffer(buffer, sizeof buffer, from, 3'600'000)
+                            : client.ReceiveBuffer_NOCS(buffer, sizeof buffer, from, 3'600'000);
         });
         ASSERT_TRUE(testsupport::waitFor([&] { return waiting.load(); }, 2s));
         EXPECT_FALSE(testsupport::waitFor([&] { return result.load() != INT32_MIN; }, 100ms));
         client.Close();
         receiver.join();
         EXPECT_EQ(result.load(), -1);
-        EXPECT_LT(took.load(), 30000u) << "the close did not end the wait";
         EXPECT_EQ(client.SendBuffer(peer.address(), &hello, 1), -1);
     }
 }

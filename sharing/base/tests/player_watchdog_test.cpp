@@ -100,12 +100,10 @@ TEST(PlayerWatchdog, DestroyingItStopsTheChecksWithinAPause) {
     // No host at all in the test's own network would end the process: the
     // handler stands in for TerminateApplication, and the interval is long.
     std::atomic<int> losses{0};
-    const uint64_t start = platform::GetTickCount64();
     {
-        sharing::TPlayerWatchdog watchdog{sharing::WatchdogCounts{.interval = 60s}, [&](EHostPresence) { ++losses; }};
+        sharing::TPlayerWatchdog watchdog{sharing::WatchdogCounts{.interval = 3600s}, [&](EHostPresence) { ++losses; }};
     }
-    // Waiting out the interval would take the whole minute; any busy machine ends far sooner.
-    EXPECT_LT(platform::GetTickCount64() - start, 30000u) << "the destructor waited for the interval";
+    // Waiting out the hour's interval would run into the case's own limit.
     EXPECT_EQ(losses.load(), 0);
 }
 

@@ -105,16 +105,13 @@ TEST(WeatherFetch, ASilentServiceIsGivenUpAfterTheLimit) {
 TEST(WeatherFetch, EndingDuringATransferAbortsIt) {
     testsupport::PlainListener silent;
     Results results;
-    uint64_t start = 0;
     {
-        // A limit no busy machine comes near: an ending that waited it out would show.
-        TWeatherFetcher fetcher("127.0.0.1:" + std::to_string(silent.port()), results.done(), 120s);
+        // An hour's limit: an ending that waited it out would run into the case's own limit.
+        TWeatherFetcher fetcher("127.0.0.1:" + std::to_string(silent.port()), results.done(), 3600s);
         fetcher.request("北京");
         auto held = silent.accept(2s);
         ASSERT_TRUE(held);
-        start = platform::GetTickCount64();
     }
-    EXPECT_LT(platform::GetTickCount64() - start, 60000u) << "the ending waited for the transfer's limit";
 }
 
 }  // namespace
