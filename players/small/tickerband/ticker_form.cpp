@@ -29,22 +29,25 @@ TMainForm::~TMainForm() {
     List_Scroller_tm.clear();
 }
 
+// The window is claimed only once the port takes datagrams: whoever sees the
+// window sends its titles at once, and a datagram to a port not yet open is lost.
 bool TMainForm::Open() {
-    if (settings_.claimWindow) {
-        presence_ = platform::WindowPresence::claim(common::kTickerWindowCaption, this);
-        if (!presence_) log_.warn("the window %s is taken", common::kTickerWindowCaption);
-    }
     UDPServerSocket_tm.SetPort_u16p(settings_.port);
     UDPServerSocket_tm.OnRead_fm = [this](uint32_t, uint8_t* data, uint32_t size, sockaddr_in& peer) {
         HandleRead(data, size, peer);
     };
-    if (!UDPServerSocket_tm.Open(true, settings_.bindIp)) {
+    const bool opened = UDPServerSocket_tm.Open(true, settings_.bindIp);
+    if (opened) {
+        UDPServerSocket_tm.SetReceiveBufferSize_n32p(2 << 20);
+        UDPServerSocket_tm.SetSendBufferSize_n32p(512 << 10);
+    } else {
         log_.error("port %s:%u cannot be opened: running without commands", settings_.bindIp, settings_.port);
-        return false;
     }
-    UDPServerSocket_tm.SetReceiveBufferSize_n32p(2 << 20);
-    UDPServerSocket_tm.SetSendBufferSize_n32p(512 << 10);
-    return true;
+    if (settings_.claimWindow) {
+        presence_ = platform::WindowPresence::claim(common::kTickerWindowCaption, this);
+        if (!presence_) log_.warn("the window %s is taken", common::kTickerWindowCaption);
+    }
+    return opened;
 }
 
 // Listener thread: parse, then hand over; only 950 acts here, at once.
