@@ -11,6 +11,7 @@
 #include "host/core/tests/host_process_rig.h"
 #include "platform/presence.h"
 #include "platform/process.h"
+#include "testsupport/tree_processes.h"
 #include "testsupport/wait.h"
 
 using namespace std::chrono_literals;
@@ -66,14 +67,7 @@ protected:
         return got;
     }
     // The clocks running from this test's tree.
-    std::vector<int> clocks() const {
-        std::vector<int> out;
-        for (int pid : platform::findProcessesByName("digitalclock")) {
-            const auto exe = platform::processExecutablePath(pid);
-            if (exe && exe->parent_path() == tree_.path() / "Bin/HApp") out.push_back(pid);
-        }
-        return out;
-    }
+    std::vector<int> clocks() const { return testsupport::programsRunningFrom(tree_.path() / "Bin/HApp", "digitalclock"); }
 
     TServerSocket_UDP socket_;
 };

@@ -18,6 +18,7 @@
 #include "platform/presence.h"
 #include "platform/process.h"
 #include "testsupport/test_wall.h"
+#include "testsupport/tree_processes.h"
 #include "testsupport/wait.h"
 #include "testsupport/x_canvas.h"
 
@@ -274,13 +275,7 @@ protected:
         else ::setenv("QT_QPA_PLATFORM", keptQpa.c_str(), 1);
         ::unsetenv("DISPLAY");
     }
-    std::vector<int> players() const {
-        std::vector<int> out;
-        for (int pid : platform::findProcessesByName("pictureplayer"))
-            if (platform::processExecutablePath(pid).value_or("").parent_path() == tree_.path() / "Bin/HApp")
-                out.push_back(pid);
-        return out;
-    }
+    std::vector<int> players() const { return testsupport::programsRunningFrom(tree_.path() / "Bin/HApp", "pictureplayer"); }
     fs::path picture_, other_;
     std::optional<testsupport::TestWall> wall_;  // outlives the host, which TearDown ends
 };
