@@ -70,6 +70,12 @@ void TCreateViewerInViewerForm::done(int result) {
     QDialog::done(result);
 }
 
+// Opened at the band's corner: near the main form's right or bottom edge it moves back inside.
+void TCreateViewerInViewerForm::showEvent(QShowEvent* event) {
+    keepFormInside(*this, links_.form);
+    QDialog::showEvent(event);
+}
+
 void TCreateViewerInViewerForm::closeEvent(QCloseEvent* event) {
     endBand();
     QDialog::closeEvent(event);

@@ -30,13 +30,13 @@ QRect keepInside(QRect form, const QRect& bounds) {
 
 QString mirrorText(const TMirrorFormLinks& links, int32_t number) { return panel::languageText(links.language, number); }
 
-bool refusedWhileCycling(const TMirrorFormLinks& links, const QWidget& form) {
+bool refusedWhileCycling(const TMirrorFormLinks& links, QWidget& form) {
     if (!links.caseCycling || !links.caseCycling()) return false;
     const QRect main = links.mainFormBounds ? links.mainFormBounds() : form.frameGeometry();
     const QRect screen = screenOf(main);
     TMessageBoxForm box(mirrorText(links, kCyclingText), mirrorText(links, kPromptCaption), links.language,
                         viewers::TRect{screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1},
-                        const_cast<QWidget*>(&form));
+                        &form);
     box.SetKind_u8p(TMessageBoxForm::KindOk);
     const QRect at = form.frameGeometry();
     box.SetLeft(at.left() + (at.width() - box.width()) / 2);

@@ -31,7 +31,7 @@ QString mirrorText(const TMirrorFormLinks& links, int32_t number);
 // True (after the box was shown and closed) while the current host cycles its
 // cases: the box names the reason, centred on the form, kept on the main
 // form's screen.
-bool refusedWhileCycling(const TMirrorFormLinks& links, const QWidget& form);
+bool refusedWhileCycling(const TMirrorFormLinks& links, QWidget& form);
 
 // Moves a borderless form by the cursor's travel with the left button held,
 // kept inside the main form's bounds.

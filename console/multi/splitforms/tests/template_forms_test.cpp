@@ -239,6 +239,15 @@ TEST(CreateViewerInViewerForm, ButtonPlacementAndSize) {
     EXPECT_EQ(rig.form->height(), b.y() + b.height() + 48);
 }
 
+TEST(CreateViewerInViewerForm, OpenedAtACornerNearTheEdgesEndsAtThem) {
+    ViewerInViewerRig rig;
+    rig.form->hide();
+    rig.form->move(rig.main.right() - 30, rig.main.bottom() - 10);
+    rig.form->show();
+    EXPECT_EQ(rig.form->frameGeometry().right(), rig.main.right());
+    EXPECT_EQ(rig.form->frameGeometry().bottom(), rig.main.bottom());
+}
+
 TEST(CreateViewerInViewerForm, DraggedFromAnywhereKeptInsideTheMainForm) {
     ViewerInViewerRig rig;
     const QPoint grip(8, 8);
