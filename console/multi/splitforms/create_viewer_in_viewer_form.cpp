@@ -24,10 +24,8 @@ platform::Log gLog{"viewer-in-viewer"};
 TCreateViewerInViewerForm* gCurrent = nullptr;
 }  // namespace
 
-TCreateViewerInViewerForm::TCreateViewerInViewerForm(Links links, RViewerInViewerBand band, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      links_(std::move(links)),
-      band_(band) {
+TCreateViewerInViewerForm::TCreateViewerInViewerForm(Links links, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), links_(std::move(links)) {
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, panel::qColorFromTColor(kFormColor));
@@ -50,7 +48,7 @@ TCreateViewerInViewerForm* TCreateViewerInViewerForm::Current() { return gCurren
 void TCreateViewerInViewerForm::CreateViewerInViewer_Button_tcClick() {
     try {
         if (refusedWhileCycling(links_.form, *this)) return;
-        if (links_.createViewerInViewer) links_.createViewerInViewer(band_);
+        if (links_.createViewerInViewer) links_.createViewerInViewer();
     } catch (const std::exception& e) {
         gLog.warnEvery(std::chrono::seconds(30), "viewer in viewer failed: %s", e.what());
         return;

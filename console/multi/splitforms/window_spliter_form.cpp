@@ -115,16 +115,25 @@ TNumberBox* TWindowSpliterForm::numberBox(QWidget* parent, QRect at, int minimum
 }
 
 void TWindowSpliterForm::createControls() {
+    createSplitControls();
+    createCurrentViewerPanel();
+    resize(kWidth, current_->geometry().bottom() + 1 + kSide);
+}
+
+panel::TLabel* TWindowSpliterForm::label(QWidget* parent, QRect at, int32_t caption) {
+    auto* l = new panel::TLabel(parent);
+    l->setGeometry(at);
+    captions_.add(l, caption);
+    return l;
+}
+
+void TWindowSpliterForm::createSplitControls() {
     splitWall_ = new panel::TCheckBox(this);
     splitWall_->setGeometry(kSplitWall);
     captions_.add(splitWall_, kSplitWallText);
-    rowLabel_ = new panel::TLabel(this);
-    rowLabel_->setGeometry(kRowLabel);
-    captions_.add(rowLabel_, kRowsText);
+    label(this, kRowLabel, kRowsText);
     rows_ = numberBox(this, kRowBox, kMinSplit, kMaxSplit);
-    columnLabel_ = new panel::TLabel(this);
-    columnLabel_->setGeometry(kColumnLabel);
-    captions_.add(columnLabel_, kColumnsText);
+    label(this, kColumnLabel, kColumnsText);
     columns_ = numberBox(this, kColumnBox, kMinSplit, kMaxSplit);
 
     WindowSpliter_tm_ = new panel::TWindowSpliter(this);
@@ -138,17 +147,19 @@ void TWindowSpliterForm::createControls() {
 
     split_ = button(this, kSplit, kSplitText, [this] { Spliter_Split_Button_tcClick(); });
     splitLine_ = button(this, kSplitLine, 0, [this] { Spliter_SplitLine_Button_tcClick(); });
-    colourLabel_ = new panel::TLabel(this);
-    colourLabel_->setGeometry(kColourLabel);
-    captions_.add(colourLabel_, kViewerColourText);
+    label(this, kColourLabel, kViewerColourText);
     colour_ = new TComboBox(this);
     colour_->setGeometry(kColourBox);
     for (int32_t c : kStandardColours) addColour(*colour_, c);
+    // Connected once filled: the first item would otherwise count as a choice.
     connect(colour_, &QComboBox::currentIndexChanged, this, [this] { ViewerColor_ColorBox_tcChange(); });
     closeAll_ = button(this, kCloseAll, kCloseAllText, [this] { Viewer_CloseAll_Button_tcClick(); });
+    // Placed by FormShow, by the mode.
     close_ = button(this, kCloseAll, kCloseText, [this] { Viewer_Close_Button_tcClick(); });
     open_ = button(this, kCloseAll, kOpenText, [this] { Viewer_Open_Button_tcClick(); });
+}
 
+void TWindowSpliterForm::createCurrentViewerPanel() {
     current_ = new panel::TPanel(this);
     current_->SetColor(kFormColor);
     current_->setGeometry(kSide, kPickerTop + WindowSpliter_tm_->height() + kPickerToPanel, kWidth - 2 * kSide,
@@ -158,9 +169,7 @@ void TWindowSpliterForm::createControls() {
     current_->OnMouseMove = [this](panel::TPanel&, QMouseEvent& e) {
         drag_.move(*this, e.globalPosition().toPoint(), e.buttons(), links_.form);
     };
-    Label1 = new panel::TLabel(current_);
-    Label1->setGeometry(8, 8, 300, 24);
-    captions_.add(Label1, kCurrentViewerText);
+    label(current_, QRect(8, 8, 300, 24), kCurrentViewerText);
     TNumberBox** boxes[] = {&x_, &y_, &w_, &h_};
     const char* names[] = {"X", "Y", "W", "H"};
     for (int i = 0; i < 4; ++i) {
@@ -187,7 +196,6 @@ void TWindowSpliterForm::createControls() {
     reset_ = button(current_, QRect(8, kResetTop, kPanelButton, 32), kResetText,
                     [this] { CurrentViewer_Reset_Button_tcClick(); });
     current_->show();
-    resize(kWidth, current_->geometry().bottom() + 1 + kSide);
 }
 
 void TWindowSpliterForm::guarded(const char* what, const std::function<void()>& body) {

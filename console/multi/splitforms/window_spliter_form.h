@@ -116,6 +116,9 @@ protected:
 
 private:
     void createControls();
+    void createSplitControls();
+    void createCurrentViewerPanel();
+    panel::TLabel* label(QWidget* parent, QRect at, int32_t caption);
     void FormShow();
     void FormClose();
     void split(int32_t rows, int32_t columns);
@@ -132,19 +135,15 @@ private:
 
     panel::TWindowSpliter* WindowSpliter_tm_ = nullptr;
     panel::TCheckBox* splitWall_ = nullptr;
-    panel::TLabel* rowLabel_ = nullptr;
-    panel::TLabel* columnLabel_ = nullptr;
     TNumberBox* rows_ = nullptr;
     TNumberBox* columns_ = nullptr;
     TButton* split_ = nullptr;
     TButton* splitLine_ = nullptr;
-    panel::TLabel* colourLabel_ = nullptr;
     TComboBox* colour_ = nullptr;
     TButton* closeAll_ = nullptr;
     TButton* close_ = nullptr;
     TButton* open_ = nullptr;
     panel::TPanel* current_ = nullptr;
-    panel::TLabel* Label1 = nullptr;
     TNumberBox* x_ = nullptr;
     TNumberBox* y_ = nullptr;
     TNumberBox* w_ = nullptr;

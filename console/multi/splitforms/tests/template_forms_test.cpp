@@ -17,7 +17,6 @@
 
 namespace {
 
-using console::RViewerInViewerBand;
 using console::TCreateViewerInViewerForm;
 using console::TViewerSplitsTemplatesForm;
 using splitforms_test::boxDuring;
@@ -171,23 +170,19 @@ TEST(ViewerSplitsTemplatesForm, ClosingFreesItAndClearsTheOpenForm) {
 // ---- viewer in viewer
 
 struct ViewerInViewerRig : splitforms_test::Rig {
-    RViewerInViewerBand band{0x1122334455667788ull, 0.125, 0.25, 0.5, 0.75};
     QPointer<TCreateViewerInViewerForm> form;
 
     ViewerInViewerRig() {
         TCreateViewerInViewerForm::Links l;
         l.form = formLinks();
-        l.createViewerInViewer = [this](const RViewerInViewerBand& b) {
-            add("506");
-            sent.push_back(b);
-        };
-        form = new TCreateViewerInViewerForm(std::move(l), band);
+        // The band is still there when the command goes: it ends only after.
+        l.createViewerInViewer = [this] { add("506"); };
+        form = new TCreateViewerInViewerForm(std::move(l));
         form->move(200, 200);
         form->show();
     }
     ~ViewerInViewerRig() { delete form.data(); }
     void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    std::vector<RViewerInViewerBand> sent;
 };
 
 TEST(CreateViewerInViewerForm, ButtonSendsTheBandEndsItAndCloses) {
@@ -195,8 +190,6 @@ TEST(CreateViewerInViewerForm, ButtonSendsTheBandEndsItAndCloses) {
     EXPECT_EQ(rig.form->CreateViewerInViewer_Button_tc()->text(), text(1813));
     splitforms_test::click(*rig.form->CreateViewerInViewer_Button_tc());
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"506", "end"}));
-    ASSERT_EQ(rig.sent.size(), 1u);
-    EXPECT_EQ(rig.sent[0], rig.band);
     rig.flushDeletes();
     EXPECT_TRUE(rig.form.isNull());
     EXPECT_EQ(TCreateViewerInViewerForm::Current(), nullptr);
