@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <initializer_list>
+#include <mutex>
 
 #include "console/controls/skin.h"
 #include "host/panel/kit/button.h"
@@ -51,9 +52,46 @@ QString sizeText(const RZRPWInfo& r) {
 
 }  // namespace
 
+// The newest sub picture on its way from the play thread to the item. One
+// delivery waits at a time and a newer picture replaces the one it carries,
+// so a busy main thread gets the latest picture rather than a backlog.
+struct TZRPWViewItem::RPictureSlot {
+    std::mutex mutex;  // guards all below
+    TZRPWViewItem* item;  // null once the item is gone
+    QImage waiting;
+    bool posted = false;
+
+    explicit RPictureSlot(TZRPWViewItem* i) : item(i) {}
+
+    void offer(const std::shared_ptr<RPictureSlot>& self, const QImage& picture) {
+        std::lock_guard lock(mutex);
+        if (!item || picture.isNull()) return;
+        waiting = picture;
+        if (posted) return;
+        posted = true;
+        // Queued on the item: Qt drops the call if the item goes first.
+        QMetaObject::invokeMethod(item, [self] { self->deliver(); }, Qt::QueuedConnection);
+    }
+    void deliver() {
+        QImage picture;
+        TZRPWViewItem* to = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            picture = std::move(waiting);
+            waiting = QImage();
+            posted = false;
+            to = item;
+        }
+        if (to) to->ShowPicture(picture);
+    }
+};
+
 TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Height_n32i,
                              const TLanguageManager* language)
     : panel::TPanel(Owner_ti) {
+    slot_ = std::make_shared<RPictureSlot>(this);
+    sink_ = std::make_shared<const FPictureSink>(
+        [slot = slot_](const QImage& picture) { slot->offer(slot, picture); });
     static const bool registered = (registerHostItemPictures(), true);
     (void)registered;
     registerSkinPictures();
@@ -135,6 +173,19 @@ TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Heig
     SetZRPWInfo_prp(nullptr);
 }
 
+TZRPWViewItem::~TZRPWViewItem() {
+    detachSink();
+    std::lock_guard lock(slot_->mutex);
+    slot_->item = nullptr;
+}
+
+void TZRPWViewItem::detachSink() {
+    if (!ZRPWInfo_prm) return;
+    // Only while it is still this item's: another item may show the record now.
+    auto expected = sink_;
+    ZRPWInfo_prm->SubStream_r.PictureSink_t.compare_exchange_strong(expected, nullptr);
+}
+
 panel::TButton* TZRPWViewItem::makeButton(QRect bounds, bool shown) {
     auto* b = new panel::TButton(this);
     b->setGeometry(bounds);
@@ -187,7 +238,9 @@ void TZRPWViewItem::SetSelected_b8p(bool selected) {
 }
 
 void TZRPWViewItem::SetZRPWInfo_prp(PZRPWInfo record) {
+    if (record != ZRPWInfo_prm) detachSink();
     ZRPWInfo_prm = std::move(record);
+    if (ZRPWInfo_prm) ZRPWInfo_prm->SubStream_r.PictureSink_t.store(sink_);
     ErroHint_Label_tm->clear();
     ErroHint_Label_tm->hide();
     if (!ZRPWInfo_prm) {

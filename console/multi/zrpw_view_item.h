@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "console/multi/zrpw_info.h"
 #include "host/panel/kit/panel.h"
@@ -43,6 +44,7 @@ public:
 
     TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Height_n32i,
                   const TLanguageManager* language = nullptr);
+    ~TZRPWViewItem() override;
 
     void SetParent(QWidget* parent);  // cuts the picture panel's corners once there is a parent
 
@@ -63,14 +65,16 @@ public:
     void SetSelected_b8p(bool selected);
 
     const PZRPWInfo& ZRPWInfo_prp() const { return ZRPWInfo_prm; }
+    // Also makes the item the record's sub picture sink (and no longer the
+    // previous record's).
     void SetZRPWInfo_prp(PZRPWInfo record);
     QString Name_s16p() const;
     void SetName_s16p(const QString& name);
     QString ErroHint_s16p() const;
     void SetErroHint_s16p(const QString& hint);
 
-    // The picture sink: the host's sub preview, drawn smoothly scaled into
-    // the picture panel.
+    // The host's sub preview, drawn smoothly scaled into the picture panel.
+    // The record's sink hands pictures from any thread to this one.
     void ShowPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
 
@@ -113,6 +117,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct RPictureSlot;
+    using FPictureSink = std::function<void(const QImage&)>;
+
+    void detachSink();
     panel::TButton* makeButton(QRect bounds, bool shown);
     void showBackground(const QString& name);
     void centreSign();
@@ -137,6 +145,8 @@ private:
     panel::TileLock lock_;
     PZRPWInfo ZRPWInfo_prm;
     QImage picture_;
+    std::shared_ptr<RPictureSlot> slot_;
+    std::shared_ptr<const FPictureSink> sink_;
 };
 
 }  // namespace console

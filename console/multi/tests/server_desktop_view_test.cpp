@@ -118,7 +118,7 @@ TEST(ServerDesktopView, SwitchingTheCurrentHostClosesTheOldMainBeforeTheNewOneOp
     auto hostA = loggedIn(11, a.port()), hostB = loggedIn(12, b.port());
     ASSERT_TRUE(manager.AddZRPW(hostA));
     ASSERT_TRUE(manager.AddZRPW(hostB));
-    TThread_ServerDesktopView view({&manager, nullptr, nullptr, {}, 0ms});
+    TThread_ServerDesktopView view({&manager, nullptr, nullptr, 0ms});
 
     manager.SetZRPWInfo_Current_prp(hostA);
     ASSERT_TRUE(until([&] { return a.opened(0) == 1 && a.opened(1) == 1 && b.opened(1) == 1; }, [&] { view.Pass(); }));
@@ -143,7 +143,7 @@ TEST(ServerDesktopView, AClosedStreamIsReopenedWithinTwoPassesAndALoggedOutHostL
     auto hostA = loggedIn(21, a->port());
     ASSERT_TRUE(manager.AddZRPW(hostA));
     manager.SetZRPWInfo_Current_prp(hostA);
-    TThread_ServerDesktopView view({&manager, nullptr, nullptr, {}, 0ms});
+    TThread_ServerDesktopView view({&manager, nullptr, nullptr, 0ms});
     ASSERT_TRUE(until([&] { return view.MainOpen() && view.SubCount() == 1; }, [&] { view.Pass(); }));
 
     // A main stream the server closed is reopened within two passes.
