@@ -40,7 +40,8 @@ std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 // A control server's preview side on a free loopback port: takes one
-// connection and its start request, then sends what the case gives.
+// connection and its start request, then sends what the case gives: frames,
+// garbage, part of a frame before it closes, or nothing for a while (a stall).
 struct FakePreviewServer {
     testsupport::PlainListener listener;
     testsupport::PlainStream peer;
@@ -81,6 +82,12 @@ protected:
         size_t n = 0;
         for (uint8_t t : types) n += (!row().AckKeyOnly_b8 || t == csrv::kFrameTypeKey) ? 1 : 0;
         return n;
+    }
+    // The row with a stall time-out short enough for a case to wait for.
+    RLiveStreamRow quicklyStalled() const {
+        RLiveStreamRow r = row();
+        r.StallTimeout = 300ms;
+        return r;
     }
     bool open(FakePreviewServer& server, TLiveStreamClient& client) {
         const auto start = previewStart(0, 42);
@@ -160,6 +167,46 @@ TEST_P(LiveStreamClientRows, AServerClosingMidFrameLeavesTheStreamDead) {
     while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(client.Alive());
     EXPECT_EQ(client.Queued(), 0u);
+}
+
+TEST_P(LiveStreamClientRows, FramesGoOnAfterAStallShorterThanTheTimeOut) {
+    FakePreviewServer server;
+    TLiveStreamClient client(row(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    const auto key = frameBytes(1, 1000);
+    ASSERT_TRUE(server.peer.sendAll(std::vector<uint8_t>(key.begin(), key.begin() + 400)));
+    std::this_thread::sleep_for(300ms);
+    const auto rest = std::vector<uint8_t>(key.begin() + 400, key.end());
+    ASSERT_TRUE(server.peer.sendAll(join({rest, frameBytes(50, 200), frameBytes(1, 50)})));
+    ASSERT_TRUE(server.acks(acked({1, 50, 1}), row().Sender_e16));
+    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_EQ(client.Queued(), 3u);
+    EXPECT_TRUE(client.Alive());
+}
+
+TEST_P(LiveStreamClientRows, AStalledServerIsLeftAndTheStreamOpenedAgainStartsClean) {
+    FakePreviewServer server;
+    TLiveStreamClient client(quicklyStalled(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 20)));
+    ASSERT_TRUE(server.acks(1, row().Sender_e16));
+    // Half a frame, then nothing.
+    auto half = frameBytes(50, 1000);
+    half.resize(500);
+    ASSERT_TRUE(server.peer.sendAll(half));
+    EXPECT_TRUE(server.peer.seesEndOfStream(10s)) << "the stalled connection was kept";
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(client.Alive());
+
+    // Opened again, as its owner does: the half frame of the old connection
+    // is gone, so the new one's frames are read from their heads.
+    FakePreviewServer again;
+    ASSERT_TRUE(open(again, client));
+    ASSERT_TRUE(again.peer.sendAll(join({frameBytes(1, 30), frameBytes(50, 30), frameBytes(1, 30)})));
+    ASSERT_TRUE(again.acks(acked({1, 50, 1}), row().Sender_e16));
+    EXPECT_FALSE(again.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_EQ(client.Queued(), 4u);
 }
 
 TEST_P(LiveStreamClientRows, AnUnreachableServerIsNotOpened) {
