@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/base/message.h"
+#include "console/multi/tests/live_stream_rows.h"
 #include "testsupport/loopback.h"
 
 namespace console {
@@ -67,12 +68,18 @@ struct FakePreviewServer {
         }
         return true;
     }
+    // Exactly n: none more within a short wait.
+    bool acksExactly(size_t n, uint16_t sender) { return acks(n, sender) && !peer.readExactly(1, 300ms); }
 };
 
-struct RowCase {
-    const char* name;
-    RLiveStreamRow row;
-};
+// The client has seen its connection end.
+bool dies(const TLiveStreamClient& client) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    return !client.Alive();
+}
+
+using console_test::RowCase;
 
 class LiveStreamClientRows : public ::testing::TestWithParam<RowCase> {
 protected:
@@ -108,8 +115,7 @@ TEST_P(LiveStreamClientRows, EachAcceptedFrameIsAcknowledgedOnceAndSkippedOnesNe
     // A last key frame: its acknowledgement comes after every earlier one.
     ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 30)));
     const size_t want = acked({50, 1, 50, 50, 1});
-    ASSERT_TRUE(server.acks(want, row().Sender_e16));
-    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_TRUE(server.acksExactly(want, row().Sender_e16));
     EXPECT_EQ(client.Acknowledged(), want);
     EXPECT_TRUE(client.Alive());
 }
@@ -121,8 +127,7 @@ TEST_P(LiveStreamClientRows, GarbageBeforeAHeadDropsTheNextDeltaFrame) {
     ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 20)));
     ASSERT_TRUE(server.acks(1, row().Sender_e16));
     ASSERT_TRUE(server.peer.sendAll(join({{0x77}, frameBytes(50, 20), frameBytes(1, 20)})));
-    ASSERT_TRUE(server.acks(1, row().Sender_e16));
-    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "the delta frame after the garbage was acknowledged";
+    EXPECT_TRUE(server.acksExactly(1, row().Sender_e16)) << "the delta frame after the garbage was acknowledged";
     EXPECT_EQ(client.Queued(), 2u);
 }
 
@@ -163,9 +168,7 @@ TEST_P(LiveStreamClientRows, AServerClosingMidFrameLeavesTheStreamDead) {
     frame.resize(500);
     ASSERT_TRUE(server.peer.sendAll(frame));
     server.peer.close();
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(client.Alive());
+    EXPECT_TRUE(dies(client));
     EXPECT_EQ(client.Queued(), 0u);
 }
 
@@ -178,8 +181,7 @@ TEST_P(LiveStreamClientRows, FramesGoOnAfterAStallShorterThanTheTimeOut) {
     std::this_thread::sleep_for(300ms);
     const auto rest = std::vector<uint8_t>(key.begin() + 400, key.end());
     ASSERT_TRUE(server.peer.sendAll(join({rest, frameBytes(50, 200), frameBytes(1, 50)})));
-    ASSERT_TRUE(server.acks(acked({1, 50, 1}), row().Sender_e16));
-    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_TRUE(server.acksExactly(acked({1, 50, 1}), row().Sender_e16));
     EXPECT_EQ(client.Queued(), 3u);
     EXPECT_TRUE(client.Alive());
 }
@@ -195,17 +197,14 @@ TEST_P(LiveStreamClientRows, AStalledServerIsLeftAndTheStreamOpenedAgainStartsCl
     half.resize(500);
     ASSERT_TRUE(server.peer.sendAll(half));
     EXPECT_TRUE(server.peer.seesEndOfStream(10s)) << "the stalled connection was kept";
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-    ASSERT_FALSE(client.Alive());
+    ASSERT_TRUE(dies(client));
 
     // Opened again, as its owner does: the half frame of the old connection
     // is gone, so the new one's frames are read from their heads.
     FakePreviewServer again;
     ASSERT_TRUE(open(again, client));
     ASSERT_TRUE(again.peer.sendAll(join({frameBytes(1, 30), frameBytes(50, 30), frameBytes(1, 30)})));
-    ASSERT_TRUE(again.acks(acked({1, 50, 1}), row().Sender_e16));
-    EXPECT_FALSE(again.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_TRUE(again.acksExactly(acked({1, 50, 1}), row().Sender_e16));
     EXPECT_EQ(client.Queued(), 4u);
 }
 
@@ -215,12 +214,8 @@ TEST_P(LiveStreamClientRows, AnUnreachableServerIsNotOpened) {
     EXPECT_FALSE(client.Alive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamClientRows,
-                         ::testing::Values(RowCase{"WallPreviewMain", kWallPreviewMain},
-                                           RowCase{"WallPreviewSub", kWallPreviewSub},
-                                           RowCase{"VisualEditor", kVisualEditorPicture},
-                                           RowCase{"TouchPicture", kTouchPicture}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamClientRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 }  // namespace
 }  // namespace console

@@ -10,6 +10,7 @@
 
 #include "console/multi/live_stream_client.h"
 #include "controlserver/start/sdk_interface.h"
+#include "console/multi/tests/live_stream_rows.h"
 #include "testsupport/loopback.h"
 
 namespace console {
@@ -95,10 +96,7 @@ bool openWith(TLiveStreamClient& client, testsupport::PlainListener& listener, t
     return opened && peer;
 }
 
-struct RowCase {
-    const char* name;
-    RLiveStreamRow row;
-};
+using console_test::RowCase;
 
 class LiveStreamDecodeRows : public ::testing::TestWithParam<RowCase> {};
 
@@ -197,12 +195,8 @@ TEST_P(LiveStreamDecodeRows, AcknowledgementsComeAtTheRowsMoment) {
     EXPECT_EQ(client.Acknowledged(), row.AckMoment_e == EAckMoment::OnReceipt ? 1 + later : 1 + row.QueueBound_n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamDecodeRows,
-                         ::testing::Values(RowCase{"WallPreviewMain", kWallPreviewMain},
-                                           RowCase{"WallPreviewSub", kWallPreviewSub},
-                                           RowCase{"VisualEditor", kVisualEditorPicture},
-                                           RowCase{"TouchPicture", kTouchPicture}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamDecodeRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
     controlserver::TSDKInterface_FFMPEG_API staged(kStagedMedia);
