@@ -1,13 +1,9 @@
 #include "console/multi/zrpw_view_item.h"
 
-#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
-#include <initializer_list>
 #include <mutex>
 
 #include "console/controls/skin.h"
@@ -88,7 +84,7 @@ struct TZRPWViewItem::RPictureSlot {
 
 TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Height_n32i,
                              const TLanguageManager* language)
-    : panel::TPanel(Owner_ti) {
+    : TListItemPanel(Owner_ti) {
     slot_ = std::make_shared<RPictureSlot>(this);
     sink_ = std::make_shared<const FPictureSink>(
         [slot = slot_](const QImage& picture) { slot->offer(slot, picture); });
@@ -131,11 +127,7 @@ TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Heig
     setTextColor(*Name_Label_tm, QColor(0x58, 0x9F, 0xFF));
     Name_Label_tm->show();
 
-    // Their mouse input is the item's, in the item's coordinates; only the
-    // item's own enter and leave count.
-    for (QWidget* part : std::initializer_list<QWidget*>{BG_Image_tm, PlayView_Panel_tm, StateSign_Image_tm,
-                                                         ErroHint_Label_tm, Name_Label_tm})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    passMouseThrough({BG_Image_tm, PlayView_Panel_tm, StateSign_Image_tm, ErroHint_Label_tm, Name_Label_tm});
 
     const QRect first(kPlayView.right() + 1 + 8, kPlayView.top() + 1, kButtonWidth, kButtonHeight);
     const QRect second = first.translated(0, kButtonHeight + 8);
@@ -144,26 +136,6 @@ TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Heig
     Startup_Screen_Button_tm = makeButton(first, true);
     Shutdown_Screen_Button_tm = makeButton(second, true);
     ShowObjectCaption(language);
-
-    OnMouseDown = [this](panel::TPanel&, QMouseEvent& e) {
-        MouseDowning_b8m = true;
-        if (OnMouseDown_fm) OnMouseDown_fm(*this, e);
-    };
-    OnMouseUp = [this](panel::TPanel&, QMouseEvent& e) {
-        MouseDowning_b8m = false;
-        if (OnMouseUp_fm) OnMouseUp_fm(*this, e);
-    };
-    OnMouseMove = [this](panel::TPanel&, QMouseEvent& e) {
-        // A finger moving over the list without pressing is no move.
-        const bool touchHover = e.device() && e.device()->type() == QInputDevice::DeviceType::TouchScreen &&
-                                !MouseDowning_b8m;
-        if (!touchHover && OnMouseMove_fm) OnMouseMove_fm(*this, e);
-    };
-    OnClick = [this](panel::TPanel&) {
-        if (OnClick_fm) OnClick_fm(*this);
-    };
-    OnMouseEnter = [this](panel::TPanel&) { entered(); };
-    OnMouseLeave = [this](panel::TPanel&) { left(); };
 
     panel::SetDisplayDragImage(this);
     setAcceptDrops(true);
@@ -286,30 +258,10 @@ void TZRPWViewItem::layout() {
 void TZRPWViewItem::resizeEvent(QResizeEvent* event) {
     panel::TPanel::resizeEvent(event);
     layout();
-    if (OnResize_fm) OnResize_fm(*this);
+    fireResize();
 }
 
-void TZRPWViewItem::entered() {
-    if (MouseEntered_b8m) return;
-    MouseEntered_b8m = true;
-    if (!Selected_b8m) showBackground(kHovered);
-    if (OnMouseEnter_fm) OnMouseEnter_fm(*this);
-}
-
-void TZRPWViewItem::left() {
-    if (rect().contains(mapFromGlobal(QCursor::pos()))) return;
-    MouseEntered_b8m = false;
-    if (!Selected_b8m) showBackground(kNormal);
-    if (OnMouseLeave_fm) OnMouseLeave_fm(*this);
-}
-
-void TZRPWViewItem::mouseDoubleClickEvent(QMouseEvent*) {
-    if (OnDblClick_fm) OnDblClick_fm(*this);
-}
-
-void TZRPWViewItem::wheelEvent(QWheelEvent* event) {
-    if (OnMouseWheel_fm) OnMouseWheel_fm(*this, *event);
-}
+void TZRPWViewItem::showHoverFace(bool hovered) { showBackground(hovered ? kHovered : kNormal); }
 
 void TZRPWViewItem::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
@@ -322,15 +274,6 @@ void TZRPWViewItem::dragMoveEvent(QDragMoveEvent* event) {
 
 void TZRPWViewItem::dropEvent(QDropEvent* event) {
     if (OnDragDrop_fm) OnDragDrop_fm(*this, *event);
-}
-
-void TZRPWViewItem::BeginDrag() {
-    if (auto* starter = panel::dragStarter()) starter->StartDrag(this, false);
-}
-
-void TZRPWViewItem::EndDrag(bool dropped) {
-    if (auto* starter = panel::dragStarter()) starter->Finished();
-    if (OnEndDrag_fm) OnEndDrag_fm(*this, dropped);
 }
 
 }  // namespace console

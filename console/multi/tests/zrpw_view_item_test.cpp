@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "console/controls/skin.h"
+#include "console/controls/tests/item_events_check.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
@@ -170,6 +171,14 @@ TEST(HostItem, SelectionAndHoverChangeTheFace) {
     item.SetSelected_b8p(false);
     EXPECT_EQ(face(), console::skinPicture("ZRPWItemBG_1"));
     EXPECT_FALSE(item.StateSign_Image_tp()->Picture().isNull()) << "the off-line sign is missing";
+}
+
+TEST(HostItem, MouseHoverResizeAndDragReachTheOwnerWithTheItem) {
+    testsupport::widgetApp();
+    TZRPWViewItem item(nullptr, 480, 240);
+    console_test::expectItemEvents(
+        item, QPoint(420, 200), [&] { return item.BG_Image_tp()->Picture(); }, console::skinPicture("ZRPWItemBG_1"),
+        console::skinPicture("ZRPWItemBG_2"), console::skinPicture("ZRPWItemBG_3"));
 }
 
 TEST(HostItem, ThePictureSinkFillsThePicturePanel) {
