@@ -208,6 +208,26 @@ TEST_P(LiveStreamClientRows, AStalledServerIsLeftAndTheStreamOpenedAgainStartsCl
     EXPECT_EQ(client.Queued(), 4u);
 }
 
+TEST_P(LiveStreamClientRows, AServerThatTakesNoAcknowledgementsLosesTheStream) {
+    if (row().AckMoment_e != EAckMoment::OnReceipt)
+        GTEST_SKIP() << "acknowledged as frames are taken, one a play pass: too few to back up";
+    FakePreviewServer server;
+    TLiveStreamClient client(row(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    ASSERT_TRUE(server.peer.limitReceiveBuffer(4096));
+    // Key frames of no data, each acknowledged as it comes; the server reads
+    // none of it, so the acknowledgements back up until one cannot go out
+    // within its time-out, twice.
+    std::vector<uint8_t> batch;
+    for (int i = 0; i < 4096; ++i) {
+        const auto f = headOnly(16);
+        batch.insert(batch.end(), f.begin(), f.end());
+    }
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (client.Alive() && std::chrono::steady_clock::now() < until) server.peer.sendAll(batch, 1s);
+    EXPECT_FALSE(client.Alive()) << client.Acknowledged() << " acknowledged";
+}
+
 TEST_P(LiveStreamClientRows, AnUnreachableServerIsNotOpened) {
     TLiveStreamClient client(row(), nullptr, {});
     EXPECT_FALSE(client.Open("127.0.0.1", testsupport::freeTcpPort(), previewStart(0, 1)));

@@ -129,6 +129,17 @@ TEST_P(LiveStreamDecodeRows, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameO
         while (got.count() < i + 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
         ASSERT_EQ(got.count(), i + 1) << "frame " << i;
     }
+    // A skipped frame, though it carries a picture, then a key frame: only
+    // the key frame is drawn.
+    auto skipped = frames[1].wire;
+    skipped[4] = csrv::kFrameTypeSkipped;
+    ASSERT_TRUE(peer.sendAll(skipped));
+    ASSERT_TRUE(peer.sendAll(frames[0].wire));
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (got.count() < frames.size() + 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(got.count(), frames.size() + 1) << "the skipped frame was drawn";
     std::lock_guard lock(got.mutex);
     for (const QImage& image : got.pictures) {
         ASSERT_EQ(image.format(), QImage::Format_BGR888);
