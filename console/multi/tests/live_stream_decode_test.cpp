@@ -206,10 +206,7 @@ TEST_P(LiveStreamDecodeRows, AcknowledgementsComeAtTheRowsMoment) {
     EXPECT_EQ(client.Acknowledged(), row.AckMoment_e == EAckMoment::OnReceipt ? 1 + later : 1 + row.QueueBound_n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamDecodeRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
-                         console_test::rowName);
-
-TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
+TEST_P(LiveStreamDecodeRows, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
     controlserver::TSDKInterface_FFMPEG_API staged(kStagedMedia);
     ASSERT_TRUE(staged.loaded());
     const auto frames = encodeFrames(staged, 3);
@@ -218,7 +215,7 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     ASSERT_FALSE(absent.loaded());
 
     Collected got;
-    TLiveStreamClient client(kWallPreviewMain, &absent, [&](QImage image) {
+    TLiveStreamClient client(GetParam().row, &absent, [&](QImage image) {
         std::lock_guard lock(got.mutex);
         got.pictures.push_back(std::move(image));
     });
@@ -226,7 +223,9 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     testsupport::PlainStream peer;
     ASSERT_TRUE(openWith(client, listener, peer));
     for (const auto& f : frames) ASSERT_TRUE(peer.sendAll(f.wire));
-    EXPECT_TRUE(peer.readExactly(24 * frames.size(), 10s));
+    size_t acked = 0;
+    for (const auto& f : frames) acked += needsAck(GetParam().row, RLiveFrame{{.FrameType_u8 = f.wire[4]}, {}});
+    EXPECT_TRUE(peer.readExactly(24 * acked, 10s));
     // The queue empties through the play thread without drawing.
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (client.Queued() < frames.size() && std::chrono::steady_clock::now() < until)
@@ -235,6 +234,9 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     EXPECT_EQ(got.count(), 0u);
     EXPECT_TRUE(client.Alive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamDecodeRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 }  // namespace
 }  // namespace console
