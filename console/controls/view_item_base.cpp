@@ -1,13 +1,9 @@
 #include "console/controls/view_item_base.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QWheelEvent>
 
 #include "console/controls/control_geometry.h"
 #include "console/controls/skin.h"
-#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 
@@ -22,7 +18,7 @@ QFont tahoma(int points) {
 }
 }  // namespace
 
-TViewItemBase::TViewItemBase(QWidget* parent) : panel::TPanel(parent) {
+TViewItemBase::TViewItemBase(QWidget* parent) : TListItemPanel(parent) {
     registerSkinPictures();
     setFont(tahoma(9));
     bg_ = new panel::TImage(this);
@@ -38,28 +34,7 @@ TViewItemBase::TViewItemBase(QWidget* parent) : panel::TPanel(parent) {
     QPalette p = label_->palette();
     p.setColor(QPalette::WindowText, palette().color(QPalette::Button));
     label_->setPalette(p);
-    // Their mouse input is the tile's, in the tile's coordinates; only the
-    // tile's own enter and leave count.
-    for (QWidget* part : std::initializer_list<QWidget*>{bg_, facePanel_, face_, label_})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    OnMouseDown = [this](panel::TPanel&, QMouseEvent& e) {
-        mouseDowning_ = true;
-        if (OnMouseDown_fm) OnMouseDown_fm(*this, e);
-    };
-    OnMouseUp = [this](panel::TPanel&, QMouseEvent& e) {
-        mouseDowning_ = false;
-        if (OnMouseUp_fm) OnMouseUp_fm(*this, e);
-    };
-    OnMouseMove = [this](panel::TPanel&, QMouseEvent& e) {
-        // A finger moving over the list without pressing is no move.
-        const bool touchHover = e.device() && e.device()->type() == QInputDevice::DeviceType::TouchScreen &&
-                                !mouseDowning_;
-        if (!touchHover && OnMouseMove_fm) OnMouseMove_fm(*this, e);
-    };
-    OnClick = [this](panel::TPanel&) { if (OnClick_fm) OnClick_fm(*this); };
-    OnMouseEnter = [this](panel::TPanel&) { entered(); };
-    OnMouseLeave = [this](panel::TPanel&) { left(); };
+    passMouseThrough({bg_, facePanel_, face_, label_});
     layout();
 }
 
@@ -76,12 +51,12 @@ void TViewItemBase::layout() {
     face_->setGeometry(QRect(QPoint(0, 0), face.size()));
     label_->setGeometry(tileLabelRect(face, width()));
     bg_->setGeometry(rect());
-    if (OnResize_fm) OnResize_fm(*this);
 }
 
 void TViewItemBase::resizeEvent(QResizeEvent* event) {
     panel::TPanel::resizeEvent(event);
     layout();
+    fireResize();
 }
 
 void TViewItemBase::SetName_s16p(const QString& name) {
@@ -101,41 +76,12 @@ void TViewItemBase::showBackground(const QString& name) {
     if (!picture.isNull()) bg_->SetPicture(picture);
 }
 
+void TViewItemBase::showHoverFace(bool hovered) { showBackground(hovered ? kHovered : QString()); }
+
 void TViewItemBase::SetSelected_b8p(bool selected) {
     Selected_b8m = selected;
     showBackground(selected ? kSelected : QString());
     if (OnSelectItem_fm) OnSelectItem_fm(parentWidget(), *this, selected);
-}
-
-void TViewItemBase::entered() {
-    if (mouseEntered_) return;
-    mouseEntered_ = true;
-    if (!Selected_b8m) showBackground(kHovered);
-    if (OnMouseEnter_fm) OnMouseEnter_fm(*this);
-}
-
-void TViewItemBase::left() {
-    if (rect().contains(mapFromGlobal(QCursor::pos()))) return;
-    mouseEntered_ = false;
-    if (!Selected_b8m) showBackground(QString());
-    if (OnMouseLeave_fm) OnMouseLeave_fm(*this);
-}
-
-void TViewItemBase::mouseDoubleClickEvent(QMouseEvent*) {
-    if (OnDblClick_fm) OnDblClick_fm(*this);
-}
-
-void TViewItemBase::wheelEvent(QWheelEvent* event) {
-    if (OnMouseWheel_fm) OnMouseWheel_fm(*this, *event);
-}
-
-void TViewItemBase::BeginDrag() {
-    if (auto* starter = panel::dragStarter()) starter->StartDrag(this, false);
-}
-
-void TViewItemBase::EndDrag(bool dropped) {
-    if (auto* starter = panel::dragStarter()) starter->Finished();
-    if (OnEndDrag_fm) OnEndDrag_fm(*this, dropped);
 }
 
 }  // namespace console

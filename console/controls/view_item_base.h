@@ -3,14 +3,17 @@
 // the item's name beside it and a background picture for the hovered and
 // selected states. Dragging hands the tile to the program's drag object.
 // Main thread only.
+#include <QCursor>
+#include <QMouseEvent>
 #include <QString>
+#include <QWheelEvent>
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
+#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/panel.h"
-
-class QWheelEvent;
 
 namespace panel {
 class TImage;
@@ -19,14 +22,111 @@ class TLabel;
 
 namespace console {
 
-class TViewItemBase : public panel::TPanel {
+// What every item of the consoles' lists shares with its owner: mouse input
+// on the item or its parts reaches the owner's handlers with the item as
+// sender (a finger's move only while it presses), entering (once until a real
+// leave) and leaving show the hover and the normal face unless the item is
+// selected, and drags go through the program's drag object. Item is the
+// deriving class, the handlers' sender.
+template <class Item>
+class TListItemPanel : public panel::TPanel {
 public:
-    using NotifyEvent = std::function<void(TViewItemBase& Sender)>;
-    using MouseEvent = std::function<void(TViewItemBase& Sender, QMouseEvent& event)>;
-    using WheelEvent = std::function<void(TViewItemBase& Sender, QWheelEvent& event)>;
+    using NotifyEvent = std::function<void(Item& Sender)>;
+    using MouseEvent = std::function<void(Item& Sender, QMouseEvent& event)>;
+    using WheelEvent = std::function<void(Item& Sender, QWheelEvent& event)>;
+    using EndDragEvent = std::function<void(Item& Sender, bool Dropped)>;
+
+    bool Selected_b8p() const { return Selected_b8m; }
+    bool MouseDowning_b8m() const { return mouseDowning_; }
+    bool MouseEntered_b8m() const { return mouseEntered_; }
+
+    // Drags started by the owner go through the program's drag object.
+    void BeginDrag() {
+        if (auto* starter = panel::dragStarter()) starter->StartDrag(this, false);
+    }
+    void EndDrag(bool dropped) {
+        if (auto* starter = panel::dragStarter()) starter->Finished();
+        if (OnEndDrag_fm) OnEndDrag_fm(item(), dropped);
+    }
+
+    NotifyEvent OnResize_fm;
+    NotifyEvent OnClick_fm;
+    NotifyEvent OnDblClick_fm;
+    MouseEvent OnMouseDown_fm;
+    MouseEvent OnMouseUp_fm;
+    MouseEvent OnMouseMove_fm;
+    NotifyEvent OnMouseEnter_fm;
+    NotifyEvent OnMouseLeave_fm;
+    EndDragEvent OnEndDrag_fm;
+    WheelEvent OnMouseWheel_fm;
+
+protected:
+    explicit TListItemPanel(QWidget* parent) : panel::TPanel(parent) {
+        OnMouseDown = [this](panel::TPanel&, QMouseEvent& e) {
+            mouseDowning_ = true;
+            if (OnMouseDown_fm) OnMouseDown_fm(item(), e);
+        };
+        OnMouseUp = [this](panel::TPanel&, QMouseEvent& e) {
+            mouseDowning_ = false;
+            if (OnMouseUp_fm) OnMouseUp_fm(item(), e);
+        };
+        OnMouseMove = [this](panel::TPanel&, QMouseEvent& e) {
+            // A finger moving over the list without pressing is no move.
+            const bool touchHover =
+                e.device() && e.device()->type() == QInputDevice::DeviceType::TouchScreen && !mouseDowning_;
+            if (!touchHover && OnMouseMove_fm) OnMouseMove_fm(item(), e);
+        };
+        OnClick = [this](panel::TPanel&) {
+            if (OnClick_fm) OnClick_fm(item());
+        };
+        OnMouseEnter = [this](panel::TPanel&) { entered(); };
+        OnMouseLeave = [this](panel::TPanel&) { left(); };
+    }
+
+    // Their mouse input is the item's, in the item's coordinates; only the
+    // item's own enter and leave count.
+    static void passMouseThrough(std::initializer_list<QWidget*> parts) {
+        for (QWidget* part : parts) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The face while the pointer is over an item that is not selected, and
+    // after it left. Also called while the item goes, when this does nothing.
+    virtual void showHoverFace(bool /*hovered*/) {}
+    void fireResize() {
+        if (OnResize_fm) OnResize_fm(item());
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (OnDblClick_fm) OnDblClick_fm(item());
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (OnMouseWheel_fm) OnMouseWheel_fm(item(), *event);
+    }
+
+    bool Selected_b8m = false;
+
+private:
+    Item& item() { return static_cast<Item&>(*this); }
+    void entered() {
+        if (mouseEntered_) return;
+        mouseEntered_ = true;
+        if (!Selected_b8m) showHoverFace(true);
+        if (OnMouseEnter_fm) OnMouseEnter_fm(item());
+    }
+    void left() {
+        if (rect().contains(mapFromGlobal(QCursor::pos()))) return;
+        mouseEntered_ = false;
+        if (!Selected_b8m) showHoverFace(false);
+        if (OnMouseLeave_fm) OnMouseLeave_fm(item());
+    }
+
+    bool mouseDowning_ = false;
+    bool mouseEntered_ = false;
+};
+
+class TViewItemBase : public TListItemPanel<TViewItemBase> {
+public:
     // Sender is the tile's parent (the list), as the lists expect.
     using SelectItemEvent = std::function<void(QWidget* Sender, TViewItemBase& Item, bool Selected)>;
-    using EndDragEvent = std::function<void(TViewItemBase& Sender, bool Dropped)>;
 
     explicit TViewItemBase(QWidget* parent = nullptr);
 
@@ -39,51 +139,28 @@ public:
 
     QString Name_s16p() const { return Name_s16m; }
     void SetName_s16p(const QString& name);  // the label shows the file-name part
-    bool Selected_b8p() const { return Selected_b8m; }
     void SetSelected_b8p(bool selected);  // fires OnSelectItem_fm even when unchanged
-    bool MouseDowning_b8m() const { return mouseDowning_; }
-    bool MouseEntered_b8m() const { return mouseEntered_; }
-
-    // Drags started by the owner go through the program's drag object.
-    void BeginDrag();
-    void EndDrag(bool dropped);
 
     int32_t Index_n32p = 0;
     uint32_t Content_u32p = 0;
     uint8_t Kind_u8p = 0;
     int32_t Tag_n32c = 0;
 
-    NotifyEvent OnResize_fm;
-    NotifyEvent OnClick_fm;
-    NotifyEvent OnDblClick_fm;
-    MouseEvent OnMouseDown_fm;
-    MouseEvent OnMouseUp_fm;
-    MouseEvent OnMouseMove_fm;
-    NotifyEvent OnMouseEnter_fm;
-    NotifyEvent OnMouseLeave_fm;
-    EndDragEvent OnEndDrag_fm;
-    WheelEvent OnMouseWheel_fm;
     SelectItemEvent OnSelectItem_fm;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void showHoverFace(bool hovered) override;
 
 private:
     void layout();
     void showBackground(const QString& name);
-    void entered();
-    void left();
 
     panel::TImage* bg_;
     panel::TPanel* facePanel_;
     panel::TImage* face_;
     panel::TLabel* label_;
     QString Name_s16m;
-    bool Selected_b8m = false;
-    bool mouseDowning_ = false;
-    bool mouseEntered_ = false;
 };
 
 }  // namespace console

@@ -23,6 +23,9 @@ enum class EAckMoment : uint8_t {
     WhenTaken,  // when the player takes it from the queue, before decoding
 };
 
+// Well above the server's own send time-out and the gap between its pictures.
+inline constexpr std::chrono::milliseconds kLiveStreamStallTimeout{10000};
+
 struct RLiveStreamRow {
     size_t QueueBound_n;  // frames waiting at most
     bool AckKeyOnly_b8;   // only key frames are acknowledged
@@ -33,6 +36,9 @@ struct RLiveStreamRow {
     // A head whose size is below the head's own closes the connection; else
     // it is taken as a false magic and skipped by one byte.
     bool SmallSizeCloses_b8;
+    // A server sends its pictures all the time; a connection that brought
+    // nothing for this long is stalled and closed, so that it is opened anew.
+    std::chrono::milliseconds StallTimeout = kLiveStreamStallTimeout;
 };
 
 inline constexpr uint32_t kMiB = 1024 * 1024;

@@ -72,6 +72,7 @@ bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::ve
     }
     socket_->SetRecvBufSize(static_cast<int32_t>(core_->row.BufferBytes_u32));
     socket_->SetSendBufSize(static_cast<int32_t>(kMiB));
+    core_->received();
     exit_ = false;
     playing_ = true;
     player_ = std::thread([this] { play(); });
@@ -119,6 +120,7 @@ void TLiveStreamClient::RCore::onRead(TClientSocket_TCP& s) {
     const int32_t got =
         s.ReceiveBuf(room.data(), static_cast<int32_t>(std::min<size_t>(room.size(), static_cast<size_t>(waiting))));
     if (got <= 0) return;
+    received();
     buffer.Received(static_cast<size_t>(got));
     auto pass = buffer.Walk();
     for (auto& frame : pass.Accepted) {
@@ -129,12 +131,22 @@ void TLiveStreamClient::RCore::onRead(TClientSocket_TCP& s) {
     if (pass.Close_b8) s.Close();
 }
 
+bool TLiveStreamClient::RCore::stalled() const {
+    const auto last = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastReceived.load()));
+    return std::chrono::steady_clock::now() - last > row.StallTimeout;
+}
+
 void TLiveStreamClient::play() {
     TLiveDecoder decoder(media_);
     RCore& core = *core_;
     while (!exit_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!socket_->Active_b8p()) continue;
+        if (core.stalled()) {
+            // Closed, so that its owner sees it dead and opens a new one.
+            socket_->Close();
+            continue;
+        }
         PLiveFrame frame = core.queue.Pop();
         if (!frame) continue;
         const bool ackNow = core.row.AckMoment_e == EAckMoment::WhenTaken && needsAck(core.row, *frame);

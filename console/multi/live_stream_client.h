@@ -4,6 +4,7 @@
 // row says so; a play thread of its own takes them from the queue, decodes
 // them through the media library and hands each picture on.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,10 @@ private:
         const std::vector<uint8_t> ack;
         std::atomic<uint64_t> acked{0};
         std::atomic<uint64_t> queued{0};
+        // When bytes last came (steady clock), for the stall time-out.
+        std::atomic<std::chrono::steady_clock::rep> lastReceived{0};
+        void received() { lastReceived = std::chrono::steady_clock::now().time_since_epoch().count(); }
+        bool stalled() const;
     };
 
     void play();

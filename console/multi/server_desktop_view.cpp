@@ -54,8 +54,11 @@ std::unique_ptr<TLiveStreamClient> TThread_ServerDesktopView::open(const PZRPWIn
         };
     } else {
         std::weak_ptr<RZRPWInfo> weak = host;
-        picture = [this, weak](QImage image) {
-            if (auto h = weak.lock(); h && settings_.subPicture) settings_.subPicture(h, std::move(image));
+        // Drawn by the host item that shows the record, if any.
+        picture = [weak](QImage image) {
+            auto h = weak.lock();
+            if (!h) return;
+            if (auto sink = h->SubStream_r.PictureSink_t.load()) (*sink)(image);
         };
     }
     auto client = std::make_unique<TLiveStreamClient>(main ? kWallPreviewMain : kWallPreviewSub, settings_.media,

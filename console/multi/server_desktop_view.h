@@ -33,8 +33,6 @@ public:
         TZRPWManager* manager = nullptr;
         controlserver::TSDKInterface_FFMPEG_API* media = nullptr;  // null: nothing is decoded
         TMainPictureHandOver* mainPicture = nullptr;
-        // A host item's picture sink; runs on the sub stream's play thread.
-        std::function<void(const PZRPWInfo&, QImage)> subPicture;
         // 0: no thread of its own; the caller steps Pass.
         std::chrono::milliseconds period{500};
     };

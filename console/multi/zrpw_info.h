@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "common/base/rect.h"
 #include "common/base/title_record.h"
 
+class QImage;
 class TClientSocket_TCP;
 
 namespace console {
@@ -52,6 +54,9 @@ struct RVideoStreamInfo {
     bool Started_b8 = false;
     bool FrameLost_b8 = false;
     RZRPWInfo* ZRPWInfo_pr = nullptr;  // the record the stream belongs to
+    // Where the stream's pictures go (the sub stream's: the host item that
+    // shows the record). Called on the play thread; none: nothing is drawn.
+    std::atomic<std::shared_ptr<const std::function<void(const QImage&)>>> PictureSink_t;
 };
 
 // The host's pushed lists the console keeps, one cache per SubType of

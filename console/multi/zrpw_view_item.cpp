@@ -1,13 +1,10 @@
 #include "console/multi/zrpw_view_item.h"
 
-#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
-#include <initializer_list>
+#include <mutex>
 
 #include "console/controls/skin.h"
 #include "host/panel/kit/button.h"
@@ -51,9 +48,46 @@ QString sizeText(const RZRPWInfo& r) {
 
 }  // namespace
 
+// The newest sub picture on its way from the play thread to the item. One
+// delivery waits at a time and a newer picture replaces the one it carries,
+// so a busy main thread gets the latest picture rather than a backlog.
+struct TZRPWViewItem::RPictureSlot {
+    std::mutex mutex;  // guards all below
+    TZRPWViewItem* item;  // null once the item is gone
+    QImage waiting;
+    bool posted = false;
+
+    explicit RPictureSlot(TZRPWViewItem* i) : item(i) {}
+
+    void offer(const std::shared_ptr<RPictureSlot>& self, const QImage& picture) {
+        std::lock_guard lock(mutex);
+        if (!item || picture.isNull()) return;
+        waiting = picture;
+        if (posted) return;
+        posted = true;
+        // Queued on the item: Qt drops the call if the item goes first.
+        QMetaObject::invokeMethod(item, [self] { self->deliver(); }, Qt::QueuedConnection);
+    }
+    void deliver() {
+        QImage picture;
+        TZRPWViewItem* to = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            picture = std::move(waiting);
+            waiting = QImage();
+            posted = false;
+            to = item;
+        }
+        if (to) to->ShowPicture(picture);
+    }
+};
+
 TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Height_n32i,
                              const TLanguageManager* language)
-    : panel::TPanel(Owner_ti) {
+    : TListItemPanel(Owner_ti) {
+    slot_ = std::make_shared<RPictureSlot>(this);
+    sink_ = std::make_shared<const FPictureSink>(
+        [slot = slot_](const QImage& picture) { slot->offer(slot, picture); });
     static const bool registered = (registerHostItemPictures(), true);
     (void)registered;
     registerSkinPictures();
@@ -93,11 +127,7 @@ TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Heig
     setTextColor(*Name_Label_tm, QColor(0x58, 0x9F, 0xFF));
     Name_Label_tm->show();
 
-    // Their mouse input is the item's, in the item's coordinates; only the
-    // item's own enter and leave count.
-    for (QWidget* part : std::initializer_list<QWidget*>{BG_Image_tm, PlayView_Panel_tm, StateSign_Image_tm,
-                                                         ErroHint_Label_tm, Name_Label_tm})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    passMouseThrough({BG_Image_tm, PlayView_Panel_tm, StateSign_Image_tm, ErroHint_Label_tm, Name_Label_tm});
 
     const QRect first(kPlayView.right() + 1 + 8, kPlayView.top() + 1, kButtonWidth, kButtonHeight);
     const QRect second = first.translated(0, kButtonHeight + 8);
@@ -107,32 +137,25 @@ TZRPWViewItem::TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Heig
     Shutdown_Screen_Button_tm = makeButton(second, true);
     ShowObjectCaption(language);
 
-    OnMouseDown = [this](panel::TPanel&, QMouseEvent& e) {
-        MouseDowning_b8m = true;
-        if (OnMouseDown_fm) OnMouseDown_fm(*this, e);
-    };
-    OnMouseUp = [this](panel::TPanel&, QMouseEvent& e) {
-        MouseDowning_b8m = false;
-        if (OnMouseUp_fm) OnMouseUp_fm(*this, e);
-    };
-    OnMouseMove = [this](panel::TPanel&, QMouseEvent& e) {
-        // A finger moving over the list without pressing is no move.
-        const bool touchHover = e.device() && e.device()->type() == QInputDevice::DeviceType::TouchScreen &&
-                                !MouseDowning_b8m;
-        if (!touchHover && OnMouseMove_fm) OnMouseMove_fm(*this, e);
-    };
-    OnClick = [this](panel::TPanel&) {
-        if (OnClick_fm) OnClick_fm(*this);
-    };
-    OnMouseEnter = [this](panel::TPanel&) { entered(); };
-    OnMouseLeave = [this](panel::TPanel&) { left(); };
-
     panel::SetDisplayDragImage(this);
     setAcceptDrops(true);
     // A hidden widget hears of its size only when shown: laid out now too.
     resize(Width_n32i, Height_n32i);
     layout();
     SetZRPWInfo_prp(nullptr);
+}
+
+TZRPWViewItem::~TZRPWViewItem() {
+    detachSink();
+    std::lock_guard lock(slot_->mutex);
+    slot_->item = nullptr;
+}
+
+void TZRPWViewItem::detachSink() {
+    if (!ZRPWInfo_prm) return;
+    // Only while it is still this item's: another item may show the record now.
+    auto expected = sink_;
+    ZRPWInfo_prm->SubStream_r.PictureSink_t.compare_exchange_strong(expected, nullptr);
 }
 
 panel::TButton* TZRPWViewItem::makeButton(QRect bounds, bool shown) {
@@ -187,7 +210,9 @@ void TZRPWViewItem::SetSelected_b8p(bool selected) {
 }
 
 void TZRPWViewItem::SetZRPWInfo_prp(PZRPWInfo record) {
+    if (record != ZRPWInfo_prm) detachSink();
     ZRPWInfo_prm = std::move(record);
+    if (ZRPWInfo_prm) ZRPWInfo_prm->SubStream_r.PictureSink_t.store(sink_);
     ErroHint_Label_tm->clear();
     ErroHint_Label_tm->hide();
     if (!ZRPWInfo_prm) {
@@ -233,30 +258,10 @@ void TZRPWViewItem::layout() {
 void TZRPWViewItem::resizeEvent(QResizeEvent* event) {
     panel::TPanel::resizeEvent(event);
     layout();
-    if (OnResize_fm) OnResize_fm(*this);
+    fireResize();
 }
 
-void TZRPWViewItem::entered() {
-    if (MouseEntered_b8m) return;
-    MouseEntered_b8m = true;
-    if (!Selected_b8m) showBackground(kHovered);
-    if (OnMouseEnter_fm) OnMouseEnter_fm(*this);
-}
-
-void TZRPWViewItem::left() {
-    if (rect().contains(mapFromGlobal(QCursor::pos()))) return;
-    MouseEntered_b8m = false;
-    if (!Selected_b8m) showBackground(kNormal);
-    if (OnMouseLeave_fm) OnMouseLeave_fm(*this);
-}
-
-void TZRPWViewItem::mouseDoubleClickEvent(QMouseEvent*) {
-    if (OnDblClick_fm) OnDblClick_fm(*this);
-}
-
-void TZRPWViewItem::wheelEvent(QWheelEvent* event) {
-    if (OnMouseWheel_fm) OnMouseWheel_fm(*this, *event);
-}
+void TZRPWViewItem::showHoverFace(bool hovered) { showBackground(hovered ? kHovered : kNormal); }
 
 void TZRPWViewItem::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
@@ -269,15 +274,6 @@ void TZRPWViewItem::dragMoveEvent(QDragMoveEvent* event) {
 
 void TZRPWViewItem::dropEvent(QDropEvent* event) {
     if (OnDragDrop_fm) OnDragDrop_fm(*this, *event);
-}
-
-void TZRPWViewItem::BeginDrag() {
-    if (auto* starter = panel::dragStarter()) starter->StartDrag(this, false);
-}
-
-void TZRPWViewItem::EndDrag(bool dropped) {
-    if (auto* starter = panel::dragStarter()) starter->Finished();
-    if (OnEndDrag_fm) OnEndDrag_fm(*this, dropped);
 }
 
 }  // namespace console

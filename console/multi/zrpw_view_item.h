@@ -9,15 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "console/controls/view_item_base.h"
 #include "console/multi/zrpw_info.h"
-#include "host/panel/kit/panel.h"
 #include "host/panel/tiles/tile_graveyard.h"
 
 class QDragMoveEvent;
 class QDropEvent;
-class QMouseEvent;
-class QWheelEvent;
 class TLanguageManager;
 
 namespace panel {
@@ -28,14 +27,10 @@ class TLabel;
 
 namespace console {
 
-class TZRPWViewItem : public panel::TPanel {
+class TZRPWViewItem : public TListItemPanel<TZRPWViewItem> {
 public:
-    using NotifyEvent = std::function<void(TZRPWViewItem& Sender)>;
-    using MouseEvent = std::function<void(TZRPWViewItem& Sender, QMouseEvent& event)>;
-    using WheelEvent = std::function<void(TZRPWViewItem& Sender, QWheelEvent& event)>;
     using DragOverEvent = std::function<bool(TZRPWViewItem& Sender, QDragMoveEvent& event)>;  // true: accepted
     using DragDropEvent = std::function<void(TZRPWViewItem& Sender, QDropEvent& event)>;
-    using EndDragEvent = std::function<void(TZRPWViewItem& Sender, bool Dropped)>;
     using FOnButtonClickEvent_TZRPWViewItem = std::function<void(panel::TButton& Sender, TZRPWViewItem& Item)>;
 
     // Button tags, as the owner acts on them.
@@ -43,6 +38,7 @@ public:
 
     TZRPWViewItem(QWidget* Owner_ti, int32_t Width_n32i, int32_t Height_n32i,
                   const TLanguageManager* language = nullptr);
+    ~TZRPWViewItem() override;
 
     void SetParent(QWidget* parent);  // cuts the picture panel's corners once there is a parent
 
@@ -59,27 +55,21 @@ public:
     void SetID_u64p(uint64_t id) { ID_u64m = id; }
     int32_t Index_n32p() const { return Index_n32m; }
     void SetIndex_n32p(int32_t index) { Index_n32m = index; }
-    bool Selected_b8p() const { return Selected_b8m; }
     void SetSelected_b8p(bool selected);
 
     const PZRPWInfo& ZRPWInfo_prp() const { return ZRPWInfo_prm; }
+    // Also makes the item the record's sub picture sink (and no longer the
+    // previous record's).
     void SetZRPWInfo_prp(PZRPWInfo record);
     QString Name_s16p() const;
     void SetName_s16p(const QString& name);
     QString ErroHint_s16p() const;
     void SetErroHint_s16p(const QString& hint);
 
-    // The picture sink: the host's sub preview, drawn smoothly scaled into
-    // the picture panel.
+    // The host's sub preview, drawn smoothly scaled into the picture panel.
+    // The record's sink hands pictures from any thread to this one.
     void ShowPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
-
-    // Drags the owner starts go through the program's drag object.
-    void BeginDrag();
-    void EndDrag(bool dropped);
-
-    bool MouseDowning_b8p() const { return MouseDowning_b8m; }
-    bool MouseEntered_b8p() const { return MouseEntered_b8m; }
 
     panel::TImage* BG_Image_tp() const { return BG_Image_tm; }
     panel::TPanel* PlayView_Panel_tp() const { return PlayView_Panel_tm; }
@@ -90,35 +80,26 @@ public:
     // The tag of one of the item's buttons (-1 for any other).
     int32_t ButtonTag(const panel::TButton& button) const;
 
-    NotifyEvent OnResize_fm;
-    NotifyEvent OnClick_fm;
-    NotifyEvent OnDblClick_fm;
-    MouseEvent OnMouseDown_fm;
-    MouseEvent OnMouseUp_fm;
-    MouseEvent OnMouseMove_fm;
-    NotifyEvent OnMouseEnter_fm;
-    NotifyEvent OnMouseLeave_fm;
     DragOverEvent OnDragOver_fm;
     DragDropEvent OnDragDrop_fm;
-    EndDragEvent OnEndDrag_fm;
-    WheelEvent OnMouseWheel_fm;
     FOnButtonClickEvent_TZRPWViewItem OnButtonClick_fm;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void showHoverFace(bool hovered) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct RPictureSlot;
+    using FPictureSink = std::function<void(const QImage&)>;
+
+    void detachSink();
     panel::TButton* makeButton(QRect bounds, bool shown);
     void showBackground(const QString& name);
     void centreSign();
     void layout();
-    void entered();
-    void left();
 
     panel::TLabel* Name_Label_tm;
     panel::TImage* BG_Image_tm;
@@ -131,12 +112,11 @@ private:
     panel::TButton* Shutdown_Screen_Button_tm;
     uint64_t ID_u64m = 0;
     int32_t Index_n32m = 0;
-    bool Selected_b8m = false;
-    bool MouseDowning_b8m = false;
-    bool MouseEntered_b8m = false;
     panel::TileLock lock_;
     PZRPWInfo ZRPWInfo_prm;
     QImage picture_;
+    std::shared_ptr<RPictureSlot> slot_;
+    std::shared_ptr<const FPictureSink> sink_;
 };
 
 }  // namespace console

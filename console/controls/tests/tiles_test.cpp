@@ -6,6 +6,7 @@
 
 #include "console/controls/png_button.h"
 #include "console/controls/skin.h"
+#include "console/controls/tests/item_events_check.h"
 #include "console/controls/view_item_base.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
@@ -111,6 +112,15 @@ TEST(ViewItemBase, SelectFiresAlsoWhenUnchangedWithTheParentAsSender) {
     item.SetSelected_b8p(false);
     EXPECT_TRUE(item.BG_Image_tp()->pixmap().isNull());
     EXPECT_EQ(seen, (std::vector<std::pair<QWidget*, bool>>{{&list, true}, {&list, true}, {&list, false}}));
+}
+
+TEST(ViewItemBase, MouseHoverResizeAndDragReachTheOwnerWithTheTile) {
+    testsupport::widgetApp();
+    TViewItemBase item;
+    item.resize(300, 60);
+    console_test::expectItemEvents(
+        item, QPoint(150, 30), [&] { return item.BG_Image_tp()->pixmap().toImage(); }, QImage(),
+        skinPicture("Left_VideoItem_2"), skinPicture("Left_VideoItem_3"));
 }
 
 TEST(ViewItemBase, NameShowsTheFileNamePart) {

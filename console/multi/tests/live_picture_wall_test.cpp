@@ -1,22 +1,24 @@
 // The live pictures against the real host and the control server it starts,
 // on a test wall of 2 x 2 monitors (skipped where Xorg cannot start): the
 // console's own links log in, its preview manager opens the streams, and the
-// pictures show what was painted on each monitor, upright.
+// main picture and the host item's scaled sub picture show what was painted
+// on each monitor, upright.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
-#include <mutex>
 
 #include "console/multi/main_picture.h"
 #include "console/multi/server_desktop_view.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/zrpw_view_item.h"
 #include "controlserver/start/sdk_interface.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
 #include "testsupport/test_wall.h"
+#include "testsupport/widget_app.h"
 #include "testsupport/x_canvas.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +69,7 @@ protected:
     }
     void TearDown() override {
         view_.reset();
+        item_.reset();
         rig_.reset();
         if (host_ > 0) platform::endProcess(host_, 5s);
         testsupport::endProcessesRunningFrom(tree_.path());
@@ -74,6 +77,7 @@ protected:
 
     testsupport::ScratchTree tree_;
     std::unique_ptr<testsupport::TestWall> wall_;
+    std::unique_ptr<console::TZRPWViewItem> item_;
     int host_ = 0;
     std::unique_ptr<console_test::LinkRig> rig_;
     std::unique_ptr<console::TThread_ServerDesktopView> view_;
@@ -103,40 +107,40 @@ TEST_F(ConsoleLivePictureOnWall, TheMainAndTheSubPictureShowEachMonitorUpright) 
 
     controlserver::TSDKInterface_FFMPEG_API media(kStagedMedia);
     ASSERT_TRUE(media.loaded());
+    testsupport::widgetApp();
     platform::MessageReceiver form("console.test.picture");
     console::TMainPictureHandOver handOver(&form);
-    std::mutex mutex;
-    QImage main, sub;
-    bool mainShown = false, subShown = false;
+    QImage main;
+    bool mainShown = false;
     form.table().route(kMsgConsoleMainPicture, [&](platform::MessageEvent&) {
-        {
-            std::lock_guard lock(mutex);
-            main = handOver.Picture();
-            mainShown = mainShown || showsTheWall(main);
-        }
+        main = handOver.Picture();
+        mainShown = mainShown || showsTheWall(main);
         handOver.Done();
     });
+    // The host's item in the list: its picture panel shows the sub stream.
+    item_ = std::make_unique<console::TZRPWViewItem>(nullptr, 480, 240);
+    item_->SetZRPWInfo_prp(record);
+    QImage sub;
+    bool subShown = false;
     rig_->manager->SetZRPWInfo_Current_prp(record);
-    view_ = std::make_unique<console::TThread_ServerDesktopView>(console::TThread_ServerDesktopView::Settings{
-        rig_->manager.get(), &media, &handOver,
-        [&](const console::PZRPWInfo&, QImage picture) {
-            std::lock_guard lock(mutex);
-            sub = picture;
-            subShown = subShown || showsTheWall(sub);
-        },
-        500ms});
+    view_ = std::make_unique<console::TThread_ServerDesktopView>(
+        console::TThread_ServerDesktopView::Settings{rig_->manager.get(), &media, &handOver, 500ms});
     const bool both = rig_->until(
         [&] {
-            std::lock_guard lock(mutex);
+            if (!subShown && !item_->Picture().isNull()) {
+                sub = item_->PlayView_Panel_tp()->grab().toImage();
+                subShown = showsTheWall(sub);
+            }
             return mainShown && subShown;
         },
         90s);
     view_.reset();
-    std::lock_guard lock(mutex);
     EXPECT_TRUE(mainShown) << "main picture " << main.width() << "x" << main.height();
-    EXPECT_TRUE(subShown) << "sub picture " << sub.width() << "x" << sub.height();
+    EXPECT_TRUE(subShown) << "host item's picture " << sub.width() << "x" << sub.height() << " from a sub picture "
+                          << item_->Picture().width() << "x" << item_->Picture().height();
     EXPECT_TRUE(both);
-    EXPECT_GT(main.width(), sub.width());
+    EXPECT_EQ(sub.size(), QSize(354, 200)) << "the sub picture fills the item's picture panel";
+    EXPECT_GT(main.width(), item_->Picture().width());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/base/message.h"
+#include "console/multi/tests/live_stream_rows.h"
 #include "testsupport/loopback.h"
 
 namespace console {
@@ -40,7 +41,8 @@ std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 // A control server's preview side on a free loopback port: takes one
-// connection and its start request, then sends what the case gives.
+// connection and its start request, then sends what the case gives: frames,
+// garbage, part of a frame before it closes, or nothing for a while (a stall).
 struct FakePreviewServer {
     testsupport::PlainListener listener;
     testsupport::PlainStream peer;
@@ -66,12 +68,18 @@ struct FakePreviewServer {
         }
         return true;
     }
+    // Exactly n: none more within a short wait.
+    bool acksExactly(size_t n, uint16_t sender) { return acks(n, sender) && !peer.readExactly(1, 300ms); }
 };
 
-struct RowCase {
-    const char* name;
-    RLiveStreamRow row;
-};
+// The client has seen its connection end.
+bool dies(const TLiveStreamClient& client) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    return !client.Alive();
+}
+
+using console_test::RowCase;
 
 class LiveStreamClientRows : public ::testing::TestWithParam<RowCase> {
 protected:
@@ -81,6 +89,12 @@ protected:
         size_t n = 0;
         for (uint8_t t : types) n += (!row().AckKeyOnly_b8 || t == csrv::kFrameTypeKey) ? 1 : 0;
         return n;
+    }
+    // The row with a stall time-out short enough for a case to wait for.
+    RLiveStreamRow quicklyStalled() const {
+        RLiveStreamRow r = row();
+        r.StallTimeout = 300ms;
+        return r;
     }
     bool open(FakePreviewServer& server, TLiveStreamClient& client) {
         const auto start = previewStart(0, 42);
@@ -101,8 +115,7 @@ TEST_P(LiveStreamClientRows, EachAcceptedFrameIsAcknowledgedOnceAndSkippedOnesNe
     // A last key frame: its acknowledgement comes after every earlier one.
     ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 30)));
     const size_t want = acked({50, 1, 50, 50, 1});
-    ASSERT_TRUE(server.acks(want, row().Sender_e16));
-    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_TRUE(server.acksExactly(want, row().Sender_e16));
     EXPECT_EQ(client.Acknowledged(), want);
     EXPECT_TRUE(client.Alive());
 }
@@ -114,8 +127,7 @@ TEST_P(LiveStreamClientRows, GarbageBeforeAHeadDropsTheNextDeltaFrame) {
     ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 20)));
     ASSERT_TRUE(server.acks(1, row().Sender_e16));
     ASSERT_TRUE(server.peer.sendAll(join({{0x77}, frameBytes(50, 20), frameBytes(1, 20)})));
-    ASSERT_TRUE(server.acks(1, row().Sender_e16));
-    EXPECT_FALSE(server.peer.readExactly(1, 300ms)) << "the delta frame after the garbage was acknowledged";
+    EXPECT_TRUE(server.acksExactly(1, row().Sender_e16)) << "the delta frame after the garbage was acknowledged";
     EXPECT_EQ(client.Queued(), 2u);
 }
 
@@ -156,10 +168,64 @@ TEST_P(LiveStreamClientRows, AServerClosingMidFrameLeavesTheStreamDead) {
     frame.resize(500);
     ASSERT_TRUE(server.peer.sendAll(frame));
     server.peer.close();
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (client.Alive() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(client.Alive());
+    EXPECT_TRUE(dies(client));
     EXPECT_EQ(client.Queued(), 0u);
+}
+
+TEST_P(LiveStreamClientRows, FramesGoOnAfterAStallShorterThanTheTimeOut) {
+    FakePreviewServer server;
+    TLiveStreamClient client(row(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    const auto key = frameBytes(1, 1000);
+    ASSERT_TRUE(server.peer.sendAll(std::vector<uint8_t>(key.begin(), key.begin() + 400)));
+    std::this_thread::sleep_for(300ms);
+    const auto rest = std::vector<uint8_t>(key.begin() + 400, key.end());
+    ASSERT_TRUE(server.peer.sendAll(join({rest, frameBytes(50, 200), frameBytes(1, 50)})));
+    EXPECT_TRUE(server.acksExactly(acked({1, 50, 1}), row().Sender_e16));
+    EXPECT_EQ(client.Queued(), 3u);
+    EXPECT_TRUE(client.Alive());
+}
+
+TEST_P(LiveStreamClientRows, AStalledServerIsLeftAndTheStreamOpenedAgainStartsClean) {
+    FakePreviewServer server;
+    TLiveStreamClient client(quicklyStalled(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    ASSERT_TRUE(server.peer.sendAll(frameBytes(1, 20)));
+    ASSERT_TRUE(server.acks(1, row().Sender_e16));
+    // Half a frame, then nothing.
+    auto half = frameBytes(50, 1000);
+    half.resize(500);
+    ASSERT_TRUE(server.peer.sendAll(half));
+    EXPECT_TRUE(server.peer.seesEndOfStream(10s)) << "the stalled connection was kept";
+    ASSERT_TRUE(dies(client));
+
+    // Opened again, as its owner does: the half frame of the old connection
+    // is gone, so the new one's frames are read from their heads.
+    FakePreviewServer again;
+    ASSERT_TRUE(open(again, client));
+    ASSERT_TRUE(again.peer.sendAll(join({frameBytes(1, 30), frameBytes(50, 30), frameBytes(1, 30)})));
+    EXPECT_TRUE(again.acksExactly(acked({1, 50, 1}), row().Sender_e16));
+    EXPECT_EQ(client.Queued(), 4u);
+}
+
+TEST_P(LiveStreamClientRows, AServerThatTakesNoAcknowledgementsLosesTheStream) {
+    if (row().AckMoment_e != EAckMoment::OnReceipt)
+        GTEST_SKIP() << "acknowledged as frames are taken, one a play pass: too few to back up";
+    FakePreviewServer server;
+    TLiveStreamClient client(row(), nullptr, {});
+    ASSERT_TRUE(open(server, client));
+    ASSERT_TRUE(server.peer.limitReceiveBuffer(4096));
+    // Key frames of no data, each acknowledged as it comes; the server reads
+    // none of it, so the acknowledgements back up until one cannot go out
+    // within its time-out, twice.
+    std::vector<uint8_t> batch;
+    for (int i = 0; i < 4096; ++i) {
+        const auto f = headOnly(16);
+        batch.insert(batch.end(), f.begin(), f.end());
+    }
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (client.Alive() && std::chrono::steady_clock::now() < until) server.peer.sendAll(batch, 1s);
+    EXPECT_FALSE(client.Alive()) << client.Acknowledged() << " acknowledged";
 }
 
 TEST_P(LiveStreamClientRows, AnUnreachableServerIsNotOpened) {
@@ -168,12 +234,8 @@ TEST_P(LiveStreamClientRows, AnUnreachableServerIsNotOpened) {
     EXPECT_FALSE(client.Alive());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamClientRows,
-                         ::testing::Values(RowCase{"WallPreviewMain", kWallPreviewMain},
-                                           RowCase{"WallPreviewSub", kWallPreviewSub},
-                                           RowCase{"VisualEditor", kVisualEditorPicture},
-                                           RowCase{"TouchPicture", kTouchPicture}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamClientRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 }  // namespace
 }  // namespace console

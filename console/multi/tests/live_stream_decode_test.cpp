@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "console/multi/live_stream_client.h"
 #include "controlserver/start/sdk_interface.h"
+#include "console/multi/tests/live_stream_rows.h"
 #include "testsupport/loopback.h"
 
 namespace console {
@@ -28,7 +31,7 @@ struct REncoded {
 
 // Frames of a picture red in its top half and blue in its bottom half, made
 // by the real encoder the control server uses, each behind its frame head.
-std::vector<REncoded> encodeFrames(controlserver::TSDKInterface_FFMPEG_API& media, int count) {
+std::vector<REncoded> encodeFrames(controlserver::TSDKInterface_FFMPEG_API& media, int count, bool allKey = false) {
     const int w = 64, h = 64;
     const int64_t enc = media.Encoder_Create();
     if (enc == 0 || enc == -1) return {};
@@ -55,7 +58,7 @@ std::vector<REncoded> encodeFrames(controlserver::TSDKInterface_FFMPEG_API& medi
         uint8_t* out = nullptr;
         int32_t length = 0, type = 0;
         if (media.Encoder_EncodeVideo(bgra.data(), static_cast<int32_t>(bgra.size()), nullptr, 0, nullptr, 0, &out,
-                                      &length, &type, i == 0 ? 1 : 0, enc) != 0 ||
+                                      &length, &type, i == 0 || allKey ? 1 : 0, enc) != 0 ||
             !out || length <= 0)
             continue;
         csrv::REncodedFrameHead head;
@@ -93,7 +96,11 @@ bool openWith(TLiveStreamClient& client, testsupport::PlainListener& listener, t
     return opened && peer;
 }
 
-TEST(LiveStreamDecode, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUpright) {
+using console_test::RowCase;
+
+class LiveStreamDecodeRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(LiveStreamDecodeRows, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUpright) {
     ASSERT_TRUE(kMediaPinned) << kStagedMedia;
     controlserver::TSDKInterface_FFMPEG_API media(kStagedMedia);
     ASSERT_TRUE(media.loaded()) << kStagedMedia;
@@ -103,7 +110,7 @@ TEST(LiveStreamDecode, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUp
     ASSERT_FALSE(frames[1].key);
 
     Collected got;
-    TLiveStreamClient client(kWallPreviewMain, &media, [&](QImage image) {
+    TLiveStreamClient client(GetParam().row, &media, [&](QImage image) {
         std::lock_guard lock(got.mutex);
         got.pictures.push_back(std::move(image));
     });
@@ -112,14 +119,28 @@ TEST(LiveStreamDecode, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUp
     ASSERT_TRUE(openWith(client, listener, peer));
     // A delta frame first: no decoder opens for it, so it draws nothing.
     ASSERT_TRUE(peer.sendAll(frames[1].wire));
-    ASSERT_TRUE(peer.readExactly(24, 10s));
+    if (!GetParam().row.AckKeyOnly_b8) ASSERT_TRUE(peer.readExactly(24, 10s));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(got.count(), 0u);
-    for (const auto& f : frames) ASSERT_TRUE(peer.sendAll(f.wire));
+    // One at a time, so that no row's queue bound drops any.
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_TRUE(peer.sendAll(frames[i].wire));
+        const auto until = std::chrono::steady_clock::now() + 15s;
+        while (got.count() < i + 1 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(got.count(), i + 1) << "frame " << i;
+    }
+    // A skipped frame, though it carries a picture, then a key frame: only
+    // the key frame is drawn.
+    auto skipped = frames[1].wire;
+    skipped[4] = csrv::kFrameTypeSkipped;
+    ASSERT_TRUE(peer.sendAll(skipped));
+    ASSERT_TRUE(peer.sendAll(frames[0].wire));
     const auto until = std::chrono::steady_clock::now() + 15s;
-    while (got.count() < frames.size() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    while (got.count() < frames.size() + 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(got.count(), frames.size() + 1) << "the skipped frame was drawn";
     std::lock_guard lock(got.mutex);
-    ASSERT_EQ(got.pictures.size(), frames.size());
     for (const QImage& image : got.pictures) {
         ASSERT_EQ(image.format(), QImage::Format_BGR888);
         ASSERT_EQ(image.size(), QSize(64, 64));
@@ -131,7 +152,61 @@ TEST(LiveStreamDecode, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameOnAndUp
     }
 }
 
-TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
+// The play thread is held inside the first picture's hand-over while ten
+// more key frames come: a row that acknowledges on receipt has answered them
+// all by then, one that acknowledges when it takes a frame none, and later
+// only those the queue kept.
+TEST_P(LiveStreamDecodeRows, AcknowledgementsComeAtTheRowsMoment) {
+    ASSERT_TRUE(kMediaPinned) << kStagedMedia;
+    controlserver::TSDKInterface_FFMPEG_API media(kStagedMedia);
+    ASSERT_TRUE(media.loaded()) << kStagedMedia;
+    const auto frames = encodeFrames(media, 11, true);
+    ASSERT_EQ(frames.size(), 11u);
+    for (const auto& f : frames) ASSERT_TRUE(f.key);
+    const RLiveStreamRow& row = GetParam().row;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inHandOver = false, released = false;
+    TLiveStreamClient client(row, &media, [&](QImage) {
+        std::unique_lock lock(mutex);
+        inHandOver = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    testsupport::PlainListener listener;
+    testsupport::PlainStream peer;
+    ASSERT_TRUE(openWith(client, listener, peer));
+    ASSERT_TRUE(peer.sendAll(frames[0].wire));
+    ASSERT_TRUE(peer.readExactly(24, 10s));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 15s, [&] { return inHandOver; }));
+    }
+    for (size_t i = 1; i < frames.size(); ++i) ASSERT_TRUE(peer.sendAll(frames[i].wire));
+    const size_t later = frames.size() - 1;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (client.Queued() < 1 + later && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(client.Queued(), 1 + later);
+    if (row.AckMoment_e == EAckMoment::OnReceipt) {
+        EXPECT_TRUE(peer.readExactly(24 * later, 10s));
+    } else {
+        EXPECT_FALSE(peer.readExactly(1, 300ms)) << "acknowledged before it was taken";
+    }
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    if (row.AckMoment_e == EAckMoment::WhenTaken) {
+        // The queue kept its bound's newest; each is acknowledged as it is taken.
+        EXPECT_TRUE(peer.readExactly(24 * row.QueueBound_n, 10s));
+    }
+    EXPECT_FALSE(peer.readExactly(1, 300ms)) << "an acknowledgement too many";
+    EXPECT_EQ(client.Acknowledged(), row.AckMoment_e == EAckMoment::OnReceipt ? 1 + later : 1 + row.QueueBound_n);
+}
+
+TEST_P(LiveStreamDecodeRows, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothing) {
     controlserver::TSDKInterface_FFMPEG_API staged(kStagedMedia);
     ASSERT_TRUE(staged.loaded());
     const auto frames = encodeFrames(staged, 3);
@@ -140,7 +215,7 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     ASSERT_FALSE(absent.loaded());
 
     Collected got;
-    TLiveStreamClient client(kWallPreviewMain, &absent, [&](QImage image) {
+    TLiveStreamClient client(GetParam().row, &absent, [&](QImage image) {
         std::lock_guard lock(got.mutex);
         got.pictures.push_back(std::move(image));
     });
@@ -148,7 +223,9 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     testsupport::PlainStream peer;
     ASSERT_TRUE(openWith(client, listener, peer));
     for (const auto& f : frames) ASSERT_TRUE(peer.sendAll(f.wire));
-    EXPECT_TRUE(peer.readExactly(24 * frames.size(), 10s));
+    size_t acked = 0;
+    for (const auto& f : frames) acked += needsAck(GetParam().row, RLiveFrame{{.FrameType_u8 = f.wire[4]}, {}});
+    EXPECT_TRUE(peer.readExactly(24 * acked, 10s));
     // The queue empties through the play thread without drawing.
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (client.Queued() < frames.size() && std::chrono::steady_clock::now() < until)
@@ -157,6 +234,9 @@ TEST(LiveStreamDecode, WithoutTheMediaLibraryStreamsOpenAcknowledgeAndDrawNothin
     EXPECT_EQ(got.count(), 0u);
     EXPECT_TRUE(client.Alive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamDecodeRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 }  // namespace
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/base/message.h"
+#include "console/multi/tests/live_stream_rows.h"
 
 namespace console {
 namespace {
@@ -51,10 +52,7 @@ RFed feed(TLiveStreamBuffer& buffer, const std::vector<uint8_t>& bytes) {
     return fed;
 }
 
-struct RowCase {
-    const char* name;
-    RLiveStreamRow row;
-};
+using console_test::RowCase;
 
 class LiveStreamRows : public ::testing::TestWithParam<RowCase> {};
 
@@ -191,12 +189,8 @@ TEST_P(LiveStreamRows, TheAcknowledgementNamesTheRowsSender) {
     EXPECT_EQ(needsAck(row, delta), !row.AckKeyOnly_b8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamRows,
-                         ::testing::Values(RowCase{"WallPreviewMain", kWallPreviewMain},
-                                           RowCase{"WallPreviewSub", kWallPreviewSub},
-                                           RowCase{"VisualEditor", kVisualEditorPicture},
-                                           RowCase{"TouchPicture", kTouchPicture}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LiveStreamRows, ::testing::ValuesIn(console_test::kLiveStreamRows),
+                         console_test::rowName);
 
 TEST(LiveStreamStart, ThePreviewRequestCarriesTheStreamAndTheLogin) {
     const auto bytes = previewStart(1, 0x1122334455667788ull);

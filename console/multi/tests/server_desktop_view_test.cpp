@@ -89,8 +89,9 @@ private:
     std::thread acceptor_;
 };
 
-bool until(const std::function<bool()>& done, const std::function<void()>& step) {
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+bool until(const std::function<bool()>& done, const std::function<void()>& step,
+           std::chrono::seconds within = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         step();
@@ -118,7 +119,7 @@ TEST(ServerDesktopView, SwitchingTheCurrentHostClosesTheOldMainBeforeTheNewOneOp
     auto hostA = loggedIn(11, a.port()), hostB = loggedIn(12, b.port());
     ASSERT_TRUE(manager.AddZRPW(hostA));
     ASSERT_TRUE(manager.AddZRPW(hostB));
-    TThread_ServerDesktopView view({&manager, nullptr, nullptr, {}, 0ms});
+    TThread_ServerDesktopView view({&manager, nullptr, nullptr, 0ms});
 
     manager.SetZRPWInfo_Current_prp(hostA);
     ASSERT_TRUE(until([&] { return a.opened(0) == 1 && a.opened(1) == 1 && b.opened(1) == 1; }, [&] { view.Pass(); }));
@@ -143,7 +144,7 @@ TEST(ServerDesktopView, AClosedStreamIsReopenedWithinTwoPassesAndALoggedOutHostL
     auto hostA = loggedIn(21, a->port());
     ASSERT_TRUE(manager.AddZRPW(hostA));
     manager.SetZRPWInfo_Current_prp(hostA);
-    TThread_ServerDesktopView view({&manager, nullptr, nullptr, {}, 0ms});
+    TThread_ServerDesktopView view({&manager, nullptr, nullptr, 0ms});
     ASSERT_TRUE(until([&] { return view.MainOpen() && view.SubCount() == 1; }, [&] { view.Pass(); }));
 
     // A main stream the server closed is reopened within two passes.
@@ -159,6 +160,23 @@ TEST(ServerDesktopView, AClosedStreamIsReopenedWithinTwoPassesAndALoggedOutHostL
     EXPECT_EQ(view.SubCount(), 0u);
     hostA->Logined_b8 = true;
     ASSERT_TRUE(until([&] { return a->opened(1) == 2; }, [&] { view.Pass(); }));
+}
+
+TEST(ServerDesktopView, AStreamOfAStalledServerIsOpenedAgain) {
+    std::mutex logMutex;
+    std::vector<Event> log;
+    console_test::ManagerRig rig;
+    auto& manager = rig.make();
+    // Takes the streams and never sends a frame.
+    FakeHostPreview a("a", logMutex, log);
+    auto hostA = loggedIn(31, a.port());
+    ASSERT_TRUE(manager.AddZRPW(hostA));
+    manager.SetZRPWInfo_Current_prp(hostA);
+    TThread_ServerDesktopView view({&manager, nullptr, nullptr, 0ms});
+    ASSERT_TRUE(until([&] { return a.opened(0) == 1 && a.opened(1) == 1; }, [&] { view.Pass(); }));
+    const auto within = std::chrono::duration_cast<std::chrono::seconds>(kLiveStreamStallTimeout) + 30s;
+    EXPECT_TRUE(until([&] { return a.opened(0) == 2 && a.opened(1) == 2; }, [&] { view.Pass(); }, within));
+    EXPECT_FALSE(a.mainsClosed()) << "the new main stream is open";
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWheelEvent>
 
+#include <memory>
+#include <thread>
+
 #include "console/controls/skin.h"
+#include "console/controls/tests/item_events_check.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
@@ -168,6 +173,14 @@ TEST(HostItem, SelectionAndHoverChangeTheFace) {
     EXPECT_FALSE(item.StateSign_Image_tp()->Picture().isNull()) << "the off-line sign is missing";
 }
 
+TEST(HostItem, MouseHoverResizeAndDragReachTheOwnerWithTheItem) {
+    testsupport::widgetApp();
+    TZRPWViewItem item(nullptr, 480, 240);
+    console_test::expectItemEvents(
+        item, QPoint(420, 200), [&] { return item.BG_Image_tp()->Picture(); }, console::skinPicture("ZRPWItemBG_1"),
+        console::skinPicture("ZRPWItemBG_2"), console::skinPicture("ZRPWItemBG_3"));
+}
+
 TEST(HostItem, ThePictureSinkFillsThePicturePanel) {
     testsupport::widgetApp();
     TZRPWViewItem item(nullptr, 480, 240);
@@ -179,6 +192,55 @@ TEST(HostItem, ThePictureSinkFillsThePicturePanel) {
     ASSERT_EQ(shown.size(), QSize(354, 200));
     for (QPoint p : {QPoint(10, 10), QPoint(177, 100), QPoint(340, 190)})
         EXPECT_EQ(QColor(shown.pixel(p)), QColor(0xd0, 0x20, 0x20)) << p.x() << "," << p.y();
+}
+
+QImage filled(QColor c) {
+    QImage frame(64, 36, QImage::Format_BGR888);
+    frame.fill(c);
+    return frame;
+}
+
+void offerFromAnotherThread(const console::PZRPWInfo& r, const std::vector<QImage>& pictures) {
+    std::thread player([&] {
+        for (const QImage& p : pictures)
+            if (auto sink = r->SubStream_r.PictureSink_t.load()) (*sink)(p);
+    });
+    player.join();
+}
+
+TEST(HostItem, TheRecordsSinkBringsTheNewestPictureOverFromThePlayThread) {
+    testsupport::widgetApp();
+    auto r = record(true, {0, 0, 1920, 1080}, true);
+    TZRPWViewItem item(nullptr, 480, 240);
+    item.SetZRPWInfo_prp(r);
+    ASSERT_TRUE(r->SubStream_r.PictureSink_t.load());
+    // The main thread is held back while three pictures come: the last one is shown.
+    offerFromAnotherThread(r, {filled(Qt::red), filled(Qt::green), filled(QColor(0x20, 0x30, 0xd0))});
+    EXPECT_TRUE(item.Picture().isNull()) << "drawn off the main thread";
+    QCoreApplication::sendPostedEvents();
+    const QImage shown = item.PlayView_Panel_tp()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(177, 100)), QColor(0x20, 0x30, 0xd0));
+
+    // Another record: the old one no longer reaches this item.
+    auto other = record(true, {0, 0, 1920, 1080}, true);
+    item.SetZRPWInfo_prp(other);
+    EXPECT_FALSE(r->SubStream_r.PictureSink_t.load());
+    EXPECT_TRUE(other->SubStream_r.PictureSink_t.load());
+}
+
+TEST(HostItem, APictureOnItsWayToAnItemThatWentIsDropped) {
+    testsupport::widgetApp();
+    auto r = record(true, {0, 0, 1920, 1080}, true);
+    auto item = std::make_unique<TZRPWViewItem>(nullptr, 480, 240);
+    item->SetZRPWInfo_prp(r);
+    auto sink = r->SubStream_r.PictureSink_t.load();
+    ASSERT_TRUE(sink);
+    offerFromAnotherThread(r, {filled(Qt::red)});
+    item.reset();
+    EXPECT_FALSE(r->SubStream_r.PictureSink_t.load()) << "the record still names the item";
+    // A play thread that took the sink before the item went.
+    (*sink)(filled(Qt::green));
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST(HostItem, ThePicturePanelsCornersAreCutOnceTheItemHasAParent) {
