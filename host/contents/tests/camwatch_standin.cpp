@@ -85,7 +85,6 @@ struct Camwatch {
         int opened = 0;
         for (const auto& d : list)
             if (secrets.open(platform::toUtf8(d->Password_pc16))) ++opened;
-        note("reload " + std::to_string(list.size()) + " opened " + std::to_string(opened));
         common::ByteWriter states;
         OnlineDeviceList online;
         for (const auto& d : list) {
@@ -107,6 +106,8 @@ struct Camwatch {
         online.push_back(std::move(found));
         if (!list.empty()) send(kSubDeviceStates, kMainQuery, states.take(), static_cast<int32_t>(list.size()));
         send(kSubOnlineDevices, kMainQuery, EncodeOnlineBody(online), static_cast<int32_t>(online.size()));
+        // Noted once the states are out: a test that reads it may play a channel at once.
+        note("reload " + std::to_string(list.size()) + " opened " + std::to_string(opened));
     }
     void paint() {
         if (!painter) return;
