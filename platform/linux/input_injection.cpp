@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -62,14 +63,36 @@ public:
         return ok;
     }
 
-    // A keycode without symbols, borrowed to type characters the layout lacks.
-    KeyCode spareKeycode() const { return spare_; }
+    // A keycode without symbols that carries `sym` on both levels, so the
+    // state of the shift keys does not change what is typed; 0 when the
+    // server has none to spare. The keycodes are lent in turn and keep their
+    // symbol until lent again: a program reads the keyboard map when told
+    // that it changed, which may be after a key's events were sent, so a
+    // mapping taken back at once would turn the key into no character.
+    KeyCode lendKeycode(KeySym sym) {
+        if (spares_.empty()) return 0;
+        for (size_t i = 0; i < spares_.size(); ++i)
+            if (lent_[i] == sym) return spares_[i];
+        const size_t i = next_++ % spares_.size();
+        KeySym both[2] = {sym, sym};
+        XChangeKeyboardMapping(display_, spares_[i], 2, both, 1);
+        XSync(display_, False);
+        lent_[i] = sym;
+        return spares_[i];
+    }
 
 private:
     void close() {
-        if (display_) XCloseDisplay(display_);
+        if (display_) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            for (size_t i = 0; i < spares_.size(); ++i)
+                if (lent_[i] != NoSymbol) XChangeKeyboardMapping(display_, spares_[i], 2, none, 1);
+            XCloseDisplay(display_);
+        }
         display_ = nullptr;
-        spare_ = 0;
+        spares_.clear();
+        lent_.clear();
+        next_ = 0;
     }
 
     void open(const std::string& nameText) {
@@ -92,32 +115,37 @@ private:
             display_ = nullptr;
             return;
         }
-        spare_ = findSpareKeycode();
+        spares_ = findSpareKeycodes();
+        lent_.assign(spares_.size(), NoSymbol);
         gLog.info("remote input on display %s", name);
     }
 
-    KeyCode findSpareKeycode() {
+    // Up to eight keycodes without symbols, the highest first.
+    std::vector<KeyCode> findSpareKeycodes() {
         int first = 0, last = 0;
         XDisplayKeycodes(display_, &first, &last);
         int perCode = 0;
         KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
-        if (!map) return 0;
-        KeyCode found = 0;
-        for (int code = last; code >= first && found == 0; --code) {
+        if (!map) return {};
+        std::vector<KeyCode> found;
+        for (int code = last; code >= first && found.size() < kLentKeycodes; --code) {
             bool empty = true;
             for (int i = 0; i < perCode; ++i)
                 if (map[(code - first) * perCode + i] != NoSymbol) empty = false;
-            if (empty) found = static_cast<KeyCode>(code);
+            if (empty) found.push_back(static_cast<KeyCode>(code));
         }
         XFree(map);
         return found;
     }
 
-    std::mutex mutex_;  // guards display_, opened_, name_ and spare_
+    static constexpr size_t kLentKeycodes = 8;  // characters typed in a burst before one is lent again
+    std::mutex mutex_;  // guards everything below
     Display* display_ = nullptr;
     bool opened_ = false;
     std::string name_;
-    KeyCode spare_ = 0;
+    std::vector<KeyCode> spares_;
+    std::vector<KeySym> lent_;  // the symbol each spare carries now
+    size_t next_ = 0;
 };
 
 InjectionDisplay& injectionDisplay() {
@@ -140,20 +168,6 @@ KeySym keysymOfCharacter(char16_t c) {
     if (c == u'\t') return XK_Tab;
     if (c == 0x08) return XK_BackSpace;
     return 0x01000000 | c;
-}
-
-// Both levels of the borrowed keycode carry the symbol, so the state of the
-// shift keys does not change what is typed.
-bool typeOnSpare(Display* d, KeyCode spare, KeySym sym) {
-    KeySym both[2] = {sym, sym};
-    XChangeKeyboardMapping(d, spare, 2, both, 1);
-    XSync(d, False);
-    XTestFakeKeyEvent(d, spare, True, CurrentTime);
-    XTestFakeKeyEvent(d, spare, False, CurrentTime);
-    XSync(d, False);
-    KeySym none[2] = {NoSymbol, NoSymbol};
-    XChangeKeyboardMapping(d, spare, 2, none, 1);
-    return true;
 }
 
 }  // namespace
@@ -206,9 +220,8 @@ bool injectCharacter(char16_t character) {
     const KeySym sym = keysymOfCharacter(character);
     auto& display = injectionDisplay();
     return display.with([&](Display* d) {
-        const KeyCode spare = display.spareKeycode();
-        if (spare != 0) return typeOnSpare(d, spare, sym);
-        const KeyCode code = XKeysymToKeycode(d, sym);
+        KeyCode code = display.lendKeycode(sym);
+        if (code == 0) code = XKeysymToKeycode(d, sym);
         if (code == 0) return false;
         XTestFakeKeyEvent(d, code, True, CurrentTime);
         XTestFakeKeyEvent(d, code, False, CurrentTime);
