@@ -419,6 +419,20 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
         << "no longer sharing";
 }
 
+TEST_F(CastreceiverOnWall, AStopRightBehindItsStartEndsTheShare) {
+    ASSERT_NE(showWindow(640, 480), 0u);
+    ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
+    FakeSender sender(kSharerId, 320, 240);
+    sender.answerAfter(1s);
+    ASSERT_TRUE(sender.login());
+    ASSERT_TRUE(hostCommand(start801()));
+    ASSERT_TRUE(hostCommand(makeHostShareCommand(kSubHostStop, kViewerId, window_, kSharerId).bytes()));
+    // The stop waits for its start: the share that the start made ends.
+    const auto stop = sender.waitFor(kSubShareStop, 0, 20s);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->Head_r.ACK_b8, 1);
+}
+
 TEST_F(CastreceiverOnWall, ASilentSenderEndsItsShareAndTheHostHears) {
     ASSERT_NE(showWindow(640, 480), 0u);
     ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
