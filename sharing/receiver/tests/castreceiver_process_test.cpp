@@ -178,8 +178,15 @@ TEST_F(Castreceiver, HeartbeatListAndTheEndCommand) {
         EXPECT_EQ(empty->bytes().size(), 24u);
     }
 
-    ASSERT_TRUE(hostCommand(makeShareHead(kMainCommand, kSubHostEnd, kComponentHost, kComponentShareReceiver, 24)
-                                .bytes()));
+    const auto end = makeShareHead(kMainCommand, kSubHostEnd, kComponentHost, kComponentShareReceiver, 24).bytes();
+    testsupport::PlainDatagramSocket remote("10.200.0.1");
+    sockaddr_in link{};
+    link.sin_family = AF_INET;
+    link.sin_port = htons(port_);
+    ::inet_pton(AF_INET, "10.200.0.1", &link.sin_addr);
+    ASSERT_TRUE(remote.sendTo(link, end));
+    EXPECT_FALSE(platform::waitForChildExit(pid_, 2s)) << "ended by a datagram from the network";
+    ASSERT_TRUE(hostCommand(end));
     EXPECT_EQ(platform::waitForChildExit(pid_, 10s), 0);
 }
 
