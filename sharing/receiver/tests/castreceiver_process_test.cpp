@@ -250,6 +250,22 @@ TEST_F(Castreceiver, ALoginIsAcceptedAndASecondReusesTheRecord) {
     EXPECT_EQ(list->Entries.size(), 1u);
 }
 
+TEST_F(Castreceiver, ALoginInTwoPiecesIsAccepted) {
+    ASSERT_NE(startAndWaitForHeart(), 0);
+    const int fd = connectFrom("127.0.0.1", kPortControl);
+    ASSERT_GE(fd, 0);
+    const auto login = makeLogin(0, kSharerId, 1, u"Ann", 40000).bytes();
+    ASSERT_TRUE(sendAll(fd, Bytes(login.begin(), login.begin() + 64)));
+    std::this_thread::sleep_for(300ms);  // the receiver sees the first piece alone
+    ASSERT_TRUE(sendAll(fd, Bytes(login.begin() + 64, login.end())));
+    MessageReader reader(fd);
+    const auto accept = reader.next(10s);
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(field<uint16_t>(*accept, 10), kSubLoginAccepted);
+    EXPECT_EQ(field<uint64_t>(*accept, 24), kHostId);
+    ::close(fd);
+}
+
 struct SizeRow {
     const char* name;
     uint32_t size;
