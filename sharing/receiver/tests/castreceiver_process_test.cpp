@@ -425,6 +425,22 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
     const uint16_t length = field<uint16_t>(*input, 56);
     EXPECT_TRUE(std::equal(mouse.begin() + 40, mouse.end(), input->begin() + 58 + length));
 
+    // Remote input the host built goes to the sender unchanged.
+    Bytes key = makeShareHead(kMainCommand, kSubRemoteKey, kComponentHost, kComponentShareReceiver, 96).bytes();
+    key.resize(96);
+    std::memcpy(key.data() + 24, &kViewerId, 8);
+    for (size_t i = 32; i < key.size(); ++i) key[i] = uint8_t(i);
+    ASSERT_TRUE(hostCommand(key));
+    const auto forwarded = sender.udp().receive(5s);
+    ASSERT_TRUE(forwarded);
+    EXPECT_EQ(*forwarded, key);
+
+    // A broken data connection while the control connection lives is asked for again.
+    const size_t beforeDrop = sender.receivedCount();
+    sender.dropData();
+    ASSERT_TRUE(sender.waitFor(kSubShareRequest, beforeDrop, 15s)) << "the share is requested again";
+    EXPECT_TRUE(testsupport::waitFor([&] { return sender.streaming(); }, 15s));
+
     // A smaller window asks for level 2.
     const size_t before = sender.receivedCount();
     ASSERT_TRUE(testsupport::resizeWindow(wall().display(), window_, 600, 400));
