@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "media/binding/bound_libraries.h"
+#include "platform/presence.h"
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
 #include "sharing/receiver/tests/fake_sender.h"
@@ -188,6 +189,14 @@ TEST_F(Castreceiver, HeartbeatListAndTheEndCommand) {
     EXPECT_FALSE(platform::waitForChildExit(pid_, 2s)) << "ended by a datagram from the network";
     ASSERT_TRUE(hostCommand(end));
     EXPECT_EQ(platform::waitForChildExit(pid_, 10s), 0);
+}
+
+TEST_F(Castreceiver, HoldsItsCaptionAndASecondCopyEnds) {
+    ASSERT_NE(startAndWaitForHeart(), 0);
+    EXPECT_EQ(platform::windowOwnerPid(kCaption), pid_);
+    const int second = start({std::string(kCaption) + ";" + std::to_string(kHostId) + ";"});
+    EXPECT_EQ(platform::waitForChildExit(second, 10s), 1);
+    EXPECT_TRUE(platform::isProcessRunning(pid_));
 }
 
 TEST_F(Castreceiver, EndsWhenTheHostIsGone) {
@@ -404,6 +413,15 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
                                      20s);
     EXPECT_TRUE(sharing) << "the list shows it sharing";
 
+    // A wish to share while sharing is refused.
+    RCastDesktopInfo wish;
+    wish.YKFC_ID_u64 = kHostId;
+    wish.Sharer_ID_u64 = kSharerId;
+    const size_t beforeWish = sender.receivedCount();
+    ASSERT_TRUE(sender.sendControl(
+        makeCastDesktop(kSubShareRequest, kComponentSharingSender, kComponentShareReceiver, wish, 0, 1).bytes()));
+    EXPECT_TRUE(sender.waitFor(kSubShareRefuse, beforeWish, 10s));
+
     // Viewer input from the control server on this PC reaches the sender as 808.
     Bytes mouse = makeShareHead(kMainCommand, kSubViewerMouse, kComponentTouchConsole, kComponentControlServer, 72)
                       .bytes();
@@ -523,6 +541,39 @@ TEST_F(CastreceiverOnWall, AStopRightBehindItsStartEndsTheShare) {
     const auto stop = sender.waitFor(kSubShareStop, 0, 20s);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->Head_r.ACK_b8, 1);
+}
+
+TEST_F(CastreceiverOnWall, ASendersStopIsAnsweredAndTheHostHears) {
+    ASSERT_NE(showWindow(640, 480), 0u);
+    ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
+    FakeSender sender(kSharerId, 320, 240);
+    ASSERT_TRUE(sender.login());
+    ASSERT_TRUE(hostCommand(start801()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return sender.streaming(); }, 15s));
+
+    RCastDesktopInfo info;
+    info.YKFC_ID_u64 = kHostId;
+    info.Sharer_ID_u64 = kSharerId;
+    info.Viewer_ID_u64 = kViewerId;
+    const size_t before = sender.receivedCount();
+    const size_t hostBefore = host_->received().size();
+    ASSERT_TRUE(sender.sendControl(
+        makeCastDesktop(kSubShareStop, kComponentSharingSender, kComponentShareReceiver, info, 0, 1).bytes()));
+    const auto answer = sender.waitFor(kSubShareStop, before, 10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Head_r.Head_r.Kind_u8, 1);
+    EXPECT_EQ(answer->Head_r.ACK_b8, 0);
+    EXPECT_EQ(answer->Head_r.Sender_e16, kComponentShareReceiver);
+    std::optional<RMessage_ShareStopped> stopped;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto all = host_->received();
+            for (size_t i = hostBefore; i < all.size() && !stopped; ++i) stopped = RMessage_ShareStopped::read(all[i]);
+            return stopped.has_value();
+        },
+        10s));
+    EXPECT_EQ(stopped->ViewerID_u64, kViewerId);
+    EXPECT_EQ(stopped->SharerID_u64, kSharerId);
 }
 
 TEST_F(CastreceiverOnWall, ASilentSenderEndsItsShareAndTheHostHears) {
