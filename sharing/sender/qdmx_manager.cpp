@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "sharing/base/arithmetic_function.h"
+#include "sharing/sender/sender_heads.h"
 
 namespace sender {
 namespace {
@@ -22,7 +23,7 @@ constexpr uint32_t kLoginReplyPauseMs = 500;
 constexpr uint32_t kLoginReplyTimeoutMs = 4000;
 constexpr uint32_t kHeartTimeoutMs = 2000;
 constexpr uint32_t kHotKeyTimeoutMs = 2000;
-constexpr size_t kNameCharacters = 32;
+constexpr uint32_t kHotKeySize = 32;
 
 std::vector<std::string> machineAddresses() {
     std::vector<std::string> all;
@@ -73,7 +74,7 @@ TQDMX_Manager::TQDMX_Manager(Links links) : links_(std::move(links)) {
     }
     for (auto& head : EncodeFrameHead_arm) head = csrv::REncodedFrameHead{};
 
-    BroadcastSocket_tm.SetPort_u16p(kSearchPort);
+    BroadcastSocket_tm.SetPort_u16p(sharing::kPortSearch);
     BroadcastSocket_tm.SetHost_s8p(sharing::kBroadcastEverywhere);
     BroadcastSocket_tm.Open();
 
@@ -126,11 +127,10 @@ void TQDMX_Manager::HandleUDPRead(const uint8_t* data, uint32_t size, const sock
     const std::span<const uint8_t> datagram(data, size);
     const auto head = RMessageHead_Head::read(datagram);
     if (!head || head->Recevier_e16 != kComponentSharingSender) return;
-    if (head->MainType_e8 == kMainQuery && head->SubType_e16 == kSubTypeAnnounce) {
-        if (size < kAnnounceSize) return;
-        if (const auto info = decodeQDMXInfo(datagram.subspan(kMessageHeadSize))) AddQDMX(*info);
+    if (head->MainType_e8 == kMainQuery && head->SubType_e16 == sharing::kSubAnnounce) {
+        if (const auto announcement = sharing::RMessage_Announcement::read(datagram)) AddQDMX(announcement->Info_r);
     } else if (head->MainType_e8 == kMainCommand &&
-               (head->SubType_e16 == kSubTypeMouseInput || head->SubType_e16 == kSubTypeKeyInput)) {
+               (head->SubType_e16 == sharing::kSubRemoteMouse || head->SubType_e16 == sharing::kSubRemoteKey)) {
         HandleRemoteInput(datagram, peer);
     }
 }
@@ -159,12 +159,12 @@ RRemoteInputStats TQDMX_Manager::RemoteInputStats() const {
 PRQDMXInfo_Ex TQDMX_Manager::NewEntryLocked(const RQDMXInfo& info) {
     auto entry = std::make_unique<RQDMXInfo_Ex>();
     entry->Info_r = info;
-    entry->ClientSocket_CMD_t->SetIP_s8p(info.IP_s8);
+    entry->ClientSocket_CMD_t->SetIP_s8p(info.IP_ac8);
     entry->ClientSocket_CMD_t->SetPort_u16p(info.Port_Cmd_u16);
     entry->ClientSocket_CMD_t->OnRead_fm = [this](::TClientSocket_TCP& s) {
         HandleCMDRead(static_cast<sharing::TClientSocket_TCP&>(s));
     };
-    entry->ClientSocket_DVS_t->SetIP_s8p(info.IP_s8);
+    entry->ClientSocket_DVS_t->SetIP_s8p(info.IP_ac8);
     // A newly found receiver always takes over the login: a running share ends.
     if (const PRQDMXInfo_Ex current = CurrentQDMX_prm.load()) DropConnections(*current);
     const PRQDMXInfo_Ex added = entry.get();
@@ -184,11 +184,11 @@ void TQDMX_Manager::AddQDMX(const RQDMXInfo& QDMXInfo_ri) {
         if (!reconnect) return;
         // The loginer connects again, to the new address or port.
         DropConnections(entry);
-        entry.ClientSocket_CMD_t->SetIP_s8p(QDMXInfo_ri.IP_s8);
+        entry.ClientSocket_CMD_t->SetIP_s8p(QDMXInfo_ri.IP_ac8);
         entry.ClientSocket_CMD_t->SetPort_u16p(QDMXInfo_ri.Port_Cmd_u16);
-        entry.ClientSocket_DVS_t->SetIP_s8p(QDMXInfo_ri.IP_s8);
+        entry.ClientSocket_DVS_t->SetIP_s8p(QDMXInfo_ri.IP_ac8);
     };
-    if (RQDMXInfo_Ex* entry = known([&](const RQDMXInfo& i) { return i.IP_s8 == QDMXInfo_ri.IP_s8; })) {
+    if (RQDMXInfo_Ex* entry = known([&](const RQDMXInfo& i) { return i.IP_ac8 == QDMXInfo_ri.IP_ac8; })) {
         overwrite(*entry, entry->Info_r.Port_Cmd_u16 != QDMXInfo_ri.Port_Cmd_u16);
         return;
     }
@@ -203,8 +203,11 @@ void TQDMX_Manager::AddQDMX(const std::string& QDMX_Addr_s8i) {
     if (QDMX_Addr_s8i.empty()) return;
     std::lock_guard lock(CS_tm);
     for (const auto& entry : List_QDMXInfoEx_tm)
-        if (entry->Info_r.IP_s8 == QDMX_Addr_s8i) return;
-    NewEntryLocked({0, kReceiverControlPort, QDMX_Addr_s8i});
+        if (entry->Info_r.IP_ac8 == QDMX_Addr_s8i) return;
+    RQDMXInfo typedIn;  // id 0 until the login tells it
+    typedIn.Port_Cmd_u16 = sharing::kPortControl;
+    typedIn.IP_ac8 = QDMX_Addr_s8i;
+    NewEntryLocked(typedIn);
 }
 
 PRQDMXInfo_Ex TQDMX_Manager::GetQDMX(uint64_t ID_u64i) {
@@ -244,7 +247,7 @@ bool TQDMX_Manager::TakeConfigUpdated() {
 void TQDMX_Manager::SearchQDMX() {
     if (!OpenListener()) return;  // nobody could hear the answers
     const auto search =
-        senderHead(0, 1, kMainQuery, kSubTypeSearch, kMessageHeadSize, int32_t(ListenPort_u16m.load())).bytes();
+        senderHead(kMainQuery, sharing::kSubSearch, kMessageHeadSize, 0, 1, int32_t(ListenPort_u16m.load())).bytes();
     if (!ManyAddresses_b8m) {
         BroadcastSocket_tm.Open();
         BroadcastSocket_tm.SendBuffer(search.data(), int32_t(search.size()));
@@ -277,7 +280,7 @@ void TQDMX_Manager::DropConnections(RQDMXInfo_Ex& entry) {
 
 bool TQDMX_Manager::SendHeart(RQDMXInfo_Ex& entry) {
     if (!entry.ClientSocket_CMD_t->Active_b8p()) return false;
-    const auto heart = senderHead(0, 0, kMainForward, kSubTypeHeartbeat, kMessageHeadSize).bytes();
+    const auto heart = senderHead(kMainForward, sharing::kSubHeartbeat, kMessageHeadSize, 0, 0).bytes();
     return entry.ClientSocket_CMD_t->SendBuf_AppointSize(heart.data(), int32_t(heart.size()), kHeartTimeoutMs);
 }
 
@@ -314,17 +317,13 @@ void TQDMX_Manager::SearcherExecute(sharing::TThreadObject& thread) {
 // Login.
 
 std::vector<uint8_t> TQDMX_Manager::LoginMessage(uint16_t subType, int32_t value, uint64_t receiverId) {
-    const uint8_t mainType = subType == kSubTypeLogin ? kMainSession : kMainQuery;
-    std::vector<uint8_t> out;
-    common::ByteWriter w(out);
-    senderHead(0, 1, mainType, subType, kLoginSize, value).writeTo(w);
-    w.u64(receiverId);
-    w.u64(links_.localId);
-    w.u64(0);
     std::u16string name = links_.name();
-    name = name.substr(0, std::min(name.find(u'\0'), kNameCharacters - 1));
-    w.fixedUtf16(name, kNameCharacters);
-    return out;
+    // NUL-terminated within its 32 characters.
+    name = name.substr(0, std::min(name.find(u'\0'), sharing::kSharerNameCharacters - 1));
+    sharing::RMessage_SharerLogin message = sharing::makeLogin(receiverId, links_.localId, 0, name, 0);
+    message.Head_r = senderHead(subType == sharing::kSubLogin ? kMainSession : kMainQuery, subType,
+                                sharing::kSharerLoginSize, 0, 1, value);
+    return message.bytes();
 }
 
 bool TQDMX_Manager::Login(RQDMXInfo_Ex& entry) {
@@ -332,32 +331,38 @@ bool TQDMX_Manager::Login(RQDMXInfo_Ex& entry) {
     if (entry.Logined_b8 && socket.Active_b8p()) return true;
     LogOut(entry);
     const RQDMXInfo info = InfoOf(entry);
-    socket.SetIP_s8p(info.IP_s8);
+    socket.SetIP_s8p(info.IP_ac8);
     socket.SetPort_u16p(info.Port_Cmd_u16);
     if (!socket.Open(false, kConnectTimeoutMs)) return false;
-    const auto login = LoginMessage(kSubTypeLogin, int32_t(ListenPort_u16m.load()), info.ID_u64);
+    const auto login = LoginMessage(sharing::kSubLogin, int32_t(ListenPort_u16m.load()), info.ID_u64);
     if (!socket.SendBuf_AppointSize(login.data(), int32_t(login.size()), kLoginSendTimeoutMs)) {
         socket.Close();
         return false;
     }
     platform::Sleep(kLoginReplyPauseMs);
-    std::vector<uint8_t> reply(kLoginSize);
+    std::vector<uint8_t> reply(sharing::kSharerLoginSize);
     if (!socket.Receive_AppointSizeData(reply.data(), int32_t(reply.size()), kLoginReplyTimeoutMs)) {
         socket.Close();
         return false;
     }
     const auto head = RMessageHead_Head::read(reply);
-    if (!head || head->MainType_e8 != kMainSession || head->SubType_e16 != kSubTypeLoginAccepted ||
+    if (!head || head->MainType_e8 != kMainSession || head->SubType_e16 != sharing::kSubLoginAccepted ||
         !signedBy(*head, kComponentShareReceiver, kComponentSharingSender)) {
-        gLog.warn("%s:%u answered the login with %u/%u", info.IP_s8.c_str(), info.Port_Cmd_u16,
+        gLog.warn("%s:%u answered the login with %u/%u", info.IP_ac8.c_str(), info.Port_Cmd_u16,
                   head ? head->MainType_e8 : 0, head ? head->SubType_e16 : 0);
         socket.Close();
         return false;
     }
-    common::ByteReader r(std::span<const uint8_t>(reply).subspan(kMessageHeadSize));
-    const uint64_t id = r.u64();
-    r.skip(8);
-    const uint64_t context = r.u64();
+    // The reply's size field is not examined: read it as the 112 bytes it is.
+    common::ByteWriter sized(reply);
+    sized.patchU32(4, uint32_t(sharing::kSharerLoginSize));
+    const auto accepted = sharing::RMessage_SharerLogin::read(reply);
+    if (!accepted) {
+        socket.Close();
+        return false;
+    }
+    const uint64_t id = accepted->ReceiverID_u64;
+    const uint64_t context = accepted->Context_u64;
     {
         std::lock_guard lock(CS_tm);
         entry.Info_r.ID_u64 = id;
@@ -368,7 +373,7 @@ bool TQDMX_Manager::Login(RQDMXInfo_Ex& entry) {
     entry.Buffer_CMD_t.ClearData();
     entry.Logined_b8 = true;
     socket.Active_SigleEventThread();
-    gLog.info("logged in to %s:%u", info.IP_s8.c_str(), info.Port_Cmd_u16);
+    gLog.info("logged in to %s:%u", info.IP_ac8.c_str(), info.Port_Cmd_u16);
     return true;
 }
 
@@ -384,7 +389,7 @@ void TQDMX_Manager::SendNameUpdate() {
         const PRQDMXInfo_Ex entry = GetQDMX_ByIndex(i);
         if (!entry) return;
         if (!entry->Logined_b8 || !entry->ClientSocket_CMD_t->Active_b8p()) continue;
-        const auto update = LoginMessage(kSubTypeNameUpdate, 0, InfoOf(*entry).ID_u64);
+        const auto update = LoginMessage(sharing::kSubNameUpdate, 0, InfoOf(*entry).ID_u64);
         entry->ClientSocket_CMD_t->SendBuf(update.data(), int32_t(update.size()));
     }
 }
@@ -406,7 +411,7 @@ bool TQDMX_Manager::DoButtonPressEvent(PRQDMXInfo_Ex QDMXInfo_Ex_pri) {
         return false;
     std::vector<uint8_t> out;
     common::ByteWriter w(out);
-    senderHead(0, 0, kMainCommand, kSubTypeHotKey, kHotKeySize).writeTo(w);
+    senderHead(kMainCommand, sharing::kSubSenderToHost, kHotKeySize, 0, 0).writeTo(w);
     w.u64(links_.localId);
     return QDMXInfo_Ex_pri->ClientSocket_CMD_t->SendBuf_AppointSize(out.data(), int32_t(out.size()),
                                                                       kHotKeyTimeoutMs);

@@ -34,16 +34,17 @@
 #include "sharing/sender/control_stream.h"
 #include "sharing/sender/desktop_encoder.h"
 #include "sharing/sender/remote_input.h"
-#include "sharing/sender/share_wire.h"
+#include "sharing/protocol/share_protocol.h"
 
 class TServerSocket_UDP;
 
 namespace sender {
 
-constexpr uint16_t kSearchPort = 34543;
+using sharing::RCastDesktopInfo;
+using sharing::RQDMXInfo;
+
 constexpr uint16_t kListenBasePort = 65456;
 constexpr uint16_t kListenPortManyAddresses = 50001;
-constexpr uint16_t kReceiverControlPort = 12321;
 constexpr uint32_t kShareSendBufferSize = 4 * 1024 * 1024;
 constexpr uint8_t kShareCaptureRate = 15;
 

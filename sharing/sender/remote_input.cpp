@@ -5,6 +5,7 @@
 
 #include "common/base/message.h"
 #include "platform/input_injection.h"
+#include "sharing/protocol/share_protocol.h"
 
 namespace sender {
 namespace {
@@ -14,14 +15,6 @@ T at(const uint8_t* p, size_t offset) {
     T v;
     std::memcpy(&v, p + offset, sizeof v);
     return v;
-}
-
-// Where the record lies, or nullptr when the message leaves it no room.
-const uint8_t* recordOf(std::span<const uint8_t> message, size_t recordSize) {
-    if (message.size() < kInputIdTextOffset) return nullptr;
-    const size_t idText = at<uint16_t>(message.data(), kInputIdTextOffset - 2);
-    if (kInputIdTextOffset + idText + recordSize > message.size()) return nullptr;
-    return message.data() + kInputIdTextOffset + idText;
 }
 
 RemoteInputResult mouse(const uint8_t* record, const common::TRect& primary, const RemoteInputSink& sink) {
@@ -80,14 +73,14 @@ RemoteInputResult ExecuteRemoteInput(std::span<const uint8_t> datagram, const co
                                      const RemoteInputSink& sink) {
     const auto head = RMessageHead_Head::read(datagram);
     if (!head || head->MainType_e8 != kMainCommand ||
-        (head->SubType_e16 != kSubTypeMouseInput && head->SubType_e16 != kSubTypeKeyInput))
+        (head->SubType_e16 != sharing::kSubRemoteMouse && head->SubType_e16 != sharing::kSubRemoteKey))
         return RemoteInputResult::NotInput;
-    if (head->Head_r.Size_u32 > datagram.size()) return RemoteInputResult::Malformed;
-    const auto message = datagram.first(head->Head_r.Size_u32);
-    const bool isMouse = head->SubType_e16 == kSubTypeMouseInput;
-    const uint8_t* record = recordOf(message, isMouse ? kMouseEventSize : kKeyEventSize);
-    if (!record) return RemoteInputResult::Malformed;
-    return isMouse ? mouse(record, primary, sink) : key(record, sink);
+    // The record lies behind the id text, inside the message's size, which
+    // lies inside the datagram.
+    const auto message = sharing::RMessage_RemoteInput::read(datagram);
+    if (!message) return RemoteInputResult::Malformed;
+    return head->SubType_e16 == sharing::kSubRemoteMouse ? mouse(message->Event.data(), primary, sink)
+                                                         : key(message->Event.data(), sink);
 }
 
 }  // namespace sender

@@ -14,12 +14,6 @@
 
 namespace sender {
 
-constexpr uint16_t kSubTypeMouseInput = 808;
-constexpr uint16_t kSubTypeKeyInput = 809;
-constexpr size_t kInputIdTextOffset = 58;
-constexpr size_t kMouseEventSize = 32;
-constexpr size_t kKeyEventSize = 16;
-
 // Where the input goes; unset members do nothing. The default is the desktop's own.
 struct RemoteInputSink {
     std::function<void(int x, int y)> move;

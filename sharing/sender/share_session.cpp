@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "sharing/base/arithmetic_function.h"
 #include "sharing/sender/qdmx_manager.h"
+#include "sharing/sender/sender_heads.h"
 
 namespace sender {
 namespace {
@@ -36,24 +37,25 @@ void TQDMX_Manager::HandleCMDRead(sharing::TClientSocket_TCP& socket) {
 }
 
 bool TQDMX_Manager::ProcessShareMsg(RQDMXInfo_Ex& entry, std::span<const uint8_t> message) {
-    const auto head = RMessageHead_Head::read(message);
-    if (!head || head->MainType_e8 != kMainShare) return false;
-    const auto info = decodeCastDesktopBody(message.first(std::min<size_t>(message.size(), head->Head_r.Size_u32)));
-    if (!info) return false;
+    // Share control is always 64 bytes; anything else is not acted on.
+    const auto cast = sharing::RMessage_CastDesktop::read(message);
+    if (!cast) return false;
+    const RMessageHead_Head* head = &cast->Head_r;
+    const RCastDesktopInfo* info = &cast->Info_r;
     switch (head->SubType_e16) {
-    case kShareStart:
+    case sharing::kSubShareRequest:
         if (info->Viewer_ID_u64 == 0 || info->StreamIndex_n8 < 0) return false;
         return Start_ShareDesktop(*info);
-    case kShareStop:
+    case sharing::kSubShareStop:
         if (head->Head_r.Kind_u8 == 1) {
             entry.Sharing_b8 = false;
             return true;
         }
         if (head->ACK_b8 == 0) return CutOff_ShareDesktop(info->YKFC_ID_u64);
         return Stop_ShareDesktop(*info, true, true);
-    case kShareKeyFrame:
+    case sharing::kSubKeyFrame:
         return CaptureKeyFrame(*info);
-    case kShareLevel:
+    case sharing::kSubLevelChange:
         // A level the encoders do not have would stop the pictures for good.
         if (!validLevel(info->StreamIndex_n8)) return false;
         entry.StreamIndex_n8 = info->StreamIndex_n8;
@@ -75,21 +77,20 @@ bool TQDMX_Manager::Start_ShareDesktop(const RCastDesktopInfo& info) {
     answer.PicHeight_u16 = size.Height_u16;
     answer.FrameRate_u8 = kAnsweredFrameRate;
     const bool refused = size.Width_u16 == 0 || size.Height_u16 == 0;
-    const auto reply =
-        encodeCastDesktop(senderHead(1, 1, kMainShare, refused ? kShareRefuse : kShareAccept, kCastDesktopSize), answer);
+    const auto reply = senderCastMessage(refused ? sharing::kSubShareRefuse : sharing::kSubShareAccept, 1, 1, answer);
     if (!entry->ClientSocket_CMD_t->SendBuf_AppointSize(reply.data(), int32_t(reply.size()), kShareAnswerTimeoutMs) ||
         refused)
         return false;
 
     RCastDesktopInfo open = answer;
     open.Context_u64 = sharing::TArithmeticFunction::CreateID();
-    const auto request = encodeCastDesktop(senderHead(0, 1, kMainShare, kShareOpenData, kCastDesktopSize), open);
+    const auto request = senderCastMessage(sharing::kSubOpenData, 0, 1, open);
     auto& data = *entry->ClientSocket_DVS_t;
     data.Close();
-    data.SetIP_s8p(InfoOf(*entry).IP_s8);
+    data.SetIP_s8p(InfoOf(*entry).IP_ac8);
     data.SetPort_u16p(info.Port_u16);
 
-    std::vector<uint8_t> got(kCastDesktopSize);
+    std::vector<uint8_t> got(sharing::kCastDesktopSize);
     bool answered = false;
     for (int attempt = 0; attempt < kDataChannelTries && !answered; ++attempt) {
         if (!data.Open(false, kConnectTimeoutMs)) {
@@ -106,10 +107,10 @@ bool TQDMX_Manager::Start_ShareDesktop(const RCastDesktopInfo& info) {
         data.Close();
     }
     if (!answered) return false;
-    const auto head = RMessageHead_Head::read(got);
-    const auto accepted = decodeCastDesktopBody(got);
-    if (!head || !accepted || head->MainType_e8 != kMainShare || head->SubType_e16 != kShareDataAccepted ||
-        accepted->Viewer_ID_u64 == 0 || !validLevel(accepted->StreamIndex_n8)) {
+    const auto answerMessage = sharing::RMessage_CastDesktop::read(got);
+    const RCastDesktopInfo* accepted = answerMessage ? &answerMessage->Info_r : nullptr;
+    if (!accepted || answerMessage->Head_r.SubType_e16 != sharing::kSubDataAccepted || accepted->Viewer_ID_u64 == 0 ||
+        !validLevel(accepted->StreamIndex_n8)) {
         data.Close();
         return false;
     }
@@ -143,7 +144,7 @@ bool TQDMX_Manager::Stop_ShareDesktop(const RCastDesktopInfo& info, bool Force_b
     }
     bool sent = true;
     if (ToReply_b8i) {
-        const auto answer = encodeCastDesktop(senderHead(1, 0, kMainShare, kShareStop, kCastDesktopSize), info);
+        const auto answer = senderCastMessage(sharing::kSubShareStop, 1, 0, info);
         sent = entry->ClientSocket_CMD_t->SendBuf(answer.data(), int32_t(answer.size())) == int32_t(answer.size());
     }
     if (!sent && !Force_b8i) return false;
