@@ -87,6 +87,9 @@ TQDMX_Manager::TQDMX_Manager(Links links) : links_(std::move(links)) {
 }
 
 TQDMX_Manager::~TQDMX_Manager() {
+    Stopping_b8m = true;
+    Thread_QDMXSearcher_tm->RequestStop();
+    Thread_QDMXLoginer_tm->RequestStop();
     Thread_QDMXSearcher_tm.reset();
     Thread_QDMXLoginer_tm.reset();
     if (Server_SearchQDMX_tm) Server_SearchQDMX_tm->Close();
@@ -254,7 +257,7 @@ void TQDMX_Manager::SearchQDMX() {
         return;
     }
     for (const auto& address : LocalAddresses_m) {
-        if (Thread_QDMXSearcher_tm && Thread_QDMXSearcher_tm->Terminated()) return;
+        if (Stopping_b8m) return;
         BroadcastSocket_tm.Close();
         BroadcastSocket_tm.SetHost_s8p(address);
         BroadcastSocket_tm.Open();
@@ -287,7 +290,7 @@ bool TQDMX_Manager::SendHeart(RQDMXInfo_Ex& entry) {
 void TQDMX_Manager::CheckOnline() {
     for (uint32_t i = 0;; ++i) {
         const PRQDMXInfo_Ex entry = GetQDMX_ByIndex(i);
-        if (!entry || Thread_QDMXSearcher_tm->Terminated()) return;
+        if (!entry || Stopping_b8m) return;
         if (!entry->Logined_b8) continue;
         if (!entry->ClientSocket_CMD_t->Active_b8p() || !SendHeart(*entry)) DropConnections(*entry);
         platform::Sleep(1);
@@ -380,7 +383,7 @@ bool TQDMX_Manager::Login(RQDMXInfo_Ex& entry) {
 void TQDMX_Manager::LoginFirst() {
     const PRQDMXInfo_Ex first = GetQDMX_ByIndex(0);
     if (!first || (first->Logined_b8 && first->ClientSocket_CMD_t->Active_b8p())) return;
-    if (Thread_QDMXSearcher_tm->Terminated()) return;
+    if (Stopping_b8m) return;
     Login(*first);
 }
 

@@ -179,6 +179,7 @@ private:
     std::atomic<PRQDMXInfo_Ex> CurrentQDMX_prm{nullptr};
     std::array<csrv::REncodedFrameHead, kLevelCount> EncodeFrameHead_arm{};
     bool ConfigUpdated_b8m = false;
+    std::atomic<bool> Stopping_b8m{false};  // the threads are being ended
     std::atomic<uint64_t> inputExecuted_{0}, inputRefused_{0}, inputMalformed_{0};
     std::unique_ptr<sharing::TThreadObject> Thread_QDMXSearcher_tm;
     std::unique_ptr<sharing::TThreadObject> Thread_QDMXLoginer_tm;
