@@ -49,7 +49,6 @@ RQDMXInfo_Ex::RQDMXInfo_Ex()
 
 RQDMXInfo_Ex::~RQDMXInfo_Ex() {
     // Event threads may still hold a socket: Free destroys it later.
-    ClientSocket_CMD_t->OnRead_fm = nullptr;
     ClientSocket_CMD_t->Close();
     ClientSocket_CMD_t->Free();
     ClientSocket_DVS_t->Close();
@@ -57,6 +56,7 @@ RQDMXInfo_Ex::~RQDMXInfo_Ex() {
 }
 
 TQDMX_Manager::TQDMX_Manager(Links links) : links_(std::move(links)) {
+    reach_->manager = this;
     if (!links_.input.move && !links_.input.key) links_.input = desktopInputSink();
     if (!links_.primaryArea) links_.primaryArea = [] { return primaryMonitorArea(); };
     if (!links_.name) links_.name = [] { return std::u16string(); };
@@ -93,10 +93,23 @@ TQDMX_Manager::~TQDMX_Manager() {
     Thread_QDMXSearcher_tm.reset();
     Thread_QDMXLoginer_tm.reset();
     if (Server_SearchQDMX_tm) Server_SearchQDMX_tm->Close();
-    if (links_.capturer) links_.capturer->StopCapture();
-    // No control socket may call into the manager from here on.
-    std::lock_guard lock(CS_tm);
-    for (auto& entry : List_QDMXInfoEx_tm) entry->ClientSocket_CMD_t->Close();
+    {
+        std::lock_guard lock(CS_tm);
+        for (auto& entry : List_QDMXInfoEx_tm) entry->ClientSocket_CMD_t->Close();
+    }
+    {
+        std::unique_lock lock(reach_->mutex);  // waits for a control handler in progress
+        reach_->manager = nullptr;
+    }
+    // Nothing can start the capture any more.
+    if (links_.capturer) {
+        links_.capturer->StopCapture();
+        links_.capturer->OnPrevCapture = nullptr;
+    }
+    if (links_.encoder) {
+        links_.encoder->OnPrevEncode = nullptr;
+        links_.encoder->OnFrameEncoded = nullptr;
+    }
 }
 
 // Announcements and remote input.
@@ -164,8 +177,9 @@ PRQDMXInfo_Ex TQDMX_Manager::NewEntryLocked(const RQDMXInfo& info) {
     entry->Info_r = info;
     entry->ClientSocket_CMD_t->SetIP_s8p(info.IP_ac8);
     entry->ClientSocket_CMD_t->SetPort_u16p(info.Port_Cmd_u16);
-    entry->ClientSocket_CMD_t->OnRead_fm = [this](::TClientSocket_TCP& s) {
-        HandleCMDRead(static_cast<sharing::TClientSocket_TCP&>(s));
+    entry->ClientSocket_CMD_t->OnRead_fm = [reach = reach_](::TClientSocket_TCP& s) {
+        std::shared_lock lock(reach->mutex);
+        if (reach->manager) reach->manager->HandleCMDRead(static_cast<sharing::TClientSocket_TCP&>(s));
     };
     entry->ClientSocket_DVS_t->SetIP_s8p(info.IP_ac8);
     // A newly found receiver always takes over the login: a running share ends.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -164,7 +165,16 @@ private:
     // Logged out, not sharing, both connections closed, no longer current.
     void DropConnections(RQDMXInfo_Ex& entry);
 
+    // What the control sockets' handlers reach the manager through: their
+    // sockets outlive it by the deferred free, so the manager's end waits for
+    // a handler in progress and leaves the later ones nothing to call.
+    struct Reach {
+        std::shared_mutex mutex;
+        TQDMX_Manager* manager = nullptr;  // under mutex
+    };
+
     Links links_;
+    const std::shared_ptr<Reach> reach_ = std::make_shared<Reach>();
     std::mutex CS_tm;         // the list and the entries' receiver records
     std::mutex CS_Update_tm;  // ConfigUpdated_b8m
     std::mutex CS_IFrame_tm;  // the entries' key-frame requests

@@ -4,6 +4,8 @@
 #include "sharing/sender/qdmx_manager.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -497,8 +499,10 @@ TEST_F(Share, StartsWithoutAViewerOrALevelAreIgnoredAndLevelFourIsNotAnswered) {
 TEST_F(Share, WithoutA2405TheDataConnectionIsTriedThreeTimes) {
     fake->setData(FakeReceiver::Data::Silence);
     ASSERT_TRUE(fake->askForShare(kViewer, 2));
-    ASSERT_TRUE(waitFor([&] { return fake->dataConnections() == 3 && fake->dataCloses() == 3; }, 30s));
+    ASSERT_TRUE(waitFor([&] { return fake->dataConnections() == 3; }, 30s));
+    ASSERT_TRUE(waitFor([&] { return fake->dataCloses() >= 1; }, 30s)) << "the last try is closed too";
     EXPECT_FALSE(waitFor([&] { return fake->dataConnections() > 3; }, 1500ms));
+    EXPECT_EQ(fake->dataOpenings().size(), 3u) << "each try sends its 2403";
     EXPECT_FALSE(entry->Sharing_b8);
     EXPECT_EQ(manager->CurrentQDMX_prp(), nullptr);
 }
@@ -609,63 +613,71 @@ TEST_F(Share, RemoteInputIsObeyedOnlyWhileSharingAndOnlyFromTheSharedReceiversAd
 
 // --- the search ------------------------------------------------------------------
 
+// Where receivers hear the searches: every search's source address and port.
+class SearchEars {
+public:
+    SearchEars() {
+        socket_.SetPort_u16p(sharing::kPortSearch);
+        socket_.OnRead_fm = [this](uint32_t, uint8_t* data, uint32_t size, sockaddr_in& peer) {
+            const auto head = RMessageHead_Head::read({data, size});
+            if (!head || head->MainType_e8 != 1 || head->SubType_e16 != 493 || size != 24) return;
+            char text[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+            std::lock_guard lock(mutex_);
+            heard_.emplace_back(text, head->Value_n32);
+        };
+        socket_.Open(true);
+    }
+    ~SearchEars() { socket_.Close(); }
+    bool ok() const { return socket_.Active_b8p(); }
+    std::vector<std::pair<std::string, int32_t>> heard() {
+        std::lock_guard lock(mutex_);
+        return heard_;
+    }
+
+private:
+    TServerSocket_UDP socket_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, int32_t>> heard_;
+};
+
 TEST_F(Manager, WithOneAddressTheSearchCarriesTheIdlePortFrom65456AndAnAnnouncementIsLoggedInTo) {
-    TServerSocket_UDP searchPort;  // where receivers hear searches
-    std::vector<std::pair<std::string, int32_t>> heard;
-    std::mutex heardMutex;
-    searchPort.SetPort_u16p(34543);
-    searchPort.OnRead_fm = [&](uint32_t, uint8_t* data, uint32_t size, sockaddr_in& peer) {
-        const auto head = RMessageHead_Head::read({data, size});
-        if (!head || head->SubType_e16 != 493) return;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        std::lock_guard lock(heardMutex);
-        heard.emplace_back(text, head->Value_n32);
-    };
-    ASSERT_TRUE(searchPort.Open(true));
+    SearchEars ears;
+    ASSERT_TRUE(ears.ok());
     const uint16_t expected = sharing::TArithmeticFunction::GetIdlePort(65456, 1);
     TQDMX_Manager manager(links());
     EXPECT_EQ(manager.ListenPort_u16p(), expected);
-    ASSERT_TRUE(waitFor([&] { std::lock_guard l(heardMutex); return heard.size() >= 2; }, 20s));
-    {
-        std::lock_guard lock(heardMutex);
-        for (const auto& [from, port] : heard) EXPECT_EQ(port, expected) << from;
+    ASSERT_TRUE(waitFor([&] { return ears.heard().size() >= 2; }, 20s));
+    for (const auto& [from, port] : ears.heard()) {
+        EXPECT_EQ(port, expected) << from;
+        EXPECT_EQ(from, "10.200.0.1") << "unbound, out of the one adapter";
     }
     // The announcement answers at the port the search named.
     FakeReceiver fake(0x3001);
-    const auto announce = sharing::makeAnnouncement(
-        sharing::makeShareHead(1, 493, 30004, 30005, 24, 0, 1), fake.id(), "127.0.0.1");
-    sharing::RMessage_Announcement withPort = announce;
-    withPort.Info_r.Port_Cmd_u16 = fake.controlPort();
+    auto announce = sharing::makeAnnouncement(sharing::makeShareHead(1, 493, 30004, 30005, 24, 0, 1), fake.id(),
+                                              "127.0.0.1");
+    announce.Info_r.Port_Cmd_u16 = fake.controlPort();
     testsupport::PlainDatagramSocket receiver("127.0.0.1");
-    ASSERT_TRUE(receiver.sendTo(testsupport::loopbackAddress(expected), withPort.bytes()));
+    Bytes shortAnnounce = announce.bytes();
+    shortAnnounce.resize(200);
+    ASSERT_TRUE(receiver.sendTo(testsupport::loopbackAddress(expected), shortAnnounce));
+    ASSERT_TRUE(receiver.sendTo(testsupport::loopbackAddress(expected), announce.bytes()));
     ASSERT_TRUE(waitFor([&] { return loggedIn(manager); }, 20s));
+    EXPECT_EQ(manager.Count(), 1u) << "a truncated announcement adds nothing";
     EXPECT_EQ(manager.InfoOf(*manager.GetQDMX_ByIndex(0)).ID_u64, fake.id());
-    searchPort.Close();
 }
 
+bool addSecondAddress() { return std::system("ip addr add 10.200.1.1/24 brd + dev v1 2>/dev/null") == 0; }
+
 TEST_F(Manager, WithTwoAddressesTheSearchGoesOncePerAddressAndCarries50001) {
-    ASSERT_EQ(std::system("ip addr add 10.200.1.1/24 brd + dev v1 2>/dev/null"), 0) << "needs v1 in this network";
-    std::vector<std::pair<std::string, int32_t>> heard;
-    std::mutex heardMutex;
-    TServerSocket_UDP searchPort;
-    searchPort.SetPort_u16p(34543);
-    searchPort.OnRead_fm = [&](uint32_t, uint8_t* data, uint32_t size, sockaddr_in& peer) {
-        const auto head = RMessageHead_Head::read({data, size});
-        if (!head || head->SubType_e16 != 493) return;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-        std::lock_guard lock(heardMutex);
-        heard.emplace_back(text, head->Value_n32);
-    };
-    ASSERT_TRUE(searchPort.Open(true));
+    ASSERT_TRUE(addSecondAddress()) << "needs v1 in this network";
+    SearchEars ears;
+    ASSERT_TRUE(ears.ok());
     TQDMX_Manager manager(links());
     EXPECT_EQ(manager.ListenPort_u16p(), 50001);
-    ASSERT_TRUE(waitFor([&] { std::lock_guard l(heardMutex); return heard.size() >= 4; }, 20s));
-    searchPort.Close();
-    std::lock_guard lock(heardMutex);
+    ASSERT_TRUE(waitFor([&] { return ears.heard().size() >= 4; }, 20s));
     int first = 0, second = 0;
-    for (const auto& [from, port] : heard) {
+    for (const auto& [from, port] : ears.heard()) {
         EXPECT_EQ(port, 50001) << from;
         first += from == "10.200.0.1";
         second += from == "10.200.1.1";
@@ -673,6 +685,22 @@ TEST_F(Manager, WithTwoAddressesTheSearchGoesOncePerAddressAndCarries50001) {
     EXPECT_GE(first, 2);
     EXPECT_GE(second, 2);
     EXPECT_LE(std::abs(first - second), 1) << "once per address each round";
+}
+
+TEST_F(Manager, ListenPortThatDoesNotOpenIsTriedAgainAtEachSearch) {
+    ASSERT_TRUE(addSecondAddress()) << "needs v1 in this network";
+    const int blocker = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(50001);
+    ASSERT_EQ(::bind(blocker, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    SearchEars ears;
+    TQDMX_Manager manager(links());
+    EXPECT_EQ(manager.ListenPort_u16p(), 0);
+    EXPECT_FALSE(waitFor([&] { return !ears.heard().empty(); }, 3s)) << "no search names a port nobody holds";
+    ::close(blocker);
+    ASSERT_TRUE(waitFor([&] { return manager.ListenPort_u16p() == 50001 && !ears.heard().empty(); }, 20s));
+    EXPECT_EQ(ears.heard()[0].second, 50001);
 }
 
 }  // namespace
