@@ -86,6 +86,9 @@ bool TQDMX_Manager::Start_ShareDesktop(const RCastDesktopInfo& info) {
     open.Context_u64 = sharing::TArithmeticFunction::CreateID();
     const auto request = senderCastMessage(sharing::kSubOpenData, 0, 1, open);
     auto& data = *entry->ClientSocket_DVS_t;
+    // A start while sharing (the receiver asks again after a broken data
+    // connection): no frame may reach the new connection before its 2403.
+    entry->Sharing_b8 = false;
     data.Close();
     data.SetIP_s8p(InfoOf(*entry).IP_ac8);
     data.SetPort_u16p(info.Port_u16);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,51 @@ TEST_F(Share, StartsWithoutAViewerOrALevelAreIgnoredAndLevelFourIsNotAnswered) {
     EXPECT_EQ(accepts[0].Info_r.Context_u64, 4u);
     EXPECT_TRUE(fake->castMessages(2402).empty());
     EXPECT_EQ(fake->dataConnections(), 1u);
+}
+
+TEST_F(Share, StartWhileFramesFlowOpensTheNewDataConnectionWithIts2403First) {
+    ASSERT_TRUE(startAt(2));
+    std::atomic<bool> stop{false};
+    std::thread capture([&] {
+        TAVEncoder sized;
+        sized.setVideo_Width_n32p(480);
+        sized.setVideo_Height_n32p(272);
+        const uint8_t packet[5] = {0, 0, 0, 1, 9};
+        while (!stop) {
+            bool can = false;
+            manager->DoPrevCapture(can);
+            if (can) manager->DoFrameEncoded(sized, packet, 5, kCodecH264, 50, 2);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    for (int again = 0; again < 3; ++again) {
+        const size_t before = fake->dataConnections();
+        ASSERT_TRUE(fake->askForShare(kViewer, 2, 100 + again));
+        ASSERT_TRUE(waitFor([&] { return fake->dataConnections() > before && entry->Sharing_b8; }, 20s));
+    }
+    stop = true;
+    capture.join();
+    const auto openings = fake->dataOpenings();
+    ASSERT_EQ(openings.size(), 4u);
+    for (const auto& opening : openings) {
+        const auto open = sharing::RMessage_CastDesktop::read(opening);
+        ASSERT_TRUE(open) << "a frame came before the 2403";
+        EXPECT_EQ(open->Head_r.SubType_e16, 2403);
+    }
+}
+
+TEST_F(Share, NothingIsCapturedForANewDataConnectionBeforeIts2405) {
+    ASSERT_TRUE(startAt(2));
+    fake->setData(FakeReceiver::Data::Silence);
+    ASSERT_TRUE(fake->askForShare(kViewer, 2, 77));
+    // Connected and waiting for the answer: the old share's flag must not
+    // let frames into the new connection.
+    ASSERT_TRUE(waitFor([&] { return fake->dataOpenings().size() == 2; }, 20s));
+    bool can = true;
+    manager->DoPrevCapture(can);
+    EXPECT_FALSE(can);
+    ASSERT_TRUE(waitFor([&] { return fake->dataConnections() == 4; }, 20s)) << "the three tries of the new start";
+    EXPECT_TRUE(fake->frames().empty());
 }
 
 TEST_F(Share, WithoutA2405TheDataConnectionIsTriedThreeTimes) {
