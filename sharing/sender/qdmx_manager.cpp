@@ -346,7 +346,8 @@ std::vector<uint8_t> TQDMX_Manager::LoginMessage(uint16_t subType, int32_t value
 bool TQDMX_Manager::Login(RQDMXInfo_Ex& entry) {
     auto& socket = *entry.ClientSocket_CMD_t;
     if (entry.Logined_b8 && socket.Active_b8p()) return true;
-    LogOut(entry);
+    // A new login starts with the receiver knowing nothing of a share.
+    DropConnections(entry);
     const RQDMXInfo info = InfoOf(entry);
     socket.SetIP_s8p(info.IP_ac8);
     socket.SetPort_u16p(info.Port_Cmd_u16);
