@@ -69,7 +69,7 @@ struct FakeReceiver::State {
     mutable std::mutex mutex;  // everything below
     int control = -1, data = -1;
     Bytes controlIn, dataIn;
-    bool loggedIn = false, dataOpened = false;
+    bool loggedIn = false, dataOpened = false, holdControl = false;
     Login loginMode = Login::Accept;
     uint64_t loginDelay = 0;
     uint64_t replyAt = 0;  // 0: no reply pending
@@ -109,7 +109,7 @@ void FakeReceiver::State::run() {
         int n = 0;
         {
             std::lock_guard lock(mutex);
-            for (int fd : {controlListen, dataListen, control, data}) fds[n++] = {fd, POLLIN, 0};
+            for (int fd : {controlListen, dataListen, holdControl ? -1 : control, data}) fds[n++] = {fd, POLLIN, 0};
         }
         ::poll(fds, nfds_t(n), 10);
         std::lock_guard lock(mutex);
@@ -293,6 +293,11 @@ std::vector<sharing::RMessage_CastDesktop> FakeReceiver::castMessages(uint16_t s
         if (const auto cast = sharing::RMessage_CastDesktop::read(m); cast && cast->Head_r.SubType_e16 == subType)
             out.push_back(*cast);
     return out;
+}
+
+void FakeReceiver::holdControl(bool hold) {
+    std::lock_guard lock(state_->mutex);
+    state_->holdControl = hold;
 }
 
 void FakeReceiver::dropControl() {

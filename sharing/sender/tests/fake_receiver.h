@@ -62,6 +62,9 @@ public:
     bool askForShare(uint64_t viewer, int8_t level, uint64_t context = 0x5151);
     // The share-control messages of that SubType seen so far.
     std::vector<sharing::RMessage_CastDesktop> castMessages(uint16_t subType) const;
+    // Stops (true) or resumes reading the control connection, as a receiver
+    // too busy to read: the sender's sends then fill the connection.
+    void holdControl(bool hold);
     // Drops the control connection as a receiver that ended does.
     void dropControl();
     // Stops (false) or resumes taking connections.

@@ -462,16 +462,21 @@ TEST_F(Share, StopWithAnAnswerWantedIsAnsweredWithTheSameBodyAndEnds) {
 
 TEST_F(Share, StopEndsTheShareEvenWhenItsAnswerCannotGo) {
     ASSERT_TRUE(startAt(2));
-    fake->listen(false);
-    fake->dropControl();
+    // A receiver that reads nothing more: the control connection fills up.
+    fake->holdControl(true);
+    auto& control = *entry->ClientSocket_CMD_t;
+    control.SetSendBufSize(4096);
+    const std::vector<uint8_t> filler(65536, 0);
+    ASSERT_TRUE(waitFor([&] { return control.SendBuf(filler.data(), int32_t(filler.size())) == 0; }, 20s));
     sharing::RCastDesktopInfo body;
     body.YKFC_ID_u64 = fake->id();
-    if (entry->Logined_b8) {
-        EXPECT_TRUE(manager->Stop_ShareDesktop(body, true, true));
-    }
-    ASSERT_TRUE(waitFor([&] { return !entry->Sharing_b8; }, 20s));
+    EXPECT_FALSE(manager->Stop_ShareDesktop(body, false, true)) << "unforced, an unsent answer keeps the share";
+    EXPECT_TRUE(entry->Sharing_b8);
+    EXPECT_TRUE(manager->Stop_ShareDesktop(body, true, true)) << "forced, as the receiver's stop is";
+    EXPECT_FALSE(entry->Sharing_b8);
     EXPECT_EQ(manager->CurrentQDMX_prp(), nullptr);
     EXPECT_FALSE(entry->ClientSocket_DVS_t->Active_b8p());
+    EXPECT_TRUE(entry->Logined_b8) << "the login outlives the share";
 }
 
 TEST_F(Share, StopWithoutAnswerCutsOffAndAnAnswerToOursClearsSharing) {
