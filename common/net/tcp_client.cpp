@@ -1,6 +1,7 @@
 #include "common/net/tcp_client.h"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ bool TClientSocket_TCP::connect(int32_t timeoutMs, int waitDivisor) {
         }
     }
     if (!connected) return false;
+    if (NoDelay_b8m) common::net::setIntOption(fd.get(), IPPROTO_TCP, TCP_NODELAY, 1);
     AddrIn_rm = *address;
     IP_s8m = common::net::addressText(*address);
     Handle_u32m = fd.release();
@@ -346,6 +348,12 @@ bool TClientSocket_TCP::SetRecvBufSize(int32_t Size_n32i) {
     }
     RecvBufSize_n32m = kDefaultRecvBufSize;
     return false;
+}
+
+bool TClientSocket_TCP::SetNoDelay_b8p(bool NoDelay_b8i) {
+    std::lock_guard lock(CS_tm);
+    NoDelay_b8m = NoDelay_b8i;
+    return Handle_u32m < 0 || common::net::setIntOption(Handle_u32m, IPPROTO_TCP, TCP_NODELAY, NoDelay_b8i ? 1 : 0);
 }
 
 bool TClientSocket_TCP::SetSendBufSize(int32_t Size_n32i) {

@@ -58,6 +58,11 @@ public:
     bool Receive_AppointSizeData_NOCS(uint8_t* Data_pu8o, int32_t& Size_n32io, uint32_t Timeout_u32i);
     bool Send_Receive_AppointSizeData(const void* SendData_i, int32_t SendSize_n32i, void* ReceiveData_o,
                                       int32_t& ReceiveSize_n32io, uint32_t Timeout_u32i);
+    // Sends leave at once instead of waiting for the peer's acknowledgement of
+    // what went before (Nagle's rule off); kept for every later connection and
+    // applied at once while open. False when an open socket refused it.
+    bool SetNoDelay_b8p(bool NoDelay_b8i);
+    bool NoDelay_b8p() const { return NoDelay_b8m.load(); }
     bool SetRecvBufSize(int32_t Size_n32i);
     bool SetSendBufSize(int32_t Size_n32i);
     int32_t GetRecvBufSize();
@@ -125,6 +130,7 @@ private:
     std::atomic<bool> Freed_b8m{false};
     std::atomic<bool> Closed_b8m{false};
     std::atomic<bool> Reading_b8m{false};
+    std::atomic<bool> NoDelay_b8m{false};
     std::atomic<uint64_t> generation_{0};  // counts connections, so a late thread of an old one stops
     std::string Host_s8m, IP_s8m;
 };

@@ -1,5 +1,8 @@
 #include "common/net/tcp_client.h"
 
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -263,3 +266,29 @@ TEST(TcpClientFree, DestroysLaterAndOnlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+int noDelayOf(const TClientSocket_TCP& s) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    if (::getsockopt(s.Handle_u32p(), IPPROTO_TCP, TCP_NODELAY, &value, &length) != 0) return -1;
+    return value != 0 ? 1 : 0;
+}
+}  // namespace
+
+TEST(TcpClientOptions, NoDelayHoldsForEveryLaterConnectionAndAtOnceWhileOpen) {
+    PlainListener listener;
+    auto s = clientTo(listener.port());
+    ASSERT_TRUE(s->Open(false, 2000));
+    auto first = listener.accept();
+    EXPECT_EQ(noDelayOf(*s), 0) << "off unless asked";
+    EXPECT_TRUE(s->SetNoDelay_b8p(true));
+    EXPECT_EQ(noDelayOf(*s), 1) << "applied to the open connection";
+    s->Close();
+    s->SetIP_s8p("127.0.0.1");
+    ASSERT_TRUE(s->Open(false, 2000));
+    auto second = listener.accept();
+    EXPECT_EQ(noDelayOf(*s), 1) << "kept for the next connection";
+    EXPECT_TRUE(s->SetNoDelay_b8p(false));
+    EXPECT_EQ(noDelayOf(*s), 0);
+}
