@@ -152,23 +152,25 @@ TEST(SenderOnTheWall, ChildRemoteInput) {
     // Keys go where the pointer is (no window manager moves the focus).
     ASSERT_TRUE(fromReceiver.sendTo(to, key(0, 0x0141)));  // the low byte: A
     ASSERT_TRUE(fromReceiver.sendTo(to, key(2, 0x0141)));
+    // Characters are typed on borrowed keys: each arrives as its text, also
+    // one the layout lacks and one typed again right after another.
     ASSERT_TRUE(fromReceiver.sendTo(to, key(1, u'z')));
-    ASSERT_TRUE(waitDelivering([&] { return window.events.size() >= 4; }, 10s))
+    ASSERT_TRUE(fromReceiver.sendTo(to, key(1, u'\u4E2D')));
+    ASSERT_TRUE(fromReceiver.sendTo(to, key(1, u'z')));
+    ASSERT_TRUE(waitDelivering([&] { return window.events.size() >= 6; }, 10s))
         << window.events.size() << " events; the last: " << window.events.back();
     EXPECT_EQ(window.events[2], "text a");
-    // The character is typed on a borrowed key whose mapping the platform
-    // takes back before the toolkit translates the press: the press reaches
-    // the window, its text only when the toolkit was quicker.
-    EXPECT_TRUE(window.events[3] == "text z" || window.events[3].rfind("key ", 0) == 0) << window.events[3];
-    std::printf("the typed character arrived as: %s\n", window.events[3].c_str());
+    EXPECT_EQ(window.events[3], "text z");
+    EXPECT_EQ(window.events[4], "text \u4E2D");
+    EXPECT_EQ(window.events[5], "text z");
 
     // A key record whose id text runs past the message does nothing.
     Bytes pastTheEnd = key(0, 0x42);
     put(pastTheEnd, 56, uint16_t(300));
     ASSERT_TRUE(fromReceiver.sendTo(to, pastTheEnd));
     ASSERT_TRUE(waitDelivering([&] { return manager.RemoteInputStats().malformed == 2; }, 10s));
-    EXPECT_EQ(manager.RemoteInputStats().executed, 6u);
-    EXPECT_EQ(window.events.size(), 4u);
+    EXPECT_EQ(manager.RemoteInputStats().executed, 8u);
+    EXPECT_EQ(window.events.size(), 6u);
 }
 
 TEST(SenderOnTheWall, RemoteInputReachesAWindowOnlyFromTheReceiver) {
