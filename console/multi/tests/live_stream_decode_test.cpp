@@ -119,7 +119,7 @@ TEST_P(LiveStreamDecodeRows, AStreamStartingWithADeltaFrameDrawsFromTheKeyFrameO
     ASSERT_TRUE(openWith(client, listener, peer));
     // A delta frame first: no decoder opens for it, so it draws nothing.
     ASSERT_TRUE(peer.sendAll(frames[1].wire));
-    if (!GetParam().row.AckKeyOnly_b8) ASSERT_TRUE(peer.readExactly(24, 10s));
+    if (!GetParam().row.AckKeyOnly_b8) { ASSERT_TRUE(peer.readExactly(24, 10s)); }
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(got.count(), 0u);
     // One at a time, so that no row's queue bound drops any.

@@ -348,8 +348,11 @@ TEST(WindowSpliterForm, ShownInsideTheMainForm) {
             rig.show(mode, row.at);
             const QRect f = rig.form->frameGeometry();
             EXPECT_TRUE(rig.main.contains(f)) << f.x() << "," << f.y() << " " << f.width() << "x" << f.height();
-            if (row.at.x() + f.width() > rig.main.right()) EXPECT_EQ(f.right(), rig.main.right());
-            else if (row.at.x() >= 0) EXPECT_EQ(f.left(), row.at.x());
+            if (row.at.x() + f.width() > rig.main.right()) {
+                EXPECT_EQ(f.right(), rig.main.right());
+            } else if (row.at.x() >= 0) {
+                EXPECT_EQ(f.left(), row.at.x());
+            }
         }
     }
 }
