@@ -38,6 +38,10 @@ public:
     // sharer, a damaged file or a failed write.
     bool Modify(const std::u16string& id, const std::u16string& alias, const std::u16string& alarmContent,
                 uint8_t ctrlOS, uint32_t stopEditTime);
+    // A sharer seen for the first time, written at once so the settings an
+    // operator gives it have a record to stay in; false (nothing changed) for
+    // an empty or known id, a damaged file or a failed write.
+    bool Add(const RDesktopSharer_Info& sharer);
     const std::filesystem::path& FileName() const { return path_; }
 
 private:
