@@ -7,6 +7,7 @@
 #include "common/config/host_names.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/tiles/inputer_list_view.h"
+#include "host/viewers/face/window_viewer_face.h"
 #include "platform/log.h"
 #include "platform/presence.h"
 #include "platform/process.h"
@@ -14,6 +15,8 @@
 #include "sharing/protocol/share_protocol.h"
 
 namespace {
+
+platform::Log gLog("sharer-manager");
 
 constexpr uint16_t kSubViewerMouse = 555;
 constexpr uint16_t kSubViewerKey = 556;
@@ -73,6 +76,15 @@ TDesktopSharer_Manager::TDesktopSharer_Manager(Settings settings, std::unique_pt
 
 TDesktopSharer_Manager::~TDesktopSharer_Manager() = default;
 
+std::function<std::optional<std::pair<uint64_t, uint64_t>>()> TDesktopSharer_Manager::ActiveViewerOf(
+    viewers::TWindowViewerFace& face) {
+    return [&face]() -> std::optional<std::pair<uint64_t, uint64_t>> {
+        viewers::TWindowViewer* v = face.ActivingViewer_tp();
+        if (!v) return std::nullopt;
+        return std::make_pair(v->ID_u64p(), static_cast<uint64_t>(v->winId()));
+    };
+}
+
 void TDesktopSharer_Manager::nameInputs() {
     std::vector<const RDesktopSharer_Info*> stored;
     for (const RDesktopSharer_Info& s : store_.List()) stored.push_back(&s);
@@ -90,6 +102,15 @@ void TDesktopSharer_Manager::StartReceiver() {
 
 void TDesktopSharer_Manager::startNow() {
     peer_ = {};
+    std::error_code ec;
+    if (!std::filesystem::exists(settings_.launcher->programPath(kShareReceiverProgram), ec)) {
+        // Installed later, it is started then: looked for again at each look.
+        gLog.warnEvery(std::chrono::minutes(10), "%s is not installed: no shared desktops",
+                       settings_.launcher->programPath(kShareReceiverProgram).c_str());
+        receiver_ = {};
+        nextStart_ = std::chrono::steady_clock::now() + settings_.restartPause;
+        return;
+    }
     const std::string line = settings_.receiverCaption + ";" + std::to_string(settings_.hostId) + ";";
     receiver_ = settings_.launcher->start(kShareReceiverProgram, line);
     startedAt_ = std::chrono::steady_clock::now();

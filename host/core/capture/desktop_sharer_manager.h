@@ -32,6 +32,9 @@
 namespace panel {
 class TInputerListView;
 }
+namespace viewers {
+class TWindowViewerFace;
+}
 
 class TDesktopSharer_Manager : public QObject {
 public:
@@ -51,6 +54,8 @@ public:
         std::chrono::milliseconds restartPause{std::chrono::seconds(1)};  // after an end, before the next start
     };
     TDesktopSharer_Manager(Settings settings, std::unique_ptr<TDS_VideoInputManager> inputs);
+    // What a receiver's query is answered with: the face's active viewer and its window.
+    static std::function<std::optional<std::pair<uint64_t, uint64_t>>()> ActiveViewerOf(viewers::TWindowViewerFace& face);
     ~TDesktopSharer_Manager() override;
     TDesktopSharer_Manager(const TDesktopSharer_Manager&) = delete;
     TDesktopSharer_Manager& operator=(const TDesktopSharer_Manager&) = delete;

@@ -29,11 +29,7 @@ void WallHost::createDesktopSharers() {
     s.sendTo = [this](const sockaddr_in& to, std::span<const uint8_t> m) {
         return commandPort_ ? commandPort_->SendDataTo(to, m.data(), static_cast<int32_t>(m.size())) : -1;
     };
-    s.activeViewer = [this]() -> std::optional<std::pair<uint64_t, uint64_t>> {
-        viewers::TWindowViewer* v = viewerEngine_ ? viewerEngine_->face().ActivingViewer_tp() : nullptr;
-        if (!v) return std::nullopt;
-        return std::make_pair(v->ID_u64p(), static_cast<uint64_t>(v->winId()));
-    };
+    s.activeViewer = TDesktopSharer_Manager::ActiveViewerOf(viewerEngine_->face());
     s.listChanged = [this] { fillInputList(); };
     sharers_ = std::make_unique<TDesktopSharer_Manager>(std::move(s), CreateVideoInputManager(*renderer_, *config_));
 
