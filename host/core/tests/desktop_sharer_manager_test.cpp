@@ -21,6 +21,7 @@
 #include "common/config/host_names.h"
 #include "host/contents/desktop_sharer_content.h"
 #include "host/panel/kit/label.h"
+#include "host/core/port/viewer_command_dispatch.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/viewer/window_viewer.h"
@@ -374,6 +375,74 @@ TEST_F(SharerManager, AShareStartsOnlyForAKnownSharerWithTheReceiversCaption) {
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->Head_r.SubType_e16, 804);
     EXPECT_EQ(stop->SharerID_u64, 77u);
+}
+
+// The sender's wish as it comes through the receiver (811, its id as a u64)
+// or from a local peer (802 with a value and the id as text).
+Bytes connectWish(uint16_t subType, uint8_t kind, uint64_t sharer, const std::u16string& text = {}) {
+    common::ByteWriter body;
+    if (kind == 0) {
+        body.u64(sharer);
+    } else {
+        body.u32(9);
+        body.u32(0);
+        writeCountedString(body, text);
+    }
+    auto head = makeHead(kMainCommand, subType, kComponentSharingSender, kComponentHost,
+                         static_cast<uint32_t>(kMessageHeadSize + body.data().size()));
+    head.Head_r.Kind_u8 = kind;
+    auto m = head.bytes();
+    m.insert(m.end(), body.data().begin(), body.data().end());
+    return m;
+}
+
+uint16_t subTypeOf(const Bytes& m) { return static_cast<uint16_t>(m[10] | m[11] << 8); }
+
+TEST_F(SharerManager, TheSendersWishTogglesItsDesktopOnTheActiveViewer) {
+    receiverCaption = platform::WindowPresence::claim(caption, &presenceTarget);
+    ASSERT_TRUE(receiverCaption);
+    heartbeat();
+    ASSERT_TRUE(manager->OnSharerList(fromReceiver(sharerList({{77, false, 0, u"PC-7"}, {78, false, 0, u"PC-8"}}))));
+    ViewerCommandDispatch dispatch(*rig.engine, rig.geometry.get(), {});
+    viewers::TWindowViewer& v = *rig.viewers()[0];
+    rig.face().ActiveViewer(&v, false, -1);
+
+    // An idle active viewer starts at once.
+    ASSERT_TRUE(dispatch.dispatch(connectWish(811, 0, 77)));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subTypeOf(sent[0].second), 801);
+    EXPECT_EQ(v.PlayContext_prp().Host_pc16, u"77");
+    // The viewer that shows it stops, wherever the active one is.
+    rig.face().ActiveViewer(rig.viewers()[1], false, -1);
+    ASSERT_TRUE(dispatch.dispatch(connectWish(811, 0, 77)));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(subTypeOf(sent[1].second), 804);
+    EXPECT_FALSE(v.Playing_b8p());
+    EXPECT_FALSE(rig.viewers()[1]->Playing_b8p()) << "nothing else starts";
+
+    // A busy active viewer stops first, and shows the wish a pause later.
+    rig.face().ActiveViewer(&v, false, -1);
+    ASSERT_TRUE(isStarted(v.StartPlayScreencaster(u"78", 0, false)));
+    sent.clear();
+    ASSERT_TRUE(dispatch.dispatch(connectWish(802, 1, 0, u"77")));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sharing::RHostShareCommand::read(sent[0].second)->SharerID_u64, 78u) << "the old share stopped";
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return sent.size() == 2; }, 20s));
+    const auto start = sharing::RHostShareCommand::read(sent[1].second);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->Head_r.SubType_e16, 801);
+    EXPECT_EQ(start->SharerID_u64, 77u);
+    EXPECT_EQ(start->ViewerID_u64, v.ID_u64p());
+
+    // No id, or a cut one: nothing.
+    sent.clear();
+    EXPECT_TRUE(dispatch.dispatch(connectWish(802, 1, 0, u"")));
+    auto cut = connectWish(802, 1, 0, u"77");
+    cut.resize(cut.size() - 2);
+    cut[4] = static_cast<uint8_t>(cut.size());
+    dispatch.dispatch(cut);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(v.PlayContext_prp().Host_pc16, u"77");
 }
 
 }  // namespace
