@@ -35,6 +35,10 @@ std::optional<std::string> firstAdapterIPv4();
 // that holds the local address the routing table picks for it. nullopt for a
 // loopback route, an adapter without a MAC, or text that is no address.
 std::optional<MacAddress> macOfRouteTo(const std::string& ipv4);
+// The local IPv4 text the routing table picks to reach an IPv4 address (the
+// address a peer there sees us by); nullopt for text that is no address or no
+// route. A loopback peer gives the loopback address.
+std::optional<std::string> localAddressOfRouteTo(const std::string& ipv4);
 
 // The local id holds the address bytes low byte first (byte k of the id is byte
 // k of the address, the two top bytes 0), as the sharing programs make theirs,

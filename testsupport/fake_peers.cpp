@@ -39,6 +39,7 @@ struct FakePeer::State {
     mutable std::mutex guard;  // guards script and received
     Script script;
     std::vector<Bytes> received;
+    std::vector<uint16_t> fromPorts;
 
     std::atomic<bool> stop{false};
     std::thread reader;
@@ -67,6 +68,7 @@ void FakePeer::State::read() {
         {
             std::lock_guard lock(guard);
             received.push_back(datagram);
+            fromPorts.push_back(ntohs(from.sin_port));
             answer = script;
         }
         if (!answer) continue;
@@ -111,6 +113,11 @@ void FakePeer::answerWith(Script script) {
 std::vector<FakePeer::Bytes> FakePeer::received() const {
     std::lock_guard lock(state_->guard);
     return state_->received;
+}
+
+std::vector<uint16_t> FakePeer::receivedFromPorts() const {
+    std::lock_guard lock(state_->guard);
+    return state_->fromPorts;
 }
 
 bool FakePeer::waitForDatagrams(size_t count, std::chrono::milliseconds timeout) const {

@@ -46,6 +46,8 @@ public:
     bool sendTo(uint16_t port, const Bytes& datagram) const;
 
     std::vector<Bytes> received() const;
+    // The sender's port of each datagram received, in the same order.
+    std::vector<uint16_t> receivedFromPorts() const;
     // Waits until count datagrams have come in all.
     bool waitForDatagrams(size_t count, std::chrono::milliseconds timeout) const;
 

@@ -149,6 +149,16 @@ std::optional<MacAddress> macOfRouteTo(const std::string& ipv4) {
     return mac;
 }
 
+std::optional<std::string> localAddressOfRouteTo(const std::string& ipv4) {
+    in_addr peer{};
+    if (::inet_pton(AF_INET, ipv4.c_str(), &peer) != 1) return std::nullopt;
+    const auto source = sourceAddressFor(peer);
+    if (!source) return std::nullopt;
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &*source, text, sizeof text)) return std::nullopt;
+    return std::string(text);
+}
+
 std::string macText(const MacAddress& mac) {
     char text[18];
     std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", mac[0], mac[1], mac[2],

@@ -1,1 +1,3 @@
-int main() { return 1; }
+#include "sharing/receiver/castreceiver_program.h"
+
+int main(int argc, char** argv) { return receiver::runCastreceiver(argc, argv); }
