@@ -266,6 +266,7 @@ protected:
         HostProcessTest::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(std::filesystem::exists(tree_.path() / kShareReceiverProgram)) << "the staged tree has no receiver";
+        server_.emplace();
         wall_.emplace(1, 1, kWallWidth, kWallHeight);
         if (!wall_->started()) GTEST_SKIP() << wall_->failure();
         ::setenv("DISPLAY", wall_->display().c_str(), 1);
@@ -274,14 +275,14 @@ protected:
         ::unsetenv("DISPLAY");
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 20s));
-        ASSERT_TRUE(server_.login());
+        ASSERT_TRUE(server_->login());
         ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kShareReceiverWindowCaption); }, 20s))
             << "the host starts its share receiver";
     }
     // Waits for an input list that holds the sharer (or not).
     bool listed(bool present, std::chrono::milliseconds within = 20s) {
         return testsupport::waitFor([&] {
-            const auto ids = server_.inputList(500ms);
+            const auto ids = server_->inputList(500ms);
             return ids && (std::find(ids->begin(), ids->end(), u"77") != ids->end()) == present;
         }, within);
     }
@@ -304,7 +305,7 @@ protected:
         }, 20s);
     }
     std::optional<viewers::RWindowViwerInfo> viewer(uint64_t id) {
-        for (const auto& e : server_.viewers())
+        for (const auto& e : server_->viewers())
             if (e.info.ID_u64 == id) return e.info;
         return std::nullopt;
     }
@@ -316,7 +317,7 @@ protected:
     }
 
     std::optional<testsupport::TestWall> wall_;
-    ControlServer server_;
+    std::optional<ControlServer> server_;  // opened inside the test's own network
 };
 
 TEST_F(ShareReceiverProcess, TheSharerIsListedPlaysIntoTheViewerAndFollowsItsOwnWish) {
@@ -328,13 +329,13 @@ TEST_F(ShareReceiverProcess, TheSharerIsListedPlaysIntoTheViewerAndFollowsItsOwn
     ASSERT_TRUE(testsupport::waitFor([&] { return store.Load() && store.Find(u"77"); }, 10s));
     EXPECT_EQ(store.Find(u"77")->Name_pc16, u"PC-7");
 
-    const auto all = server_.viewers();
+    const auto all = server_->viewers();
     ASSERT_FALSE(all.empty());
     const uint64_t id = all[0].info.ID_u64;
     common::ByteWriter play;
     play.u64(id);
     writeCountedString(play, u"77");
-    server_.command(519, 4, play.take());
+    server_->command(519, 4, play.take());
     ASSERT_TRUE(testsupport::waitFor([&] { return sender.streaming(); }, 20s)) << "the receiver asks for the stream";
     ASSERT_TRUE(plays(id, true));
     EXPECT_TRUE(showsBlocks(*viewer(id))) << "the sender's picture in the viewer's window";
@@ -347,7 +348,7 @@ TEST_F(ShareReceiverProcess, TheSharerIsListedPlaysIntoTheViewerAndFollowsItsOwn
     // Now the wish shows it in the active viewer, and a second one ends it.
     common::ByteWriter activate;
     activate.u64(id);
-    server_.command(501, 0, activate.take());
+    server_->command(501, 0, activate.take());
     const int asked = sender.shareRequests();
     sender.connectWish();
     ASSERT_TRUE(plays(id, true));
@@ -369,8 +370,8 @@ TEST_F(ShareReceiverProcess, AKilledReceiverIsStartedAgainAndABadListChangesNoth
     testsupport::PlainDatagramSocket fake;
     ASSERT_TRUE(fake.sendTo(testsupport::loopbackAddress(36963), bad));
     // Each login takes the lists afresh: the sharer is still there, nothing else.
-    ASSERT_TRUE(server_.login());
-    const auto ids = server_.inputList(10s);
+    ASSERT_TRUE(server_->login());
+    const auto ids = server_->inputList(10s);
     ASSERT_TRUE(ids);
     EXPECT_EQ(*ids, std::vector<std::u16string>{u"77"});
 
