@@ -357,6 +357,34 @@ TEST_F(ShareReceiverProcess, TheSharerIsListedPlaysIntoTheViewerAndFollowsItsOwn
     sender.connectWish();
     EXPECT_TRUE(plays(id, false));
     EXPECT_TRUE(testsupport::waitFor([&] { return !sender.streaming(); }, 20s));
+
+    // Played again: the receiver's query names the active viewer and its
+    // window, and an end of the share for that window stops the viewer.
+    common::ByteWriter again;
+    again.u64(id);
+    writeCountedString(again, u"77");
+    server_->command(519, 4, again.take());
+    ASSERT_TRUE(plays(id, true));
+    testsupport::PlainDatagramSocket receiverSide;
+    std::optional<sharing::RMessage_ViewerAnswer> answer;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        receiverSide.sendTo(testsupport::loopbackAddress(36963), sharing::makeViewerQuery());
+        const auto got = receiverSide.receive(500ms);
+        if (got) answer = sharing::RMessage_ViewerAnswer::read(*got);
+        return answer.has_value();
+    }, 10s));
+    EXPECT_EQ(answer->ViewerID_u64, id);
+    ASSERT_NE(answer->ViewerWindow_u64, 0u);
+    common::ByteWriter ended;
+    makeHead(kMainCommand, 804, kComponentSharingSender, kComponentHost, 0).writeTo(ended);
+    ended.u64(0);
+    ended.u32(static_cast<uint32_t>(answer->ViewerWindow_u64));
+    ended.u32(0);
+    writeCountedString(ended, u"77");
+    Bytes endedBytes = ended.take();
+    endedBytes[4] = static_cast<uint8_t>(endedBytes.size());
+    ASSERT_TRUE(receiverSide.sendTo(testsupport::loopbackAddress(36963), endedBytes));
+    EXPECT_TRUE(plays(id, false)) << "the end of the share stops the viewer";
 }
 
 TEST_F(ShareReceiverProcess, AKilledReceiverIsStartedAgainAndABadListChangesNothing) {
