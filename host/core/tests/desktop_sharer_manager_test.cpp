@@ -21,11 +21,14 @@
 #include "common/config/host_names.h"
 #include "host/contents/desktop_sharer_content.h"
 #include "host/panel/kit/label.h"
+#include "host/core/capture/capture_backend.h"
+#include "host/core/capture/direct3d.h"
 #include "host/core/port/viewer_command_dispatch.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "host/viewers/tests/viewer_rig.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/presence.h"
+#include "platform/video_devices.h"
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
 
@@ -48,8 +51,29 @@ Bytes sharerList(std::vector<sharing::RSharerListEntry> entries) {
     return sharing::makeSharerList(std::move(entries)).bytes();
 }
 
+// One capture device of the wall PC, never delivering a frame.
+class OneGrabber : public ICaptureBackend {
+public:
+    struct Stream : ICaptureStream {
+        bool Run() override { return true; }
+        void Stop() override {}
+    };
+    explicit OneGrabber(std::vector<std::string>* opened) : opened_(opened) {}
+    std::vector<TCaptureDevice> ListDevices() override {
+        return {{"Grabber", "/dev/video0", {{platform::fourcc('Y', 'U', 'Y', 'V'), "YUY2", 640, 480, 333333}}}};
+    }
+    std::unique_ptr<ICaptureStream> Open(const TCaptureDevice& d, const TCaptureFormat&, FOnCaptureFrame) override {
+        opened_->push_back(d.Url);
+        return std::make_unique<Stream>();
+    }
+
+private:
+    std::vector<std::string>* opened_;
+};
+
 struct SharerManager : ::testing::Test {
     viewers::testing::WallRig rig{viewers::testing::gridLayout(2, 1), {}};
+    TDirect3D renderer;  // the capture inputs' previews draw through it
     testsupport::ScratchDir hostDir;
     std::unique_ptr<contents::TPlayerLauncher> launcher;
     std::unique_ptr<TDesktopSharer_Manager> manager;
@@ -60,7 +84,8 @@ struct SharerManager : ::testing::Test {
     std::optional<platform::WindowPresence> receiverCaption;
 
     void SetUp() override { make({}); }
-    void make(std::function<void(TDesktopSharer_Manager::Settings&)> adjust) {
+    void make(std::function<void(TDesktopSharer_Manager::Settings&)> adjust,
+              std::unique_ptr<TDS_VideoInputManager> inputs = nullptr) {
         if (manager) endManager();
         // The receiver: any program that runs; the test speaks for it.
         const auto program = hostDir.path() / kShareReceiverProgram;
@@ -80,7 +105,7 @@ struct SharerManager : ::testing::Test {
         s.activeViewer = TDesktopSharer_Manager::ActiveViewerOf(rig.face());
         s.listChanged = [this] { ++listChanges; };
         if (adjust) adjust(s);
-        manager = std::make_unique<TDesktopSharer_Manager>(std::move(s), nullptr);
+        manager = std::make_unique<TDesktopSharer_Manager>(std::move(s), std::move(inputs));
         contents::registerDesktopSharerContent(rig.face().contentMakers(), manager->ContentLinks());
         manager->StartReceiver();
     }
@@ -443,6 +468,34 @@ TEST_F(SharerManager, TheSendersWishTogglesItsDesktopOnTheActiveViewer) {
     dispatch.dispatch(cut);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(v.PlayContext_prp().Host_pc16, u"77");
+}
+
+TEST_F(SharerManager, ACaptureInputIsListedAfterTheSharersAndPlaysThroughItsPreview) {
+    std::vector<std::string> opened;
+    make({}, std::make_unique<TDS_VideoInputManager>(renderer, std::make_unique<OneGrabber>(&opened)));
+    listSharer77();
+    ASSERT_EQ(manager->Inputs()->List_DesktopInfo_tp().size(), 1u);
+    const std::u16string input = manager->Inputs()->List_DesktopInfo_tp()[0].ID_pc16;
+    const RDesktopSharer_Info* info = manager->Get_DesktopInfo(input);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Head_r.Developer_u8, kLocalCaptureInputDeveloper);
+    EXPECT_TRUE(manager->Store().Find(input)) << "stored at first sight, so its alias sticks";
+
+    panel::TInputerListView list;
+    manager->UpdateDesktopListView(list);
+    ASSERT_EQ(list.ItemCount_n32p(), 2);
+    EXPECT_EQ(list.Get_InputerViewItem(0)->Source_r->ID_s16, u"77");
+    EXPECT_EQ(list.Get_InputerViewItem(1)->Source_r->ID_s16, input);
+    EXPECT_EQ(list.Get_InputerViewItem(1)->Developer_u8p(), kLocalCaptureInputDeveloper);
+
+    // No receiver is asked: the preview draws into the viewer.
+    viewers::TWindowViewer& v = *rig.viewers()[0];
+    ASSERT_EQ(v.StartPlayScreencaster(input, 0, false), viewers::PlayResult::Started);
+    EXPECT_EQ(opened, std::vector<std::string>{"/dev/video0"});
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(v.StartClientEdit()) << "nobody to steer at a capture input";
+    v.StopPlay(false);
+    EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace
