@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -417,6 +418,72 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
     EXPECT_EQ(stop->Info_r.Viewer_ID_u64, kViewerId);
     EXPECT_TRUE(waitForList(0, [](const auto& l) { return l.Entries.size() == 1 && !l.Entries[0].Sharing_b8; }, 20s))
         << "no longer sharing";
+}
+
+TEST_F(CastreceiverOnWall, ASendersWishIsAcceptedOnlyIntoAViewerWithAWindow) {
+    ASSERT_NE(showWindow(800, 600), 0u);
+    std::atomic<uint64_t> answerWindow{window_};
+    host_->answerWith([&](const Bytes& d) -> std::vector<Bytes> {
+        const auto head = RMessageHead_Head::read(d);
+        if (!head || head->SubType_e16 != kSubViewerQuery || d.size() != kViewerQuerySize) return {};
+        const uint64_t w = answerWindow;
+        return {makeViewerAnswer(*head, w ? kViewerId : 0, w).bytes()};
+    });
+    ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
+    FakeSender sender(kSharerId, 320, 240);
+    ASSERT_TRUE(sender.login());
+    RCastDesktopInfo wish;
+    wish.YKFC_ID_u64 = kHostId;
+    wish.Sharer_ID_u64 = kSharerId;
+    wish.Context_u64 = 0x77;
+    const auto send = [&](const RCastDesktopInfo& info) {
+        const size_t from = sender.receivedCount();
+        EXPECT_TRUE(sender.sendControl(
+            makeCastDesktop(kSubShareRequest, kComponentSharingSender, kComponentShareReceiver, info, 0, 1).bytes()));
+        std::optional<RMessage_CastDesktop> answer;
+        testsupport::waitFor(
+            [&] {
+                answer = sender.waitFor(kSubShareAccept, from, 0ms);
+                if (!answer) answer = sender.waitFor(kSubShareRefuse, from, 0ms);
+                return answer.has_value();
+            },
+            15s);
+        return answer;
+    };
+
+    const auto accepted = send(wish);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->Head_r.SubType_e16, kSubShareAccept);
+    EXPECT_EQ(accepted->Info_r.Viewer_ID_u64, kViewerId);
+    EXPECT_EQ(accepted->Info_r.Port_u16, kPortData);
+    EXPECT_EQ(accepted->Info_r.StreamIndex_n8, 1);
+    EXPECT_EQ(accepted->Info_r.Context_u64, 0x77u) << "the sender's context comes back";
+    EXPECT_EQ(accepted->Head_r.Head_r.Kind_u8, 1);
+
+    auto otherReceiver = wish;
+    otherReceiver.YKFC_ID_u64 = kHostId + 1;
+    const auto wrongId = send(otherReceiver);
+    ASSERT_TRUE(wrongId);
+    EXPECT_EQ(wrongId->Head_r.SubType_e16, kSubShareRefuse);
+
+    answerWindow = 0;  // the host has no active viewer
+    const auto noViewer = send(wish);
+    ASSERT_TRUE(noViewer);
+    EXPECT_EQ(noViewer->Head_r.SubType_e16, kSubShareRefuse);
+}
+
+TEST_F(CastreceiverOnWall, AStopRightBehindItsStartEndsTheShare) {
+    ASSERT_NE(showWindow(640, 480), 0u);
+    ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
+    FakeSender sender(kSharerId, 320, 240);
+    sender.answerAfter(1s);
+    ASSERT_TRUE(sender.login());
+    ASSERT_TRUE(hostCommand(start801()));
+    ASSERT_TRUE(hostCommand(makeHostShareCommand(kSubHostStop, kViewerId, window_, kSharerId).bytes()));
+    // The stop waits for its start: the share that the start made ends.
+    const auto stop = sender.waitFor(kSubShareStop, 0, 20s);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->Head_r.ACK_b8, 1);
 }
 
 TEST_F(CastreceiverOnWall, ASilentSenderEndsItsShareAndTheHostHears) {

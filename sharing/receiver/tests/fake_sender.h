@@ -131,6 +131,8 @@ public:
     }
     void stopHeartbeats() { beating_ = false; }
     void refuseRequests() { refuse_ = true; }
+    // A real sender opens its encoder before it answers: this long.
+    void answerAfter(std::chrono::milliseconds delay) { answerDelay_ = delay; }
 
     // The first share-control message of that sub type from now on (counted from `from`).
     std::optional<sharing::RMessage_CastDesktop> waitFor(uint16_t subType, size_t from,
@@ -189,6 +191,7 @@ private:
 
     void onShareControl(const sharing::RMessage_CastDesktop& m) {
         if (m.Head_r.SubType_e16 == sharing::kSubShareRequest) {
+            std::this_thread::sleep_for(answerDelay_);
             auto answer = sharing::makeCastAnswer(m, refuse_ ? sharing::kSubShareRefuse : sharing::kSubShareAccept);
             answer.Info_r.FrameRate_u8 = 30;
             answer.Info_r.PicWidth_u16 = uint16_t(width_);
@@ -254,6 +257,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> beating_{true};
     std::atomic<bool> refuse_{false};
+    std::chrono::milliseconds answerDelay_{0};
     std::atomic<bool> streaming_{false};
     std::atomic<bool> controlClosed_{false};
     std::atomic<size_t> framesSent_{0};
