@@ -2,8 +2,8 @@
 // The desktop sharers' stored settings (System/DIA/DIA.ifm): one record per
 // sharer with the alias, the alarm text and the controlled system an operator
 // gave it, and the mouse-idle time after which a console's editing of a shared
-// desktop stops. The desktop-sharer manager will own this file; until it
-// exists the desktops page edits it through this store. Main thread only.
+// desktop stops. The desktop-sharer manager owns this store; the desktops
+// page edits it through the manager. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

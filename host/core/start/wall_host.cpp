@@ -193,7 +193,7 @@ void WallHost::createMainForm() {
         if (workState_) workState_->SaveBeforeExit();
     };
     hooks.beforeShutdown = [this] {
-        // The receiver hears its end through the command port, which closes first of all else.
+        // The share receiver is told to end through the command port, before the port closes.
         if (sharers_) sharers_->Shutdown();
         commandPort_.reset();
     };
