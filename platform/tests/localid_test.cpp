@@ -102,6 +102,34 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RouteMac, ::testing::Values(
     RouteCase{"NotAnAddress", "10.200.0", nullptr},
     RouteCase{"Empty", "", nullptr}), testsupport::RowName());
 
+struct RouteAddressCase {
+    const char* name;
+    const char* peer;
+    const char* local;  // nullptr: none
+};
+
+class RouteAddress : public ::testing::TestWithParam<RouteAddressCase> {};
+
+TEST_P(RouteAddress, IsTheAddressThePeerSeesUsBy) {
+    const char* inNamespace = std::getenv("WALL_IN_NETNS");
+    if (!inNamespace || std::string(inNamespace) != "1")
+        GTEST_SKIP() << "run inside scripts/netns-run.sh";
+    const auto& c = GetParam();
+    const auto local = platform::localAddressOfRouteTo(c.peer);
+    if (!c.local) {
+        EXPECT_FALSE(local) << *local;
+        return;
+    }
+    EXPECT_EQ(local, std::optional<std::string>(c.local));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, RouteAddress, ::testing::Values(
+    RouteAddressCase{"OwnAddress", "10.200.0.1", "10.200.0.1"},
+    RouteAddressCase{"Neighbour", "10.200.0.77", "10.200.0.1"},
+    RouteAddressCase{"Loopback", "127.0.0.1", "127.0.0.1"},
+    RouteAddressCase{"NotAnAddress", "10.200.0", nullptr},
+    RouteAddressCase{"Empty", "", nullptr}), testsupport::RowName());
+
 TEST(FirstAdapter, IPv4IsTheFirstCardWithAnAddress) {
     const char* inNamespace = std::getenv("WALL_IN_NETNS");
     if (!inNamespace || std::string(inNamespace) != "1")

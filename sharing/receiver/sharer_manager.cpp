@@ -242,6 +242,14 @@ void TManager_DesktopSharer::readLogin(TConnector_TCP& connector) {
         return;
     }
     if (head->MainType_e8 != kMainSession) return;  // nothing before a login counts
+    // A login whose first 64 bytes came alone: the rest follows on the stream.
+    if (bytes.size() == 64 && head->Head_r.Size_u32 == kSharerLoginSize) {
+        bytes.resize(kSharerLoginSize);
+        if (!connector.Receive_AppointSizeData(bytes.data() + 64, int(kSharerLoginSize - 64), 2000)) {
+            connector.Close();
+            return;
+        }
+    }
     const auto login = RMessage_SharerLogin::read(bytes);
     if (head->SubType_e16 != kSubLogin || !login) {
         connector.Close();

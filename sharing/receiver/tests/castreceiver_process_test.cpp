@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "media/binding/bound_libraries.h"
+#include "platform/presence.h"
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
 #include "sharing/receiver/tests/fake_sender.h"
@@ -178,9 +179,24 @@ TEST_F(Castreceiver, HeartbeatListAndTheEndCommand) {
         EXPECT_EQ(empty->bytes().size(), 24u);
     }
 
-    ASSERT_TRUE(hostCommand(makeShareHead(kMainCommand, kSubHostEnd, kComponentHost, kComponentShareReceiver, 24)
-                                .bytes()));
+    const auto end = makeShareHead(kMainCommand, kSubHostEnd, kComponentHost, kComponentShareReceiver, 24).bytes();
+    testsupport::PlainDatagramSocket remote("10.200.0.1");
+    sockaddr_in link{};
+    link.sin_family = AF_INET;
+    link.sin_port = htons(port_);
+    ::inet_pton(AF_INET, "10.200.0.1", &link.sin_addr);
+    ASSERT_TRUE(remote.sendTo(link, end));
+    EXPECT_FALSE(platform::waitForChildExit(pid_, 2s)) << "ended by a datagram from the network";
+    ASSERT_TRUE(hostCommand(end));
     EXPECT_EQ(platform::waitForChildExit(pid_, 10s), 0);
+}
+
+TEST_F(Castreceiver, HoldsItsCaptionAndASecondCopyEnds) {
+    ASSERT_NE(startAndWaitForHeart(), 0);
+    EXPECT_EQ(platform::windowOwnerPid(kCaption), pid_);
+    const int second = start({std::string(kCaption) + ";" + std::to_string(kHostId) + ";"});
+    EXPECT_EQ(platform::waitForChildExit(second, 10s), 1);
+    EXPECT_TRUE(platform::isProcessRunning(pid_));
 }
 
 TEST_F(Castreceiver, EndsWhenTheHostIsGone) {
@@ -241,6 +257,22 @@ TEST_F(Castreceiver, ALoginIsAcceptedAndASecondReusesTheRecord) {
     const auto list = waitForList(0, [](const auto& l) { return !l.Entries.empty(); }, 20s);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Entries.size(), 1u);
+}
+
+TEST_F(Castreceiver, ALoginInTwoPiecesIsAccepted) {
+    ASSERT_NE(startAndWaitForHeart(), 0);
+    const int fd = connectFrom("127.0.0.1", kPortControl);
+    ASSERT_GE(fd, 0);
+    const auto login = makeLogin(0, kSharerId, 1, u"Ann", 40000).bytes();
+    ASSERT_TRUE(sendAll(fd, Bytes(login.begin(), login.begin() + 64)));
+    std::this_thread::sleep_for(300ms);  // the receiver sees the first piece alone
+    ASSERT_TRUE(sendAll(fd, Bytes(login.begin() + 64, login.end())));
+    MessageReader reader(fd);
+    const auto accept = reader.next(10s);
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(field<uint16_t>(*accept, 10), kSubLoginAccepted);
+    EXPECT_EQ(field<uint64_t>(*accept, 24), kHostId);
+    ::close(fd);
 }
 
 struct SizeRow {
@@ -381,6 +413,15 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
                                      20s);
     EXPECT_TRUE(sharing) << "the list shows it sharing";
 
+    // A wish to share while sharing is refused.
+    RCastDesktopInfo wish;
+    wish.YKFC_ID_u64 = kHostId;
+    wish.Sharer_ID_u64 = kSharerId;
+    const size_t beforeWish = sender.receivedCount();
+    ASSERT_TRUE(sender.sendControl(
+        makeCastDesktop(kSubShareRequest, kComponentSharingSender, kComponentShareReceiver, wish, 0, 1).bytes()));
+    EXPECT_TRUE(sender.waitFor(kSubShareRefuse, beforeWish, 10s));
+
     // Viewer input from the control server on this PC reaches the sender as 808.
     Bytes mouse = makeShareHead(kMainCommand, kSubViewerMouse, kComponentTouchConsole, kComponentControlServer, 72)
                       .bytes();
@@ -401,6 +442,22 @@ TEST_F(CastreceiverOnWall, SharesIntoTheViewerWindowAndStops) {
     EXPECT_EQ(remoteInput->SharerID_text, std::to_string(kSharerId));
     const uint16_t length = field<uint16_t>(*input, 56);
     EXPECT_TRUE(std::equal(mouse.begin() + 40, mouse.end(), input->begin() + 58 + length));
+
+    // Remote input the host built goes to the sender unchanged.
+    Bytes key = makeShareHead(kMainCommand, kSubRemoteKey, kComponentHost, kComponentShareReceiver, 96).bytes();
+    key.resize(96);
+    std::memcpy(key.data() + 24, &kViewerId, 8);
+    for (size_t i = 32; i < key.size(); ++i) key[i] = uint8_t(i);
+    ASSERT_TRUE(hostCommand(key));
+    const auto forwarded = sender.udp().receive(5s);
+    ASSERT_TRUE(forwarded);
+    EXPECT_EQ(*forwarded, key);
+
+    // A broken data connection while the control connection lives is asked for again.
+    const size_t beforeDrop = sender.receivedCount();
+    sender.dropData();
+    ASSERT_TRUE(sender.waitFor(kSubShareRequest, beforeDrop, 15s)) << "the share is requested again";
+    EXPECT_TRUE(testsupport::waitFor([&] { return sender.streaming(); }, 15s));
 
     // A smaller window asks for level 2.
     const size_t before = sender.receivedCount();
@@ -484,6 +541,39 @@ TEST_F(CastreceiverOnWall, AStopRightBehindItsStartEndsTheShare) {
     const auto stop = sender.waitFor(kSubShareStop, 0, 20s);
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->Head_r.ACK_b8, 1);
+}
+
+TEST_F(CastreceiverOnWall, ASendersStopIsAnsweredAndTheHostHears) {
+    ASSERT_NE(showWindow(640, 480), 0u);
+    ASSERT_NE(startAndWaitForHeart(wall().display()), 0);
+    FakeSender sender(kSharerId, 320, 240);
+    ASSERT_TRUE(sender.login());
+    ASSERT_TRUE(hostCommand(start801()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return sender.streaming(); }, 15s));
+
+    RCastDesktopInfo info;
+    info.YKFC_ID_u64 = kHostId;
+    info.Sharer_ID_u64 = kSharerId;
+    info.Viewer_ID_u64 = kViewerId;
+    const size_t before = sender.receivedCount();
+    const size_t hostBefore = host_->received().size();
+    ASSERT_TRUE(sender.sendControl(
+        makeCastDesktop(kSubShareStop, kComponentSharingSender, kComponentShareReceiver, info, 0, 1).bytes()));
+    const auto answer = sender.waitFor(kSubShareStop, before, 10s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Head_r.Head_r.Kind_u8, 1);
+    EXPECT_EQ(answer->Head_r.ACK_b8, 0);
+    EXPECT_EQ(answer->Head_r.Sender_e16, kComponentShareReceiver);
+    std::optional<RMessage_ShareStopped> stopped;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto all = host_->received();
+            for (size_t i = hostBefore; i < all.size() && !stopped; ++i) stopped = RMessage_ShareStopped::read(all[i]);
+            return stopped.has_value();
+        },
+        10s));
+    EXPECT_EQ(stopped->ViewerID_u64, kViewerId);
+    EXPECT_EQ(stopped->SharerID_u64, kSharerId);
 }
 
 TEST_F(CastreceiverOnWall, ASilentSenderEndsItsShareAndTheHostHears) {

@@ -130,6 +130,12 @@ public:
         return sendAll(control_, bytes);
     }
     void stopHeartbeats() { beating_ = false; }
+    // The data connection breaks while the control connection lives.
+    void dropData() {
+        streaming_ = false;
+        if (streamer_.joinable()) streamer_.join();
+        if (data_ >= 0) ::shutdown(data_, SHUT_RDWR);
+    }
     void refuseRequests() { refuse_ = true; }
     // A real sender opens its encoder before it answers: this long.
     void answerAfter(std::chrono::milliseconds delay) { answerDelay_ = delay; }
