@@ -11,3 +11,8 @@ constexpr const char* kPointerOverlayWindowCaption = "KWXSC";
 // Where the host finds its helper programs, relative to its own folder.
 constexpr const char* kControlServerProgram = "Bin/KWX/controlserver";
 constexpr const char* kPointerOverlayProgram = "Bin/HApp/pointerhalo";
+
+// The share receiver: started by the host, found by its caption, which the
+// host hands it on its command line.
+constexpr const char* kShareReceiverWindowCaption = "KWX_QDMX_QWV";
+constexpr const char* kShareReceiverProgram = "Bin/QWV/castreceiver";

@@ -118,3 +118,10 @@ bool TDesktopSharerStore::Modify(const std::u16string& id, const std::u16string&
     next.StopEditTimes_MouseStatic_u32 = stopEditTime;
     return write(next);
 }
+
+bool TDesktopSharerStore::Add(const RDesktopSharer_Info& sharer) {
+    if (sharer.ID_pc16.empty() || Find(sharer.ID_pc16)) return false;
+    RDesktopSharerFile next = file_;
+    next.List.push_back(sharer);
+    return write(next);
+}

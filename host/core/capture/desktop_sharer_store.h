@@ -2,8 +2,8 @@
 // The desktop sharers' stored settings (System/DIA/DIA.ifm): one record per
 // sharer with the alias, the alarm text and the controlled system an operator
 // gave it, and the mouse-idle time after which a console's editing of a shared
-// desktop stops. The desktop-sharer manager will own this file; until it
-// exists the desktops page edits it through this store. Main thread only.
+// desktop stops. The desktop-sharer manager owns this store; the desktops
+// page edits it through the manager. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +38,10 @@ public:
     // sharer, a damaged file or a failed write.
     bool Modify(const std::u16string& id, const std::u16string& alias, const std::u16string& alarmContent,
                 uint8_t ctrlOS, uint32_t stopEditTime);
+    // A sharer seen for the first time, written at once so the settings an
+    // operator gives it have a record to stay in; false (nothing changed) for
+    // an empty or known id, a damaged file or a failed write.
+    bool Add(const RDesktopSharer_Info& sharer);
     const std::filesystem::path& FileName() const { return path_; }
 
 private:

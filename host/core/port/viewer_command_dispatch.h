@@ -161,6 +161,7 @@ private:
     bool screensOn(const Command& c);
     bool power(const Command& c);
     bool sharedDesktopEnded(const Command& c);
+    bool connectDesktop(const Command& c);
     bool replayMedia(const Command& c);
     bool reloadVideoDevices(const Command& c);
     bool modifyDesktop(const Command& c);

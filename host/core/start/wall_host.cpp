@@ -21,6 +21,8 @@
 #include "common/base/wave_audio.h"
 #include "common/base/window_messages.h"
 #include "host/core/capture/capture_services.h"
+#include "host/core/capture/desktop_sharer_manager.h"
+#include "host/contents/desktop_sharer_content.h"
 #include "host/core/devices/drag_controler.h"
 #include "host/core/depot/local_dir_tree_server.h"
 #include "host/core/depot/material_depot_manager.h"
@@ -190,7 +192,14 @@ void WallHost::createMainForm() {
     hooks.saveWorkState = [this] {
         if (workState_) workState_->SaveBeforeExit();
     };
-    hooks.beforeShutdown = [this] { commandPort_.reset(); };  // the command port closes first
+    hooks.beforeShutdown = [this] {
+        // The share receiver is told to end through the command port, before the port closes.
+        if (sharers_) sharers_->Shutdown();
+        commandPort_.reset();
+    };
+    hooks.countSharerIdle = [this](bool still) {
+        if (viewerEngine_ && sharers_) viewerEngine_->face().CountSharerIdle(still, sharers_->StopEditTimes_MouseStatic_u32p());
+    };
     hooks.viewerCommand = [this](platform::MessageEvent& m) {
         if (dispatch_) dispatch_->handle(m);
     };
@@ -573,6 +582,7 @@ bool WallHost::Start() {
     createVideoDevices();
     createViewerEngine();
     contents::registerCameraContent(viewerEngine_->face().contentMakers(), *videoDevices_);
+    createDesktopSharers();
     createCasesAndTeams();
     createCaseList();
     createCommandDispatch();
@@ -608,6 +618,7 @@ bool WallHost::Start() {
     tray_ = std::make_unique<TTrayMenu>(tray, language_.get());
     if (!tray_->Show()) tray_->OpenOnBareWallClicks(viewerEngine_->background());
 
+    sharers_->StartReceiver();
     createWorkState();
     workState_->Restore();
     mainForm_->ExecuteControlServer();

@@ -31,7 +31,7 @@ class TMaterialDepotManager;
 class TLocalDirTreeServer;
 class TWorkStateCtrl;
 class TOperationStepCtrlManager;
-class TDesktopSharerStore;
+class TDesktopSharer_Manager;
 class PanelSourceClicks;
 namespace common {
 class TKindConfigSet;
@@ -57,6 +57,7 @@ class TScrollTitler;
 class TVideoDeviceManager;
 class TOfficePlayerSet;
 class TWebLinks;
+struct DesktopSharerLinks;
 }
 namespace viewers {
 class TAutoAlignSplicing;
@@ -106,6 +107,7 @@ public:
     contents::TWeatherShower& weather() { return *weather_; }
     contents::TScrollTitler& titler() { return *titler_; }
     contents::TVideoDeviceManager& videoDevices() { return *videoDevices_; }
+    TDesktopSharer_Manager& desktopSharers() { return *sharers_; }
     panel::TFunctionManagerForm* operatorPanel() { return panel_.get(); }
 
 private:
@@ -122,6 +124,9 @@ private:
     void createCasesAndTeams();
     void createClockAndWeather();
     void createVideoDevices();
+    void createDesktopSharers();
+    // The panel's input list from the sharers and inputs, and to the control server.
+    void fillInputList();
     void resetWorkArea();
     void createPanel();
     void createWindowPage();
@@ -152,6 +157,9 @@ private:
     std::unique_ptr<contents::TWeatherShower> weather_;
     std::unique_ptr<contents::TScrollTitler> titler_;      // the viewers' cases show its titles
     std::unique_ptr<contents::TVideoDeviceManager> videoDevices_;  // outlives the viewers that show cameras
+    // Outlive the viewers whose shared-desktop contents ask them.
+    std::unique_ptr<TDesktopSharer_Manager> sharers_;
+    std::unique_ptr<contents::DesktopSharerLinks> sharerContentLinks_;
     std::unique_ptr<contents::TOfficePlayerSet> officePlayers_;  // outlives the viewers' office proxies
     std::shared_ptr<contents::TWebLinks> webLinks_;  // held by the port's rows too: outlives every web viewer
     std::unique_ptr<viewers::TViewerCycleTeamManager> teams_;  // outlives the viewers that cycle its teams
@@ -169,7 +177,6 @@ private:
     std::unique_ptr<TMinisizeSystemSingForm> minimisedSign_;
     std::unique_ptr<TWorkStateCtrl> workState_;
     std::unique_ptr<TOperationStepCtrlManager> steps_;  // undo; the viewers record into it
-    std::unique_ptr<TDesktopSharerStore> sharers_;  // the sharers' settings until the sharer manager keeps them
     std::unique_ptr<PanelSourceClicks> sourceClicks_;  // the source lists' double-clicks; outlives the lists
     std::unique_ptr<PanelLists> panelLists_;  // web sites and programs (206, 208)
     std::unique_ptr<panel::TFunctionManagerForm> panel_;  // the operator panel; hidden until asked for

@@ -97,6 +97,7 @@ void WallHost::createPanel() {
         if (windowPage_) windowPage_->ShowObjectCaption();
         mainForm_->ShowObjectCaption();
     };
+    links.fillInputList = [this] { fillInputList(); };
     links.clockWeather = clockWeatherLinks(*clock_, *weather_);
     if (titler_) links.titles = contents::scrollTitlePageLinks(*titler_);
     links.videoDevices = [this]() -> std::optional<std::vector<panel::RCameraDeviceSource>> {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "host/contents/video_device_manager.h"
-#include "host/core/capture/desktop_sharer_store.h"
+#include "host/core/capture/desktop_sharer_manager.h"
 #include "host/core/port/panel_list_routes.h"
 #include "host/core/port/qfw_message_manager.h"
 #include "host/core/port/video_device_routes.h"
@@ -40,19 +40,17 @@ void WallHost::createSourcePages() {
     auto toBXOG = [this](std::span<const uint8_t> m) {
         return commandPort_->SendDataToBXOG(m.data(), static_cast<uint32_t>(m.size()), true);
     };
-    sharers_ = std::make_unique<TDesktopSharerStore>(basicInfo_->SystemSetPath_s16p() / "DIA" / "DIA.ifm");
-    sharers_->Load();
 
     panel::TDesktopsPage::Links d;
     d.list = {loggedIn, toBXOG};
     d.sharer = [this](const std::u16string& id) -> std::optional<panel::RSharerSettings> {
-        const RDesktopSharer_Info* s = sharers_->Find(id);
+        const RDesktopSharer_Info* s = sharers_->Store().Find(id);
         if (!s) return std::nullopt;
         return panel::RSharerSettings{s->Alias_pc16, s->AlarmContent_pc16, s->Head_r.CtrlOS_u8};
     };
     d.stopEditTime = [this] { return sharers_->StopEditTimes_MouseStatic_u32p(); };
     d.save = [this](const std::u16string& id, const panel::RSharerSettings& s, uint32_t stopEditTime) {
-        return sharers_->Modify(id, s.Alias_s16, s.AlarmContent_s16, s.CtrlOS_u8, stopEditTime);
+        return sharers_->Store().Modify(id, s.Alias_s16, s.AlarmContent_s16, s.CtrlOS_u8, stopEditTime);
     };
     d.sendToQFW = [this](std::span<const uint8_t> m) {
         return commandPort_->SendDataToQFW(m.data(), static_cast<uint32_t>(m.size()), true);
@@ -80,6 +78,7 @@ void WallHost::createSourcePages() {
     PanelSourceClicks::Links c;
     c.face = &viewerEngine_->face();
     c.devices = videoDevices_.get();
+    c.shareReceiverRunning = [this] { return sharers_ && sharers_->ContentLinks().receiverPresent(); };
     c.backgroundChooserTakes = chooserTakesDoubleClicks([this] { return windowPage_; });
     sourceClicks_ = std::make_unique<PanelSourceClicks>(std::move(c));
     sourceClicks_->wire(panelLists_->windows.get(), desktopsPage_->InputerListView(), cameras,

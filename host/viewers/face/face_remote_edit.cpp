@@ -3,6 +3,9 @@
 // that ends when nobody at the wall PC touches the pointer.
 #include "host/viewers/face/window_viewer_face.h"
 
+#include <QPointer>
+#include <QTimer>
+
 namespace viewers {
 
 bool TWindowViewerFace::StartClientEdit(uint64_t id) {
@@ -28,6 +31,25 @@ void TWindowViewerFace::CountSharerIdle(bool pointerStill, uint32_t stopEditAfte
         else counted[v->ID_u64p()] = ticks;
     }
     sharerIdleTicks_ = std::move(counted);
+}
+
+void TWindowViewerFace::ConnectDesktop_OnActiveViewer(const std::u16string& id, uint32_t /*UserData_u32i*/) {
+    if (id.empty()) return;
+    if (TWindowViewer* showing = FindScreencasterVeiwer(id)) {
+        showing->StopPlay(true);
+        return;
+    }
+    TWindowViewer* v = ActivingViewer_tp();
+    if (!v) return;
+    if (!v->Playing_b8p()) {
+        v->StartPlayScreencaster(id, 0, false);
+        return;
+    }
+    v->StopPlay(true);
+    QPointer<TWindowViewer> guarded(v);
+    QTimer::singleShot(kConnectDesktopPauseMs, guarded.data(), [guarded, id] {
+        if (guarded) guarded->StartPlayScreencaster(id, 0, false);
+    });
 }
 
 }  // namespace viewers

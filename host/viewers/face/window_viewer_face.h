@@ -189,6 +189,12 @@ public:
     // desktop in editing counts the ticks and stops editing after more than
     // stopEditAfter; a move starts every count again.
     void CountSharerIdle(bool pointerStill, uint32_t stopEditAfter);
+    // A sender's wish to show its desktop, or to end showing it: the viewer
+    // that shows it stops; else it starts in the active viewer, a second
+    // after that viewer's content was stopped (the receiver needs the pause
+    // to end the old share). userData is carried, not used.
+    void ConnectDesktop_OnActiveViewer(const std::u16string& ID_s16i, uint32_t UserData_u32i);
+    static constexpr int kConnectDesktopPauseMs = 1000;
 
     // Housekeeping.
     bool AddHDCount();

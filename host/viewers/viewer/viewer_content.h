@@ -49,6 +49,26 @@ struct ContentRequest {
     uint32_t windowHandle = 0;     // docked windows
 };
 
+// The wall PC's mouse and keys on a viewer whose content is steered from it
+// (a shared desktop in editing): events 0 down, 1 move, 2 up, 3 wheel for the
+// mouse, 0 down, 1 character, 2 up for keys; buttons 0 left, 1 right,
+// 2 middle; the shift state in the bits 1 shift, 2 alt, 4 ctrl, 8 left,
+// 16 right, 32 middle, 64 double click. The position is in the viewer's
+// client coordinates, with the viewer's size.
+struct RemoteMouse {
+    int32_t event = 0;
+    uint8_t button = 0;
+    uint16_t shift = 0;
+    int32_t wheelDelta = 0;
+    int32_t x = 0, y = 0;
+    uint16_t width = 0, height = 0;
+};
+struct RemoteKey {
+    int32_t event = 0;
+    uint16_t key = 0;  // a virtual key code; the character itself for event 1
+    uint16_t shift = 0;
+};
+
 // One content shown in one viewer. Made for the viewer, freed on the stop.
 class ViewerContent {
 public:
@@ -72,6 +92,10 @@ public:
     // the wall PC's pointer has been still for long enough.
     virtual bool editing() const { return false; }
     virtual void stopEdit() {}
+    // While editing() holds the viewer's mouse and keys come here instead of
+    // the wall editor.
+    virtual void remoteMouse(const RemoteMouse&) {}
+    virtual void remoteKey(const RemoteKey&) {}
     // The viewer takes another id (a case reuses it); a player that names
     // its viewer in its heartbeats is told, or its heartbeats would orphan it.
     virtual void resetViewerId(uint64_t /*id*/) {}

@@ -79,7 +79,8 @@ void TViewerPanel::wheelEvent(QWheelEvent* e) {
 
 void TViewerPanel::keyPressEvent(QKeyEvent* e) {
     handleKey(0, e->key(), e->modifiers());
-    if (!e->text().isEmpty()) handleKey(1, e->key(), e->modifiers());
+    // A character goes as itself: the key code does not tell "a" from "A".
+    if (!e->text().isEmpty()) handleKey(1, e->text().at(0).unicode(), e->modifiers());
 }
 
 void TViewerPanel::keyReleaseEvent(QKeyEvent* e) { handleKey(2, e->key(), e->modifiers()); }

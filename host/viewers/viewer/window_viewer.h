@@ -208,6 +208,8 @@ private:
     void computeMonitorRect(const TRect& split);
     void layoutSubViewers();
     void bindPanelEvents();
+    // Remote control: the event to the content, at a point of the client area.
+    void sendRemoteMouse(int32_t event, uint8_t button, uint16_t shift, int32_t wheelDelta, TPoint at);
 
     ViewerContext& context_;
     uint64_t ParentID_u64m = 0;

@@ -1,12 +1,64 @@
 // A viewer's mouse and keys drive the wall editor: each event goes to the
-// collection's handler bound to it. (Under remote control of a shared desktop
-// the contents take them instead.)
+// collection's handler bound to it. Under remote control of a shared desktop
+// (its content editing) the content takes them instead, for the sharing PC.
+#include <algorithm>
+
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/viewer/window_viewer.h"
 
 namespace viewers {
 
 namespace {
+constexpr uint8_t kRemoteLeft = 0, kRemoteRight = 1, kRemoteMiddle = 2;
+// The shift value a character carries to the sharing PC.
+constexpr uint16_t kRemoteCharacterShift = 512;
+
+uint8_t remoteButton(Qt::MouseButton b) {
+    return b == Qt::RightButton ? kRemoteRight : b == Qt::MiddleButton ? kRemoteMiddle : kRemoteLeft;
+}
+
+uint16_t remoteShift(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+    uint16_t s = 0;
+    if (keys.testFlag(Qt::ShiftModifier)) s |= 1;
+    if (keys.testFlag(Qt::AltModifier)) s |= 2;
+    if (keys.testFlag(Qt::ControlModifier)) s |= 4;
+    if (buttons.testFlag(Qt::LeftButton)) s |= 8;
+    if (buttons.testFlag(Qt::RightButton)) s |= 16;
+    if (buttons.testFlag(Qt::MiddleButton)) s |= 32;
+    return s;
+}
+
+// The sharing PC takes virtual key codes; letters and digits are their own.
+uint16_t remoteKeyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<uint16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(0x70 + (key - Qt::Key_F1));
+    switch (key) {
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab: return 0x09;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 0x0D;
+        case Qt::Key_Shift: return 0x10;
+        case Qt::Key_Control: return 0x11;
+        case Qt::Key_Alt: return 0x12;
+        case Qt::Key_Pause: return 0x13;
+        case Qt::Key_CapsLock: return 0x14;
+        case Qt::Key_Escape: return 0x1B;
+        case Qt::Key_Space: return 0x20;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
+        case Qt::Key_Left: return 0x25;
+        case Qt::Key_Up: return 0x26;
+        case Qt::Key_Right: return 0x27;
+        case Qt::Key_Down: return 0x28;
+        case Qt::Key_Insert: return 0x2D;
+        case Qt::Key_Delete: return 0x2E;
+        case Qt::Key_Meta: return 0x5B;
+        default: return static_cast<uint16_t>(key & 0xFF);
+    }
+}
+
 void fire(const NotifyEvent& event, QWidget* sender) {
     if (event) event(sender);
 }
@@ -32,8 +84,24 @@ void TWindowViewer::bindPanelEvents() {
         if (events_.OnMouseWheelDown_fm) events_.OnMouseWheelDown_fm(s, shift, handled, at);
     };
     p.OnMouseWheelUp_fm = [this](QWidget* s, Qt::KeyboardModifiers shift, bool& handled, TPoint at) {
+        // A middle release is an up: a down here would leave the sharing PC's
+        // middle button held.
+        if (SharerEditing_b8p()) return sendRemoteMouse(2, kRemoteMiddle, remoteShift(shift, {}), 0, at);
         if (events_.OnMouseWheelUp_fm) events_.OnMouseWheelUp_fm(s, shift, handled, at);
     };
+}
+
+void TWindowViewer::sendRemoteMouse(int32_t event, uint8_t button, uint16_t shift, int32_t wheelDelta, TPoint at) {
+    RemoteMouse m;
+    m.event = event;
+    m.button = button;
+    m.shift = shift;
+    m.wheelDelta = wheelDelta;
+    m.x = at.X;
+    m.y = at.Y;
+    m.width = static_cast<uint16_t>(std::clamp(width(), 0, 0xFFFF));
+    m.height = static_cast<uint16_t>(std::clamp(height(), 0, 0xFFFF));
+    content_->remoteMouse(m);
 }
 
 void TWindowViewer::handleClick() {
@@ -47,6 +115,10 @@ void TWindowViewer::handleDblClick() {
 }
 
 void TWindowViewer::handleMouseDown(const MouseInfo& m) {
+    if (SharerEditing_b8p()) {
+        setFocus();
+        return sendRemoteMouse(0, remoteButton(m.button), remoteShift(m.shift, m.buttons), 0, m.at);
+    }
     if (m.buttons.testFlag(Qt::LeftButton) && m.buttons.testFlag(Qt::RightButton)) {
         MouseBothKeyDowned_b8m = true;
         return;
@@ -55,6 +127,7 @@ void TWindowViewer::handleMouseDown(const MouseInfo& m) {
 }
 
 void TWindowViewer::handleMouseUp(const MouseInfo& m) {
+    if (SharerEditing_b8p()) return sendRemoteMouse(2, remoteButton(m.button), remoteShift(m.shift, m.buttons), 0, m.at);
     if (MouseDblClicking_b8m) {
         MouseDblClicking_b8m = false;
         return;
@@ -71,13 +144,27 @@ void TWindowViewer::handleMouseUp(const MouseInfo& m) {
 }
 
 void TWindowViewer::handleMouseMove(const MouseInfo& m) {
+    if (SharerEditing_b8p()) {
+        MouseMovingPoint_rm = m.at;
+        return sendRemoteMouse(1, kRemoteMiddle, remoteShift(m.shift, m.buttons), 0, m.at);
+    }
     if (MouseDblClicking_b8m) return;
     fire(events_.OnMouseMove_fm, this, m);
 }
 
-void TWindowViewer::handleWheel(const MouseInfo& m) { fire(events_.OnMouseWheel_fm, this, m); }
+void TWindowViewer::handleWheel(const MouseInfo& m) {
+    if (SharerEditing_b8p()) return sendRemoteMouse(3, kRemoteMiddle, remoteShift(m.shift, m.buttons), m.wheelDelta, m.at);
+    fire(events_.OnMouseWheel_fm, this, m);
+}
 
 void TWindowViewer::handleKey(int event, int key, Qt::KeyboardModifiers shift) {
+    if (SharerEditing_b8p()) {
+        RemoteKey k;
+        k.event = event;
+        k.key = event == 1 ? static_cast<uint16_t>(key) : remoteKeyCode(key);
+        k.shift = event == 1 ? kRemoteCharacterShift : remoteShift(shift, {});
+        return content_->remoteKey(k);
+    }
     const auto& handler = event == 0 ? events_.OnKeyDown_fm : event == 1 ? events_.OnKeyPress_fm : events_.OnKeyUp_fm;
     if (handler) handler(this, key, shift);
 }
