@@ -41,6 +41,13 @@ void writeFile(const fs::path& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+std::vector<std::string> names(const std::optional<console::DepotList>& list) {
+    std::vector<std::string> out;
+    if (list)
+        for (const auto& p : *list) out.push_back(fs::path(std::string(p.begin(), p.end())).filename().string());
+    return out;
+}
+
 Bytes replyHead(uint16_t subType, int32_t count, uint32_t size = kMessageHeadSize, uint8_t kind = 0) {
     auto head = makeHead(kMainQuery, subType, kComponentControlServer, kComponentTouchConsole, size,
                          kVersionServerAndPlayers);
@@ -140,6 +147,8 @@ struct StreamRow {
     size_t written;
     bool complete;
 };
+
+void PrintTo(const StreamRow& row, std::ostream* os) { *os << row.name; }
 
 const Bytes kA = pattern(70000, 1);
 const Bytes kB = pattern(1234, 2);
@@ -352,6 +361,51 @@ TEST(DepotList, APushedListInstallsItsTypeWithinItsBody) {
     cut[4] = static_cast<uint8_t>(cut.size());
     d.depot->OnPushedFileList(d.h, cut);
     EXPECT_EQ(d.depot->GetMaterialFileList(d.id(), 3), (console::DepotList{u"C:/Wall/Depot/Office/w.doc"}));
+}
+
+TEST(DepotList, TheLoginThreadFetchesTheListAndTheFetcherTheThumbnails) {
+    FakeControlServer fake;
+    LinkRig rig;
+    auto h = console_test::host(0, u"127.0.0.1");
+    h->Head_r.Port_u16 = fake.port();
+    rig.manager->AddZRPW(h);
+    console::TMaterialDepotManager::Settings s;
+    s.programDir = rig.dir.path();
+    s.freeTick = 0ms;
+    s.fetchPeriod = 100ms;
+    console::TMaterialDepotManager depot(*rig.manager, s);
+    rig.links->SetDepotFetch([&](const console::PZRPWInfo& r) { depot.Download_MaterialDepotInfo(r); });
+    // The list first; the thumbnails only from the third request on, as a
+    // host whose thumbnail maker is late.
+    std::atomic<int> served{0};
+    fake.setFileService([&](testsupport::PlainStream& st, const Bytes& first) {
+        const int n = served++;
+        const auto head = RMessageHead_Head::read(first);
+        if (head->SubType_e16 == 2211) {
+            st.sendAll(listReply({{0, u"C:/Wall/Depot/Video/a.mp4"}}));
+        } else if (n >= 2) {
+            st.sendAll(cat({replyHead(221, 2), streamed(5, u"a.mp4.bmp", kB), streamed(6, u"a.mp4.txt", kA)}));
+        } else {
+            st.sendAll(replyHead(221, 0));
+        }
+        st.seesClose(10s);
+    });
+    // The login thread's body, on a thread of its own: it waits for the main form's answer.
+    std::thread login([&] { rig.links->RunLogin(h); });
+    const bool ready = rig.until([&] { return h->LoginReady_b8.load(); });
+    login.join();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(fake.fileRequests(2211), 1);
+    EXPECT_EQ(names(depot.GetMaterialFileList(h->Head_r.ID_u64, 0)), std::vector<std::string>{"a.mp4"});
+    const auto ext = depot.LocalFolderOfKind(h->Head_r.ID_u64, 5);
+    ASSERT_TRUE(testsupport::waitFor([&] { return fs::exists(ext / "a.mp4.txt"); }, 20s));
+    EXPECT_EQ(bytesOf(ext / "a.mp4.bmp"), kB);
+    EXPECT_EQ(bytesOf(ext / "a.mp4.txt"), kA);
+    // Nothing more is asked once nothing is missing.
+    const int asked = fake.fileRequests(2210);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(fake.fileRequests(2210), asked);
+    rig.links->SetDepotFetch({});
 }
 
 // ---- upload, host-side copy, delete
