@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <set>
 
+#include "console/controls/skin.h"
 #include "host/core/depot/depot_kinds.h"
 #include "host/panel/kit/image.h"
 
-static void registerDepotPictures() { Q_INIT_RESOURCE(console_depot); }
+static void initDepotPictures() { Q_INIT_RESOURCE(console_depot); }
 
 namespace console {
 namespace {
@@ -18,6 +19,11 @@ constexpr uint8_t kFirstOfficeType = 2;
 const char* const kFaces[] = {"POWERPOINT", "WORD", "EXCEL"};
 
 }  // namespace
+
+void registerDepotPictures() {
+    static const bool registered = (initDepotPictures(), registerSkinPictures(), true);
+    (void)registered;
+}
 
 int officeKindOf(const QString& name) {
     const auto cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
@@ -29,8 +35,7 @@ int officeKindOf(const QString& name) {
 
 TOfficeFileListView::TOfficeFileListView(TMaterialDepotManager& depot, QWidget* parent)
     : TScrollBox(parent), depot_(depot), content_(new QWidget) {
-    static const bool registered = (registerDepotPictures(), true);
-    (void)registered;
+    registerDepotPictures();
     setFont(QFont(QStringLiteral("Tahoma"), 11));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

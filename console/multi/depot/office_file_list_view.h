@@ -22,6 +22,9 @@
 
 namespace console {
 
+// The office faces and the depot form's pictures among the program's resources.
+void registerDepotPictures();
+
 // The tile kind of a document's name (0 PowerPoint, 1 Word, 2 Excel), by its
 // whole extension without case; -1 for anything else.
 int officeKindOf(const QString& name);
