@@ -9,12 +9,18 @@
 #include <fstream>
 
 #include "common/base/message.h"
+#include "common/config/host_names.h"
 #include "console/multi/depot/material_depot.h"
+#include "console/multi/depot/material_depot_form.h"
+#include "host/panel/kit/list_view.h"
 #include "console/multi/tests/link_rig.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
+#include "testsupport/widget_app.h"
+
+#include <QProgressBar>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -97,6 +103,26 @@ protected:
             },
             40s);
         return got;
+    }
+
+    // The control server among what the host started.
+    std::optional<int> serverPid() const {
+        for (int pid : testsupport::processesRunningFrom(tree_.path()))
+            if (const auto exe = platform::processExecutablePath(pid);
+                pid != host_ && exe && exe->filename() == fs::path(kControlServerProgram).filename())
+                return pid;
+        return std::nullopt;
+    }
+    std::unique_ptr<console::TMaterialDepotManagerForm> form(
+        std::function<void(const console::RDepotDelivery&)> delivered) {
+        console::TMaterialDepotManagerForm::Settings s;
+        s.roots = {rig_->dir.path()};
+        s.workerPeriod = 200ms;
+        s.Delivered = std::move(delivered);
+        s.Ask = [](const QString&, const QString&) { return true; };
+        auto f = std::make_unique<console::TMaterialDepotManagerForm>(*depot_, record_, nullptr, s);
+        f->show();
+        return f;
     }
 
     testsupport::ScratchTree tree_;
@@ -212,6 +238,93 @@ TEST_F(ConsoleDepotRealHost, AnEmptyDepotFailsTheFetchAndClearsTheLists) {
         EXPECT_EQ(depot_->GetMaterialFileList(id(), t), DepotList{}) << int(t);
         EXPECT_NE(depot_->GetUpdateTime(id(), t), before[t]) << int(t);
     }
+}
+
+TEST_F(ConsoleDepotRealHost, TheFormUploadsTickedFilesOneAfterTheOther) {
+    testsupport::widgetApp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto local = rig_->dir.path() / "local";
+    const auto one = pattern(3u << 20, 21), two = pattern((2u << 20) + 77, 22);
+    writeFile(local / "one.mp4", one);
+    writeFile(local / "two.mp4", two);
+    struct Seen {
+        uint64_t id;
+        int32_t state;
+    };
+    std::vector<Seen> seen;
+    std::unique_ptr<console::TMaterialDepotManagerForm> f;
+    bool refused = false;
+    f = form([&](const console::RDepotDelivery& d) {
+        seen.push_back({d.ID_u64, d.State_n32});
+        // Closing while the bar shows is refused.
+        if (d.State_n32 == 1 && !refused) {
+            f->close();
+            refused = f->isVisible();
+        }
+    });
+    f->ShowFolder(local);
+    auto* list = f->LocalList(0);
+    ASSERT_EQ(list->Count(), 2);
+    list->SetChecked(0, true);
+    list->SetChecked(1, true);
+    f->AddToDepot();
+    auto* depot = f->DepotList(0);
+    ASSERT_EQ(depot->Count(), 2);
+    ASSERT_TRUE(rig_->until(
+        [&] {
+            for (int r = 0; r < depot->Count(); ++r)
+                if (depot->SubItems(r).size() > 2) return false;
+            return true;
+        },
+        60s));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(depot->Count(), 2);
+    EXPECT_EQ(bytesOf(hostDepot("Video") / "one.mp4"), one);
+    ASSERT_TRUE(testsupport::waitFor([&] { return bytesOf(hostDepot("Video") / "two.mp4") == two; }, 20s));
+    // One after the other: all of the first entry's reports, then the second's.
+    std::vector<Seen> transfers;
+    for (const auto& s : seen)
+        if (s.id != 0) transfers.push_back(s);
+    ASSERT_GE(transfers.size(), 6u);
+    const uint64_t first = transfers.front().id;
+    size_t switchAt = 0;
+    while (switchAt < transfers.size() && transfers[switchAt].id == first) ++switchAt;
+    ASSERT_LT(switchAt, transfers.size());
+    for (size_t i = switchAt; i < transfers.size(); ++i) EXPECT_NE(transfers[i].id, first);
+    for (const auto& part : {std::vector<Seen>(transfers.begin(), transfers.begin() + static_cast<long>(switchAt)),
+                             std::vector<Seen>(transfers.begin() + static_cast<long>(switchAt), transfers.end())}) {
+        EXPECT_EQ(part.front().state, 0);
+        EXPECT_EQ(part.back().state, 2);
+        for (size_t i = 1; i + 1 < part.size(); ++i) EXPECT_EQ(part[i].state, 1);
+    }
+    // With nothing left the bar goes, and the form closes.
+    ASSERT_TRUE(rig_->until([&] { return !f->Progress(0)->isVisible(); }, 10s));
+    f->close();
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(ConsoleDepotRealHost, AServerKilledMidFileRemovesTheEntry) {
+    testsupport::widgetApp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto local = rig_->dir.path() / "local";
+    writeFile(local / "big.mp4", pattern(300u << 20, 23));
+    bool killed = false;
+    std::unique_ptr<console::TMaterialDepotManagerForm> f;
+    f = form([&](const console::RDepotDelivery& d) {
+        if (d.State_n32 == 1 && !killed) {
+            const auto pid = serverPid();
+            ASSERT_TRUE(pid);
+            killed = platform::endProcess(*pid, 0ms);
+        }
+    });
+    f->ShowFolder(local);
+    f->LocalList(0)->SetChecked(0, true);
+    f->AddToDepot();
+    ASSERT_EQ(f->DepotList(0)->Count(), 1);
+    ASSERT_TRUE(rig_->until([&] { return killed && f->DepotList(0)->Count() == 0; }, 90s));
+    EXPECT_EQ(f->Progress(0)->maximum(), 0);
+    EXPECT_EQ(f->Progress(0)->value(), 0);
+    EXPECT_FALSE(fs::exists(hostDepot("Video") / "big.mp4"));
 }
 
 }  // namespace
