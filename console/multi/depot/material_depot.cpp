@@ -387,8 +387,10 @@ std::vector<DepotEntry> TMaterialDepotManager::MissingThumbnails(const PZRPWInfo
 }
 
 void TMaterialDepotManager::FetchThumbnails(const PZRPWInfo& host) const {
-    if (!linkOf(host)) return;
-    const auto wanted = MissingThumbnails(host);
+    const auto record = MaterialDepotInfo(host);
+    if (!record || !linkOf(host)) return;
+    std::lock_guard fetching(record->FetchLock);
+    const auto wanted = missingThumbnails(hostIdOf(host), *record, host);
     if (!wanted.empty()) Download_ZRPWMaterialDepotFiles(host, wanted);
 }
 

@@ -44,6 +44,8 @@ struct RZRPW_MaterialDepotInfo {
     std::array<DepotTime, depot::kFileTypeCount> UpdateTimes{};
     bool Freeing_b8 = false;
     std::chrono::steady_clock::time_point RemovedAt;
+    // One thumbnail fetch at a time: two would write the same temporary files.
+    std::mutex FetchLock;
 };
 using PMaterialDepotInfo = std::shared_ptr<RZRPW_MaterialDepotInfo>;
 

@@ -516,4 +516,12 @@ void TMaterialDepotManagerForm::mouseMoveEvent(QMouseEvent* e) {
     move(at);
 }
 
+int OpenMaterialDepotManagerForm(TMaterialDepotManager& depot, const PZRPWInfo& host, QWidget* mainForm,
+                                 TMaterialDepotManagerForm::Settings settings) {
+    if (!host) return QDialog::Rejected;
+    TMaterialDepotManagerForm form(depot, host, mainForm, std::move(settings));
+    form.FormShow();
+    return form.exec();
+}
+
 }  // namespace console

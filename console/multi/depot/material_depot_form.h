@@ -179,4 +179,9 @@ private:
     std::unique_ptr<TThread_InDepot_MaterialFiles> Thread_InDepot_MaterialFiles_tm;
 };
 
+// The main form's material button: the current host's form, shown modally
+// until it closes; nothing without a current host.
+int OpenMaterialDepotManagerForm(TMaterialDepotManager& depot, const PZRPWInfo& host, QWidget* mainForm,
+                                 TMaterialDepotManagerForm::Settings settings);
+
 }  // namespace console

@@ -408,6 +408,35 @@ TEST(DepotList, TheLoginThreadFetchesTheListAndTheFetcherTheThumbnails) {
     rig.links->SetDepotFetch({});
 }
 
+TEST(DepotList, OneThumbnailFetchAtATimePerHost) {
+    FakeControlServer fake;
+    LinkRig rig;
+    auto h = console_test::host(0, u"127.0.0.1");
+    h->Head_r.Port_u16 = fake.port();
+    rig.manager->AddZRPW(h);
+    console::TMaterialDepotManager::Settings s;
+    s.programDir = rig.dir.path();
+    s.freeTick = 0ms;
+    s.fetchPeriod = 50ms;
+    fake.setFileService([&](testsupport::PlainStream& st, const Bytes& first) {
+        if (RMessageHead_Head::read(first)->SubType_e16 == 2211) {
+            st.sendAll(listReply({{1, u"C:/Wall/Depot/Image/p.png"}}));
+        } else {
+            // A slow host: the fetcher's ticks come while this one runs.
+            std::this_thread::sleep_for(600ms);
+            st.sendAll(cat({replyHead(221, 2), streamed(7, u"p.png.bmp", kB), streamed(8, u"p.png.txt", kA)}));
+        }
+        st.seesClose(10s);
+    });
+    ASSERT_EQ(rig.links->Login_BXOG(h), console::kLoginOk);
+    console::TMaterialDepotManager depot(*rig.manager, s);
+    EXPECT_TRUE(depot.Download_MaterialDepotInfo(h));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(fake.fileRequests(2210), 1);
+    EXPECT_EQ(bytesOf(depot.LocalFolderOfKind(h->Head_r.ID_u64, 7) / "p.png.bmp"), kB);
+    EXPECT_EQ(bytesOf(depot.LocalFolderOfKind(h->Head_r.ID_u64, 8) / "p.png.txt"), kA);
+}
+
 // ---- upload, host-side copy, delete
 
 struct Delivery {

@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 
 #include <fstream>
+#include <mutex>
 
 #include "console/multi/depot/material_depot_form.h"
+#include "common/base/message.h"
+#include "console/multi/tests/fake_control_server.h"
+#include "console/multi/tests/link_rig.h"
 #include "console/multi/tests/manager_rig.h"
 #include "host/panel/kit/list_view.h"
 #include "testsupport/widget_app.h"
@@ -150,6 +154,64 @@ TEST(DepotForm, PageButtonsShowOnePage) {
     EXPECT_EQ(form->size(), QSize(1367, 725));
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST(DepotForm, ADeleteTakesTheHostsFileAndTheLocalThumbnails) {
+    testsupport::widgetApp();
+    console_test::FakeControlServer fake;
+    console_test::LinkRig rig;
+    auto h = console_test::host(0, u"127.0.0.1");
+    h->Head_r.Port_u16 = fake.port();
+    rig.manager->AddZRPW(h);
+    std::mutex m;
+    std::vector<std::vector<uint8_t>> requests;
+    fake.setFileService([&](testsupport::PlainStream& s, const std::vector<uint8_t>& first) {
+        {
+            std::lock_guard l(m);
+            requests.push_back(first);
+        }
+        s.sendAll(makeHead(kMainFile, 2001, kComponentControlServer, kComponentMultiConsole).bytes());
+        s.seesClose(10s);
+    });
+    ASSERT_EQ(rig.links->Login_BXOG(h), console::kLoginOk);
+    console::TMaterialDepotManager::Settings ds;
+    ds.programDir = rig.dir.path();
+    ds.freeTick = 0ms;
+    ds.fetchPeriod = 0ms;
+    console::TMaterialDepotManager depot(*rig.manager, ds);
+    const uint64_t id = h->Head_r.ID_u64;
+    depot.SetMaterialFileList(id, 0, {u"C:/Wall/Depot/Video/a.mp4", u"C:/Wall/Depot/Video/b.mp4"});
+    const auto ext = depot.LocalFolderOfKind(id, 5);
+    fs::create_directories(ext);
+    for (const char* name : {"a.mp4.bmp", "a.mp4.txt", "b.mp4.bmp"}) std::ofstream(ext / name) << name;
+
+    TMaterialDepotManagerForm::Settings s;
+    s.roots = {rig.dir.path()};
+    s.workerPeriod = std::chrono::hours(1);
+    std::vector<QString> asked;
+    s.Ask = [&](const QString&, const QString& text) {
+        asked.push_back(text);
+        return true;
+    };
+    TMaterialDepotManagerForm form(depot, h, nullptr, s);
+    form.FormShow();
+    auto* list = form.DepotList(0);
+    ASSERT_EQ(list->Count(), 2);
+    list->SetChecked(0, true);
+    form.DeleteFromDepot();
+    EXPECT_EQ(asked.size(), 1u);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->SubItems(0).value(0), "b.mp4");
+    EXPECT_FALSE(fs::exists(ext / "a.mp4.bmp"));
+    EXPECT_FALSE(fs::exists(ext / "a.mp4.txt"));
+    EXPECT_TRUE(fs::exists(ext / "b.mp4.bmp"));
+    std::lock_guard l(m);
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0].size(), 552u);
+    EXPECT_EQ(requests[0][32], 0);
+    EXPECT_EQ(requests[0][40], 'a');
+    EXPECT_EQ(requests[0][48], '4');
+    EXPECT_EQ(requests[0][50], 0);  // "a.mp4" and its NUL
 }
 
 }  // namespace
