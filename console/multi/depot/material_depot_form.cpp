@@ -1,6 +1,8 @@
 #include "console/multi/depot/material_depot_form.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -17,6 +19,7 @@
 #include "console/controls/png_button.h"
 #include "console/multi/depot/office_file_list_view.h"
 #include "host/core/depot/depot_kinds.h"
+#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/list_view.h"
 #include "host/panel/kit/shell_tree_view.h"
@@ -66,6 +69,34 @@ QString status(const panel::TListView& list, int row) {
     const auto items = list.SubItems(row);
     return items.size() > 2 ? items[2] : QString();
 }
+
+// Takes drops of one list's rows on another's viewport.
+class DropFilter : public QObject {
+public:
+    DropFilter(QWidget* target, const QWidget* source, std::function<void()> dropped)
+        : QObject(target), target_(target), source_(source), dropped_(std::move(dropped)) {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop) return false;
+        auto* drop = static_cast<QDropEvent*>(e);
+        if (panel::dragSourceOf(*drop, *target_) != source_) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (e->type() == QEvent::Drop) dropped_();
+        return true;
+    }
+
+private:
+    QWidget* target_;
+    const QWidget* source_;
+    std::function<void()> dropped_;
+};
 
 }  // namespace
 
@@ -239,7 +270,9 @@ void TMaterialDepotManagerForm::build() {
             list->SetGroupView(p == 2);
             return list;
         };
+        static const char* const kNames[] = {"Video", "Image", "Office"};
         page.local = makeList(splitter);
+        page.local->setObjectName(QStringLiteral("%1_ListView_tc").arg(kNames[p]));
         page.local->OnDblClick = [this](panel::TListView&) { AddToDepot(); };
         auto* lower = new QWidget(splitter);
         auto* title = new QLabel(text(1734), lower);
@@ -257,6 +290,8 @@ void TMaterialDepotManagerForm::build() {
         QObject::connect(del, &QPushButton::clicked, [this] { DeleteFromDepot(); });
         page.depot = makeList(lower);
         page.depot->setGeometry(0, 36, page.panel->width(), 240);
+        page.depot->setObjectName(QStringLiteral("Depot_%1_ListView_tc").arg(kNames[p]));
+        new DropFilter(page.depot->viewport(), page.local, [this] { AddToDepot(); });
         splitter->addWidget(page.local);
         splitter->addWidget(lower);
         page.progress = new QProgressBar(page.panel);

@@ -13,7 +13,11 @@
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/tests/link_rig.h"
 #include "console/multi/tests/manager_rig.h"
+#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/list_view.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 #include "testsupport/widget_app.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +145,28 @@ TEST(DepotForm, AddingWhatTheDepotHoldsAsksFirst) {
     ASSERT_EQ(f.told.size(), 1u);
     EXPECT_TRUE(f.told[0].contains("(b.MKV)")) << f.told[0].toStdString();
     EXPECT_EQ(depot->Count(), 2);
+}
+
+TEST(DepotForm, ADropFromTheLocalListAdds) {
+    FormRig f;
+    auto form = f.form();
+    form->ShowFolder(f.folder);
+    form->LocalList(0)->SetChecked(1, true);
+    auto* target = form->DepotList(0)->viewport();
+    auto dropFrom = [&](const QString& source) {
+        QMimeData data;
+        data.setData(panel::kDragControlMimeType, source.toUtf8());
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    };
+    // Another page's list is no source for this one.
+    EXPECT_FALSE(dropFrom("Image_ListView_tc"));
+    EXPECT_EQ(form->DepotList(0)->Count(), 0);
+    EXPECT_TRUE(dropFrom("Video_ListView_tc"));
+    EXPECT_EQ(rows(*form->DepotList(0)), (std::vector<Row>{{"b.MKV", 0, "0"}}));
 }
 
 TEST(DepotForm, PageButtonsShowOnePage) {
