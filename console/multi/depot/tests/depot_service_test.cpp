@@ -608,4 +608,18 @@ TEST(DepotPaths, LocalAndHostFolders) {
     EXPECT_EQ(d.depot->GetAllExtFile(d.id()).size(), 2u);
 }
 
+TEST(DepotPaths, TheTouchConsoleKeepsNoHostFolder) {
+    console_test::ManagerRig rig;
+    rig.make();
+    console::TMaterialDepotManager::Settings s;
+    s.programDir = rig.dir.path();
+    s.hostFolders = false;
+    s.sender = kComponentTouchConsole;
+    s.freeTick = 0ms;
+    s.fetchPeriod = 0ms;
+    console::TMaterialDepotManager depot(*rig.manager, s);
+    EXPECT_EQ(depot.GetMaterialDepotPath(0, 2), rig.dir.path() / "MaterialFiles" / "Office" / "");
+    EXPECT_EQ(depot.LocalFolderOfKind(77, 6), rig.dir.path() / "MaterialFiles" / "Video" / "Ext" / "");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console/multi/depot/office_file_list_view.h"
 #include "console/multi/tests/manager_rig.h"
+#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/image.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
@@ -133,6 +134,48 @@ TEST(OfficeList, TheWheelScrollsBy25WithinTheRange) {
     wheel(120);
     wheel(120);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+struct CountingStarter : panel::DragStarter {
+    int started = 0;
+    void StartDrag(QWidget*, bool) override { ++started; }
+    void StartDrag(QWidget*, const QRect&) override { ++started; }
+    void Finished() override {}
+};
+
+TEST(OfficeList, ASidewaysMoveDragsAnUpDownMoveScrolls) {
+    Office o;
+    console::DepotList many;
+    for (int i = 0; i < 10; ++i) many.push_back(u"C:/W/Office/d" + std::u16string(1, char16_t(u'0' + i)) + u".doc");
+    o.depot->SetMaterialFileList(5, 3, many);
+    TOfficeFileListView view(*o.depot);
+    view.resize(300, 400);
+    view.show();
+    view.SetID_ZRPW_u64p(5);
+    ASSERT_TRUE(settle([&] { return view.ItemCount_n32p() == 10; }));
+    CountingStarter starter;
+    panel::setDragStarter(&starter);
+    auto* item = view.Item(1);
+    // 30 px sideways is not yet a drag; 31 is.
+    testsupport::pressLeft(*item, QPoint(50, 50));
+    EXPECT_EQ(view.ItemIndex_n32p(), 1);
+    testsupport::moveHoldingLeft(*item, QPoint(80, 50));
+    EXPECT_EQ(starter.started, 0);
+    testsupport::moveHoldingLeft(*item, QPoint(81, 50));
+    EXPECT_EQ(starter.started, 1);
+    testsupport::sendMouse(*item, QEvent::MouseButtonRelease, QPoint(81, 50), Qt::LeftButton, Qt::NoButton);
+    // Up by 40: the list follows the finger; no drag.
+    testsupport::pressLeft(*item, QPoint(50, 60));
+    testsupport::moveHoldingLeft(*item, QPoint(52, 20));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 40);
+    EXPECT_EQ(starter.started, 1);
+    testsupport::sendMouse(*item, QEvent::MouseButtonRelease, QPoint(52, 20), Qt::LeftButton, Qt::NoButton);
+    // Not draggable: a sideways move does nothing.
+    view.SetCanDragItem_b8p(false);
+    testsupport::pressLeft(*item, QPoint(50, 50));
+    testsupport::moveHoldingLeft(*item, QPoint(120, 50));
+    EXPECT_EQ(starter.started, 1);
+    panel::setDragStarter(nullptr);
 }
 
 }  // namespace
