@@ -40,7 +40,6 @@ constexpr int kTreeWidth = 400;
 constexpr int kScrollMargin = 80;
 constexpr int32_t kNewColor = 0x000000FF;       // red, as 0x00BBGGRR
 constexpr int32_t kTransferColor = 0x0000FFFF;  // yellow
-const char* const kOfficeGroups[] = {"PPT", "WORD", "EXCEL"};
 const QString kPageButton = QStringLiteral("CycleTeam_FunctionBar_Botton_");
 const QString kAddButton = QStringLiteral("MaterialDepot_Add_");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScrollBar>
 
 #include <fstream>
 #include <mutex>
@@ -167,6 +168,27 @@ TEST(DepotForm, ADropFromTheLocalListAdds) {
     EXPECT_EQ(form->DepotList(0)->Count(), 0);
     EXPECT_TRUE(dropFrom("Video_ListView_tc"));
     EXPECT_EQ(rows(*form->DepotList(0)), (std::vector<Row>{{"b.MKV", 0, "0"}}));
+}
+
+TEST(DepotForm, TheAddedEntryIsScrolledClearOfTheListsBottom) {
+    FormRig f;
+    for (int i = 0; i < 30; ++i) std::ofstream(f.folder / ("clip" + std::to_string(100 + i) + ".mp4")) << i;
+    auto form = f.form();
+    form->show();
+    form->ShowFolder(f.folder);
+    auto* local = form->LocalList(0);
+    for (int r = 0; r < local->Count(); ++r) local->SetChecked(r, true);
+    form->AddToDepot();
+    QCoreApplication::processEvents();
+    auto* depot = form->DepotList(0);
+    ASSERT_EQ(depot->Count(), 32);
+    const int selected = depot->ItemIndex();
+    EXPECT_EQ(selected, depot->Count() - 1);
+    EXPECT_GT(depot->verticalScrollBar()->value(), 0);
+    // As far as the list lets it: the last row cannot rise past the list's end.
+    auto* bar = depot->verticalScrollBar();
+    EXPECT_TRUE(depot->RowRect(selected).bottom() <= depot->height() - 80 || bar->value() == bar->maximum());
+    EXPECT_TRUE(depot->RowRect(selected).bottom() <= depot->height());
 }
 
 TEST(DepotForm, PageButtonsShowOnePage) {
