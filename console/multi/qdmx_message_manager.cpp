@@ -363,11 +363,16 @@ bool TQDMX_MessageManager::ShutdownZRPW_Screen(const PZRPWInfo& record) { return
 
 namespace console {
 
-// The depot lists and case pictures follow once the console has their managers.
+// The case pictures follow once the console has their manager.
 void TQDMX_MessageManager::afterLogin(const PZRPWInfo& record) {
     hosts_.UpdateZRPWWorkArea(record);
     Download_ViewerSplitsTemplate(record);
+    if (const auto fetch = depotFetch_.load(); fetch && *fetch) (*fetch)(record);
     Download_LogoImage(record);
+}
+
+void TQDMX_MessageManager::SetDepotFetch(DepotFetch fetch) {
+    depotFetch_ = fetch ? std::make_shared<const DepotFetch>(std::move(fetch)) : nullptr;
 }
 
 void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {

@@ -79,6 +79,10 @@ public:
     // deleted first in every case.
     void Download_ViewerSplitsTemplate(const PZRPWInfo& record);
     void Download_LogoImage(const PZRPWInfo& record);
+    // The depot list's fetch after each login, given by the material depot
+    // manager once it exists (before that, none runs); empty: none again.
+    using DepotFetch = std::function<void(const PZRPWInfo&)>;
+    void SetDepotFetch(DepotFetch fetch);
 
     // The link's read event: frames the bytes waiting on the link and
     // dispatches every whole message.
@@ -113,6 +117,7 @@ private:
     std::atomic<bool> MainFormShown_b8m{false};
     // Link events reach the manager through this, and never after it went.
     std::shared_ptr<Guard> guard_;
+    std::atomic<std::shared_ptr<const DepotFetch>> depotFetch_;
 
     struct LoginThread {
         std::shared_ptr<std::atomic<bool>> done;

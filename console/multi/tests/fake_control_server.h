@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <list>
 #include <map>
 #include <mutex>
@@ -130,6 +131,13 @@ public:
         std::lock_guard lock(lock_);
         files_[subType] = {answer, std::move(body)};
     }
+    // Takes over the file requests (MainType 3): gets each connection and its
+    // first message, and answers as the case needs.
+    using FileService = std::function<void(testsupport::PlainStream&, const std::vector<uint8_t>&)>;
+    void setFileService(FileService service) {
+        std::lock_guard lock(lock_);
+        fileService_ = std::move(service);
+    }
     // How many connections asked for a file of that SubType.
     int fileRequests(uint16_t subType) const {
         std::lock_guard lock(lock_);
@@ -193,7 +201,14 @@ private:
             return;
         }
         if (h->MainType_e8 == kMainFile) {
-            sendFile(s, h->SubType_e16);
+            FileService service;
+            {
+                std::lock_guard lock(lock_);
+                service = fileService_;
+                if (service) ++fileRequests_[h->SubType_e16];
+            }
+            if (service) service(s, *first);
+            else sendFile(s, h->SubType_e16);
             return;
         }
         if (h->MainType_e8 != kMainSession || h->SubType_e16 != 0) return;
@@ -308,6 +323,7 @@ private:
     int pushFd_ = -1;
     std::map<uint16_t, std::pair<FileAnswer, std::vector<uint8_t>>> files_;
     std::map<uint16_t, int> fileRequests_;
+    FileService fileService_;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };
