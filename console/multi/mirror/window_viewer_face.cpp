@@ -141,6 +141,11 @@ void TWindowViewerFace::SetParent(QWidget* panel) {
     bindPicture(s_.playImage);
 }
 
+void TWindowViewerFace::SetSurroundings(RMirrorSurroundings s) {
+    s_ = std::move(s);
+    if (Parent_tm) bindPicture(s_.playImage);
+}
+
 void TWindowViewerFace::bindPicture(QWidget* picture) {
     if (boundPicture_) boundPicture_->removeEventFilter(this);
     boundPicture_ = picture;

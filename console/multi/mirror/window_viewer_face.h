@@ -98,7 +98,8 @@ public:
     TWindowViewerFace(const TWindowViewerFace&) = delete;
     TWindowViewerFace& operator=(const TWindowViewerFace&) = delete;
 
-    void SetSurroundings(RMirrorSurroundings s) { s_ = std::move(s); }
+    // Also binds the drops and the mouse of the live picture.
+    void SetSurroundings(RMirrorSurroundings s);
     RMirrorSurroundings& Surroundings() { return s_; }
 
     // The preview panel: viewers, marks and the split-lines panel lie on it.
