@@ -36,6 +36,11 @@ void writeFractions(common::ByteWriter& w, const common::TRect& r, int32_t width
 char16_t hostSeparator(std::u16string_view hostPath);
 // What follows the last '/' or '\' of a path.
 std::u16string bareFileName(std::u16string_view path);
+// A host path and a name joined with the path's own separator (none added
+// when the path ends with one or is empty).
+std::u16string hostJoin(std::u16string_view hostPath, std::u16string_view name);
+// The folder of a host file, its last separator included ("" when none).
+std::u16string hostFolderOf(std::u16string_view hostFile);
 // The host's depot sub-folder ("Video", "Image", "Office") with the depot
 // path's own separator after it.
 std::u16string hostDepotFolder(std::u16string_view depotPath, std::u16string_view folder);

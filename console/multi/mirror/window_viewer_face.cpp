@@ -99,11 +99,13 @@ TWindowViewerFace::~TWindowViewerFace() {
 
 void TWindowViewerFace::SetParent(QWidget* panel) {
     if (panel == Parent_tm) return;
+    if (parentAlive_) parentAlive_->removeEventFilter(this);
     FreeViewers();
     SplitJoinFrame_tm.reset();
     DrawRectFrame_tm.reset();
     delete SplitLines_Panel_tm.data();
     Parent_tm = panel;
+    parentAlive_ = panel;
     CurrentViewerNum_n32m = -1;
     if (!panel) {
         CurrentViewerFrame_rm.reset();
@@ -138,6 +140,18 @@ void TWindowViewerFace::SetParent(QWidget* panel) {
     f.OnDrag_MouseUp_fm = [this](viewers::TSizeRectangleFrame&, Qt::MouseButton, Qt::KeyboardModifiers, int32_t,
                                  int32_t) { HandleDrag_MouseUp(); };
     panel->installEventFilter(this);
+    connect(panel, &QObject::destroyed, this, [this, panel] {
+        if (Parent_tm != panel) return;
+        // Its children, the viewers and the frames' panels, went with it.
+        List_WindowViewer_tm.clear();
+        SplitJoin_BeginViewer_tm = SplitJoin_EndViewer_tm = DragingViewer_tm = nullptr;
+        ViewerDrag_b8m = false;
+        SplitJoinFrame_tm.reset();
+        DrawRectFrame_tm.reset();
+        CurrentViewerFrame_rm.reset();
+        SizeableViewerFrame_tm.reset();
+        Parent_tm = nullptr;
+    });
     bindPicture(s_.playImage);
 }
 
@@ -156,11 +170,13 @@ void TWindowViewerFace::bindPicture(QWidget* picture) {
 }
 
 void TWindowViewerFace::Show() {
+    shown_ = true;
     for (auto* v : List_WindowViewer_tm) v->show();
     if (SplitLines_Panel_tm) DrawSplitLines_SplitLinesPanel();
 }
 
 void TWindowViewerFace::Hide() {
+    shown_ = false;
     for (auto* v : List_WindowViewer_tm) v->hide();
     if (SplitLines_Panel_tm) SplitLines_Panel_tm->hide();
     HideActiveViewerSign();
@@ -187,6 +203,7 @@ void TWindowViewerFace::FreeViewers() {
     ViewerDrag_b8m = false;
     auto list = std::move(List_WindowViewer_tm);
     List_WindowViewer_tm.clear();
+    if (!parentAlive_) return;
     for (auto* v : list) v->SetParent(nullptr);
     for (auto* v : list) delete v;
     if (SplitLines_Panel_tm) SplitLines_Panel_tm->hide();
@@ -344,13 +361,21 @@ void TWindowViewerFace::activateAfterPush(TWindowViewer* pushed) {
 
 void TWindowViewerFace::CreateViewers(std::vector<viewers::ViewerInfoEntry> list) {
     if (!Parent_tm) return;
-    End_SplitJoint();
-    if (SizeableViewerFrame_tm) {
+    const size_t n = list.size();
+    // Viewers past the new count go: nothing may keep pointing at them.
+    auto goes = [&](TWindowViewer* v) {
+        const auto at = std::find(List_WindowViewer_tm.begin(), List_WindowViewer_tm.end(), v);
+        return v && at != List_WindowViewer_tm.end() && static_cast<size_t>(at - List_WindowViewer_tm.begin()) >= n;
+    };
+    if (goes(SplitJoin_BeginViewer_tm) || goes(SplitJoin_EndViewer_tm)) End_SplitJoint();
+    if (SizeableViewerFrame_tm && goes(static_cast<TWindowViewer*>(SizeableViewerFrame_tm->Data_pc))) {
         SizeableViewerFrame_tm->Hide();
         SizeableViewerFrame_tm->Data_pc = nullptr;
     }
-    DragingViewer_tm = nullptr;
-    const size_t n = list.size();
+    if (goes(DragingViewer_tm)) {
+        DragingViewer_tm = nullptr;
+        ViewerDrag_b8m = false;
+    }
     while (List_WindowViewer_tm.size() < n) List_WindowViewer_tm.push_back(newViewer());
     while (List_WindowViewer_tm.size() > n) {
         TWindowViewer* last = List_WindowViewer_tm.back();
@@ -369,7 +394,7 @@ void TWindowViewerFace::CreateViewers(std::vector<viewers::ViewerInfoEntry> list
             log_.warn("viewer %llu has no top-level ancestor: shown as a top-level viewer",
                       static_cast<unsigned long long>(list[i].info.ID_u64));
         v->SetViwerInfoEx(list[i]);
-        if (Parent_tm->isVisible() || !Parent_tm->isHidden()) v->show();
+        v->setVisible(shown_);
     }
     RefreshViewerBounds();
     TWindowViewer* active = nullptr;

@@ -227,6 +227,9 @@ private:
     RMirrorSurroundings s_;
     platform::Log log_{"console.mirror"};
     QWidget* Parent_tm = nullptr;
+    // The panel's children go with it: the viewers then are not ours to free.
+    QPointer<QWidget> parentAlive_;
+    bool shown_ = true;
     QPointer<QWidget> SplitLines_Panel_tm;
     std::vector<TWindowViewer*> List_WindowViewer_tm;
     std::unique_ptr<viewers::TRectangleFrame> CurrentViewerFrame_rm;

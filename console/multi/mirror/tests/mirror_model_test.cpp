@@ -262,6 +262,31 @@ TEST(MirrorPaths, AConsoleFileGoesAsTheHostsFolderAndItsBareName) {
         {u"depot", u"c.mp4", u"depot/Video/c.mp4"},
     };
     for (const auto& r : rows) EXPECT_EQ(console::hostDepotFile(r.depot, u"Video", r.item), r.expected);
+    // Case pictures lie beside the host's case list.
+    EXPECT_EQ(console::hostFolderOf(u"C:\\Wall\\cases.ifm") + u"7.bmp", u"C:\\Wall\\7.bmp");
+    EXPECT_EQ(console::hostFolderOf(u"/srv/wall/cases.ifm") + u"7.bmp", u"/srv/wall/7.bmp");
+    EXPECT_EQ(console::hostJoin(u"C:\\Wall", u"Bg.jpg"), u"C:\\Wall\\Bg.jpg");
+    EXPECT_EQ(console::hostJoin(u"/srv/wall/", u"Bg.jpg"), u"/srv/wall/Bg.jpg");
+}
+
+TEST(MirrorModel, AHiddenMirrorKeepsNewViewersHidden) {
+    mirror_test::MirrorRig rig;
+    rig.face->Hide();
+    rig.face->CreateViewers(mirror_test::grid2x2());
+    for (auto* v : rig.face->WindowViewerList_tp()) EXPECT_FALSE(v->isVisible());
+    rig.face->Show();
+    for (auto* v : rig.face->WindowViewerList_tp()) EXPECT_TRUE(v->isVisible());
+}
+
+TEST(MirrorModel, ThePanelGoingFirstTakesItsViewersAlong) {
+    auto rig = std::make_unique<mirror_test::MirrorRig>();
+    rig->face->CreateViewers(mirror_test::grid2x2());
+    delete rig->panel;
+    EXPECT_TRUE(rig->face->WindowViewerList_tp().empty());
+    EXPECT_FALSE(rig->face->HandleHostMessage(mirror_test::viewerList(mirror_test::grid2x2())));
+    rig->face->ActiveViewer(nullptr, false, false);
+    rig->face->OnResize();
+    rig.reset();  // frees nothing twice
 }
 
 TEST(MirrorPaths, AVideoPlaysFromTheHostsOwnFolderOnBackslashHosts) {
