@@ -369,3 +369,53 @@ TEST(MirrorEvents, ADroppedVideoTilePlaysInTheViewer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MirrorEvents, ASubViewerDroppedOutsideItsParentStopsElseMovesInside) {
+    Events rig;
+    ASSERT_TRUE(rig.loggedIn());
+    auto list = mirror_test::grid2x2();
+    list.push_back({record(15, 4, {0.1, 0.1, 0.5, 0.5}, true, 13), u""});
+    rig.face->CreateViewers(list);
+    rig.face->ActiveViewer(rig.viewer(0), false, false);
+    ASSERT_EQ(rig.viewer(4)->BoundsRect(), (TRect{64, 397, 320, 541}));
+    rig.sentSinceLast();
+    rig.drop(*rig.viewer(0), {100, 100}, rig.viewer(4)->objectName());
+    auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 520);
+    EXPECT_EQ(u64At(sent[0], 32), 15u);
+    rig.drop(*rig.viewer(2), {300, 200}, rig.viewer(4)->objectName());
+    sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(subOf(sent[0]), 501);
+    EXPECT_EQ(u64At(sent[0], 32), 15u);
+    EXPECT_EQ(subOf(sent[1]), 509);
+    EXPECT_DOUBLE_EQ(f64At(sent[1], 40), 172.0 / 640);
+    EXPECT_DOUBLE_EQ(f64At(sent[1], 48), 128.0 / 359);
+    EXPECT_EQ(rig.viewer(4)->BoundsRect(), (TRect{172, 489, 428, 633}));
+}
+
+TEST(MirrorEvents, ADoubleClickNamesTheTopLevelAncestor) {
+    Events rig;
+    ASSERT_TRUE(rig.loggedIn());
+    auto list = mirror_test::grid2x2();
+    list.push_back({record(15, 4, {0.1, 0.1, 0.5, 0.5}, true, 13), u""});
+    rig.face->CreateViewers(list);
+    rig.sentSinceLast();
+    auto* sub = rig.viewer(4);
+    testsupport::clickLeft(*sub, {5, 5});
+    testsupport::sendMouse(*sub, QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    testsupport::releaseLeft(*sub, {5, 5});
+    const auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(subOf(sent[0]), 501);
+    EXPECT_EQ(u64At(sent[0], 32), 15u);
+    EXPECT_EQ(subOf(sent[1]), 503);
+    EXPECT_EQ(u64At(sent[1], 32), 13u);
+    // The release that ended the double click showed no grips.
+    EXPECT_FALSE(rig.face->SizeableViewerFrame().Visible_b8p());
+}
+
+}  // namespace
