@@ -419,3 +419,71 @@ TEST(MirrorEvents, ADoubleClickNamesTheTopLevelAncestor) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SourceRow {
+    const char* name;
+    console::EDragSourceKind kind;
+    console::RDropContent content;
+    uint16_t subType;  // 0: a hook instead of a command
+    uint8_t headKind = 0;
+};
+
+class MirrorDropSources : public ::testing::TestWithParam<SourceRow> {};
+
+TEST_P(MirrorDropSources, EachListKindDoesItsOwnThing) {
+    const auto& row = GetParam();
+    Events rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.face->CreateViewers(mirror_test::grid2x2());
+    QWidget* hooked = nullptr;
+    auto& s = rig.face->Surroundings();
+    s.hostItemDoubleClick = s.caseDoubleClick = s.templateDoubleClick = [&](QWidget* item) { hooked = item; };
+    // The item's parent's parent is the registered list.
+    QWidget list(&rig.window);
+    QWidget row_(&list);
+    QWidget item(&row_);
+    item.setObjectName("DraggedItem");
+    const auto content = row.content;
+    rig.face->RegisterDragSource(&list, row.kind, [content](QWidget*) { return std::optional(content); });
+    rig.sentSinceLast();
+    rig.drop(*rig.viewer(1), {10, 10}, "DraggedItem");
+    const auto sent = rig.sentSinceLast();
+    if (row.subType == 0) {
+        EXPECT_EQ(hooked, &item);
+        EXPECT_TRUE(sent.empty());
+        return;
+    }
+    EXPECT_EQ(hooked, nullptr);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), row.subType);
+    EXPECT_EQ(sent[0][3], row.headKind);
+    EXPECT_EQ(u64At(sent[0], 32), 12u);
+}
+
+console::RDropContent named(std::u16string name, uint64_t id = 0, uint32_t number = 0) {
+    console::RDropContent c;
+    c.Name = std::move(name);
+    c.ID = id;
+    c.Number = number;
+    return c;
+}
+
+using K = console::EDragSourceKind;
+INSTANTIATE_TEST_SUITE_P(, MirrorDropSources,
+                         ::testing::Values(SourceRow{"HostItem", K::HostItem, {}, 0},
+                                           SourceRow{"Case", K::Case, {}, 0},
+                                           SourceRow{"Template", K::Template, {}, 0},
+                                           SourceRow{"Office", K::Office, named(u"a.doc"), 519, 3},
+                                           SourceRow{"Video", K::Video, named(u"a.mp4"), 519, 0},
+                                           SourceRow{"Image", K::Image, named(u"a.png"), 519, 1},
+                                           SourceRow{"Window", K::Window, named(u"", 0, 0x55), 533},
+                                           SourceRow{"WebSite", K::WebSite, named(u"a.org"), 519, 2},
+                                           SourceRow{"VideoDevice", K::VideoDevice, named(u"", 9), 519, 6},
+                                           SourceRow{"Application", K::Application, named(u"a.exe", 3), 534},
+                                           SourceRow{"Input", K::Input, named(u"S1"), 519, 4},
+                                           SourceRow{"CycleTeam", K::CycleTeam, named(u"", 0x77), 522}),
+                         testsupport::RowName());
+
+}  // namespace

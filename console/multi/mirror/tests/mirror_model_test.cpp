@@ -328,3 +328,28 @@ TEST(MirrorModel, SplitLinesLieOnePixelOutsideEveryViewer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MirrorModel, TheSplitFormsBoxesShowTheActiveViewersWallRectangle) {
+    mirror_test::MirrorRig rig;  // the host's work area: 1920 x 1080
+    ASSERT_TRUE(rig.loggedIn());
+    std::vector<std::optional<TRect>> shown;
+    rig.face->Surroundings().showCurrentBounds = [&](const std::optional<TRect>& r) { shown.push_back(r); };
+    auto list = mirror_test::grid2x2();
+    list.push_back({record(15, 4, {0.25, 0.5, 0.75, 1.0}, true, 14), u""});
+    rig.face->CreateViewers(list);
+    const auto& v = rig.face->WindowViewerList_tp();
+    rig.face->ActiveViewer(v[3], false, false);
+    rig.face->ActiveViewer(v[4], false, false);
+    rig.face->ActiveViewer(nullptr, false, false);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], (TRect{960, 540, 1920, 1080}));
+    // A sub-viewer's in its parent's size on the panel (639 x 359).
+    EXPECT_EQ(shown[1], (TRect{160, 180, 479, 359}));
+    EXPECT_EQ(shown[2], std::nullopt);
+    EXPECT_FALSE(rig.face->CurrentViewerFrame().Visible_b8p());
+    EXPECT_EQ(rig.face->CurrentWindowViewer_tp(), v[4]);  // the index stays
+}
+
+}  // namespace
