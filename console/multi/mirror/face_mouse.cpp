@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "console/multi/mirror/viewer_commands.h"
 #include "console/multi/mirror/window_viewer_face.h"
@@ -31,6 +32,83 @@ constexpr int32_t kSmallestLeftBottomHeight = 70;
 common::TRect normalised(QPoint a, QPoint b) {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
 }
+
+// What a drop of each kind of list item does, in the order in which a
+// source that is several kinds at once (its parent another) is taken. A
+// viewer dropped on a viewer is a move or a swap, handled apart.
+struct RDropAction {
+    EDragSourceKind kind;
+    bool needsTarget;
+    void (*act)(const RMirrorSurroundings& s, TWindowViewer* target, QWidget* item, const RDropContent& c);
+};
+
+constexpr RDropAction kDropActions[] = {
+    {EDragSourceKind::HostItem, false,
+     [](const RMirrorSurroundings& s, TWindowViewer*, QWidget* item, const RDropContent&) {
+         if (s.hostItemDoubleClick) s.hostItemDoubleClick(item);
+     }},
+    {EDragSourceKind::Case, false,
+     [](const RMirrorSurroundings& s, TWindowViewer*, QWidget* item, const RDropContent&) {
+         if (s.caseDoubleClick) s.caseDoubleClick(item);
+     }},
+    {EDragSourceKind::Template, false,
+     [](const RMirrorSurroundings& s, TWindowViewer*, QWidget* item, const RDropContent&) {
+         if (s.templateDoubleClick) s.templateDoubleClick(item);
+     }},
+    {EDragSourceKind::Office, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         t->StartPlay_OfficeFile(c.SubKind, c.Name);
+     }},
+    {EDragSourceKind::Video, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) { t->StartPlay_MediaFile(c.Name); }},
+    {EDragSourceKind::Image, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) { t->ShowPicture(c.Name); }},
+    {EDragSourceKind::Window, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) { t->DockWindow(c.Number); }},
+    {EDragSourceKind::WebSite, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         t->Start_WebViewer(c.Name, c.SubKind, c.Timed, c.Number);
+     }},
+    {EDragSourceKind::VideoDevice, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         t->StartPlayCamera(c.ID, c.Channel);
+     }},
+    {EDragSourceKind::Application, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         t->DockApp(c.ID, c.Name, c.Params, c.Alarm);
+     }},
+    {EDragSourceKind::Input, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         t->StartPlayScreencaster(c.Name);
+     }},
+    {EDragSourceKind::CycleTeam, true,
+     [](const RMirrorSurroundings&, TWindowViewer* t, QWidget*, const RDropContent& c) {
+         if (c.ID != 0 && c.ID != ~0ULL) t->StartCycle(c.ID);
+     }},
+};
+
+const RDropAction* dropActionOf(EDragSourceKind kind) {
+    for (const auto& a : kDropActions)
+        if (a.kind == kind) return &a;
+    return nullptr;
+}
+
+// Where a kind stands in the table: the earlier row wins.
+size_t dropPrecedence(EDragSourceKind kind) {
+    const RDropAction* a = dropActionOf(kind);
+    return a ? static_cast<size_t>(a - kDropActions) : std::size(kDropActions);
+}
+
+// The edges each grip moves: 0 top, 1 right-top, 2 right, 3 right-bottom,
+// 4 bottom, 5 left-bottom, 6 left, 7 left-top.
+struct RGripEdges {
+    bool top, right, bottom, left;
+};
+constexpr RGripEdges kGripEdges[8] = {{true, false, false, false}, {true, true, false, false},
+                                      {false, true, false, false}, {false, true, true, false},
+                                      {false, false, true, false}, {false, false, true, true},
+                                      {false, false, false, true}, {true, false, false, true}};
+constexpr uint8_t kLeftBottomGrip = 5;
 
 }  // namespace
 
@@ -66,7 +144,6 @@ TWindowViewer* TWindowViewerFace::topLevelAncestor(TWindowViewer* viewer) const 
     return viewer;
 }
 
-// ---- events ----
 
 bool TWindowViewerFace::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Parent_tm) {
@@ -130,7 +207,6 @@ bool TWindowViewerFace::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-// ---- mouse ----
 
 void TWindowViewerFace::ViewerMouseDown(TWindowViewer* viewer, Qt::MouseButton, QPoint screen) {
     if (!link_.CurrentHost() || !Parent_tm) return;
@@ -292,7 +368,6 @@ void TWindowViewerFace::ViewerMouseUp(TWindowViewer*, Qt::MouseButton button, QP
     if (button == Qt::RightButton && s_.openSplitFormViewer) s_.openSplitFormViewer(screen);
 }
 
-// ---- moving ----
 
 void TWindowViewerFace::MoveTo_WindowViewer(TWindowViewer* viewer, QPoint to) {
     if (!viewer || !Parent_tm) return;
@@ -317,7 +392,6 @@ void TWindowViewerFace::MoveTo_WindowViewer(TWindowViewer* viewer, QPoint to) {
     send(c.take());
 }
 
-// ---- drag and drop ----
 
 void TWindowViewerFace::RegisterDragSource(QWidget* list, EDragSourceKind kind, TDropReader read) {
     if (!list) return;
@@ -365,7 +439,7 @@ std::optional<EDragSourceKind> TWindowViewerFace::kindOf(QWidget* source, QWidge
         if (!w) continue;
         const auto it = dragSources_.find(const_cast<QWidget*>(w));
         if (it == dragSources_.end()) continue;
-        if (!best || static_cast<int>(it->second.first) < static_cast<int>(*best)) best = it->second.first;
+        if (!best || dropPrecedence(it->second.first) < dropPrecedence(*best)) best = it->second.first;
     }
     *item = source;
     return best;
@@ -422,50 +496,21 @@ void TWindowViewerFace::WindowViewerOnDragDrop(TWindowViewer* target, QWidget* s
             break;
         }
     }
-    switch (*kind) {
-        case EDragSourceKind::HostItem:
-            if (s_.hostItemDoubleClick) s_.hostItemDoubleClick(item);
-            return;
-        case EDragSourceKind::Case:
-            if (content && s_.caseDoubleClick) s_.caseDoubleClick(item);
-            return;
-        case EDragSourceKind::Template:
-            if (s_.templateDoubleClick) s_.templateDoubleClick(item);
-            return;
-        default:
-            break;
-    }
-    if (!target || !content) return;
-    const RDropContent& c = *content;
-    switch (*kind) {
-        case EDragSourceKind::Office: target->StartPlay_OfficeFile(c.SubKind, c.Name); break;
-        case EDragSourceKind::Video: target->StartPlay_MediaFile(c.Name); break;
-        case EDragSourceKind::Image: target->ShowPicture(c.Name); break;
-        case EDragSourceKind::Window: target->DockWindow(c.Number); break;
-        case EDragSourceKind::WebSite: target->Start_WebViewer(c.Name, c.SubKind, c.Timed, c.Number); break;
-        case EDragSourceKind::VideoDevice: target->StartPlayCamera(c.ID, c.Channel); break;
-        case EDragSourceKind::Application: target->DockApp(c.ID, c.Name, c.Params, c.Alarm); break;
-        case EDragSourceKind::Input: target->StartPlayScreencaster(c.Name); break;
-        case EDragSourceKind::CycleTeam:
-            if (c.ID != 0 && c.ID != ~0ULL) target->StartCycle(c.ID);
-            break;
-        default: break;
-    }
+    const RDropAction* action = dropActionOf(*kind);
+    if (!action || !content || (action->needsTarget && !target)) return;
+    action->act(s_, target, item, *content);
 }
 
-// ---- sizing ----
 
 bool TWindowViewerFace::HandleDrag(uint8_t kind, int32_t dx, int32_t dy) {
     if (!SizeableViewerFrame_tm || !CurrentViewerFrame_rm) return false;
     auto* viewer = static_cast<TWindowViewer*>(SizeableViewerFrame_tm->Data_pc);
     if (!viewer) return false;
+    if (kind >= std::size(kGripEdges)) return false;
     FrameDragKind_u8m = kind;
     common::TRect r = CurrentViewerFrame_rm->BoundsRect_rp();
-    const bool top = kind == 0 || kind == 1 || kind == 7;
-    const bool right = kind == 1 || kind == 2 || kind == 3;
-    const bool bottom = kind == 3 || kind == 4 || kind == 5;
-    const bool left = kind == 5 || kind == 6 || kind == 7;
-    const int32_t minHeight = kind == 5 ? kSmallestLeftBottomHeight : kSmallestSide;
+    const auto [top, right, bottom, left] = kGripEdges[kind];
+    const int32_t minHeight = kind == kLeftBottomGrip ? kSmallestLeftBottomHeight : kSmallestSide;
     if (top) r.Top = std::min(r.Top + dy, r.Bottom - minHeight);
     if (bottom) r.Bottom = std::max(r.Bottom + dy, r.Top + minHeight);
     if (left) r.Left = std::min(r.Left + dx, r.Right - kSmallestSide);
@@ -497,10 +542,8 @@ void TWindowViewerFace::snapEdges(common::TRect& r, uint8_t kind, TWindowViewer*
         if (snapped != -1) edge = snapped;
     };
     using viewers::EEdge;
-    const bool top = kind == 0 || kind == 1 || kind == 7;
-    const bool right = kind == 1 || kind == 2 || kind == 3;
-    const bool bottom = kind == 3 || kind == 4 || kind == 5;
-    const bool left = kind == 5 || kind == 6 || kind == 7;
+    if (kind >= std::size(kGripEdges)) return;
+    const auto [top, right, bottom, left] = kGripEdges[kind];
     const common::TRect before = r;
     if (top) take(r.Top, viewers::autoAlignEdge(cells, before, EEdge::Top, H, kSnapDistance));
     if (right) take(r.Right, viewers::autoAlignEdge(cells, before, EEdge::Right, W, kSnapDistance));

@@ -233,7 +233,6 @@ bool TWindowViewerFace::usable(const viewers::RWindowViwerInfo& info) {
     return viewers::fractionsInReach(info.FRect_Bounds_r) && viewers::fractionsInReach(info.FRect_Split_r);
 }
 
-// ---- the host's pushes ----
 
 bool TWindowViewerFace::HandleHostMessage(std::span<const uint8_t> message) {
     const auto head = RMessageHead_Head::read(message);
@@ -403,7 +402,6 @@ void TWindowViewerFace::CreateViewers(std::vector<viewers::ViewerInfoEntry> list
     if (active) ActiveViewer(active, true, false);
 }
 
-// ---- geometry ----
 
 void TWindowViewerFace::RefreshViewerBounds() {
     auto splitTop = [](TWindowViewer* v) { return v->ViwerInfoEx_prp() && !v->ManualCreate_b8p() && v->TopLevel(); };
@@ -508,7 +506,6 @@ void TWindowViewerFace::paintSplitLines(QPainter& p) {
     });
 }
 
-// ---- selection ----
 
 void TWindowViewerFace::ActiveViewer(TWindowViewer* viewer, bool ReActive_b8, bool ToQDMX_b8) {
     if (!CurrentViewerFrame_rm) return;
@@ -541,7 +538,6 @@ void TWindowViewerFace::ShowActiveViewerSign() {
     CurrentViewerFrame_rm->BringToFront();
 }
 
-// ---- commands ----
 
 uint64_t TWindowViewerFace::loginId() const {
     const auto h = link_.LoggedInCurrentHost();
