@@ -353,3 +353,26 @@ TEST(MirrorModel, TheSplitFormsBoxesShowTheActiveViewersWallRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MirrorModel, AFullWallViewerEndsTheSplitLines) {
+    mirror_test::MirrorRig rig;
+    auto wall = record(1, 0, {0, 0, 1, 1});
+    wall.ViewerState_u8 = 3;
+    auto above = record(2, 1, {0.25, 0.25, 0.5, 0.5}, true);
+    above.ZOrder_n32 = 5;
+    auto below = record(3, 2, {0.6, 0.6, 0.9, 0.9}, true);
+    below.ZOrder_n32 = -1;
+    rig.face->CreateViewers({{wall, u""}, {above, u""}, {below, u""}});
+    rig.face->Show();
+    const QImage image = rig.panel->grab().toImage();
+    const QRgb line = qRgb(0x00, 0x66, 0xCC) & 0xFFFFFF;
+    // Drawn before the full-wall viewer: outlined; the full-wall one on its own edge; after it: nothing.
+    EXPECT_EQ(image.pixel(767, 500) & 0xFFFFFF, line);
+    EXPECT_EQ(image.pixel(0, 300) & 0xFFFFFF, line);
+    EXPECT_EQ(image.pixel(1279, 300) & 0xFFFFFF, line);
+    EXPECT_NE(image.pixel(319, 250) & 0xFFFFFF, line);
+}
+
+}  // namespace
