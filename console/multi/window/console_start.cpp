@@ -72,12 +72,13 @@ int runMultiConsole(int argc, char** argv) {
     formSettings.config = &config;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
+    auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
+        &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), {}, std::chrono::milliseconds(500)});
+    // Shown last, as the loop would show it: the window's show steps find
+    // every object of the start in place.
     form->show();
     links->SetMainFormShown();
     gLog.info("main window shown");
-
-    auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
-        &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), {}, std::chrono::milliseconds(500)});
 
     const int code = application.exec();
     // The workers go before the window they post to; the links with the window.

@@ -523,8 +523,8 @@ void TMainForm::layoutFunctionBar() {
     const int top = bar->height() - kFunctionButtonHeight;
     FullScreenSwitch_Button_tc->move(bar->width() - kFunctionButtonWidth - 17, top);
     ViewEdit_Button_tc->move(FullScreenSwitch_Button_tc->x() - kFunctionButtonStep, top);
-    const int stopAllFrom = ViewEdit_Button_tc->isVisible() || !isVisible() ? ViewEdit_Button_tc->x()
-                                                                          : FullScreenSwitch_Button_tc->x();
+    const int stopAllFrom =
+        ViewEdit_Button_tc->isVisibleTo(bar) ? ViewEdit_Button_tc->x() : FullScreenSwitch_Button_tc->x();
     StopAllPreview_Button_tc->move(stopAllFrom - kFunctionButtonStep, top);
     StopPreview_Button_tc->move(StopAllPreview_Button_tc->x() - kFunctionButtonStep, top);
     CloseAllSound_Button_tc->move(StopPreview_Button_tc->x() - kFunctionButtonStep, top);
@@ -986,11 +986,12 @@ void TMainForm::LoadLogoImage() {
                           ? logoSize(kept->Picture.width(), kept->Picture.height(), kLogoHeight)
                           : std::nullopt;
     if (!size) {
-        Logo_Image_tc->setPixmap({});
+        Logo_Image_tc->hide();
         Logo_Image_tc->resize(0, kLogoHeight);
         return;
     }
     Logo_Image_tc->SetPicture(kept->Picture);
+    Logo_Image_tc->show();
     Logo_Image_tc->setGeometry(Logo_Image_tc->x(), (FunctionBar_PlayFrame_Panel_tc->height() - size->Height) / 2,
                                size->Width, size->Height);
 }
