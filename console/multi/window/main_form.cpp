@@ -26,6 +26,7 @@
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
+#include "host/viewers/viewer/size_rectangle_frame.h"
 #include "platform/log.h"
 #include "platform/screens.h"
 
@@ -188,11 +189,7 @@ void TMainForm::FormCreate() {
     PlayFrame_Rect_rm = layout_.PlayFrame_Rect;
     handOver_.Done();
 
-    SizeFrame_FunctionButton_tc = newPanel(this, 14661260, QRect(), false);
-    SizeFrame_FunctionButton_tc->SetAlphaBlend_b8p(true);
-    SizeFrame_FunctionButton_tc->SetAlphaBlendValue_u8p(180);
-    SizeFrame_FunctionButton_tc->SetBorderColor_n32p(16746571);
-    SizeFrame_FunctionButton_tc->SetDrawBorder_b8p(true);
+    createSizeFrame();
 
     paintBackground();
     createPanels();
@@ -389,10 +386,6 @@ void TMainForm::createRightBar() {
     CtrlViewMode_RadioButton_tc->setChecked(true);
     QObject::connect(CtrlViewMode_RadioButton_tc, &QRadioButton::toggled, CtrlViewMode_RadioButton_tc,
                      [this](bool on) { SetControlMode(on); });
-    QObject::connect(SwitchViewerMode_RadioButton_tc, &QRadioButton::toggled, SwitchViewerMode_RadioButton_tc,
-                     [this](bool on) {
-                         if (settings_.config) settings_.config->SetViewerSwitchMode_b8p(on);
-                     });
     for (auto* p : {ViewFrameMode_Panel_tc, FrameMoveMode_Panel_tc}) {
         p->OnMouseEnter = [this](panel::TPanel&) { FunctionBarEnter(); };
     }
@@ -1088,14 +1081,59 @@ void TMainForm::ShowObjectCaption() {
     }
 }
 
+void TMainForm::createSizeFrame() {
+    SizeFrame_FunctionButton_tc = std::make_unique<viewers::TSizeRectangleFrame>();
+    auto& frame = *SizeFrame_FunctionButton_tc;
+    frame.SetParent(this);
+    frame.SetPatSize_u8p(12);
+    frame.SetPatBorderWidth_u8p(1);
+    frame.SetAlphaBlendValue_u8p(180);
+    frame.SetAlphaBlend_b8p(true);
+    frame.SetPatColor_n32p(14661260);
+    frame.SetPatBorderColor_n32p(16746571);
+    frame.Hide();
+    const auto drag = [this](EGrip grip) {
+        return [this, grip](viewers::TSizeRectangleFrame&, int32_t dx, int32_t dy) {
+            SizeFrameGripDrag(grip, dx, dy);
+            return true;
+        };
+    };
+    frame.OnDrag_Left_fm = drag(EGrip::Left);
+    frame.OnDrag_Top_fm = drag(EGrip::Top);
+    frame.OnDrag_Right_fm = drag(EGrip::Right);
+    frame.OnDrag_Bottom_fm = drag(EGrip::Bottom);
+    frame.OnDrag_LeftTop_fm = drag(EGrip::LeftTop);
+    frame.OnDrag_RightTop_fm = drag(EGrip::RightTop);
+    frame.OnDrag_RightBottom_fm = drag(EGrip::RightBottom);
+    frame.OnDrag_LeftBottom_fm = drag(EGrip::LeftBottom);
+    frame.OnDrag_MouseDown_fm = [this](viewers::TSizeRectangleFrame&, Qt::MouseButton, Qt::KeyboardModifiers, int32_t,
+                                       int32_t) { SizeFrameGripDown(); };
+    frame.OnDrag_MouseUp_fm = [this](viewers::TSizeRectangleFrame&, Qt::MouseButton, Qt::KeyboardModifiers, int32_t,
+                                     int32_t) { SizeFrameGripUp(); };
+}
+
+// The grips stand on the window; the rectangle is kept in the button's
+// parent's coordinates, where the button and its record live.
+void TMainForm::showSizeFrame() {
+    QWidget* parent = sizeTarget_.Button ? sizeTarget_.Button->parentWidget() : nullptr;
+    if (!parent) return;
+    const QPoint origin = parent->mapTo(this, QPoint(0, 0));
+    SizeFrame_FunctionButton_tc->SetBoundsRect_rp({sizeFrameRect_.Left + origin.x(), sizeFrameRect_.Top + origin.y(),
+                                                   sizeFrameRect_.Right + origin.x(), sizeFrameRect_.Bottom + origin.y()});
+    SizeFrame_FunctionButton_tc->Show();
+    SizeFrame_FunctionButton_tc->BringToFront();
+}
+
 void TMainForm::SetSizeFrameTarget(RSizeFrameTarget target) {
     sizeTarget_ = target;
+    SizeFrame_FunctionButton_tc->Data_pc = target.Button;
     if (!target.Button) {
-        SizeFrame_FunctionButton_tc->hide();
+        SizeFrame_FunctionButton_tc->Hide();
         return;
     }
     const QRect g = target.Button->geometry();
     sizeFrameRect_ = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    showSizeFrame();
 }
 
 void TMainForm::SizeFrameGripDown() { Sizing_b8m = true; }
@@ -1105,6 +1143,7 @@ void TMainForm::SizeFrameGripDrag(EGrip grip, int32_t dx, int32_t dy) {
     const bool usesParent = grip != EGrip::Left && grip != EGrip::Top && grip != EGrip::LeftTop;
     if (usesParent && !parent) return;
     sizeFrameRect_ = dragGrip(sizeFrameRect_, grip, dx, dy, parent ? parent->width() : 0, parent ? parent->height() : 0);
+    showSizeFrame();
 }
 
 void TMainForm::SizeFrameGripUp() {

@@ -36,6 +36,10 @@ class TPanel;
 class TRadioButton;
 }  // namespace panel
 
+namespace viewers {
+class TSizeRectangleFrame;
+}
+
 namespace console {
 
 class TConfigSet;
@@ -218,7 +222,7 @@ public:
     panel::TPanel* Multiconsole_Functions_Panel_tc = nullptr;
     panel::TPanel* Multiconsole_GroupBar_BG_Panel_tc = nullptr;
     panel::TPanel* ZRPWListView_tc = nullptr;  // the host list's place
-    panel::TPanel* SizeFrame_FunctionButton_tc = nullptr;
+    std::unique_ptr<viewers::TSizeRectangleFrame> SizeFrame_FunctionButton_tc;
 
 protected:
     bool event(QEvent* event) override;
@@ -245,6 +249,8 @@ private:
     void selectIn(const std::vector<TPNGButton*>& group, TPNGButton& sender, const QString& selected,
                   const QString& normal);
     void placeModePanelsInFrame();
+    void createSizeFrame();
+    void showSizeFrame();
     void fitTo(const RFit& fit);
     PZRPWInfo currentHost() const;
     QString text(int32_t number) const;

@@ -22,6 +22,7 @@
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
+#include "host/viewers/viewer/size_rectangle_frame.h"
 #include "platform/screens.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
@@ -620,13 +621,28 @@ TEST_F(MainFormTest, GripsMoveTheFrameAndAReleaseSavesOnlyAChange) {
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(record, (common::TRect{148, 50, 400, 90}));
     EXPECT_EQ(button->geometry(), QRect(148, 50, 252, 40));
+    // The grips themselves, dragged by the mouse: the left one past the right edge.
+    auto& frame = *form.SizeFrame_FunctionButton_tc;
+    EXPECT_TRUE(frame.Visible_b8p());
+    auto& left = const_cast<panel::TPanel&>(frame.grip(viewers::TSizeRectangleFrame::Left));
+    testsupport::pressLeft(left, {2, 2});
+    EXPECT_TRUE(form.Sizing_b8m);
+    testsupport::moveHoldingLeft(left, {602, 2});
+    EXPECT_EQ(form.SizeFrameRect(), (common::TRect{368, 50, 400, 90}));
+    const QPoint origin = form.Multiconsole_Functions_Panel_tc->mapTo(&form, QPoint(0, 0));
+    EXPECT_EQ(frame.Left_n32p(), 368 + origin.x());
+    testsupport::releaseLeft(left, {602, 2});
+    EXPECT_FALSE(form.Sizing_b8m);
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(record, (common::TRect{368, 50, 400, 90}));
     // Without a button the grips that need the parent do nothing.
     form.SetSizeFrameTarget({});
     const common::TRect before = form.SizeFrameRect();
     form.SizeFrameGripDrag(EGrip::Right, 10, 0);
     EXPECT_EQ(form.SizeFrameRect(), before);
     form.SizeFrameGripUp();
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(frame.Visible_b8p());
 }
 
 }  // namespace
