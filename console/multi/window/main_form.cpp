@@ -412,7 +412,7 @@ TPNGButton* TMainForm::pictureButton(QWidget* parent, const QString& normal, int
     return b;
 }
 
-void TMainForm::bindTabLike(TPNGButton* b, const QString& normal, const QString& hover, const QString& selected,
+void TMainForm::bindTabLike(TPNGButton* b, const QString& normal, const QString& hover,
                             std::function<void(TPNGButton&)> click) {
     b->OnMouseEnter_fm = [hover](TPNGButton& s) {
         if (!s.Selected_b8m) s.SetResourceName_s16p(hover);
@@ -420,7 +420,6 @@ void TMainForm::bindTabLike(TPNGButton* b, const QString& normal, const QString&
     b->OnMouseLeave_fm = [normal](TPNGButton& s) {
         if (!s.Selected_b8m) s.SetResourceName_s16p(normal);
     };
-    (void)selected;
     b->OnClick_fm = std::move(click);
 }
 
@@ -447,15 +446,15 @@ void TMainForm::bindFunctionButton(TPNGButton* b) {
 }
 
 void TMainForm::createButtons() {
-    const QString left1 = QStringLiteral("LeftFunc_1"), left2 = QStringLiteral("LeftFunc_2"),
-                  left3 = QStringLiteral("LeftFunc_3");
+    const QString left1 = QStringLiteral("LeftFunc_1"), left2 = QStringLiteral("LeftFunc_2");
     int top = 18;
     for (size_t i = 0; i < kSourcePages; ++i, top += 80) {
         auto* b = pictureButton(this, left1, 70, 130);
         b->move(18, top);
         b->PNGRegion(left2, 0);
         setLabelFont(*b, i == static_cast<size_t>(ESourcePage::Web) ? 10 : 11);
-        bindTabLike(b, left1, left2, left3, [this](TPNGButton& s) { SourcePageButtonClick(s); });
+        b->Caption_tp()->setGeometry(4, 54, 60, 20);
+        bindTabLike(b, left1, left2, [this](TPNGButton& s) { SourcePageButtonClick(s); });
         PageButtons[i] = b;
     }
     auto* bar = FunctionBar_PlayFrame_Panel_tc;
@@ -463,16 +462,16 @@ void TMainForm::createButtons() {
     for (auto** b : {&FullScreenSwitch_Button_tc, &ViewEdit_Button_tc, &StopAllPreview_Button_tc,
                      &StopPreview_Button_tc, &CloseAllSound_Button_tc, &OpenAllSound_Button_tc}) {
         *b = pictureButton(bar, middle1, kFunctionButtonWidth, kFunctionButtonHeight);
+        (*b)->Caption_tp()->setGeometry(44, 24, kFunctionButtonWidth - 82, 18);
         bindFunctionButton(*b);
     }
-    const QString tab1 = QStringLiteral("Bottom_FunctionBar_Botton_1"), tab2 = QStringLiteral("Bottom_FunctionBar_Botton_2"),
-                  tab3 = QStringLiteral("Bottom_FunctionBar_Botton_3");
+    const QString tab1 = QStringLiteral("Bottom_FunctionBar_Botton_1"), tab2 = QStringLiteral("Bottom_FunctionBar_Botton_2");
     const auto tab = [&](QWidget* parent, int left, const char* overlay) {
         auto* b = pictureButton(parent, tab1, 152, 51);
         b->move(left, 0);
         b->SetOverlyingResourceName_s16p(QString::fromLatin1(overlay));
         b->OverlyOffset_Top_n32m = 6;
-        bindTabLike(b, tab1, tab2, tab3, [this](TPNGButton& s) { TabButtonClick(s); });
+        bindTabLike(b, tab1, tab2, [this](TPNGButton& s) { TabButtonClick(s); });
         return b;
     };
     CaseManager_Button_tc = tab(Bottom_FunctionBar_BG_Panel_tc, 0, "Bottom_CaseManager");
@@ -483,7 +482,8 @@ void TMainForm::createButtons() {
         auto* b = pictureButton(ViewCtrl_Functions_Panel_tc, base + QStringLiteral("_1"), 147, 143);
         b->move(left, 0);
         setLabelFont(*b, 12);
-        bindTabLike(b, base + QStringLiteral("_1"), base + QStringLiteral("_2"), base + QStringLiteral("_3"),
+        b->Caption_tp()->setGeometry(10, 88, 128, 24);
+        bindTabLike(b, base + QStringLiteral("_1"), base + QStringLiteral("_2"),
                     [this](TPNGButton& s) { ControllerButtonClick(s); });
         return b;
     };
@@ -624,7 +624,7 @@ void TMainForm::selectIn(const std::vector<TPNGButton*>& group, TPNGButton& send
     for (TPNGButton* b : group) {
         if (b == &sender || !b->Selected_b8m) continue;
         b->Selected_b8m = false;
-        b->SetResourceName_s16p(normal.isEmpty() ? b->property("normalPicture").toString() : normal);
+        b->SetResourceName_s16p(normal);
         setLabelColor(*b, kLabelColor);
         break;
     }

@@ -237,7 +237,8 @@ private:
     void createPanels();
     void createRightBar();
     TPNGButton* pictureButton(QWidget* parent, const QString& normal, int w, int h);
-    void bindTabLike(TPNGButton* b, const QString& normal, const QString& hover, const QString& selected,
+    // Hover and normal pictures of a button that keeps its selected picture.
+    void bindTabLike(TPNGButton* b, const QString& normal, const QString& hover,
                      std::function<void(TPNGButton&)> click);
     void bindFunctionButton(TPNGButton* b);
     void layoutSourceViews();

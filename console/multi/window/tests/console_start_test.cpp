@@ -91,7 +91,7 @@ TEST_F(ConsoleStart, TheMarkEndsTheOlderCopyOfTheSameFileFirst) {
     ASSERT_TRUE(logged("b.log", kHostList));
     // Already gone when the new copy reads its host list.
     EXPECT_TRUE(mainThreadEnded(a)) << readFile(tree_.path() / "b.log");
-    EXPECT_TRUE(platform::waitForChildExit(a, 60s).has_value());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(a); }, 60s));
     EXPECT_TRUE(logged("b.log", kShown));
     EXPECT_TRUE(platform::isProcessRunning(b));
 }
@@ -131,7 +131,7 @@ TEST_F(ConsoleStart, TheMarkInTheProgramPathCounts) {
     ASSERT_GT(b, 0);
     ASSERT_TRUE(logged("b.log", kHostList));
     EXPECT_TRUE(mainThreadEnded(a)) << readFile(tree_.path() / "b.log");
-    EXPECT_TRUE(platform::waitForChildExit(a, 60s).has_value());
+    EXPECT_TRUE(testsupport::waitFor([&] { return !platform::isProcessRunning(a); }, 60s));
 }
 
 TEST_F(ConsoleStart, WithoutTheMediaLibraryTheWindowOpensAndTheHostsLoad) {
