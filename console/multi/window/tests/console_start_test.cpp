@@ -11,6 +11,7 @@
 #include "console/multi/window/console_start.h"
 #include "console/multi/zrpw_manager.h"
 #include "platform/process.h"
+#include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
 #include "testsupport/stderr_to_file.h"
 #include "testsupport/wait.h"
@@ -53,6 +54,9 @@ bool mainThreadEnded(int pid) {
 class ConsoleStart : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's discovery beacon stays inside a network of this case's own.
+        std::string why;
+        if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("WALL_MONITORS", "*1920x1080+0+0", 1);
     }

@@ -646,3 +646,38 @@ TEST_F(MainFormTest, GripsMoveTheFrameAndAReleaseSavesOnlyAChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, CornerImagesShowTheirPicturesAndCloseTheWindow) {
+    TMainForm& form = make();
+    form.show();
+    auto& close = *form.FormClose_Image_tc;
+    EXPECT_EQ(close.pos(), QPoint(1920 - close.width() - 50, 19));
+    EXPECT_EQ(form.FormMinimize_Image_tc->pos(), QPoint(1920 - form.FormMinimize_Image_tc->width() - 119, 19));
+    const QImage normal = close.Picture();
+    testsupport::pressLeft(close, {4, 4});
+    EXPECT_NE(close.Picture(), normal);  // pressed
+    testsupport::releaseLeft(close, {4, 4});
+    EXPECT_EQ(close.Picture(), normal);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainFormTest, PageButtonsShowHoverOnlyWhileNotSelected) {
+    TMainForm& form = make();
+    form.show();
+    auto* image = form.PageButtons[static_cast<size_t>(ESourcePage::Image)];
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(image, &enter);
+    EXPECT_EQ(image->ResourceName_s16p(), QStringLiteral("LeftFunc_2"));
+    QApplication::sendEvent(image, &leave);
+    EXPECT_EQ(image->ResourceName_s16p(), QStringLiteral("LeftFunc_1"));
+    auto* media = form.PageButtons[static_cast<size_t>(ESourcePage::Media)];
+    ASSERT_TRUE(media->Selected_b8m);
+    QApplication::sendEvent(media, &enter);
+    QApplication::sendEvent(media, &leave);
+    EXPECT_EQ(media->ResourceName_s16p(), QStringLiteral("LeftFunc_3"));
+}
+
+}  // namespace
