@@ -165,10 +165,7 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
     FormCreate();
 }
 
-TMainForm::~TMainForm() {
-    // The posted pictures that still name this window go with it.
-    mirror_ = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 QWidget* TMainForm::MirrorParent() const { return Play_Panel_tc; }
 
@@ -310,8 +307,9 @@ void TMainForm::createPanels() {
         newPanel(Multiconsole_BG_Panel_tc, kFormColor, QRect(0, 0, std::min(333, hostsWidth), bottom.height()));
     Multiconsole_FunctionBar_BG_Panel_tc =
         newPanel(Multiconsole_Functions_LeftFrame_Panel_tc, kFormColor, QRect(28, 0, 2 * 153, 51));
-    ZRPW_Functions_Panel_tc = newPanel(Multiconsole_BG_Panel_tc, kFormColor, QRect(), false);
-    Multiconsole_Functions_Panel_tc = newPanel(Multiconsole_BG_Panel_tc, kFormColor, QRect(), false);
+    // The two editors take turns under the tab strip.
+    ZRPW_Functions_Panel_tc = newPanel(Multiconsole_Functions_LeftFrame_Panel_tc, kFormColor, QRect(), false);
+    Multiconsole_Functions_Panel_tc = newPanel(Multiconsole_Functions_LeftFrame_Panel_tc, kFormColor, QRect(), false);
     Multiconsole_GroupBar_BG_Panel_tc = newPanel(Multiconsole_BG_Panel_tc, kFormColor, QRect(), false);
     ZRPWListView_tc = newPanel(Multiconsole_BG_Panel_tc, kFormColor,
                                QRect(Multiconsole_Functions_LeftFrame_Panel_tc->width(), 0,
@@ -678,7 +676,7 @@ void TMainForm::PreviewFunctionButtonClick(TPNGButton& Sender) {
     } else if (&Sender == ViewEdit_Button_tc) {
         if (settings_.hooks.OpenViewEditor) settings_.hooks.OpenViewEditor(*this);
     } else if (&Sender == FullScreenSwitch_Button_tc) {
-        const bool leave = FullScreen();
+        const bool leave = PlayBG_Panel_tc->width() == width();
         SwitchFullScreenPreview(!leave);
         FullScreenSwitch_Button_tc->Caption_tp()->setText(text(leave ? 1704 : 1865));
         FitLivePicture();
@@ -882,8 +880,7 @@ void TMainForm::freeObject(platform::MessageEvent& e) {
 }
 
 void TMainForm::Play_Image_tcMouseDown(QWidget& Sender, QMouseEvent& event) {
-    MousePoint_rm = QCursor::pos();
-    if (event.globalPosition().toPoint() != QPoint()) MousePoint_rm = event.globalPosition().toPoint();
+    MousePoint_rm = event.globalPosition().toPoint();
     if (mirror_)
         mirror_->ViewerMouseDown(&Sender, event.button(), event.modifiers(), event.position().toPoint().x(),
                                  event.position().toPoint().y());
@@ -1037,7 +1034,7 @@ void TMainForm::ShowObjectCaption() {
         for (const auto& [control, number] : buttons) control->setText(text(number));
         const std::array<int32_t, kSourcePages> pages = {515, 1718, 1756, 1792, 1812, 1822, 1709, 1739};
         for (size_t i = 0; i < kSourcePages; ++i) PageButtons[i]->Caption_tp()->setText(text(pages[i]));
-        FullScreenSwitch_Button_tc->Caption_tp()->setText(text(FullScreen() ? 1865 : 1704));
+        FullScreenSwitch_Button_tc->Caption_tp()->setText(text(PlayBG_Panel_tc->width() == width() ? 1865 : 1704));
         const std::array<std::pair<TPNGButton*, int32_t>, 8> labels = {
             std::pair{ViewEdit_Button_tc, 1588}, std::pair{StopAllPreview_Button_tc, 1693},
             std::pair{StopPreview_Button_tc, 1692}, std::pair{CloseAllSound_Button_tc, 1708},

@@ -134,6 +134,7 @@ public:
 
     void FitLivePicture();
     void SwitchFullScreenPreview(bool FullScreen);
+    // The full-window preview: the background panel belongs to the window.
     bool FullScreen() const;
     void LoadLogoImage();
     void ShowPageButtonsByHostKind();
