@@ -8,9 +8,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
@@ -18,6 +15,7 @@
 #include "console/controls/png_button.h"
 #include "console/controls/skin.h"
 #include "console/multi/config_set.h"
+#include "console/multi/window/main_form_parts.h"
 #include "console/multi/zrpw_manager.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
@@ -34,37 +32,8 @@
 static void registerMainFormPictures() { Q_INIT_RESOURCE(main_form); }
 
 namespace console {
+using namespace window_parts;
 namespace {
-
-const platform::Log gLog("console.window");
-
-constexpr int32_t kFormColor = 6302729;
-constexpr int32_t kEdgeColor = 15432225;
-constexpr int32_t kLabelColor = 16752472;
-constexpr int32_t kEditorBorderColor = 10569739;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kFunctionButtonWidth = 192;
-constexpr int32_t kFunctionButtonHeight = 63;
-constexpr int32_t kFunctionButtonStep = 138;
-constexpr int32_t kLogoHeight = 60;
-constexpr uint8_t kBarAlphaOut = 100;
-constexpr uint8_t kBarAlphaIn = 240;
-constexpr int32_t kEditorHeight = 120;
-
-QColor bgr(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-void setLabelColor(TPNGButton& b, int32_t color) {
-    QPalette p = b.Caption_tp()->palette();
-    p.setColor(QPalette::WindowText, bgr(color));
-    b.Caption_tp()->setPalette(p);
-}
-
-void setLabelFont(TPNGButton& b, int points, bool bold = false) {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    b.Caption_tp()->setFont(f);
-}
 
 platform::ScreenRect primaryMonitor() {
     if (const auto monitors = platform::attachedMonitors())
@@ -137,9 +106,6 @@ void drawFrame(QPainter& painter, const QRect& r, const RFramePieces& p) {
         painter.drawImage(QPoint(r.left() + (r.width() - down.width()) / 2, r.bottom() + 1 - down.height()), down);
     }
 }
-
-QRect qrect(const common::TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-QRect qrect(const RPlace& r) { return QRect(r.Left, r.Top, r.Width, r.Height); }
 
 panel::TPanel* newPanel(QWidget* parent, int32_t color, const QRect& place, bool shown = true) {
     auto* p = new panel::TPanel(parent);
@@ -570,7 +536,7 @@ void TMainForm::FormShow() {
         Showed_b8m = true;
         ShowObjectCaption();
     } catch (const std::exception& e) {
-        gLog.warn("main window shown only in part: %s", e.what());
+        log().warn("main window shown only in part: %s", e.what());
     }
 }
 
@@ -671,7 +637,7 @@ void TMainForm::PreviewFunctionButtonClick(TPNGButton& Sender) {
         try {
             if (mirror_) mirror_->StopCurrentViewer();
         } catch (const std::exception& e) {
-            gLog.warn("stopping the current viewer failed: %s", e.what());
+            log().warn("stopping the current viewer failed: %s", e.what());
         }
     } else if (&Sender == ViewEdit_Button_tc) {
         if (settings_.hooks.OpenViewEditor) settings_.hooks.OpenViewEditor(*this);
@@ -788,368 +754,5 @@ void TMainForm::bottomViewShown(QWidget* view) {
         if (BottomView(w) != view) hide(w);
 }
 
-bool TMainForm::FullScreen() const { return PlayBG_Panel_tc->parentWidget() == this; }
-
-void TMainForm::fitTo(const RFit& fit) {
-    Play_Panel_tc->setGeometry(qrect(fit.Picture));
-    if (fit.ZoomMin) {
-        TrackCtrlBar_PlayFrameZoom_tc->SetMin_n32p(*fit.ZoomMin);
-        TrackCtrlBar_PlayFrameZoom_tc->SetMax_n32p(100);
-        TrackCtrlBar_PlayFrameZoom_tc->SetPosition_n32p(0);
-    }
-}
-
-void TMainForm::FitLivePicture() {
-    const PZRPWInfo host = currentHost();
-    if (!host || !host->Logined_b8) return;
-    const common::TRect area = host->Head_r.WorkArea_r;
-    if (const auto fit = fitPicture(PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), area.Width(), area.Height()))
-        fitTo(*fit);
-}
-
-void TMainForm::SwitchFullScreenPreview(bool toFullScreen) {
-    auto* bar = FunctionBar_PlayFrame_Panel_tc;
-    if (toFullScreen) {
-        if (FullScreen()) return;
-        PlayBG_Panel_tc->setParent(this);
-        PlayBG_Panel_tc->setGeometry(rect());
-        PlayBG_Panel_tc->SetCutCorner_b8p(false);
-        PlayBG_Panel_tc->show();
-        bar->setGeometry(0, height() - kFullScreenBarHeight, width(), kFullScreenBarHeight);
-        bar->SetAlphaBlend_b8p(true);
-        bar->SetAlphaBlendValue_u8p(kBarAlphaOut);
-        bar->raise();
-        const int modeTop = bar->height() - FrameMoveMode_Panel_tc->height();
-        for (auto* p : {FrameMoveMode_Panel_tc, ViewFrameMode_Panel_tc}) {
-            const bool shown = p->Visible();
-            p->setParent(bar);
-            p->SetVisible(shown);
-        }
-        FrameMoveMode_Panel_tc->move(TrackCtrlBar_PlayFrameZoom_tc->geometry().right() + 1 + 100, modeTop);
-        ViewFrameMode_Panel_tc->move(FrameMoveMode_Panel_tc->geometry().right() + 1 + 24,
-                                     bar->height() - ViewFrameMode_Panel_tc->height());
-    } else {
-        if (!FullScreen()) return;
-        PlayBG_Panel_tc->setParent(PlayFrame_Panel_tc);
-        PlayBG_Panel_tc->setGeometry(2, 2, PlayFrame_Panel_tc->width() - 4, PlayFrame_Panel_tc->height() - 4);
-        PlayBG_Panel_tc->SetCutCorner_b8p(true);
-        PlayBG_Panel_tc->show();
-        bar->setGeometry(qrect(framedFunctionBar(PlayFrame_Rect_rm)));
-        bar->SetAlphaBlend_b8p(false);
-        placeModePanelsInFrame();
-    }
-    for (auto* b : {FullScreenSwitch_Button_tc, ViewEdit_Button_tc, OpenAllSound_Button_tc, CloseAllSound_Button_tc,
-                    StopPreview_Button_tc, StopAllPreview_Button_tc})
-        b->move(b->x(), bar->height() - b->height());
-    PlayBG_Panel_tc->raise();
-    bar->raise();
-    if (mirror_) mirror_->HideActiveViewerSign();
-    const PZRPWInfo host = currentHost();
-    if (!host || !host->Logined_b8) return;
-    const common::TRect area = host->Head_r.WorkArea_r;
-    const RPlace picture{Play_Panel_tc->x(), Play_Panel_tc->y(), Play_Panel_tc->width(), Play_Panel_tc->height()};
-    const auto fit = toFullScreen
-                         ? refitFullScreen(picture, PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), area.Width(),
-                                           area.Height())
-                         : fitPicture(PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), area.Width(), area.Height());
-    if (fit) fitTo(*fit);
-    if (mirror_) mirror_->Reparent();
-}
-
-void TMainForm::onMainPicture(platform::MessageEvent& e) {
-    const auto* ready = e.payloadAs<RMainPictureReady>();
-    const PZRPWInfo host = currentHost();
-    // A picture of a host that is no longer current is not shown.
-    if (ready && host && ready->Host == host) {
-        Play_Image_tc->SetPicture(handOver_.Picture());
-        Play_Image_tc->update();
-        ++picturesShown_;
-    }
-    handOver_.Done();
-}
-
-void TMainForm::freeObject(platform::MessageEvent& e) {
-    auto* object = reinterpret_cast<QObject*>(static_cast<intptr_t>(e.wParam()));
-    if (!object) return;
-    // Only a control this window holds, by its address among its children.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w == object) {
-            w->deleteLater();
-            return;
-        }
-}
-
-void TMainForm::Play_Image_tcMouseDown(QWidget& Sender, QMouseEvent& event) {
-    MousePoint_rm = event.globalPosition().toPoint();
-    if (mirror_)
-        mirror_->ViewerMouseDown(&Sender, event.button(), event.modifiers(), event.position().toPoint().x(),
-                                 event.position().toPoint().y());
-}
-
-void TMainForm::Play_Image_tcMouseMove(QWidget& Sender, QMouseEvent& event) {
-    if (!currentHost()) return;
-    if (CtrlViewMode_RadioButton_tc->isChecked()) {
-        if (mirror_)
-            mirror_->ViewerMouseMove(&Sender, event.modifiers(), event.position().toPoint().x(),
-                                     event.position().toPoint().y());
-        return;
-    }
-    if (!(event.buttons() & Qt::LeftButton)) return;
-    const QPoint cursor = event.globalPosition().toPoint();
-    const int dx = panDelta(cursor.x(), MousePoint_rm.x(), Play_Panel_tc->width(), PlayBG_Panel_tc->width());
-    const int dy = panDelta(cursor.y(), MousePoint_rm.y(), Play_Panel_tc->height(), PlayBG_Panel_tc->height());
-    MousePoint_rm = cursor;
-    Play_Panel_tc->move(panStep(Play_Panel_tc->x(), dx, Play_Panel_tc->width(), PlayBG_Panel_tc->width()),
-                        panStep(Play_Panel_tc->y(), dy, Play_Panel_tc->height(), PlayBG_Panel_tc->height()));
-}
-
-void TMainForm::Play_Image_tcMouseUp(QWidget& Sender, QMouseEvent& event) {
-    if (mirror_)
-        mirror_->ViewerMouseUp(&Sender, event.button(), event.modifiers(), event.position().toPoint().x(),
-                               event.position().toPoint().y());
-}
-
-void TMainForm::PlayImageMouseWheel(int32_t delta) {
-    const int32_t step = wheelStep(delta);
-    if (step == 0) return;
-    auto* zoom = TrackCtrlBar_PlayFrameZoom_tc;
-    zoom->SetPosition_n32p(std::clamp(zoom->Position_n32p() + step, std::min(zoom->Min_n32p(), zoom->Max_n32p()),
-                                      std::max(zoom->Min_n32p(), zoom->Max_n32p())));
-}
-
-bool TMainForm::cursorInFunctionBar() const {
-    return FunctionBar_PlayFrame_Panel_tc->rect().contains(FunctionBar_PlayFrame_Panel_tc->mapFromGlobal(QCursor::pos()));
-}
-
-void TMainForm::FunctionBarEnter() {
-    if (FunctionBar_PlayFrame_Panel_tc->width() != width()) return;
-    FunctionBar_PlayFrame_Panel_tc->SetAlphaBlendValue_u8p(kBarAlphaIn);
-}
-
-void TMainForm::FunctionBarLeave() {
-    if (FunctionBar_PlayFrame_Panel_tc->width() != width()) return;
-    if (!cursorInFunctionBar()) FunctionBar_PlayFrame_Panel_tc->SetAlphaBlendValue_u8p(kBarAlphaOut);
-}
-
-void TMainForm::Mark_Panel_tcMouseEnter() {
-    if (FunctionBar_PlayFrame_Panel_tc->width() == width())
-        FunctionBar_PlayFrame_Panel_tc->SetAlphaBlendValue_u8p(kBarAlphaOut);
-}
-
-void TMainForm::SetControlMode(bool control) {
-    MoveAndSizeMode_b8m = !control;
-    if (control) {
-        Mark_Panel_tc->unsetCursor();
-        Mark_Panel_tc->hide();
-        return;
-    }
-    QRect r(PlayBG_Panel_tc->mapTo(this, QPoint(0, 0)), PlayBG_Panel_tc->size());
-    r.setHeight(std::max(0, r.height() - FunctionBar_PlayFrame_Panel_tc->height()));
-    Mark_Panel_tc->setGeometry(r);
-    Mark_Panel_tc->setCursor(Qt::SizeAllCursor);
-    Mark_Panel_tc->show();
-    Mark_Panel_tc->raise();
-}
-
-void TMainForm::LoadLogoImage() {
-    const PZRPWInfo host = currentHost();
-    std::erase_if(logos_, [](const RHostLogo& l) { return l.Host.expired(); });
-    auto kept = std::find_if(logos_.begin(), logos_.end(), [&](const RHostLogo& l) { return l.Host.lock() == host; });
-    if (host && settings_.manager) {
-        try {
-            const auto file = settings_.manager->GetSystemPath(host->Head_r.ID_u64) / "Lg.png";
-            std::error_code ec;
-            if (std::filesystem::exists(file, ec)) {
-                QImage picture(QString::fromStdString(file.string()));
-                std::filesystem::remove(file, ec);
-                // A picture without pixels leaves the host's logo as it was.
-                if (!picture.isNull() && picture.width() > 0 && picture.height() > 0) {
-                    if (kept == logos_.end()) kept = logos_.insert(logos_.end(), RHostLogo{host, {}});
-                    kept->Picture = picture;
-                }
-            }
-        } catch (const std::exception& e) {
-            gLog.warn("logo of host %llu not loaded: %s", static_cast<unsigned long long>(host->Head_r.ID_u64), e.what());
-        }
-    }
-    const auto size = host && kept != logos_.end()
-                          ? logoSize(kept->Picture.width(), kept->Picture.height(), kLogoHeight)
-                          : std::nullopt;
-    if (!size) {
-        Logo_Image_tc->hide();
-        Logo_Image_tc->resize(0, kLogoHeight);
-        return;
-    }
-    Logo_Image_tc->SetPicture(kept->Picture);
-    Logo_Image_tc->show();
-    Logo_Image_tc->setGeometry(Logo_Image_tc->x(), (FunctionBar_PlayFrame_Panel_tc->height() - size->Height) / 2,
-                               size->Width, size->Height);
-}
-
-void TMainForm::ShowPageButtonsByHostKind() {
-    const PZRPWInfo host = currentHost();
-    auto page = [this](ESourcePage p) { return PageButtons[static_cast<size_t>(p)]; };
-    if (!host || !host->Logined_b8) {
-        for (auto p : {ESourcePage::Media, ESourcePage::Image, ESourcePage::Web, ESourcePage::Office, ESourcePage::Input,
-                       ESourcePage::DockSoft, ESourcePage::DockApp})
-            page(p)->hide();
-        if (QWidget* media = SourceView(ESourcePage::Media)) media->hide();
-        return;
-    }
-    for (auto p : {ESourcePage::Media, ESourcePage::Image, ESourcePage::Web, ESourcePage::Office}) page(p)->show();
-    const int gap = kRightButtonGap;
-    ViewerManager_Button_tc->move(12, 16);
-    ScrollTitle_Button_tc->move(12, ViewerManager_Button_tc->geometry().bottom() + 1 + gap);
-    MaterialDepotManager_Button_tc->move(12, ScrollTitle_Button_tc->geometry().bottom() + 1 + gap);
-    const auto offer = pageOffer(hostPageKind(host->AppKind_u8, host->DktKind_u8));
-    if (!offer) return;
-    page(ESourcePage::Input)->setVisible(offer->Inputs);
-    page(ESourcePage::VideoDevice)->setVisible(offer->VideoDevices);
-    page(ESourcePage::DockSoft)->setVisible(offer->Docks);
-    page(ESourcePage::DockApp)->setVisible(offer->Docks);
-    VideoDeviceManager_Button_tc->setVisible(offer->VideoDeviceManager);
-    const int below = MaterialDepotManager_Button_tc->geometry().bottom() + 1 + gap;
-    if (offer->VideoDeviceManager) {
-        VideoDeviceManager_Button_tc->move(12, below);
-        SystemManager_Button_tc->move(12, VideoDeviceManager_Button_tc->geometry().bottom() + 1 + gap);
-    } else {
-        SystemManager_Button_tc->move(12, below);
-    }
-}
-
-void TMainForm::ShowObjectCaption() {
-    try {
-        const std::array<std::pair<QAbstractButton*, int32_t>, 11> buttons = {
-            std::pair<QAbstractButton*, int32_t>{ViewerManager_Button_tc, 1769},
-            {ScrollTitle_Button_tc, 1844},
-            {MaterialDepotManager_Button_tc, 1845},
-            {VideoDeviceManager_Button_tc, 1823},
-            {SystemManager_Button_tc, 1691},
-            {ViewerTemplates_Button_tc, 1846},
-            {SplitLines_CheckBox_tc, 1847},
-            {SwitchViewerMode_RadioButton_tc, 1825},
-            {DragViewerMode_RadioButton_tc, 1826},
-            {CtrlViewMode_RadioButton_tc, 1848},
-            {BrowserViewMode_RadioButton_tc, 1849}};
-        for (const auto& [control, number] : buttons) control->setText(text(number));
-        const std::array<int32_t, kSourcePages> pages = {515, 1718, 1756, 1792, 1812, 1822, 1709, 1739};
-        for (size_t i = 0; i < kSourcePages; ++i) PageButtons[i]->Caption_tp()->setText(text(pages[i]));
-        FullScreenSwitch_Button_tc->Caption_tp()->setText(text(PlayBG_Panel_tc->width() == width() ? 1865 : 1704));
-        const std::array<std::pair<TPNGButton*, int32_t>, 8> labels = {
-            std::pair{ViewEdit_Button_tc, 1588}, std::pair{StopAllPreview_Button_tc, 1693},
-            std::pair{StopPreview_Button_tc, 1692}, std::pair{CloseAllSound_Button_tc, 1708},
-            std::pair{OpenAllSound_Button_tc, 1771}, std::pair{VideoCtrl_Button_tc, 1862},
-            std::pair{WEBCtrl_Button_tc, 1863}, std::pair{PPTCtrl_Button_tc, 1864}};
-        for (const auto& [b, number] : labels) b->Caption_tp()->setText(text(number));
-        if (settings_.hooks.LanguageCaptions) settings_.hooks.LanguageCaptions(*this);
-
-        const bool chinese =
-            settings_.language && settings_.language->GetCurrentLanguageID_u32p() == TLanguageManager::GetChineseID_GB_u32p();
-        const std::array<std::tuple<TPNGButton*, const char*, int32_t>, 5> tabs = {
-            std::tuple{CaseManager_Button_tc, "Bottom_CaseManager", 1884},
-            std::tuple{ViewCycle_Button_tc, "Bottom_ViewCycle", 1629},
-            std::tuple{ViewCtrl_Button_tc, "Bottom_ViewCtrl", 1885},
-            std::tuple{PlayManager_Button_tc, "Bottom_PlayManager", 1882},
-            std::tuple{DeviceManager_Button_tc, "Bottom_DeviceManager", 1883}};
-        for (const auto& [b, overlay, number] : tabs) {
-            panel::TLabel* label = b->Caption_tp();
-            if (chinese) {
-                b->SetOverlyingResourceName_s16p(QString::fromLatin1(overlay));
-                label->setText(QString());
-                label->hide();
-                continue;
-            }
-            b->SetOverlyingResourceName_s16p(QString());
-            label->setText(text(number));
-            label->setGeometry(b->rect());
-            QFont f(QStringLiteral("Tahoma"));
-            f.setPixelSize(14);
-            f.setBold(true);
-            label->setFont(f);
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, Qt::white);
-            label->setPalette(p);
-            label->setAlignment(Qt::AlignCenter);
-            label->show();
-        }
-        update();
-    } catch (const std::exception& e) {
-        gLog.warn("captions stopped: %s", e.what());
-    }
-}
-
-void TMainForm::createSizeFrame() {
-    SizeFrame_FunctionButton_tc = std::make_unique<viewers::TSizeRectangleFrame>();
-    auto& frame = *SizeFrame_FunctionButton_tc;
-    frame.SetParent(this);
-    frame.SetPatSize_u8p(12);
-    frame.SetPatBorderWidth_u8p(1);
-    frame.SetAlphaBlendValue_u8p(180);
-    frame.SetAlphaBlend_b8p(true);
-    frame.SetPatColor_n32p(14661260);
-    frame.SetPatBorderColor_n32p(16746571);
-    frame.Hide();
-    const auto drag = [this](EGrip grip) {
-        return [this, grip](viewers::TSizeRectangleFrame&, int32_t dx, int32_t dy) {
-            SizeFrameGripDrag(grip, dx, dy);
-            return true;
-        };
-    };
-    frame.OnDrag_Left_fm = drag(EGrip::Left);
-    frame.OnDrag_Top_fm = drag(EGrip::Top);
-    frame.OnDrag_Right_fm = drag(EGrip::Right);
-    frame.OnDrag_Bottom_fm = drag(EGrip::Bottom);
-    frame.OnDrag_LeftTop_fm = drag(EGrip::LeftTop);
-    frame.OnDrag_RightTop_fm = drag(EGrip::RightTop);
-    frame.OnDrag_RightBottom_fm = drag(EGrip::RightBottom);
-    frame.OnDrag_LeftBottom_fm = drag(EGrip::LeftBottom);
-    frame.OnDrag_MouseDown_fm = [this](viewers::TSizeRectangleFrame&, Qt::MouseButton, Qt::KeyboardModifiers, int32_t,
-                                       int32_t) { SizeFrameGripDown(); };
-    frame.OnDrag_MouseUp_fm = [this](viewers::TSizeRectangleFrame&, Qt::MouseButton, Qt::KeyboardModifiers, int32_t,
-                                     int32_t) { SizeFrameGripUp(); };
-}
-
-// The grips stand on the window; the rectangle is kept in the button's
-// parent's coordinates, where the button and its record live.
-void TMainForm::showSizeFrame() {
-    QWidget* parent = sizeTarget_.Button ? sizeTarget_.Button->parentWidget() : nullptr;
-    if (!parent) return;
-    const QPoint origin = parent->mapTo(this, QPoint(0, 0));
-    SizeFrame_FunctionButton_tc->SetBoundsRect_rp({sizeFrameRect_.Left + origin.x(), sizeFrameRect_.Top + origin.y(),
-                                                   sizeFrameRect_.Right + origin.x(), sizeFrameRect_.Bottom + origin.y()});
-    SizeFrame_FunctionButton_tc->Show();
-    SizeFrame_FunctionButton_tc->BringToFront();
-}
-
-void TMainForm::SetSizeFrameTarget(RSizeFrameTarget target) {
-    sizeTarget_ = target;
-    SizeFrame_FunctionButton_tc->Data_pc = target.Button;
-    if (!target.Button) {
-        SizeFrame_FunctionButton_tc->Hide();
-        return;
-    }
-    const QRect g = target.Button->geometry();
-    sizeFrameRect_ = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    showSizeFrame();
-}
-
-void TMainForm::SizeFrameGripDown() { Sizing_b8m = true; }
-
-void TMainForm::SizeFrameGripDrag(EGrip grip, int32_t dx, int32_t dy) {
-    QWidget* parent = sizeTarget_.Button ? sizeTarget_.Button->parentWidget() : nullptr;
-    const bool usesParent = grip != EGrip::Left && grip != EGrip::Top && grip != EGrip::LeftTop;
-    if (usesParent && !parent) return;
-    sizeFrameRect_ = dragGrip(sizeFrameRect_, grip, dx, dy, parent ? parent->width() : 0, parent ? parent->height() : 0);
-    showSizeFrame();
-}
-
-void TMainForm::SizeFrameGripUp() {
-    if (sizeTarget_.Button && sizeTarget_.RecordBounds && !(sizeFrameRect_ == *sizeTarget_.RecordBounds)) {
-        *sizeTarget_.RecordBounds = sizeFrameRect_;
-        sizeTarget_.Button->setGeometry(qrect(sizeFrameRect_));
-        if (settings_.hooks.SaveFunctions) settings_.hooks.SaveFunctions();
-    }
-    Sizing_b8m = false;
-}
 
 }  // namespace console
