@@ -136,7 +136,7 @@ void TMainForm::ShowObjectCaption() {
             label->setText(text(number));
             label->setGeometry(b->rect());
             QFont f(QStringLiteral("Tahoma"));
-            f.setPixelSize(14);
+            f.setPointSize(14);
             f.setBold(true);
             label->setFont(f);
             QPalette p = label->palette();
