@@ -48,7 +48,8 @@ class TTrackCtrlBar_PlayFrameZoom;
 class TZRPWManager;
 
 // The wall mirror as the window drives it: the viewers it draws over the live
-// picture and the mouse on that picture in control mode.
+// picture and the mouse on that picture in control mode (positions in the
+// sender's coordinates).
 class IWallMirror {
 public:
     virtual ~IWallMirror() = default;
@@ -60,7 +61,8 @@ public:
     virtual void StopCurrentViewer() = 0;
     virtual void ViewerMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                                  int Y) = 0;
-    virtual void ViewerMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift, int X, int Y) = 0;
+    virtual void ViewerMouseMove(QWidget* Sender, Qt::MouseButtons Held, Qt::KeyboardModifiers Shift, int X,
+                                 int Y) = 0;
     virtual void ViewerMouseUp(QWidget* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                                int Y) = 0;
     virtual void HideActiveViewerSign() = 0;

@@ -119,7 +119,7 @@ void TMainForm::Play_Image_tcMouseMove(QWidget& Sender, QMouseEvent& event) {
     if (!currentHost()) return;
     if (CtrlViewMode_RadioButton_tc->isChecked()) {
         if (mirror_)
-            mirror_->ViewerMouseMove(&Sender, event.modifiers(), event.position().toPoint().x(),
+            mirror_->ViewerMouseMove(&Sender, event.buttons(), event.modifiers(), event.position().toPoint().x(),
                                      event.position().toPoint().y());
         return;
     }

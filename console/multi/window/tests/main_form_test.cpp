@@ -49,7 +49,7 @@ struct RecordingMirror : IWallMirror {
     void StopAllPlay() override { ++stopAll; }
     void StopCurrentViewer() override { ++stop; }
     void ViewerMouseDown(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) override { ++downs; }
-    void ViewerMouseMove(QWidget*, Qt::KeyboardModifiers, int, int) override { ++moves; }
+    void ViewerMouseMove(QWidget*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) override { ++moves; }
     void ViewerMouseUp(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) override { ++ups; }
     void HideActiveViewerSign() override { ++hides; }
     void Reparent() override { ++reparents; }
