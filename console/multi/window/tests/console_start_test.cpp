@@ -3,6 +3,7 @@
 // reads its host list, and nothing else; a missing media library stops nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
 #include "testsupport/stderr_to_file.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
 #include "testsupport/wait.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +126,19 @@ TEST_F(ConsoleStart, ACopyOfAnotherNameKeepsRunning) {
     EXPECT_TRUE(platform::isProcessRunning(a));
 }
 
+TEST_F(ConsoleStart, TheSameNameInAnotherFolderKeepsRunning) {
+    const fs::path folder = tree_.path() / "other";
+    fs::create_directories(folder);
+    fs::copy_file(program(), folder / "multiconsole");
+    const int a = start(folder / "multiconsole", {}, "a.log");
+    ASSERT_GT(a, 0);
+    ASSERT_TRUE(logged("a.log", kShown));
+    const int b = start(program(), {";Restart;"}, "b.log");
+    ASSERT_GT(b, 0);
+    ASSERT_TRUE(logged("b.log", kShown));
+    EXPECT_TRUE(platform::isProcessRunning(a));
+}
+
 TEST_F(ConsoleStart, TheMarkInTheProgramPathCounts) {
     const fs::path folder = tree_.path() / "at;Restart;here";
     fs::create_directories(folder);
@@ -160,6 +176,29 @@ TEST_F(ConsoleStart, WithoutTheMediaLibraryTheWindowOpensAndTheHostsLoad) {
     const std::string log = readFile(tree_.path() / "a.log");
     EXPECT_NE(log.find("host list: 1 hosts"), std::string::npos) << log;
     EXPECT_NE(log.find("media library not loaded"), std::string::npos) << log;
+    EXPECT_TRUE(platform::isProcessRunning(a));
+}
+
+TEST_F(ConsoleStart, WithoutTheMediaLibraryTheWindowIsDrawnOnTheWall) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    fs::remove(tree_.path() / "Bin" / "KWX" / "libmediabridge.so");
+    ::unsetenv("WALL_MONITORS");
+    ::setenv("DISPLAY", wall.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const int a = start(program(), {}, "a.log");
+    ::unsetenv("DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_GT(a, 0);
+    testsupport::XCanvas canvas(wall.display());
+    ASSERT_TRUE(canvas.opened());
+    // The left frame's outer edge, as the program's skin draws it.
+    const auto edge = [&] {
+        const auto column = canvas.readScreen({16, 200, 1, 400});
+        return !column.empty() && std::all_of(column.begin(), column.end(), [](uint32_t c) { return c == 0x2E86C8; });
+    };
+    EXPECT_TRUE(testsupport::waitFor(edge, 60s)) << readFile(tree_.path() / "a.log");
+    EXPECT_TRUE(logged("a.log", kHostList));
     EXPECT_TRUE(platform::isProcessRunning(a));
 }
 
