@@ -93,6 +93,7 @@ public:
     std::future<bool> SendCommand(const PFunction& Function_pri);
 
     std::filesystem::path FileName() const { return file_; }
+    TZRPWManager* Hosts() const { return settings_.hosts; }
     // Told the groups that left the list, so that their controls go on the
     // main thread; the records live on while anything still holds them.
     std::function<void(const GroupList&)> OnGroupsDropped_fm;
