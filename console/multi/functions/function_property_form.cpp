@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kFormColor = 6302729;
 constexpr int32_t kTextColor = 16752472;
 constexpr int kPanelWidth = 481;
-constexpr int kPanelLeft = 24;
+constexpr int kPanelLeft = (TMulticonsole_FunctionPropertyForm::kWidth - kPanelWidth) / 2;
 
 const char* const kBaudRates[] = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",  "14400",
                                   "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
@@ -188,9 +188,9 @@ void TMulticonsole_FunctionPropertyForm::FormCreate() {
     }
 
     OK_Button_tc.setParent(this);
-    OK_Button_tc.setGeometry(kPanelLeft + 100, 651, 120, 36);
+    OK_Button_tc.setGeometry(kPanelLeft + 100, kHeight - 24 - 36, 120, 36);
     Cancel_Button_tc.setParent(this);
-    Cancel_Button_tc.setGeometry(kPanelLeft + 261, 651, 120, 36);
+    Cancel_Button_tc.setGeometry(kPanelLeft + 261, kHeight - 24 - 36, 120, 36);
     connect(&OK_Button_tc, &QPushButton::clicked, this, [this] { OK_Button_tcClick(); });
     connect(&Cancel_Button_tc, &QPushButton::clicked, this, [this] { Cancel_Button_tcClick(); });
 
@@ -225,7 +225,9 @@ void TMulticonsole_FunctionPropertyForm::FormCreate() {
             ZRPW_ComboBox_tc.addItem(QString::fromStdU16String(entry));
         }
     }
-    resize(Name_BG_Panel_tc->width() + 48, OK_Button_tc.geometry().bottom() + 1 + 24);
+    // The panels stand centred in the form's 540 px; the height ends 24 px
+    // below the OK button.
+    resize(kWidth, OK_Button_tc.geometry().bottom() + 1 + 24);
     if (parentWidget()) {
         const QRect at = parentWidget()->window()->geometry();
         move(at.left() + (at.width() - width()) / 2, at.top() + (at.height() - height()) / 2);
@@ -281,10 +283,13 @@ void TMulticonsole_FunctionPropertyForm::FormShow() {
     Name_Edit_tc.setText(QString::fromStdString(function_->Info_r.Name_pc8));
     Command_Memo_tc.setPlainText(QString::fromStdString(function_->Info_r.Command_pc8));
     Command_Hex_CheckBox_tc.setChecked(h.CommandKind_u8 == kCommandHex);
+    // The address and port are shown for every channel: OK compares them for
+    // every channel, and a serial button's stored address would otherwise be
+    // counted as changed and wiped by an OK that changed nothing.
+    Socket_Addr_Edit_tc.setText(QString::fromStdString(function_->Info_r.SocketAddr_pc8));
+    Socket_Port_NumberBox_tc.setValue(h.SocketPort_u16);
     if (h.SendKind_u8 == kSendTcp || h.SendKind_u8 == kSendUdp) {
         Socket_RadioButton_tc.setChecked(true);
-        Socket_Addr_Edit_tc.setText(QString::fromStdString(function_->Info_r.SocketAddr_pc8));
-        Socket_Port_NumberBox_tc.setValue(h.SocketPort_u16);
         Socket_Protocol_ComboBox_tc.setCurrentIndex(h.SendKind_u8);
     } else if (h.SendKind_u8 == kSendLocalSerial) {
         COM_Local_RadioButton_tc.setChecked(true);

@@ -19,7 +19,7 @@ namespace functiontest {
 
 class BarRig {
 public:
-    explicit BarRig(GroupList groups = {}, int barWidth = 600) {
+    explicit BarRig(GroupList groups = {}, int barWidth = 600, console::TZRPWManager* hosts = nullptr) {
         testsupport::widgetApp();
         window.resize(barWidth + 240, 260);
         editor = new QWidget(&window);
@@ -28,6 +28,7 @@ public:
         bar->setGeometry(240, 0, barWidth, 260);
         TMulticonsole_FunctionManager::Settings s;
         s.programDir = dir.path();
+        s.hosts = hosts;
         settings = s;
         manager = std::make_unique<TMulticonsole_FunctionManager>(s);
         if (!groups.empty()) manager->Save(groups);
