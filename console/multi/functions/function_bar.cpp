@@ -97,6 +97,12 @@ void TMulticonsole_FunctionBar::makeEditor() {
     QWidget* editor = places_.editorPanel;
     groupName_ = new QLineEdit(editor);
     functionName_ = new QLineEdit(editor);
+    groupNameLabel_ = new QLabel(editor);
+    functionNameLabel_ = new QLabel(editor);
+    for (QLabel* l : {groupNameLabel_, functionNameLabel_}) {
+        l->setStyleSheet(QStringLiteral("color: #589cff"));
+        l->show();
+    }
     auto button = [&](void (TMulticonsole_FunctionBar::*handler)()) {
         auto* b = new console::TButton(editor);
         styleButton(*b, {});
@@ -155,12 +161,14 @@ QString TMulticonsole_FunctionBar::text(int32_t number, const char* fallback) co
 }
 
 void TMulticonsole_FunctionBar::ShowObjectCaption() {
-    createGroup_->setText(text(1856, "创建分组"));
-    modifyGroup_->setText(text(1857, "修改分组"));
-    deleteGroup_->setText(text(1858, "删除分组"));
-    createFunction_->setText(text(1859, "创建功能"));
-    deleteFunction_->setText(text(1860, "删除功能"));
-    propertyFunction_->setText(text(1861, "功能属性"));
+    createGroup_->setText(text(14, "新建"));
+    modifyGroup_->setText(text(586, "修改"));
+    deleteGroup_->setText(text(12, "删除"));
+    createFunction_->setText(text(14, "新建"));
+    deleteFunction_->setText(text(12, "删除"));
+    propertyFunction_->setText(text(1856, "属性"));
+    groupNameLabel_->setText(text(1854, "分组名称"));
+    functionNameLabel_->setText(text(1855, "功能名称"));
     switchLabel_->setText(text(editing_ ? kTextEditing : kTextNotEditing, editing_ ? "编辑状态" : "非编辑状态"));
 }
 
@@ -181,11 +189,13 @@ void TMulticonsole_FunctionBar::PlaceParts() {
     QWidget* editor = places_.editorPanel;
     const int w = editor->width();
     const int third = std::max(1, (w - 16) / 3);
-    groupName_->setGeometry(8, kEditSwitchHeight + 4, w - 16, 28);
+    groupNameLabel_->setGeometry(8, kEditSwitchHeight + 4, 72, 28);
+    groupName_->setGeometry(80, kEditSwitchHeight + 4, w - 88, 28);
     createGroup_->setGeometry(8, kEditSwitchHeight + kEditorRow, third, 28);
     modifyGroup_->setGeometry(8 + third, kEditSwitchHeight + kEditorRow, third, 28);
     deleteGroup_->setGeometry(8 + 2 * third, kEditSwitchHeight + kEditorRow, third, 28);
-    functionName_->setGeometry(8, kEditSwitchHeight + 2 * kEditorRow + 4, w - 16, 28);
+    functionNameLabel_->setGeometry(8, kEditSwitchHeight + 2 * kEditorRow + 4, 72, 28);
+    functionName_->setGeometry(80, kEditSwitchHeight + 2 * kEditorRow + 4, w - 88, 28);
     createFunction_->setGeometry(8, kEditSwitchHeight + 3 * kEditorRow, third, 28);
     deleteFunction_->setGeometry(8 + third, kEditSwitchHeight + 3 * kEditorRow, third, 28);
     propertyFunction_->setGeometry(8 + 2 * third, kEditSwitchHeight + 3 * kEditorRow, third, 28);

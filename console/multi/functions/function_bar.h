@@ -144,6 +144,8 @@ private:
     console::TButton* rightArrow_ = nullptr;
     QLineEdit* groupName_ = nullptr;
     QLineEdit* functionName_ = nullptr;
+    QLabel* groupNameLabel_ = nullptr;
+    QLabel* functionNameLabel_ = nullptr;
     console::TButton* createGroup_ = nullptr;
     console::TButton* modifyGroup_ = nullptr;
     console::TButton* deleteGroup_ = nullptr;
