@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/base/rect.h"
+
 namespace console {
 class TButton;
 }
@@ -48,10 +50,8 @@ struct RCameraInfo {
     uint16_t Idle_u16 = 0;
 };
 
-struct RRect32 {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const RRect32&) const = default;
-};
+// Left, top, right, bottom, as the main window's size frame writes them.
+using RRect32 = common::TRect;
 
 enum ESendKind : uint8_t { kSendTcp = 0, kSendUdp = 1, kSendLocalSerial = 2, kSendHostSerial = 3 };
 constexpr uint8_t kCommandHex = 1;
