@@ -404,3 +404,81 @@ TEST(FunctionBarSwitches, EditModeShowsTheEditorsAndTheirPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the window paints: the selected group's buttons over its panel, the
+// other groups' hidden, and the frame around the button being edited.
+TEST(FunctionBarPicture, ShowsTheSelectedGroupsButtonsAndTheFrame) {
+    auto groups = threeGroups();
+    groups[2]->List_Functions_t[0]->Info_r.Head_r.BoundsRect_r = {300, 100, 380, 140};
+    BarRig rig(groups);
+    auto& f = *rig.functions;
+    f.BuildFunctionGroupBar();
+    const QColor panel(0x12, 0x1C, 0x2A);
+    auto at = [&](QPoint onPanel) {
+        const QImage picture = rig.window.grab().toImage();
+        return picture.pixelColor(QPoint(240, 36) + onPanel);
+    };
+    const QPoint first(58, 32), hidden(340, 120);
+    EXPECT_NE(at(first), panel) << "the first group's button is not drawn";
+    EXPECT_EQ(at(hidden), panel) << "another group's button shows through";
+
+    rig.groupButton(2).click();
+    EXPECT_EQ(at(first), panel);
+    EXPECT_NE(at(hidden), panel);
+
+    f.Multiconsole_EditorCover_Image_tcClick();
+    testsupport::clickLeft(*rig.manager->List_Group_tp()[2]->List_Functions_t[0]->Button_t, {5, 5});
+    const QColor handle = at(QPoint(300 - 6 + 2, 100 - 6 + 2));
+    EXPECT_GT(handle.blue(), handle.red() + 60) << "no frame handle at the button's corner";
+    f.Multiconsole_FunctionsPanel_OnClick();
+    EXPECT_EQ(at(QPoint(300 - 6 + 2, 100 - 6 + 2)), panel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FunctionBarSwitches, TheWidenSwitchCoversTheBottomBarOrStandsAtItsRight) {
+    testsupport::widgetApp();
+    testsupport::ScratchDir dir;
+    QWidget bottom;
+    bottom.resize(1000, 200);
+    auto* leftFrame = new QWidget(&bottom);
+    leftFrame->setGeometry(0, 0, 400, 200);
+    auto* widen = new QWidget(&bottom);
+    widen->setGeometry(400, 0, 600, 200);
+    auto* background = new QWidget(widen);
+    auto* hostList = new QWidget(&bottom);
+    hostList->resize(10, 150);
+    auto* bar = new QWidget(widen);
+    bar->setGeometry(0, 0, 600, 200);
+    auto* editor = new QWidget(&bottom);
+    TMulticonsole_FunctionManager manager({dir.path()});
+    TMulticonsole_FunctionBar f(manager, {bar, editor, widen, leftFrame, background, hostList});
+    bottom.show();
+    auto& image = f.OnOffBar_Image();
+    const auto face = [&](const char* name) {
+        return QImage(QString::fromLatin1(name)).convertToFormat(image.Picture().format());
+    };
+    EXPECT_EQ(image.Picture(), face(":/Retract_ToLeft_1"));
+
+    f.Multiconsole_OnOffBar_Image_tcClick();  // Tag 0 to 1: wide
+    EXPECT_EQ(widen->geometry(), QRect(0, 0, 1000, 200));
+    EXPECT_FALSE(leftFrame->isVisible());
+    EXPECT_TRUE(background->isVisible());
+    EXPECT_EQ(image.pos(), QPoint(0, 0));
+    EXPECT_EQ(image.height(), 150);
+    EXPECT_EQ(image.Picture(), face(":/Retract_ToRight_1"));
+
+    f.Multiconsole_OnOffBar_Image_tcClick();  // back to narrow, at the right
+    const int w = image.width() + 8;
+    EXPECT_EQ(widen->geometry(), QRect(1000 - w, 0, w, 200));
+    EXPECT_TRUE(leftFrame->isVisible());
+    EXPECT_FALSE(background->isVisible());
+    EXPECT_EQ(image.pos(), QPoint(8, 0));
+    EXPECT_EQ(image.Picture(), face(":/Retract_ToLeft_1"));
+}
+
+}  // namespace

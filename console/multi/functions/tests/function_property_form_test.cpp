@@ -217,3 +217,21 @@ TEST_F(PropertyForm, ACornerChangedBeforeCancelIsInTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyForm, AnyPressDragsTheForm) {
+    open(function("f", kSendTcp, "x"));
+    form->move(100, 100);
+    const QPoint start = form->mapToGlobal(QPoint(5, 5));
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(form->mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(30, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(30, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(form->pos(), QPoint(130, 140));
+}
+
+}  // namespace
