@@ -6,6 +6,8 @@
 #include <QMenu>
 
 #include "console/multi/functions/tests/bar_rig.h"
+#include "console/multi/tests/fake_control_server.h"
+#include "console/multi/tests/link_rig.h"
 #include "host/core/tests/serial_fixture.h"
 #include "testsupport/loopback.h"
 
@@ -271,8 +273,17 @@ TEST(FunctionBarRunning, AClickInEditModeFramesAndSends) {
     auto serial = function("com", kSendLocalSerial, "7e", kCommandHex);
     serial->Info_r.Head_r.COM_r.Index_u8 = serialtest::PortOnPty::kNumber;
     serial->Info_r.Head_r.BoundsRect_r = {200, 10, 280, 42};
+    auto wallSerial = function("wall", kSendHostSerial, "PWR");
+    wallSerial->Info_r.ZRPW_Addr_pc8 = "127.0.0.1";
+    wallSerial->Info_r.Head_r.BoundsRect_r = {300, 10, 380, 42};
 
     testsupport::widgetApp();
+    console_test::FakeControlServer fake;
+    console_test::LinkRig links;
+    auto host = console_test::host(0, u"127.0.0.1");
+    host->Head_r.Port_u16 = fake.port();
+    ASSERT_TRUE(links.manager->AddZRPW(host));
+    ASSERT_EQ(links.links->Login_BXOG(host), console::kLoginOk);
     testsupport::ScratchDir dir;
     std::filesystem::create_directories(dir.path() / "Config");
     std::ofstream(dir.path() / "Config/Config.ini") << "[COM]\nDEVICE=" << (line.scratch.path() / "port{n}").string() << "\n";
@@ -282,8 +293,8 @@ TEST(FunctionBarRunning, AClickInEditModeFramesAndSends) {
     editor->setGeometry(0, 0, 240, 260);
     auto* bar = new QWidget(&window);
     bar->setGeometry(240, 0, 600, 260);
-    TMulticonsole_FunctionManager manager({dir.path()});
-    manager.Save(GroupList{group(1, "g", {udp, tcp, serial})});
+    TMulticonsole_FunctionManager manager({dir.path(), links.manager.get(), links.links.get()});
+    manager.Save(GroupList{group(1, "g", {udp, tcp, serial, wallSerial})});
     TMulticonsole_FunctionBar f(manager, {bar, editor});
     window.show();
     f.BuildFunctionGroupBar();
@@ -304,6 +315,18 @@ TEST(FunctionBarRunning, AClickInEditModeFramesAndSends) {
 
     testsupport::clickLeft(*serial->Button_t, {5, 5});
     EXPECT_EQ(line.pty.readMaster(1, 5s), Bytes{0x7E});
+
+    testsupport::clickLeft(*wallSerial->Button_t, {5, 5});
+    EXPECT_EQ(f.SizeFrame().FramedButton(), wallSerial->Button_t.data());
+    const auto is550 = [](const Bytes& m) { return m.size() > 43 && m[9] == 2 && m[10] == 0x26 && m[11] == 0x02; };
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto got = fake.received();
+            return std::any_of(got.begin(), got.end(), is550);
+        },
+        10s));
+    for (const auto& m : fake.received())
+        if (is550(m)) EXPECT_EQ(Bytes(m.begin() + 43, m.end()), (Bytes{'P', 'W', 'R', 0}));
 
     // Outside edit mode a click sends too, and only hides the frame.
     f.Multiconsole_EditorCover_Image_tcClick();
