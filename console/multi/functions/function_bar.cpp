@@ -342,6 +342,11 @@ void TMulticonsole_FunctionBar::dropControls(const GroupList& groups) {
                 f->Button_t->hide();
                 f->Button_t->deleteLater();
             }
+        // The bar's own frame stands on a functions panel: it must not go with it.
+        if (ownFrame_ && g->Functions_Panel_t && ownFrame_->parentWidget() == g->Functions_Panel_t) {
+            ownFrame_->hide();
+            ownFrame_->setParent(nullptr);
+        }
         for (QWidget* w : {static_cast<QWidget*>(g->Button_t.data()), static_cast<QWidget*>(g->Functions_Panel_t.data())})
             if (w) {
                 w->hide();

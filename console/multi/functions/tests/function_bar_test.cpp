@@ -505,3 +505,25 @@ TEST(FunctionBarSwitches, TheWidenSwitchCoversTheBottomBarOrStandsAtItsRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FunctionBarEditing, DeletingTheGroupOfTheFramedButtonKeepsTheFrame) {
+    BarRig rig(threeGroups());
+    auto& f = *rig.functions;
+    f.BuildFunctionGroupBar();
+    f.Multiconsole_EditorCover_Image_tcClick();
+    testsupport::clickLeft(*rig.manager->List_Group_tp()[0]->List_Functions_t[0]->Button_t, {5, 5});
+    ASSERT_TRUE(f.SizeFrame().FrameVisible());
+    f.Multiconsole_DeleteGroup_Button_tcClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f.SizeFrame().FrameVisible());
+    EXPECT_EQ(f.SizeFrame().FramedButton(), nullptr);
+    rig.groupButton(0).click();
+    f.FunctionName_Edit().setText(QStringLiteral("new"));
+    f.Multiconsole_CreateFunction_Button_tcClick();
+    EXPECT_TRUE(f.SizeFrame().FrameVisible()) << "the frame serves the next button";
+    rig.functions.reset();
+}
+
+}  // namespace
