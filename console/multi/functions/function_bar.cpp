@@ -62,6 +62,8 @@ TMulticonsole_FunctionBar::TMulticonsole_FunctionBar(TMulticonsole_FunctionManag
     RunPropertyForm_fm = [](TMulticonsole_FunctionPropertyForm& form) { return form.ShowModal(); };
     ShowObjectCaption();
     PlaceParts();
+    places_.barPanel->installEventFilter(this);
+    places_.editorPanel->installEventFilter(this);
 }
 
 TMulticonsole_FunctionBar::~TMulticonsole_FunctionBar() {
@@ -177,7 +179,9 @@ void TMulticonsole_FunctionBar::PlaceParts() {
     groupBar_->setGeometry(0, 0, bar->width(), kGroupButtonHeight);
     leftArrow_->setGeometry(0, 0, kArrowWidth, kGroupButtonHeight);
     rightArrow_->setGeometry(groupBar_->width() - kArrowWidth, 0, kArrowWidth, kGroupButtonHeight);
-    strip_->move(leftLimit(), 0);
+    // The strip keeps its scroll position, within the limits, when the bar's size changes.
+    strip_->move(stripPlaced_ ? std::min(strip_->x(), leftLimit()) : leftLimit(), 0);
+    stripPlaced_ = true;
     strip_->resize(std::max(strip_->width(), 0), kGroupButtonHeight);
     leftArrow_->raise();
     rightArrow_->raise();
@@ -602,6 +606,8 @@ void TMulticonsole_FunctionBar::Multiconsole_EditorCover_Image_tcClick() {
     showSwitchFaces(*editSwitch_, editing_ ? "Retract_V" : "Deploy_V", 1);
     ShowObjectCaption();
     PlaceParts();
+    places_.barPanel->installEventFilter(this);
+    places_.editorPanel->installEventFilter(this);
 }
 
 void TMulticonsole_FunctionBar::Multiconsole_OnOffBar_Image_tcClick() {
@@ -631,6 +637,10 @@ void TMulticonsole_FunctionBar::Multiconsole_OnOffBar_Image_tcClick() {
 
 bool TMulticonsole_FunctionBar::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
+    if (type == QEvent::Resize && (watched == places_.barPanel || watched == places_.editorPanel)) {
+        PlaceParts();
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto& mouse = static_cast<QMouseEvent&>(*event);

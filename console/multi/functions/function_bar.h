@@ -164,6 +164,7 @@ private:
     bool FunctionButtonDowned_b8m = false;
     QPoint MousePoint_rm;                  // global, of the last press or move
     QPoint stripPoint_;                    // global, of the strip drag
+    bool stripPlaced_ = false;
 };
 
 }  // namespace console::functions

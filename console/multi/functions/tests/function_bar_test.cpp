@@ -527,3 +527,19 @@ TEST(FunctionBarEditing, DeletingTheGroupOfTheFramedButtonKeepsTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FunctionBarBuild, FollowsTheSizeOfItsPlaces) {
+    BarRig rig(threeGroups());
+    rig.functions->BuildFunctionGroupBar();
+    rig.bar->resize(800, 300);
+    auto& f = *rig.functions;
+    EXPECT_EQ(f.GroupBar_BG_Panel().width(), 800);
+    EXPECT_EQ(f.RightMoveGroup_Button().x(), 800 - kArrowWidth);
+    EXPECT_EQ(rig.manager->List_Group_tp()[0]->Functions_Panel_t->geometry(), QRect(0, 36, 800, 300 - 36));
+    rig.editor->resize(240, 400);
+    EXPECT_EQ(f.EditorSwitch_Panel().height(), 400 - 36);
+}
+
+}  // namespace
