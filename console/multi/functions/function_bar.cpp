@@ -134,6 +134,9 @@ void TMulticonsole_FunctionBar::makeEditor() {
     editSwitch_->OnMouseDown = [this](panel::TImage& i, QMouseEvent&) {
         showSwitchFaces(i, editing_ ? "Retract_V" : "Deploy_V", 3);
     };
+    editSwitch_->OnMouseUp = [this](panel::TImage& i, QMouseEvent&) {
+        showSwitchFaces(i, editing_ ? "Retract_V" : "Deploy_V", 1);
+    };
     showSwitchFaces(*editSwitch_, "Deploy_V", 1);
     editSwitch_->show();
     switchLabel_ = new QLabel(switchPanel_);
@@ -149,6 +152,7 @@ void TMulticonsole_FunctionBar::makeEditor() {
     widenSwitch_->OnMouseEnter = [this, widenStem](panel::TImage& i) { showSwitchFaces(i, widenStem(), 2); };
     widenSwitch_->OnMouseLeave = [this, widenStem](panel::TImage& i) { showSwitchFaces(i, widenStem(), 1); };
     widenSwitch_->OnMouseDown = [this, widenStem](panel::TImage& i, QMouseEvent&) { showSwitchFaces(i, widenStem(), 3); };
+    widenSwitch_->OnMouseUp = [this, widenStem](panel::TImage& i, QMouseEvent&) { showSwitchFaces(i, widenStem(), 1); };
     showSwitchFaces(*widenSwitch_, widenStem(), 1);
     widenSwitch_->setVisible(places_.widenPanel != nullptr);
 }
