@@ -4,6 +4,7 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "platform/ini.h"
 #include "platform/thread.h"
 
 using namespace std::chrono_literals;
@@ -29,6 +30,12 @@ std::string cutAtNul(std::span<const uint8_t> text) {
 }
 
 }  // namespace
+
+std::string serialDevicePattern(const std::filesystem::path& sysCfgIni) {
+    constexpr std::string_view kDefault = "/dev/ttyS{n}";
+    const std::string pattern = platform::IniFile(sysCfgIni).ReadString("COM", "DEVICE", kDefault);
+    return pattern.empty() ? std::string(kDefault) : pattern;
+}
 
 bool isSerialPassThrough(std::span<const uint8_t> message) {
     const auto head = RMessageHead_Head::read(message);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -51,6 +52,11 @@ std::optional<RSerialPassThrough> decodeSerialPassThrough(std::span<const uint8_
 std::vector<uint8_t> hexTextBytes(std::string_view text);
 // What goes on the line: the hex text's bytes, or the plain text as it stands.
 std::vector<uint8_t> serialLineBytes(const RSerialPassThrough& request);
+
+// The pattern of the wall PC's serial devices: [COM] DEVICE of the host's
+// Config/SysCfg.ini, "{n}" standing for the zero-based port number; the first
+// serial port's family ("/dev/ttyS{n}") when the file says none.
+std::string serialDevicePattern(const std::filesystem::path& sysCfgIni);
 
 struct ComTransSettings {
     size_t queueLimit = 64;     // requests waiting; more are dropped

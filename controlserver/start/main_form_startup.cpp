@@ -100,7 +100,9 @@ void ControlServer::createLoginers() {
 }
 
 void ControlServer::createSerialPorts() {
-    com_ = std::make_unique<TCOMControler>();
+    TCOMControlerSettings settings;
+    settings.devicePattern = controlserver::serialDevicePattern(hostDir_ / "Config" / "SysCfg.ini");
+    com_ = std::make_unique<TCOMControler>(settings);
     comTrans_ = std::make_unique<controlserver::TThread_COM_Trans_Processer>(*com_);
 }
 

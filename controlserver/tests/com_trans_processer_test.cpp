@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,5 +207,32 @@ TEST(SerialPassThroughQueue, DropsRequestsBeyondItsBound) {
     EXPECT_EQ(processer.Stats().Queued, 2u);
     EXPECT_EQ(processer.Stats().QueueFull, 1u);
 }
+
+}  // namespace
+
+namespace {
+
+struct PatternCase {
+    const char* name;
+    const char* file;  // nullptr: no SysCfg.ini
+    std::string pattern;
+};
+class SerialDeviceSetting : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(SerialDeviceSetting, ComesFromTheHostsSysCfg) {
+    testsupport::ScratchDir dir;
+    const auto ini = dir.path() / "SysCfg.ini";
+    if (GetParam().file) std::ofstream(ini) << GetParam().file;
+    EXPECT_EQ(controlserver::serialDevicePattern(ini), GetParam().pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SerialDeviceSetting,
+    ::testing::Values(PatternCase{"no_file", nullptr, "/dev/ttyS{n}"},
+                      PatternCase{"no_key", "[COM]\nCASE=2\n", "/dev/ttyS{n}"},
+                      PatternCase{"empty_key", "[COM]\nDEVICE=\n", "/dev/ttyS{n}"},
+                      PatternCase{"usb_adapters", "[COM]\nCASE=1\nDEVICE=/dev/ttyUSB{n}\n", "/dev/ttyUSB{n}"},
+                      PatternCase{"other_section", "[CONTROLSERVER]\nDEVICE=/dev/null\n", "/dev/ttyS{n}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

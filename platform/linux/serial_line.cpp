@@ -22,6 +22,8 @@ constexpr Rate kRates[] = {
     {3500000, B3500000}, {4000000, B4000000},
 };
 
+constexpr uint32_t kOtherRates[] = {14400, 56000, 128000, 256000};
+
 std::optional<speed_t> speedCode(uint32_t baud) {
     for (const Rate& rate : kRates)
         if (rate.baud == baud) return rate.code;
@@ -76,15 +78,21 @@ void makeRaw(termios& t) {
 
 }  // namespace
 
+bool isOtherRate(uint32_t baud) {
+    for (const uint32_t rate : kOtherRates)
+        if (rate == baud) return true;
+    return false;
+}
+
 std::optional<termios> lineTermios(const termios& base, const SerialLine& line) {
     const auto speed = speedCode(line.baudRate);
     const auto size = sizeFlag(line.dataBits);
     const auto parity = parityFlags(line.parity);
     const auto stop = stopFlag(line.stopBits, line.dataBits);
-    if (!speed || !size || !parity || !stop) return std::nullopt;
+    if ((!speed && !isOtherRate(line.baudRate)) || !size || !parity || !stop) return std::nullopt;
     termios t = binaryTermios(base);
     t.c_cflag = (t.c_cflag & ~kFramingBits) | *size | *parity | *stop;
-    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0) return std::nullopt;
+    if (speed && (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0)) return std::nullopt;
     return t;
 }
 
@@ -117,7 +125,13 @@ int SerialPort::applyLine(const SerialLine& line) {
     termios current{};
     if (::tcgetattr(fd_, &current) != 0) return errno;
     const auto wanted = serial_detail::lineTermios(current, line);
-    return wanted ? setAndCheck(fd_, *wanted) : EINVAL;
+    if (!wanted) return EINVAL;
+    if (const int error = setAndCheck(fd_, *wanted); error != 0) return error;
+    if (!serial_detail::isOtherRate(line.baudRate)) return 0;
+    // The framing is on the line already; a refused rate leaves it so, and the
+    // caller, told EINVAL, does not use the line.
+    if (const int error = serial_detail::applyOtherRate(fd_, line.baudRate); error != 0) return error;
+    return serial_detail::outputRate(fd_) == line.baudRate ? 0 : EINVAL;
 }
 
 int SerialPort::makeBinary() {

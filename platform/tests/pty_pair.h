@@ -46,6 +46,8 @@ public:
     bool ok() const { return master_ >= 0 && slave_ >= 0; }
     const std::string& slavePath() const { return slavePath_; }
     int master() const { return master_; }
+    // The test's own slave descriptor, for settings termios does not show.
+    int slave() const { return slave_; }
 
     // The slave's settings as the line has them now.
     termios slaveTermios() const {

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                  CS6 | PARENB | CMSPAR | CSTOPB},
         CodeCase{"five_bits_one_and_half", {110, 5, SerialParity::None, SerialStopBits::OneAndHalf},
                  true, B110, CS5 | CSTOPB},
-        CodeCase{"rate_not_standard", {14400, 8, SerialParity::None, SerialStopBits::One}, false, 0, 0},
+        // Other rates keep the base's code (none here: its flags were set after
+        // its speed); the divisor follows through termios2.
+        CodeCase{"other_rate_keeps_base_code", {14400, 8, SerialParity::None, SerialStopBits::One}, true,
+                 B0, CS8},
+        CodeCase{"rate_not_standard", {14401, 8, SerialParity::None, SerialStopBits::One}, false, 0, 0},
         CodeCase{"rate_zero", {0, 8, SerialParity::None, SerialStopBits::One}, false, 0, 0},
         CodeCase{"nine_bits", {9600, 9, SerialParity::None, SerialStopBits::One}, false, 0, 0},
         CodeCase{"four_bits", {9600, 4, SerialParity::None, SerialStopBits::One}, false, 0, 0},
@@ -110,10 +114,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"parity_the_device_lacks", {9600, 8, SerialParity::Even, SerialStopBits::One}, EINVAL,
                  B9600, CS8},
         // Settings without a code never reach the device.
-        LineCase{"rate_not_standard", {14400, 8, SerialParity::None, SerialStopBits::One}, EINVAL,
+        LineCase{"rate_not_standard", {14401, 8, SerialParity::None, SerialStopBits::One}, EINVAL,
                  B1200, k8N2},
         LineCase{"parity_code_5", {9600, 8, SerialParity{5}, SerialStopBits::One}, EINVAL, B1200, k8N2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RateCase {
+    const char* name;
+    uint32_t baud;
+};
+class SerialOtherRate : public ::testing::TestWithParam<RateCase> {};
+
+// Rates without a B-code reach the line as divisors and read back in baud;
+// a standard rate afterwards replaces the divisor again.
+TEST_P(SerialOtherRate, ReachesTheLineAndReadsBack) {
+    serialtest::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    SerialPort port;
+    ASSERT_EQ(port.open(pty.slavePath()), 0);
+    ASSERT_EQ(port.applyLine({GetParam().baud, 8, SerialParity::None, SerialStopBits::Two}), 0);
+    const int slave = pty.slave();
+    EXPECT_EQ(platform::serial_detail::outputRate(slave), GetParam().baud);
+    EXPECT_EQ(pty.slaveTermios().c_cflag & (CSIZE | PARENB | CSTOPB), k8N2);
+    ASSERT_EQ(port.applyLine({9600, 8, SerialParity::None, SerialStopBits::One}), 0);
+    EXPECT_EQ(platform::serial_detail::outputRate(slave), 9600u);
+    const termios after = pty.slaveTermios();
+    EXPECT_EQ(cfgetospeed(&after), B9600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SerialOtherRate,
+                         ::testing::Values(RateCase{"r14400", 14400}, RateCase{"r56000", 56000},
+                                           RateCase{"r128000", 128000}, RateCase{"r256000", 256000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialLine, BinaryKeepsTheFramingAndDropsLineEditing) {
     serialtest::PtyPair pty;

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, COMControlerFault,
     ::testing::Values(FaultCase{"missing_device", nothing, 4, 9600, 0, 8, 0},
                       FaultCase{"held_by_another", holdPort, kPort, 9600, 0, 8, 0},
-                      FaultCase{"rate_not_standard", nothing, kPort, 14400, 0, 8, 0},
+                      FaultCase{"rate_not_standard", nothing, kPort, 14401, 0, 8, 0},
                       FaultCase{"parity_code_9", nothing, kPort, 9600, 9, 8, 0},
                       FaultCase{"byte_size_9", nothing, kPort, 9600, 0, 9, 0},
                       FaultCase{"stop_code_3", nothing, kPort, 9600, 0, 8, 3}),
