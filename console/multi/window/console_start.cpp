@@ -75,7 +75,7 @@ int runMultiConsole(int argc, char** argv) {
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
-        &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), {}, std::chrono::milliseconds(500)});
+        &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
     form->show();

@@ -326,7 +326,7 @@ TEST(FunctionBarRunning, AClickInEditModeFramesAndSends) {
         },
         10s));
     for (const auto& m : fake.received())
-        if (is550(m)) EXPECT_EQ(Bytes(m.begin() + 43, m.end()), (Bytes{'P', 'W', 'R', 0}));
+        if (is550(m)) { EXPECT_EQ(Bytes(m.begin() + 43, m.end()), (Bytes{'P', 'W', 'R', 0})); }
 
     // Outside edit mode a click sends too, and only hides the frame.
     f.Multiconsole_EditorCover_Image_tcClick();

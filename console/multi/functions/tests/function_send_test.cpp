@@ -42,7 +42,7 @@ TEST_P(CommandBytes, AreWhatReachesThePeer) {
     auto f = function("f", c.sendKind, c.command, c.commandKind);
     f->Info_r.SocketAddr_pc8 = "127.0.0.1";
     f->Info_r.Head_r.SocketPort_u16 = peer.port();
-    if (c.sendKind <= kSendHostSerial) EXPECT_EQ(commandBytes(f->Info_r), c.sent);
+    if (c.sendKind <= kSendHostSerial) { EXPECT_EQ(commandBytes(f->Info_r), c.sent); }
     EXPECT_EQ(m.SendCommand(f).get(), c.sent.has_value());
     const auto got = peer.receive(c.sent ? 5s : 300ms);
     EXPECT_EQ(got, c.sent);

@@ -314,10 +314,10 @@ TEST(MirrorModel, SplitLinesLieOnePixelOutsideEveryViewer) {
         const TRect b = v->BoundsRect();
         const int midY = (b.Top + b.Bottom) / 2, midX = (b.Left + b.Right) / 2;
         SCOPED_TRACE(v->ID_u64p());
-        if (b.Left > 0) EXPECT_EQ(image.pixel(b.Left - 1, midY) & 0xFFFFFF, line & 0xFFFFFF);
-        if (b.Right < 1280) EXPECT_EQ(image.pixel(b.Right, midY) & 0xFFFFFF, line & 0xFFFFFF);
-        if (b.Top > 0) EXPECT_EQ(image.pixel(midX, b.Top - 1) & 0xFFFFFF, line & 0xFFFFFF);
-        if (b.Bottom < 720) EXPECT_EQ(image.pixel(midX, b.Bottom) & 0xFFFFFF, line & 0xFFFFFF);
+        if (b.Left > 0) { EXPECT_EQ(image.pixel(b.Left - 1, midY) & 0xFFFFFF, line & 0xFFFFFF); }
+        if (b.Right < 1280) { EXPECT_EQ(image.pixel(b.Right, midY) & 0xFFFFFF, line & 0xFFFFFF); }
+        if (b.Top > 0) { EXPECT_EQ(image.pixel(midX, b.Top - 1) & 0xFFFFFF, line & 0xFFFFFF); }
+        if (b.Bottom < 720) { EXPECT_EQ(image.pixel(midX, b.Bottom) & 0xFFFFFF, line & 0xFFFFFF); }
         EXPECT_NE(image.pixel(b.Left + 3, midY) & 0xFFFFFF, line & 0xFFFFFF);
         EXPECT_NE(image.pixel(midX, b.Top + 3) & 0xFFFFFF, line & 0xFFFFFF);
     }

@@ -96,7 +96,7 @@ TEST(MainFormLivePicture, TheRealHostsWallReachesTheWindow) {
                       0u);
         rig.manager->SetZRPWInfo_Current_prp(record);
         console::TThread_ServerDesktopView view(
-            {rig.manager.get(), &media, &form.PictureHandOver(), {}, std::chrono::milliseconds(500)});
+            {rig.manager.get(), &media, &form.PictureHandOver(), std::chrono::milliseconds(500)});
         const bool shown =
             rig.until([&] { return form.PicturesShown() > 0 && showsTheWall(form.Play_Image_tc->Picture()); }, 90s);
         const QImage last = form.Play_Image_tc->Picture();
