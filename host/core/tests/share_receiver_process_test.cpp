@@ -22,6 +22,7 @@
 #include "common/media/encoded_frame_head.h"
 #include "common/net/udp_server.h"
 #include "host/core/capture/desktop_sharer_store.h"
+#include "host/core/tests/host_port_peer.h"
 #include "host/core/tests/host_process_rig.h"
 #include "host/viewers/face/viewer_info.h"
 #include "platform/presence.h"
@@ -42,32 +43,8 @@ constexpr int kWallWidth = 1280, kWallHeight = 720;
 constexpr int kPictureWidth = 640, kPictureHeight = 360;
 
 // The control server: logged in on 12421, it gets the host's pushes.
-struct ControlServer {
-    TServerSocket_UDP socket;
-
-    ControlServer() {
-        socket.SetPort_u16p(12421);
-        EXPECT_TRUE(socket.Open(false, "127.0.0.1"));
-    }
-    void send(const Bytes& m) { socket.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size())); }
-    std::optional<Bytes> receive(std::chrono::milliseconds timeout) {
-        Bytes got(70000);
-        sockaddr_in from{};
-        const int32_t n = socket.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from,
-                                               static_cast<uint32_t>(timeout.count()));
-        if (n <= 0) return std::nullopt;
-        got.resize(static_cast<size_t>(n));
-        return got;
-    }
-    bool login() {
-        auto bytes = makeHead(kMainSession, 0, kComponentControlServer, kComponentHost, 24, kVersionServerAndPlayers).bytes();
-        bytes[8] = 1;  // ACK
-        return testsupport::waitFor([&] {
-            send(bytes);
-            const auto d = receive(300ms);
-            return d && d->size() == 28;
-        }, 15s);
-    }
+struct ControlServer : HostPortPeer {
+    ControlServer() : HostPortPeer(kComponentControlServer, 12421) {}
     void command(uint16_t subType, uint8_t kind, const Bytes& body) {
         auto head = makeHead(kMainCommand, subType, kComponentControlServer, kComponentHost,
                              static_cast<uint32_t>(kMessageHeadSize + body.size()), kVersionServerAndPlayers);

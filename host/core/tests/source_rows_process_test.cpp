@@ -9,6 +9,7 @@
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "common/net/udp_server.h"
+#include "host/core/tests/host_port_peer.h"
 #include "host/core/tests/host_process_rig.h"
 #include "host/panel/lists/app_list_file.h"
 #include "host/panel/lists/website_list_view.h"
@@ -23,37 +24,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-struct Peer {
-    explicit Peer(uint16_t port) {
-        socket.SetPort_u16p(port);
-        EXPECT_TRUE(socket.Open(false, "127.0.0.1"));
-    }
-    std::optional<Bytes> receive(std::chrono::milliseconds timeout) {
-        Bytes got(70000);
-        sockaddr_in from{};
-        const int32_t n = socket.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from,
-                                               static_cast<uint32_t>(timeout.count()));
-        if (n <= 0) return std::nullopt;
-        got.resize(static_cast<size_t>(n));
-        return got;
-    }
-    void send(const Bytes& m) { socket.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size())); }
-    // The first datagram of that main and sub type within the time (with
-    // that count in Value_n32 when one is given: the login's own push comes too).
-    std::optional<Bytes> waitFor(uint8_t mainType, uint16_t subType, std::chrono::milliseconds within,
-                                 std::optional<int32_t> count = std::nullopt) {
-        std::optional<Bytes> found;
-        testsupport::waitFor([&] {
-            const auto d = receive(100ms);
-            if (!d || d->size() < 24 || (*d)[9] != mainType || ((*d)[10] | (*d)[11] << 8) != subType) return false;
-            if (count && RMessageHead_Head::read(*d)->Value_n32 != *count) return false;
-            found = d;
-            return true;
-        }, within);
-        return found;
-    }
-    TServerSocket_UDP socket;
-};
+using Peer = HostPortPeer;
 
 Bytes wallCommand(uint16_t subType, const Bytes& body, int16_t value = 0) {
     auto head = makeHead(kMainCommand, subType, kComponentSubController, kComponentHost,
@@ -87,21 +58,12 @@ protected:
         if (IsSkipped()) return;
         useOwnConfigFolder();
         // Bound inside the test's own network, which the base has just entered.
-        server_.emplace(12421);
-        subController_.emplace(12321);
+        server_.emplace(kComponentControlServer, 12421);
+        subController_.emplace(kComponentSubController, 12321);
         startHost();
         ASSERT_TRUE(testsupport::waitFor([] { return platform::isWindowPresent(kHostWindowCaption); }, 10s));
-        logIn(*server_, kComponentControlServer, kVersionServerAndPlayers);
-        logIn(*subController_, kComponentSubController, kVersionHostAndConsoles);
-    }
-    void logIn(Peer& peer, uint16_t component, uint8_t version) {
-        auto bytes = makeHead(kMainSession, 0, component, kComponentHost, 24, version).bytes();
-        bytes[8] = 1;  // ACK
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            peer.send(bytes);
-            const auto d = peer.receive(300ms);
-            return d && d->size() == 28;
-        }, 15s)) << "component " << component;
+        ASSERT_TRUE(server_->login(kVersionServerAndPlayers)) << "component " << server_->component;
+        ASSERT_TRUE(subController_->login(kVersionHostAndConsoles)) << "component " << subController_->component;
     }
     fs::path tvi() const { return tree_.path() / "System" / "TVI"; }
     std::vector<panel::RWebsiteSite> sites() {

@@ -8,6 +8,7 @@
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "common/net/udp_server.h"
+#include "host/core/tests/host_port_peer.h"
 #include "host/core/tests/host_process_rig.h"
 #include "host/viewers/geometry/limit_show_info.h"
 #include "platform/presence.h"
@@ -18,47 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-// A local peer on its own port: the sub-controller (12321) or the control server (12421).
-struct Peer {
-    uint16_t component;
-    TServerSocket_UDP socket;
-
-    Peer(uint16_t c, uint16_t port) : component(c) {
-        socket.SetPort_u16p(port);
-        EXPECT_TRUE(socket.Open(false, "127.0.0.1"));
-    }
-    void send(const Bytes& m) {
-        socket.SendBuffer("127.0.0.1", 36963, m.data(), static_cast<int32_t>(m.size()));
-    }
-    std::optional<Bytes> receive(std::chrono::milliseconds timeout) {
-        Bytes got(70000);
-        sockaddr_in from{};
-        const int32_t n = socket.ReceiveBuffer(got.data(), static_cast<int32_t>(got.size()), from,
-                                               static_cast<uint32_t>(timeout.count()));
-        if (n <= 0) return std::nullopt;
-        got.resize(static_cast<size_t>(n));
-        return got;
-    }
-    bool login() {
-        auto bytes = makeHead(kMainSession, 0, component, kComponentHost, 24, kVersionServerAndPlayers).bytes();
-        bytes[8] = 1;  // ACK
-        return testsupport::waitFor([&] {
-            send(bytes);
-            const auto d = receive(300ms);
-            return d && d->size() == 28;
-        }, 15s);
-    }
-    // The first colour message within the time; others are passed over.
-    std::optional<Bytes> colourMessage(std::chrono::milliseconds within) {
-        std::optional<Bytes> seen;
-        testsupport::waitFor([&] {
-            const auto d = receive(100ms);
-            if (d && d->size() >= 24 && (*d)[9] == 2 && ((*d)[10] | (*d)[11] << 8) == 547) seen = d;
-            return seen.has_value();
-        }, within);
-        return seen;
-    }
-};
+using Peer = HostPortPeer;
 
 Bytes command(uint16_t subType, uint8_t kind, int16_t value16, int32_t value32, const Bytes& body = {}) {
     auto head = makeHead(kMainCommand, subType, kComponentControlServer, kComponentHost,
@@ -95,8 +56,8 @@ TEST_F(WindowPageProcess, AColourCommandReachesBothPeersOnceAndTheStoredOneNothi
     for (const Case c : {Case{1, 0x00123456}, Case{0, 0x00654321}}) {
         SCOPED_TRACE(int(c.kind));
         bxog_->send(command(547, c.kind, 0, c.colour));
-        const auto toQFW = qfw_->colourMessage(5s);
-        const auto toBXOG = bxog_->colourMessage(5s);
+        const auto toQFW = qfw_->waitFor(kMainCommand, 547, 5s);
+        const auto toBXOG = bxog_->waitFor(kMainCommand, 547, 5s);
         ASSERT_TRUE(toQFW);
         ASSERT_TRUE(toBXOG);
         auto want = makeHead(kMainCommand, 547, kComponentHost, kComponentSubController);
@@ -108,8 +69,8 @@ TEST_F(WindowPageProcess, AColourCommandReachesBothPeersOnceAndTheStoredOneNothi
 
         // The colour the host keeps already: nothing goes out.
         bxog_->send(command(547, c.kind, 0, c.colour));
-        EXPECT_FALSE(qfw_->colourMessage(1500ms));
-        EXPECT_FALSE(bxog_->colourMessage(100ms));
+        EXPECT_FALSE(qfw_->waitFor(kMainCommand, 547, 1500ms));
+        EXPECT_FALSE(bxog_->waitFor(kMainCommand, 547, 100ms));
     }
 }
 
@@ -132,7 +93,7 @@ TEST_F(WindowPageProcess, AWorkAreaCommandAsksNothingAndStoresTheLimit) {
     EXPECT_TRUE(testsupport::waitFor([&] {
         if (!qfw_->login() || !bxog_->login()) return false;
         bxog_->send(command(547, 1, 0, ++colour));
-        return qfw_->colourMessage(1s).has_value();
+        return qfw_->waitFor(kMainCommand, 547, 1s).has_value();
     }, 20s));
 }
 
