@@ -6,6 +6,7 @@
 #include "common/base/bytes.h"
 #include "common/base/message.h"
 #include "common/net/tcp_client.h"
+#include "console/multi/host_paths.h"
 #include "console/multi/zrpw_manager.h"
 #include "platform/text.h"
 
@@ -192,16 +193,8 @@ std::u16string TMaterialDepotManager::GetZRPWMaterialDepotPath(uint64_t hostId, 
         base = host->QDMX_DepotPath_pc16;
     }
     if (base.empty()) return {};
-    // The host names its folders in its own separator: a path of backslashes
-    // only is a Windows host's.
-    const char16_t separator = base.find(u'/') == std::u16string::npos && base.find(u'\\') != std::u16string::npos
-                                   ? u'\\'
-                                   : u'/';
-    if (base.back() != u'/' && base.back() != u'\\') base.push_back(separator);
     const std::string_view folder = depot::kDepotKinds[fileType].folder;
-    base.append(folder.begin(), folder.end());
-    base.push_back(separator);
-    return base;
+    return hostDepotFolder(base, std::u16string(folder.begin(), folder.end()));
 }
 
 bool TMaterialDepotManager::IsDepotPath(const fs::path& path) const {
@@ -356,13 +349,11 @@ std::vector<DepotEntry> TMaterialDepotManager::missingThumbnails(uint64_t hostId
         const auto hostFolder = GetZRPWMaterialDepotPath(hostId, fileType);
         const auto localExt = LocalFolderOfKind(hostId, depot::transferKindOf(fileType, depot::Companion::Thumbnail));
         if (hostFolder.empty() || localExt.empty()) continue;
-        const char16_t separator = hostFolder.back();
         DepotList names = CopyList(record, fileType);
         for (const auto& path : names) {
             const auto name = localFileName(path);
             if (!name) continue;
-            const size_t cut = path.find_last_of(u"/\\");
-            const std::u16string hostName = cut == std::u16string::npos ? path : path.substr(cut + 1);
+            const std::u16string hostName = bareFileName(path);
             for (const auto companion : {depot::Companion::Thumbnail, depot::Companion::Information}) {
                 const auto suffix = companion == depot::Companion::Thumbnail ? depot::kThumbnailSuffix
                                                                               : depot::kInformationSuffix;
@@ -370,7 +361,7 @@ std::vector<DepotEntry> TMaterialDepotManager::missingThumbnails(uint64_t hostId
                 local += std::string(suffix);
                 std::error_code ec;
                 if (fs::exists(local, ec)) continue;
-                std::u16string asked = hostFolder + u"Ext" + separator + hostName;
+                std::u16string asked = hostJoin(hostFolder + u"Ext", hostName);
                 asked.append(suffix.begin(), suffix.end());
                 wanted.push_back({depot::transferKindOf(fileType, companion), std::move(asked)});
             }

@@ -33,36 +33,6 @@ void writeFractions(common::ByteWriter& w, const common::TRect& r, int32_t width
     viewers::writeCoordinateRect(w, f);
 }
 
-char16_t hostSeparator(std::u16string_view hostPath) {
-    const auto at = hostPath.find_last_of(u"/\\");
-    return at == std::u16string_view::npos ? u'/' : hostPath[at];
-}
-
-std::u16string bareFileName(std::u16string_view path) {
-    const auto at = path.find_last_of(u"/\\");
-    return std::u16string(at == std::u16string_view::npos ? path : path.substr(at + 1));
-}
-
-std::u16string hostJoin(std::u16string_view hostPath, std::u16string_view name) {
-    std::u16string out(hostPath);
-    if (!out.empty() && out.back() != u'/' && out.back() != u'\\') out += hostSeparator(hostPath);
-    out += name;
-    return out;
-}
-
-std::u16string hostFolderOf(std::u16string_view hostFile) {
-    const auto at = hostFile.find_last_of(u"/\\");
-    return at == std::u16string_view::npos ? std::u16string() : std::u16string(hostFile.substr(0, at + 1));
-}
-
-std::u16string hostDepotFolder(std::u16string_view depotPath, std::u16string_view folder) {
-    return hostJoin(depotPath, folder) + hostSeparator(depotPath);
-}
-
-std::u16string hostDepotFile(std::u16string_view depotPath, std::u16string_view folder, std::u16string_view item) {
-    return hostDepotFolder(depotPath, folder) + bareFileName(item);
-}
-
 int32_t wallPixels(int32_t panelLength, int32_t wallExtent, int32_t panelExtent) {
     if (panelExtent <= 0) return 0;
     return viewers::roundHalfEven(static_cast<double>(panelLength) * wallExtent / panelExtent);
