@@ -64,6 +64,9 @@ enum EWindowMessage : int {
     kMsgConsoleTitleChanged = 44049,
     // A new main picture waits for the main form: payload the host record.
     kMsgConsoleMainPicture = 44046,
+    // To the console's split form: the current host pushed its colours
+    // (payload the host record); the colour box follows without sending.
+    kMsgConsoleViewerColour = 1124,
 };
 
 // wParam of kMsgListItemsWaiting: the search thread of the desktop-window list has a round.
