@@ -1,0 +1,116 @@
+// The mirror with its real tool forms: the band's forms open from the
+// mouse and their buttons, pickers and rows reach the fake control server
+// through the mirror's commands.
+#include <gtest/gtest.h>
+
+#include "console/controls/button.h"
+#include "console/multi/mirror/mirror_forms.h"
+#include "console/multi/mirror/tests/mirror_rig.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/list_view.h"
+#include "host/viewers/splits/split_templates.h"
+#include "host/viewers/viewer/rectangle_frame.h"
+
+namespace {
+
+using mirror_test::Bytes;
+
+uint16_t subOf(const Bytes& m) { return RMessageHead_Head::read(m)->SubType_e16; }
+
+struct FormsRig : mirror_test::MirrorRig {
+    FormsRig() {
+        console::TMirrorForms::Settings s;
+        s.form.mainFormBounds = [this] { return window.frameGeometry(); };
+        s.mainForm = &window;
+        s.templateFile = templates.path() / "STI.ifm";
+        for (uint32_t id : {41u, 42u}) {
+            viewers::RTemplate_SplitsPadInfo t;
+            t.TemplateID_u32 = id;
+            t.WHScal_f64 = 16.0 / 9;
+            t.Splits.push_back({0, id, false, {0, 0, 1920, 1080}, {0, 0, 1, 1}});
+            viewers::AppendSplitsTemplate(s.templateFile, t);
+        }
+        forms = std::make_unique<console::TMirrorForms>(*face, *link, s);
+    }
+    ~FormsRig() { forms.reset(); }
+    console::TWindowViewer* viewer(size_t i) const { return face->WindowViewerList_tp()[i]; }
+    void rightDrag(console::TWindowViewer& v, QPoint a, QPoint b) {
+        testsupport::sendMouse(v, QEvent::MouseButtonPress, a, Qt::RightButton, Qt::RightButton);
+        testsupport::sendMouse(v, QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
+        testsupport::sendMouse(v, QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
+    }
+    testsupport::ScratchDir templates;
+    std::unique_ptr<console::TMirrorForms> forms;
+};
+
+TEST(MirrorForms, TheViewerInViewerFormsButtonCreatesTheViewerOnTheBand) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.host->CaseCycling_b8 = false;  // the fake's login says it cycles
+    rig.face->CreateViewers(mirror_test::grid2x2());
+    rig.face->ActiveViewer(rig.viewer(0), false, false);
+    rig.sentSinceLast();
+    rig.rightDrag(*rig.viewer(0), {100, 100}, {300, 250});
+    auto* form = console::TCreateViewerInViewerForm::Current();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    form->CreateViewerInViewer_Button_tc()->click();
+    const auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 506);
+    // The form went and took the band with it.
+    rig.links.until(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return console::TCreateViewerInViewerForm::Current() == nullptr;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(console::TCreateViewerInViewerForm::Current(), nullptr);
+    EXPECT_EQ(rig.face->SplitJoinFrame(), nullptr);
+}
+
+TEST(MirrorForms, ARightClickOpensTheSplitFormWhosePickerSplitsTheCurrentViewer) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.host->CaseCycling_b8 = false;  // the fake's login says it cycles
+    rig.face->CreateViewers(mirror_test::grid2x2());
+    rig.face->ActiveViewer(rig.viewer(2), false, false);
+    rig.sentSinceLast();
+    rig.rightDrag(*rig.viewer(2), {10, 10}, {10, 10});
+    auto& split = rig.forms->SplitForm();
+    ASSERT_TRUE(split.isVisible());
+    EXPECT_EQ(split.Tag, console::TWindowSpliterForm::kViewerMode);
+    split.WindowSpliterClick(2, 3);
+    const auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 504);
+    common::ByteReader r(std::span<const uint8_t>(sent[0]).subspan(32));
+    EXPECT_EQ(r.u64(), 13u);
+    EXPECT_EQ(r.i32(), 2);
+    EXPECT_EQ(r.i32(), 3);
+    split.close();
+}
+
+TEST(MirrorForms, ATemplateRowDroppedOnTheMirrorLaysItOut) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.host->CaseCycling_b8 = false;  // the fake's login says it cycles
+    rig.face->CreateViewers(mirror_test::grid2x2());
+    auto& templates = rig.forms->ShowTemplates();
+    auto* box = templates.ViewerSplitsTemplatesBox_tc();
+    ASSERT_EQ(box->Count(), 2);
+    rig.sentSinceLast();
+    // Without a selection nothing goes; with the second row its index does.
+    // (The drop of a row from the form's own window names the box as its source.)
+    const QPoint at = rig.viewer(1)->mapToGlobal(QPoint(5, 5));
+    rig.face->WindowViewerOnDragDrop(rig.viewer(1), box->viewport(), at);
+    box->setCurrentItem(box->topLevelItem(1));
+    rig.face->WindowViewerOnDragDrop(rig.viewer(1), box->viewport(), at);
+    const auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 539);
+    EXPECT_EQ(sent[0][18], 1);  // Value_n16: the row
+    templates.close();
+}
+
+}  // namespace
