@@ -2,6 +2,7 @@
 
 #include "console/multi/mirror/window_viewer_face.h"
 #include "host/panel/kit/check_box.h"
+#include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
 
@@ -41,7 +42,7 @@ RMirrorSurroundings mirrorSurroundings(TMainForm& form) {
     RMirrorSurroundings s;
     s.mainForm = &form;
     s.playBackground = form.PlayBG_Panel_tc;
-    s.playImage = form.Play_Panel_tc;
+    s.playImage = form.Play_Image_tc;
     s.splitLinesShown = [&form] { return form.SplitLines_CheckBox_tc->isChecked(); };
     s.swapMode = [&form] { return form.SwitchViewerMode_RadioButton_tc->isChecked(); };
     s.viewerEntered = [&form] { form.Mark_Panel_tcMouseEnter(); };

@@ -27,9 +27,10 @@ private:
     TWindowViewerFace& face_;
 };
 
-// The mirror's view of the window's controls: its preview panel is the
-// window's, drops on the bare wall land on the picture's panel (the picture
-// itself keeps its mouse for the window, which hands it on in control mode).
+// The mirror's view of the window's controls. The mirror takes the picture's
+// mouse and drops itself (a dragged viewer dropped on the bare wall moves
+// there), so the window's own picture handlers then serve only the cover of
+// the browse mode, which lies over the picture.
 RMirrorSurroundings mirrorSurroundings(TMainForm& form);
 
 }  // namespace console

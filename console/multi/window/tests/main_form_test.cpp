@@ -741,3 +741,30 @@ TEST_F(MainFormTest, TheMirrorsViewersFollowThePictureIntoFullScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the real mirror the picture's press and move reach it, and with no
+// current host it does nothing with them; the browse cover still pans.
+TEST_F(MainFormTest, TheMirrorTakesThePictureAndTheCoverStillPans) {
+    TMainForm& form = make();
+    TQDMX_MessageManager links(*manager_, TQDMX_MessageManager::Settings{false});
+    TMirrorLink link(*manager_, links);
+    TWindowViewerFace face(link, mirrorSurroundings(form));
+    face.SetParent(form.MirrorParent());
+    TWallMirrorOfFace mirror(face);
+    form.SetWallMirror(&mirror);
+    form.show();
+    dragOn(*form.Play_Image_tc, {10, 10}, {40, 40});  // no host: nothing happens, nothing breaks
+    auto h = host(72, {0, 0, 1920, 1080});
+    ASSERT_TRUE(manager_->AddZRPW(h));
+    makeCurrent(h);
+    form.BrowserViewMode_RadioButton_tc->setChecked(true);
+    const QSize view = form.PlayBG_Panel_tc->size();
+    form.Play_Panel_tc->setGeometry(-100, -100, view.width() + 200, view.height() + 200);
+    dragOn(*form.Mark_Panel_tc, {100, 100}, {60, 70});
+    EXPECT_EQ(form.Play_Panel_tc->pos(), QPoint(-140, -130));
+    form.SetWallMirror(nullptr);
+}
+
+}  // namespace
