@@ -9,9 +9,12 @@
 #include "common/base/wave_audio.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/server_desktop_view.h"
 #include "console/multi/window/main_form.h"
+#include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/zrpw_manager.h"
 #include "controlserver/start/sdk_interface.h"
 #include "host/core/capture/dxgi_capture_rect.h"
@@ -74,6 +77,13 @@ int runMultiConsole(int argc, char** argv) {
     formSettings.config = &config;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
+    // The mirror of the wall on the picture's panel, hidden until a host is current.
+    TMirrorLink mirrorLink(hosts, *links);
+    auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
+    face->SetParent(form->MirrorParent());
+    face->Hide();
+    TWallMirrorOfFace mirror(*face);
+    form->SetWallMirror(&mirror);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     // Shown last, as the loop would show it: the window's show steps find
@@ -85,6 +95,8 @@ int runMultiConsole(int argc, char** argv) {
     const int code = application.exec();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
+    form->SetWallMirror(nullptr);
+    face.reset();
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();

@@ -681,3 +681,90 @@ TEST_F(MainFormTest, PageButtonsShowHoverOnlyWhileNotSelected) {
 }
 
 }  // namespace
+
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/qdmx_message_manager.h"
+#include "console/multi/window/wall_mirror_face.h"
+#include "host/viewers/face/viewer_info.h"
+
+namespace {
+
+viewers::ViewerInfoEntry quarter(uint64_t id, int i) {
+    viewers::RWindowViwerInfo r;
+    r.ID_u64 = id;
+    r.Index_n32 = i;
+    const double l = (i % 2) * 0.5, t = (i / 2) * 0.5;
+    r.FRect_Bounds_r = {l, t, l + 0.5, t + 0.5};
+    r.FRect_Split_r = r.FRect_Bounds_r;
+    return {r, u""};
+}
+
+// The real mirror behind the seam: its viewers lie on the picture's panel and
+// follow it into the full-window preview and back.
+TEST_F(MainFormTest, TheMirrorsViewersFollowThePictureIntoFullScreen) {
+    TMainForm& form = make();
+    TQDMX_MessageManager links(*manager_, TQDMX_MessageManager::Settings{false});
+    TMirrorLink link(*manager_, links);
+    TWindowViewerFace face(link, mirrorSurroundings(form));
+    face.SetParent(form.MirrorParent());
+    TWallMirrorOfFace mirror(face);
+    form.SetWallMirror(&mirror);
+    form.show();
+    auto h = host(71, {0, 0, 3840, 2160});
+    ASSERT_TRUE(manager_->AddZRPW(h));
+    makeCurrent(h);
+    std::vector<viewers::ViewerInfoEntry> wall;
+    for (int i = 0; i < 4; ++i) wall.push_back(quarter(31 + static_cast<uint64_t>(i), i));
+    face.CreateViewers(wall);
+    face.Show();
+    TWindowViewer* last = face.ViewerByID(34);
+    ASSERT_TRUE(last);
+    const auto quarterOf = [&] {
+        const QSize panel = form.Play_Panel_tc->size();
+        return QRect(panel.width() / 2, panel.height() / 2, panel.width() - panel.width() / 2,
+                     panel.height() - panel.height() / 2);
+    };
+    const auto near = [](QRect a, QRect b) {
+        return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
+               std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+    };
+    EXPECT_EQ(last->parentWidget(), form.Play_Panel_tc);
+    EXPECT_TRUE(near(last->geometry(), quarterOf())) << last->geometry().x() << "," << last->geometry().width();
+    form.PreviewFunctionButtonClick(*form.FullScreenSwitch_Button_tc);
+    ASSERT_TRUE(form.FullScreen());
+    EXPECT_EQ(form.Play_Panel_tc->size(), QSize(1920, 1080));
+    EXPECT_TRUE(near(last->geometry(), quarterOf())) << last->geometry().x() << "," << last->geometry().width();
+    form.PreviewFunctionButtonClick(*form.FullScreenSwitch_Button_tc);
+    EXPECT_TRUE(near(last->geometry(), quarterOf())) << last->geometry().x() << "," << last->geometry().width();
+    form.SetWallMirror(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With the real mirror the picture's press and move reach it, and with no
+// current host it does nothing with them; the browse cover still pans.
+TEST_F(MainFormTest, TheMirrorTakesThePictureAndTheCoverStillPans) {
+    TMainForm& form = make();
+    TQDMX_MessageManager links(*manager_, TQDMX_MessageManager::Settings{false});
+    TMirrorLink link(*manager_, links);
+    TWindowViewerFace face(link, mirrorSurroundings(form));
+    face.SetParent(form.MirrorParent());
+    TWallMirrorOfFace mirror(face);
+    form.SetWallMirror(&mirror);
+    form.show();
+    dragOn(*form.Play_Image_tc, {10, 10}, {40, 40});  // no host: nothing happens, nothing breaks
+    auto h = host(72, {0, 0, 1920, 1080});
+    ASSERT_TRUE(manager_->AddZRPW(h));
+    makeCurrent(h);
+    form.BrowserViewMode_RadioButton_tc->setChecked(true);
+    const QSize view = form.PlayBG_Panel_tc->size();
+    form.Play_Panel_tc->setGeometry(-100, -100, view.width() + 200, view.height() + 200);
+    dragOn(*form.Mark_Panel_tc, {100, 100}, {60, 70});
+    EXPECT_EQ(form.Play_Panel_tc->pos(), QPoint(-140, -130));
+    form.SetWallMirror(nullptr);
+}
+
+}  // namespace
