@@ -88,8 +88,10 @@ FakePeer::FakePeer(const FakePeerRole& role) : state_(std::make_unique<State>())
         s.wanted = false;
         return;
     }
-    // as the real peers size theirs: a burst of fragments fits while the reader catches up
-    const int receiveBuffer = 0x200000;
+    // As the control server sizes its own (the kernel holds it to twice its
+    // limit): a burst of fragments, a desktop-window list with every
+    // thumbnail, fits while the reader catches up.
+    const int receiveBuffer = 0x1000000;
     ::setsockopt(s.fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     s.reader = std::thread([&s] { s.read(); });
 }
