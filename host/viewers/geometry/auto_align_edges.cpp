@@ -24,7 +24,8 @@ bool across(const TRect& cell, const TRect& r, EEdge edge) {
 
 }  // namespace
 
-int32_t autoAlignEdge(std::span<const TRect> cells, const TRect& sizing, EEdge edge, int32_t desktopExtent) {
+int32_t autoAlignEdge(std::span<const TRect> cells, const TRect& sizing, EEdge edge, int32_t desktopExtent,
+                      int32_t distance) {
     int32_t best = desktopExtent + 10000;
     int32_t snapped = -1;
     for (const TRect& cell : cells) {
@@ -35,7 +36,7 @@ int32_t autoAlignEdge(std::span<const TRect> cells, const TRect& sizing, EEdge e
             snapped = edgeOf(cell, edge);
         }
     }
-    return std::abs(best) < kSnapDistance ? snapped : -1;
+    return std::abs(best) < distance ? snapped : -1;
 }
 
 }  // namespace viewers

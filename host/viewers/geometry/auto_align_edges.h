@@ -11,13 +11,15 @@ namespace viewers {
 
 enum class EEdge { Left, Top, Right, Bottom };
 
-// Closer than this many pixels snaps.
+// Closer than this many pixels snaps (the wall's own sizing; a mirror of
+// the wall, drawn smaller, gives a shorter distance of its own).
 constexpr int32_t kSnapDistance = 32;
 
 // cells: the grid cells of the split viewers in list order; desktopExtent:
 // the desktop's width for left and right, its height for top and bottom.
 // The snapped coordinate, or -1 when no cell across the edge is close enough.
-int32_t autoAlignEdge(std::span<const TRect> cells, const TRect& sizing, EEdge edge, int32_t desktopExtent);
+int32_t autoAlignEdge(std::span<const TRect> cells, const TRect& sizing, EEdge edge, int32_t desktopExtent,
+                      int32_t distance = kSnapDistance);
 
 inline int32_t AutoAlign_GetTop(std::span<const TRect> cells, const TRect& r, int32_t height) {
     return autoAlignEdge(cells, r, EEdge::Top, height);

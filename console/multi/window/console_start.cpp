@@ -1,0 +1,107 @@
+#include "console/multi/window/console_start.h"
+
+#include <QApplication>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "common/base/wave_audio.h"
+#include "common/config/language_manager.h"
+#include "console/multi/config_set.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/qdmx_message_manager.h"
+#include "console/multi/server_desktop_view.h"
+#include "console/multi/window/main_form.h"
+#include "console/multi/window/wall_mirror_face.h"
+#include "console/multi/zrpw_manager.h"
+#include "controlserver/start/sdk_interface.h"
+#include "host/core/capture/dxgi_capture_rect.h"
+#include "host/core/devices/drag_controler.h"
+#include "host/core/devices/tcom_controler.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/tiles/tile_graveyard.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/process.h"
+#include "sharing/base/arithmetic_function.h"
+
+namespace console {
+namespace {
+const platform::Log gLog("console.start");
+}
+
+std::string processCommandLine() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!line.empty() && line.back() == '\0') line.pop_back();
+    for (char& c : line)
+        if (c == '\0') c = ' ';
+    return line;
+}
+
+int runMultiConsole(int argc, char** argv) {
+    // Before anything of ours opens a file or a socket, so that the older
+    // copy lets go of them first.
+    if (hasRestartMark(processCommandLine())) {
+        const int ended = sharing::TArithmeticFunction::Terminate_OldSelf();
+        gLog.info("restart: %d older copies ended", ended);
+    }
+    platform::chooseDisplay();
+    QApplication application(argc, argv);
+    const auto programDir = platform::currentExecutableDir();
+
+    TConfigSet config(programDir);
+    TZRPWManager::Settings hostSettings;
+    hostSettings.programDir = programDir;
+    hostSettings.localId = config.ID_u64p();
+    TZRPWManager hosts(hostSettings);
+    gLog.info("host list: %zu hosts from %s", hosts.List_ZRPWInfo_tp().size(), hosts.FileName().c_str());
+    auto links = std::make_unique<TQDMX_MessageManager>(hosts);
+    TWaveOut waveOut;
+    // A missing media library leaves the live pictures empty, nothing else.
+    controlserver::TSDKInterface_FFMPEG_API media(programDir / "Bin" / "KWX" / "libmediabridge.so");
+    if (!media.loaded()) gLog.warn("media library not loaded: the live pictures stay empty");
+    TDXGICaptureRect captureRect;
+    TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
+    panel::setDragStarter(&drag);
+    TCOMControler serialPorts;
+    TLanguageManager language(programDir);
+    // Tiles of the lists die on the main thread's sweep, locked ones waiting.
+    panel::TileGraveyard::instance();
+
+    TMainForm::Settings formSettings;
+    formSettings.manager = &hosts;
+    formSettings.language = &language;
+    formSettings.config = &config;
+    auto form = std::make_unique<TMainForm>(std::move(formSettings));
+    hosts.SetMainForm(form.get());
+    // The mirror of the wall on the picture's panel, hidden until a host is current.
+    TMirrorLink mirrorLink(hosts, *links);
+    auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
+    face->SetParent(form->MirrorParent());
+    face->Hide();
+    TWallMirrorOfFace mirror(*face);
+    form->SetWallMirror(&mirror);
+    auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
+        &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), {}, std::chrono::milliseconds(500)});
+    // Shown last, as the loop would show it: the window's show steps find
+    // every object of the start in place.
+    form->show();
+    links->SetMainFormShown();
+    gLog.info("main window shown");
+
+    const int code = application.exec();
+    // The workers go before the window they post to; the links with the window.
+    preview.reset();
+    form->SetWallMirror(nullptr);
+    face.reset();
+    links.reset();
+    hosts.SetMainForm(nullptr);
+    form.reset();
+    panel::setDragStarter(nullptr);
+    return code;
+}
+
+}  // namespace console

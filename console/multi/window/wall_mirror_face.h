@@ -1,0 +1,36 @@
+#pragma once
+// The wall mirror behind the main window's seam: the picture's mouse in
+// control mode, the function bar's sound and stop buttons and the full-window
+// switch reach the console's mirror of the wall through this.
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/window/main_form.h"
+
+namespace console {
+
+class TWallMirrorOfFace : public IWallMirror {
+public:
+    explicit TWallMirrorOfFace(TWindowViewerFace& face) : face_(face) {}
+
+    void RefreshViewerBounds() override;
+    void OpenAllSound() override;
+    void CloseAllSound() override;
+    void StopAllPlay() override;
+    void StopCurrentViewer() override;
+    void ViewerMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void ViewerMouseMove(QWidget* Sender, Qt::MouseButtons Held, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void ViewerMouseUp(QWidget* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void HideActiveViewerSign() override;
+    void Reparent() override;
+    void DrawSplitLines_SplitLinesPanel() override;
+
+private:
+    TWindowViewerFace& face_;
+};
+
+// The mirror's view of the window's controls. The mirror takes the picture's
+// mouse and drops itself (a dragged viewer dropped on the bare wall moves
+// there), so the window's own picture handlers then serve only the cover of
+// the browse mode, which lies over the picture.
+RMirrorSurroundings mirrorSurroundings(TMainForm& form);
+
+}  // namespace console
