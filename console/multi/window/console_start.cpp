@@ -9,6 +9,7 @@
 #include "common/base/wave_audio.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
@@ -71,10 +72,16 @@ int runMultiConsole(int argc, char** argv) {
     // Tiles of the lists die on the main thread's sweep, locked ones waiting.
     panel::TileGraveyard::instance();
 
+    auto functionButtons =
+        std::make_unique<functions::TMulticonsole_FunctionManager>(functions::TMulticonsole_FunctionManager::Settings{
+            programDir, &hosts, links.get()});
+
+    functions::MainFormFunctionBar functionBar;
     TMainForm::Settings formSettings;
     formSettings.manager = &hosts;
     formSettings.language = &language;
     formSettings.config = &config;
+    functions::hookFunctionBar(formSettings.hooks, functionBar, *functionButtons);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -84,6 +91,7 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     // Shown last, as the loop would show it: the window's show steps find
@@ -95,6 +103,9 @@ int runMultiConsole(int argc, char** argv) {
     const int code = application.exec();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
+    // The bar's controls live on the window; the sends use the links.
+    functionBar = {};
+    functionButtons.reset();
     form->SetWallMirror(nullptr);
     face.reset();
     links.reset();
