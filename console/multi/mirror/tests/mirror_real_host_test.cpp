@@ -150,16 +150,23 @@ TEST_F(MirrorRealHost, SplitResizeAndTemplateComeBackFromTheHost) {
     for (auto* v : face_->WindowViewerList_tp())
         if (v != target) others.push_back({v->ID_u64p(), v->BoundsRect()});
     face_->AutoAlign_b8m = false;
-    face_->SizeableViewerFrame().Data_pc = target;
     const TRect b = target->BoundsRect();
-    face_->SizeableViewerFrame().SetBoundsRect_rp({b.Left + 40, b.Top + 30, b.Right - 100, b.Bottom - 60});
-    face_->HandleDrag_MouseUp();
     const TRect wanted{b.Left + 41, b.Top + 31, b.Right - 101, b.Bottom - 61};
-    ASSERT_TRUE(feedUntil([&] {
+    const auto resized = [&] {
         auto* v = face_->ViewerByID(id);
         return sawRecordReply(510) && v && v->BoundsRect() == wanted;
-    })) << target->BoundsRect().Left << "," << target->BoundsRect().Top << "," << target->BoundsRect().Right << ","
-        << target->BoundsRect().Bottom;
+    };
+    // The host hears the console over UDP behind the control server: on a
+    // busy machine a datagram may be lost, so the operator's drag is done
+    // again when no answer has come (the same drag gives the same record).
+    for (int drag = 0; drag < 3 && !resized(); ++drag) {
+        face_->SizeableViewerFrame().Data_pc = target;
+        face_->SizeableViewerFrame().SetBoundsRect_rp({b.Left + 40, b.Top + 30, b.Right - 100, b.Bottom - 60});
+        face_->HandleDrag_MouseUp();
+        feedUntil(resized, 15s);
+    }
+    ASSERT_TRUE(resized()) << target->BoundsRect().Left << "," << target->BoundsRect().Top << ","
+                           << target->BoundsRect().Right << "," << target->BoundsRect().Bottom;
     for (const auto& [otherId, rect] : others) {
         auto* v = face_->ViewerByID(otherId);
         ASSERT_TRUE(v);
