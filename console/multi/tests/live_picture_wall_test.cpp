@@ -3,7 +3,6 @@
 // console's own links log in, its preview manager opens the streams, and the
 // main picture and the host item's scaled sub picture show what was painted
 // on each monitor, upright.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include "console/multi/main_picture.h"
 #include "console/multi/server_desktop_view.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/live_wall.h"
 #include "console/multi/zrpw_view_item.h"
 #include "controlserver/start/sdk_interface.h"
 #include "platform/process.h"
@@ -26,44 +26,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr uint32_t kColours[4] = {0x00C02020, 0x0020C020, 0x002020C0, 0x00C0C020};
-constexpr int kColourTolerance = 24;
-constexpr int kColumns = 2, kRows = 2, kMonitorWidth = 960, kMonitorHeight = 540;
-
-const fs::path kStagedMedia = fs::path(WALL_STAGE_DIR) / "Bin" / "KWX" / "libmediabridge.so";
-// Kept mapped after the binding lets go, so that what the codec libraries
-// hold to the end is reported against their own names.
-const bool kMediaPinned = dlopen(kStagedMedia.c_str(), RTLD_NOW | RTLD_NODELETE) != nullptr;
-
-// True when the middle half of each quarter has its monitor's colour.
-bool showsTheWall(const QImage& picture) {
-    if (picture.isNull() || picture.width() < 8 || picture.height() < 8) return false;
-    const int w = picture.width() / kColumns, h = picture.height() / kRows;
-    for (int m = 0; m < kColumns * kRows; ++m) {
-        const int column = m % kColumns, row = m / kColumns;
-        std::array<long, 3> sum{};
-        long n = 0;
-        for (int y = row * h + h / 4; y < row * h + 3 * h / 4; y += 2)
-            for (int x = column * w + w / 4; x < column * w + 3 * w / 4; x += 2, ++n) {
-                const QColor c = picture.pixelColor(x, y);
-                sum[0] += c.red();
-                sum[1] += c.green();
-                sum[2] += c.blue();
-            }
-        for (int c = 0; c < 3; ++c) {
-            const int want = static_cast<int>(kColours[m] >> (16 - 8 * c) & 0xFF);
-            if (std::abs(static_cast<int>(sum[static_cast<size_t>(c)] / n) - want) > kColourTolerance) return false;
-        }
-    }
-    return true;
-}
+using console_test::kWallColumns;
+using console_test::kWallMonitorHeight;
+using console_test::kWallMonitorWidth;
+using console_test::kWallRows;
+using console_test::showsTheWall;
 
 class ConsoleLivePictureOnWall : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
-        wall_ = std::make_unique<testsupport::TestWall>(kColumns, kRows, kMonitorWidth, kMonitorHeight);
+        wall_ = std::make_unique<testsupport::TestWall>(kWallColumns, kWallRows, kWallMonitorWidth, kWallMonitorHeight);
         if (!wall_->started()) GTEST_SKIP() << wall_->failure();
         fs::create_directories(tree_.path() / "Config");
     }
@@ -84,7 +58,7 @@ protected:
 };
 
 TEST_F(ConsoleLivePictureOnWall, TheMainAndTheSubPictureShowEachMonitorUpright) {
-    ASSERT_TRUE(kMediaPinned) << kStagedMedia;
+    ASSERT_TRUE(console_test::pinStagedMediaLibrary()) << console_test::stagedMediaLibrary();
     ::setenv("DISPLAY", wall_->display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
@@ -99,13 +73,9 @@ TEST_F(ConsoleLivePictureOnWall, TheMainAndTheSubPictureShowEachMonitorUpright) 
 
     testsupport::XCanvas canvas(wall_->display());
     ASSERT_TRUE(canvas.opened());
-    for (int i = 0; i < kColumns * kRows; ++i)
-        ASSERT_NE(canvas.showWindow({(i % kColumns) * kMonitorWidth, (i / kColumns) * kMonitorHeight, kMonitorWidth,
-                                     kMonitorHeight},
-                                    kColours[i]),
-                  0u);
+    ASSERT_TRUE(console_test::coverEachMonitor(canvas));
 
-    controlserver::TSDKInterface_FFMPEG_API media(kStagedMedia);
+    controlserver::TSDKInterface_FFMPEG_API media(console_test::stagedMediaLibrary());
     ASSERT_TRUE(media.loaded());
     testsupport::widgetApp();
     platform::MessageReceiver form("console.test.picture");

@@ -13,6 +13,7 @@
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "host/panel/kit/list_view.h"
+#include "console/multi/depot/tests/depot_files.h"
 #include "console/multi/tests/link_rig.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -32,19 +33,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes pattern(size_t n, uint8_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed + i / 509);
-    return b;
-}
-Bytes bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-void writeFile(const fs::path& p, const Bytes& b) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using console_test::bytesOf;
+using console_test::pattern;
+using console_test::writeFile;
+
 std::vector<std::string> names(const std::optional<DepotList>& list) {
     std::vector<std::string> out;
     if (list)
