@@ -9,6 +9,8 @@
 #include "common/base/wave_audio.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/depot/material_depot.h"
+#include "console/multi/depot/material_depot_form.h"
 #include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
@@ -72,6 +74,11 @@ int runMultiConsole(int argc, char** argv) {
     // Tiles of the lists die on the main thread's sweep, locked ones waiting.
     panel::TileGraveyard::instance();
 
+    // Each host's depot lists, fetched after each login; its form from the material button.
+    TMaterialDepotManager depot(hosts, {programDir});
+    for (const auto& host : hosts.List_ZRPWInfo_tp()) depot.AddMaterialDepotInfo(host);
+    links->SetDepotFetch([&depot](const PZRPWInfo& host) { depot.Download_MaterialDepotInfo(host); });
+
     auto functionButtons =
         std::make_unique<functions::TMulticonsole_FunctionManager>(functions::TMulticonsole_FunctionManager::Settings{
             programDir, &hosts, links.get()});
@@ -82,6 +89,11 @@ int runMultiConsole(int argc, char** argv) {
     formSettings.language = &language;
     formSettings.config = &config;
     functions::hookFunctionBar(formSettings.hooks, functionBar, *functionButtons);
+    formSettings.hooks.OpenMaterialDepotManager = [&depot, &hosts, &language](TMainForm& f) {
+        TMaterialDepotManagerForm::Settings depotForm;
+        depotForm.language = &language;
+        OpenMaterialDepotManagerForm(depot, hosts.ZRPWInfo_Current_prp(), &f, std::move(depotForm));
+    };
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.

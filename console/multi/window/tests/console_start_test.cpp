@@ -179,6 +179,47 @@ TEST_F(ConsoleStart, WithoutTheMediaLibraryTheWindowOpensAndTheHostsLoad) {
     EXPECT_TRUE(platform::isProcessRunning(a));
 }
 
+// The program's own wiring: after its login to the real host the host's
+// depot list is fetched and the missing thumbnails are downloaded into the
+// console's folder of that host.
+TEST_F(ConsoleStart, ALoggedInHostsThumbnailsAreFetchedIntoTheConsolesFolder) {
+    const fs::path hostVideo = tree_.path() / "MaterialFiles" / "Video";
+    fs::create_directories(hostVideo / "Ext");
+    std::ofstream(hostVideo / "clip.mp4", std::ios::binary) << std::string(4096, 'v');
+    const std::string thumbnail(300, 't');
+    std::ofstream(hostVideo / "Ext" / "clip.mp4.bmp", std::ios::binary) << thumbnail;
+    std::ofstream(tree_.path() / "Config" / "SysCfg.ini") << "[USER]\nDEFAULTNAME=admin\nDEFAULTPASSWORD=\n";
+    {
+        console::TZRPWManager::Settings s;
+        s.programDir = tree_.path();
+        s.keyFile = tree_.path() / "key" / "secret.key";
+        s.discovery = false;
+        s.tick = 0ms;
+        console::TZRPWManager hosts(s);
+        auto h = std::make_shared<console::RZRPWInfo>();
+        h->Head_r.ID_u64 = 77;
+        h->Head_r.Port_u16 = console::kControlServerPort;
+        h->Addr_pc16 = u"127.0.0.1";
+        h->Name_pc16 = u"wall";
+        h->UserName_pc16 = u"admin";
+        ASSERT_TRUE(hosts.AddZRPW(h));
+    }
+    ASSERT_GT(start(tree_.path() / "wallhost", {}, "host.log"), 0);
+    // The first login finds the server taking consoles.
+    ASSERT_TRUE(logged("host.log", "console port 32123 open"));
+    ASSERT_GT(start(program(), {}, "a.log"), 0);
+    // The console keeps it below the folder of the host's id.
+    const auto fetched = [&] {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(tree_.path() / "MaterialFiles", ec))
+            if (readFile(e.path() / "Video" / "Ext" / "clip.mp4.bmp") == thumbnail) return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::waitFor(fetched, 90s)) << readFile(tree_.path() / "a.log") << readFile(tree_.path() / "host.log");
+    for (int pid : started_) platform::endProcess(pid, 5s);
+    testsupport::endProcessesRunningFrom(tree_.path());
+}
+
 TEST_F(ConsoleStart, WithoutTheMediaLibraryTheWindowIsDrawnOnTheWall) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
