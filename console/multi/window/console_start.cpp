@@ -22,7 +22,6 @@
 #include "controlserver/start/sdk_interface.h"
 #include "host/core/capture/dxgi_capture_rect.h"
 #include "host/core/devices/drag_controler.h"
-#include "host/core/devices/tcom_controler.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/tiles/tile_graveyard.h"
 #include "platform/display.h"
@@ -69,7 +68,6 @@ int runMultiConsole(int argc, char** argv) {
     TDXGICaptureRect captureRect;
     TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
     panel::setDragStarter(&drag);
-    TCOMControler serialPorts;
     TLanguageManager language(programDir);
     // Tiles of the lists die on the main thread's sweep, locked ones waiting.
     panel::TileGraveyard::instance();
