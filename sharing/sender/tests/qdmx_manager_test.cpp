@@ -578,7 +578,9 @@ TEST_F(Share, RefusedDataConnectEndsTheStartAtOnce) {
     // On this thread: the start's result tells that it ended.
     EXPECT_FALSE(manager->Start_ShareDesktop(ask));
     EXPECT_FALSE(entry->Sharing_b8);
-    EXPECT_EQ(fake->castMessages(2401).size(), 1u) << "the start was answered before the connect failed";
+    // The fake reads its control connection on its own thread.
+    EXPECT_TRUE(waitFor([&] { return fake->castMessages(2401).size() == 1u; }, 10s))
+        << "the start was answered before the connect failed";
 }
 
 TEST_F(Share, FailedFrameSendClosesTheDataConnectionAndNothingMoreIsCaptured) {

@@ -151,11 +151,13 @@ TEST(Decoder, TwentySeeksEndAtLastTargetWithPoolWhole) {
     engine.firstFrameFrom(0, &first);
     EXPECT_GE(first, last);
     EXPECT_LT(first, last + 40);
-    // Every holder is back where it belongs: idle, decoded or being filled.
+    // Every holder is back where it belongs: idle, decoded or, at most one,
+    // still being filled when the pause caught the decoder.
     engine.ctrl.Paused_b8m = true;
     ASSERT_TRUE(testsupport::waitFor([&] { return engine.decoder.Pausing_b8p(); }, test::kDeadline));
-    const int32_t filling = 1;
-    EXPECT_EQ(engine.decoder.IdleCount_n32p() + engine.decoder.DecodedCount_n32p() + filling, pool);
+    const int32_t held = engine.decoder.IdleCount_n32p() + engine.decoder.DecodedCount_n32p();
+    EXPECT_GE(held, pool - 1);
+    EXPECT_LE(held, pool);
     EXPECT_EQ(engine.decoder.PoolSize_n32p(), pool);
 }
 
