@@ -25,6 +25,18 @@ std::vector<uint8_t> finish(common::ByteWriter& w) {
 
 }  // namespace
 
+bool deleteSelectedCase(const DeletePreviewCase& deleteCase, std::optional<uint64_t> selected) {
+    if (!deleteCase || !selected) return false;
+    deleteCase(*selected);
+    return true;
+}
+
+bool deleteAllCases(const DeletePreviewCase& deleteCase, size_t itemCount) {
+    if (!deleteCase || itemCount == 0) return false;
+    deleteCase(~uint64_t(0));
+    return true;
+}
+
 bool stopEditTimeTaken(int64_t seconds) { return seconds >= kMinStopEditTime && seconds <= kMaxStopEditTime; }
 
 std::optional<std::vector<uint8_t>> addWebSiteMessage(uint64_t loginId, const RWebSiteEdit& edit) {

@@ -50,6 +50,13 @@ constexpr uint16_t kSubAddApp = 531;
 constexpr uint16_t kSubDeleteApp = 532;
 constexpr uint16_t kSubModifySharer = 541;
 
+// The case list's delete buttons, through the mirror's case delete command
+// (which checks the login): the selected case, or all (id all ones) when the
+// list has items.
+using DeletePreviewCase = std::function<void(uint64_t caseId)>;
+bool deleteSelectedCase(const DeletePreviewCase& deleteCase, std::optional<uint64_t> selected);
+bool deleteAllCases(const DeletePreviewCase& deleteCase, size_t itemCount);
+
 class TSourceEdits {
 public:
     struct Links {

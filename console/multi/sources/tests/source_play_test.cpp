@@ -3,6 +3,7 @@
 // 1122334455667788; viewer 12 current).
 #include <gtest/gtest.h>
 
+#include "console/multi/sources/source_edits.h"
 #include "console/multi/sources/source_play.h"
 #include "console/multi/mirror/tests/mirror_rig.h"
 
@@ -92,6 +93,27 @@ TEST(SourcePlay, WhatSendsNothing) {
     EXPECT_FALSE(play.Camera(&noDevice));
     EXPECT_FALSE(play.Camera(nullptr));
     EXPECT_TRUE(rig.sentSinceLast().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourcePlay, CaseDeleteButtons) {
+    mirror_test::MirrorRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.sentSinceLast();
+    const console::DeletePreviewCase del = [&](uint64_t id) { rig.face->DeletePreviewCase(id); };
+    EXPECT_FALSE(console::deleteSelectedCase(del, std::nullopt));
+    EXPECT_FALSE(console::deleteAllCases(del, 0));  // an empty list
+    EXPECT_TRUE(console::deleteSelectedCase(del, 0x0102030405060708ull));
+    EXPECT_TRUE(console::deleteAllCases(del, 3));
+    const auto got = rig.sentSinceLast();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], hex("57 4B 20 00 28 00 00 00 00 02 01 02 01 00 43 75 3E 75 00 00 00 00 00 00"
+                          "88 77 66 55 44 33 22 11 08 07 06 05 04 03 02 01"));
+    EXPECT_EQ(got[1], hex("57 4B 20 00 28 00 00 00 00 02 01 02 01 00 43 75 3E 75 00 00 00 00 00 00"
+                          "88 77 66 55 44 33 22 11 FF FF FF FF FF FF FF FF"));
 }
 
 }  // namespace
