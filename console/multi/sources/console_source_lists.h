@@ -52,6 +52,9 @@ public:
     explicit TConsoleInputList(QWidget* owner = nullptr)
         : TConsoleSourceList(owner, panel::TInputerListView::kFillerWidth, panel::TInputerListView::kFillerHeight,
                              fillInputItem) {}
+    // A host's notice of a changed alias: the first input with that id shows
+    // it and keeps the OS kind; false when no input has the id.
+    bool SetAlias(const std::u16string& inputId, const std::u16string& alias, uint8_t os);
 };
 class TConsoleWebsiteList : public TConsoleSourceList<panel::TWebsiteListItem, panel::RWebsiteSite> {
 public:

@@ -61,7 +61,7 @@ constexpr D::Conditions kMirror{.mirror = true};
 }  // namespace
 
 std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
-    static const std::array<Row, 14> rows{{
+    static const std::array<Row, 16> rows{{
         {kMainQuery, 202, listOf(ESourceList::Cases), &D::onCases},
         {kMainQuery, 204, listOf(ESourceList::Inputs), &D::onInputs},
         {kMainQuery, 206, listOf(ESourceList::Websites), &D::onWebsites},
@@ -76,6 +76,8 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainCommand, 513, kNone, &D::onCaseDeleted},
         {kMainCommand, 527, kMirror, &D::onMirror},
         {kMainCommand, 540, kMirror, &D::onMirror},
+        {kMainCommand, 541, kNone, &D::onInputAlias},
+        {kMainCommand, 547, kNone, &D::onColours},
     }};
     return rows;
 }
@@ -159,6 +161,23 @@ void THostMessageDispatch::onCaseDeleted(const HostMessageReader& m, const PZRPW
     } else if (targets_.deleteCase) {
         targets_.deleteCase(*id);
     }
+}
+
+void THostMessageDispatch::onInputAlias(const HostMessageReader& m, const PZRPWInfo&) {
+    if (!targets_.inputAlias) return;
+    // Input id, alias, and a third string nothing reads; a cut string ends it.
+    common::ByteReader r(m.records());
+    const auto id = readCountedString(r);
+    const auto alias = id ? readCountedString(r) : std::nullopt;
+    if (!alias) return;
+    targets_.inputAlias(m.head().Value_n16, *id, *alias, m.head().Head_r.Kind_u8);
+}
+
+void THostMessageDispatch::onColours(const HostMessageReader& m, const PZRPWInfo& host) {
+    if (!host) return;
+    const uint8_t kind = m.head().Head_r.Kind_u8;
+    (kind != 0 ? host->ViewerColor_n32 : host->WallColor_n32) = m.head().Value_n32;
+    if (targets_.colours) targets_.colours(host, kind);
 }
 
 }  // namespace console

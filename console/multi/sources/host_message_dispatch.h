@@ -80,6 +80,14 @@ public:
         // 2 / 513.
         std::function<void()> clearCases;
         std::function<void(uint64_t caseId)> deleteCase;
+        // 2 / 541: the stop-edit time (Value_n16) for the number box, and the
+        // input whose id matches takes the alias and OS kind (Kind_u8).
+        std::function<void(int16_t stopEditTime, const std::u16string& inputId, const std::u16string& alias,
+                           uint8_t os)>
+            inputAlias;
+        // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
+        // the viewers', else the wall's), message 1124 to the splitter form.
+        std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
     };
 
     struct Conditions {
@@ -119,6 +127,8 @@ private:
     void onMirror(const HostMessageReader& m, const PZRPWInfo& host);
     void onPlayers(const HostMessageReader& m, const PZRPWInfo& host);
     void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
+    void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
+    void onColours(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

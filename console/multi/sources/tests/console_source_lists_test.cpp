@@ -23,6 +23,8 @@ struct ListsRig {
         .websites = [this](std::vector<panel::RWebsiteSite> l) { websites.Show(l); },
         .windows = [this](std::vector<panel::WindowListEntry> l) { windows.Show(l); },
         .apps = [this](std::vector<panel::RAppProgram> l) { apps.Show(l); },
+        .inputAlias = [this](int16_t s, const std::u16string& id, const std::u16string& alias,
+                             uint8_t os) { stopEdit = s, inputs.SetAlias(id, alias, os); },
     }};
     ListsRig() {
         testsupport::guiApp();
@@ -67,6 +69,17 @@ TEST(ConsoleSourceLists, PushesFillTheHostPanelsTiles) {
     EXPECT_EQ(rig.inputs.Get_ViewItem(0)->Developer_u8p(), 100);
     EXPECT_EQ(rig.inputs.Get_ViewItem(0)->Name_tp()->text(), QString::fromStdU16String(u"采集 1"));
     EXPECT_EQ(rig.stopEdit, 45);
+
+    // The host's notice of a new alias for that input.
+    common::ByteWriter alias;
+    for (auto t : {u"in-1", u"新", u""}) writeCountedString(alias, t);
+    auto notice = withCount(alias.take(), 541, 0, 60);
+    notice[9] = kMainCommand;
+    notice[3] = 1;
+    ASSERT_TRUE(rig.dispatch.Dispatch(notice, rig.host));
+    EXPECT_EQ(rig.inputs.Get_ViewItem(0)->Name_tp()->text(), QString::fromStdU16String(u"新"));
+    EXPECT_EQ(rig.inputs.Get_ViewItem(0)->Source_r->Head_au8[9], 1);
+    EXPECT_EQ(rig.stopEdit, 60);
 
     const panel::RWebsiteSite site{u"站", u"http://a/", 1, true, u"u", u"pw", false, 30, {}};
     ASSERT_TRUE(rig.dispatch.Dispatch(panel::websiteListMessage(std::vector{site, site}), rig.host));

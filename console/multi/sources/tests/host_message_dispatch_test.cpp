@@ -370,3 +370,57 @@ TEST(HostMessageDispatch, AFailingHandlerIsSwallowed) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> strings(std::initializer_list<std::u16string_view> texts) {
+    common::ByteWriter w;
+    for (auto t : texts) writeCountedString(w, t);
+    return w.take();
+}
+
+TEST(HostMessageDispatch, InputAliasChanged) {
+    struct Got {
+        int16_t stop;
+        std::u16string id, alias;
+        uint8_t os;
+    };
+    std::vector<Got> got;
+    THostMessageDispatch d({.currentHost = [] { return console::PZRPWInfo{}; },
+                            .inputAlias = [&](int16_t s, const std::u16string& id, const std::u16string& a,
+                                              uint8_t os) { got.push_back({s, id, a, os}); }});
+    auto m = message(kMainCommand, 541, strings({u"S1", u"新名", u""}), 0, 300);
+    m[3] = 1;  // Kind_u8: the OS
+    EXPECT_TRUE(d.Dispatch(m, nullptr));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].stop, 300);
+    EXPECT_EQ(got[0].id, u"S1");
+    EXPECT_EQ(got[0].alias, u"新名");
+    EXPECT_EQ(got[0].os, 1);
+    // The alias cut: nothing is applied.
+    auto cut = strings({u"S1", u"新名"});
+    cut.pop_back();
+    EXPECT_TRUE(d.Dispatch(message(kMainCommand, 541, cut), nullptr));
+    EXPECT_EQ(got.size(), 1u);
+}
+
+TEST(HostMessageDispatch, ColoursGoToTheRecordThenTheSplitterForm) {
+    auto host = std::make_shared<console::RZRPWInfo>();
+    std::vector<uint8_t> kinds;
+    THostMessageDispatch d({.currentHost = [&] { return host; },
+                            .colours = [&](const console::PZRPWInfo& h, uint8_t kind) {
+                                EXPECT_EQ(h, host);
+                                kinds.push_back(kind);
+                            }});
+    auto viewer = message(kMainCommand, 547, {}, 0x00112233);
+    viewer[3] = 1;
+    EXPECT_TRUE(d.Dispatch(viewer, host));
+    EXPECT_EQ(host->ViewerColor_n32, 0x00112233);
+    EXPECT_EQ(host->WallColor_n32, 0);
+    // A replay names the current host.
+    EXPECT_TRUE(d.Dispatch(message(kMainCommand, 547, {}, 0x00445566), nullptr, console::kReplayLParam));
+    EXPECT_EQ(host->WallColor_n32, 0x00445566);
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{1, 0}));
+}
+
+}  // namespace
