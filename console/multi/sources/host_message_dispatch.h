@@ -1,0 +1,138 @@
+#pragma once
+// The dispatch of the hosts' messages (window message 2124) into the main
+// window's lists and the wall mirror, without the window: one row per
+// MainType / SubType with its conditions and handler, and the targets the
+// main form gives it. Every read stays inside the message's Size_u32 and the
+// payload that came with it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/base/message.h"
+#include "console/multi/sources/source_list_decoders.h"
+#include "console/multi/zrpw_info.h"
+#include "platform/log.h"
+
+namespace console {
+
+constexpr int64_t kReplayLParam = -10000;  // a replay of the current host's cache
+
+// A whole host message: its head and the Size_u32 bytes that head covers.
+class HostMessageReader {
+public:
+    // nullopt: shorter than a head, a wrong sign, or a Size_u32 below the
+    // head or above the payload.
+    static std::optional<HostMessageReader> open(std::span<const uint8_t> payload);
+
+    const RMessageHead_Head& head() const { return head_; }
+    std::span<const uint8_t> message() const { return message_; }
+    // The bytes from offset to the end of the message; empty past it.
+    std::span<const uint8_t> from(size_t offset) const;
+    // The head's record count (Value_n32 at 20) and the records from 24.
+    int32_t count() const { return head_.Value_n32; }
+    std::span<const uint8_t> records() const { return from(kMessageHeadSize); }
+    std::optional<uint64_t> u64At(size_t offset) const;
+
+private:
+    RMessageHead_Head head_;
+    std::span<const uint8_t> message_;
+};
+
+// The lists that carry the id of the host they show.
+enum class ESourceList : uint8_t { Cases, Inputs, Websites, Windows, Apps };
+constexpr size_t kSourceListCount = 5;
+
+// One entry of the players' list (1 / 218).
+struct RPlayerEntry {
+    uint16_t Component_u16 = 0;
+    uint16_t Index_u16 = 0;  // the slide of an office player
+    uint64_t PlayerHWND_u64 = 0;
+    uint64_t ViewerID_u64 = 0;
+    std::u16string Text_s16;
+    bool operator==(const RPlayerEntry&) const = default;
+};
+std::vector<RPlayerEntry> decodePlayerEntries(int32_t count, std::span<const uint8_t> data);
+
+class THostMessageDispatch {
+public:
+    // What the main form gives; an empty target is a list that does not exist
+    // (yet), and its row does nothing.
+    struct Targets {
+        std::function<PZRPWInfo()> currentHost;
+        // 1 / 202: the case list's decoder, then message 44051 sent for the host.
+        std::function<void(int32_t count, std::span<const uint8_t> data)> cases;
+        std::function<void(const PZRPWInfo& host)> caseButtons;
+        // 1 / 204: the stop-edit time (Value_n16) and the inputs.
+        std::function<void(int16_t stopEditTime, std::vector<panel::RInputerTile>)> inputs;
+        std::function<void(std::vector<panel::RWebsiteSite>)> websites;
+        std::function<void(std::vector<panel::WindowListEntry>)> windows;
+        std::function<void(std::vector<panel::RAppProgram>)> apps;
+        // The wall mirror's own decoder (1 / 212 and its MainType 2 changes);
+        // empty while the mirror does not exist.
+        std::function<bool(std::span<const uint8_t> message)> mirror;
+        // 1 / 218: the entries of the three controller kinds, then a clear of
+        // each kind the message held no entry of.
+        std::function<void(const std::vector<RPlayerEntry>&)> players;
+        std::function<void(uint16_t component)> clearControllers;
+        // 2 / 513.
+        std::function<void()> clearCases;
+        std::function<void(uint64_t caseId)> deleteCase;
+        // 2 / 541: the stop-edit time (Value_n16) for the number box, and the
+        // input whose id matches takes the alias and OS kind (Kind_u8).
+        std::function<void(int16_t stopEditTime, const std::u16string& inputId, const std::u16string& alias,
+                           uint8_t os)>
+            inputAlias;
+        // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
+        // the viewers', else the wall's), message 1124 to the splitter form.
+        std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
+    };
+
+    struct Conditions {
+        bool current = false;  // a current host is set
+        std::optional<ESourceList> list;  // the list shows the current host
+        bool logged = false;   // the current host is logged in
+        bool mirror = false;   // the wall mirror exists
+    };
+    using Handler = void (THostMessageDispatch::*)(const HostMessageReader&, const PZRPWInfo& host);
+    struct Row {
+        uint8_t mainType;
+        uint16_t subType;
+        Conditions conditions;
+        Handler handler;
+    };
+    static std::span<const Row> Rows();
+    static const Row* FindRow(uint8_t mainType, uint16_t subType);
+
+    explicit THostMessageDispatch(Targets targets);
+
+    // ID_ZRPW_u64m of a list view: the host it shows, 0 for none.
+    void SetListHost(ESourceList list, uint64_t hostId) { listHosts_[size_t(list)] = hostId; }
+    uint64_t ListHost(ESourceList list) const { return listHosts_[size_t(list)]; }
+
+    // One 2124: the payload (the caller keeps and frees it) and the record the
+    // link received it for; LParam kReplayLParam stands for the current host.
+    // True when a row's conditions held and its handler ran.
+    bool Dispatch(std::span<const uint8_t> payload, const PZRPWInfo& from, int64_t lParam = 0);
+
+private:
+    bool conditionsHold(const Conditions& c) const;
+    void onCases(const HostMessageReader& m, const PZRPWInfo& host);
+    void onInputs(const HostMessageReader& m, const PZRPWInfo& host);
+    void onWebsites(const HostMessageReader& m, const PZRPWInfo& host);
+    void onWindows(const HostMessageReader& m, const PZRPWInfo& host);
+    void onApps(const HostMessageReader& m, const PZRPWInfo& host);
+    void onMirror(const HostMessageReader& m, const PZRPWInfo& host);
+    void onPlayers(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
+    void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
+    void onColours(const HostMessageReader& m, const PZRPWInfo& host);
+
+    Targets targets_;
+    std::array<uint64_t, kSourceListCount> listHosts_{};
+    platform::Log log_{"console.dispatch"};
+};
+
+}  // namespace console
