@@ -57,6 +57,7 @@ int runMultiConsole(int argc, char** argv) {
     TZRPWManager::Settings hostSettings;
     hostSettings.programDir = programDir;
     hostSettings.localId = config.ID_u64p();
+    hostSettings.userName = config.UserName_s16p();
     TZRPWManager hosts(hostSettings);
     gLog.info("host list: %zu hosts from %s", hosts.List_ZRPWInfo_tp().size(), hosts.FileName().c_str());
     auto links = std::make_unique<TQDMX_MessageManager>(hosts);
