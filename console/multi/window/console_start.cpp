@@ -10,6 +10,7 @@
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
 #include "console/multi/functions/main_form_function_bar.h"
+#include "console/multi/hostlist/main_form_host_list.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
@@ -83,6 +84,8 @@ int runMultiConsole(int argc, char** argv) {
     formSettings.language = &language;
     formSettings.config = &config;
     functions::hookFunctionBar(formSettings.hooks, functionBar, *functionButtons);
+    MainFormHostList hostList;
+    hookHostList(formSettings.hooks, hostList);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -93,6 +96,7 @@ int runMultiConsole(int argc, char** argv) {
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
+    hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     // Shown last, as the loop would show it: the window's show steps find
@@ -107,6 +111,8 @@ int runMultiConsole(int argc, char** argv) {
     // The bar's controls live on the window; the sends use the links.
     functionBar = {};
     functionButtons.reset();
+    // The list's tiles stay with the window; its buttons use the links.
+    hostList.panel.reset();
     form->SetWallMirror(nullptr);
     face.reset();
     links.reset();
