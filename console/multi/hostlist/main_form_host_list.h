@@ -5,7 +5,9 @@
 // window's library links the host list's, not the other way round.
 #include <memory>
 
+#include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/hostlist/host_messages.h"
 #include "console/multi/hostlist/host_list_panel.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
 #include "console/multi/qdmx_message_manager.h"
@@ -44,8 +46,18 @@ inline MainFormHostList makeMainFormHostList(TMainForm& form, TZRPWManager& host
     return made;
 }
 
-// The window's hook for the list made later by makeMainFormHostList.
-inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made) {
+// The window's hooks for the list made later by makeMainFormHostList.
+inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made, TZRPWManager& hosts,
+                         const TLanguageManager* language) {
+    hooks.LoginStatus = [&made, &hosts, language](TMainForm& form, const PZRPWInfo& record, int32_t status) {
+        if (!made.list) return;
+        RLoginStatusActions actions;
+        actions.ShowCurrentHost = [&form] { form.TabButtonClick(*form.CaseManager_Button_tc); };
+        const TextOf text = [language](int32_t number) {
+            return language ? QString::fromStdU16String(language->GetItemName(number)) : QString();
+        };
+        OnLoginStatus(*made.list, record, status, hosts.ZRPWInfo_Current_prp(), text, actions);
+    };
     hooks.FillHostList = [&made](TMainForm& form) {
         if (!made.list || !made.panel) return;
         made.list->setGeometry(form.ZRPWListView_tc->rect());

@@ -85,7 +85,7 @@ int runMultiConsole(int argc, char** argv) {
     formSettings.config = &config;
     functions::hookFunctionBar(formSettings.hooks, functionBar, *functionButtons);
     MainFormHostList hostList;
-    hookHostList(formSettings.hooks, hostList);
+    hookHostList(formSettings.hooks, hostList, hosts, &language);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.

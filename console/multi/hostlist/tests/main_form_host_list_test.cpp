@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "console/multi/tests/manager_rig.h"
+#include "common/base/window_messages.h"
+#include "platform/messages.h"
 #include "platform/screens.h"
 #include "testsupport/widget_app.h"
 
@@ -24,7 +26,7 @@ TEST(HostListInTheMainWindow, ShowsATilePerSavedHostAtShow) {
 
     console::MainFormHostList made;
     console::RMainFormHooks hooks;
-    console::hookHostList(hooks, made);
+    console::hookHostList(hooks, made, hosts, nullptr);
     auto form = std::make_unique<console::TMainForm>(console::TMainForm::Settings{&hosts, nullptr, nullptr, hooks});
     hosts.SetMainForm(form.get());
     made = console::makeMainFormHostList(*form, hosts, nullptr, nullptr, nullptr);
@@ -45,6 +47,16 @@ TEST(HostListInTheMainWindow, ShowsATilePerSavedHostAtShow) {
         EXPECT_EQ(tile->size(), QSize(478, 240)) << i;
     }
     EXPECT_EQ(made.list->Get_ZRPWViewItem(2)->Name_s16p(), QStringLiteral("wall   127.0.0.3"));
+
+    // A login posted by a link thread reaches the host's tile.
+    const console::PZRPWInfo second = hosts.GetZRPWInfo(1);
+    second->Head_r.WorkArea_r = {0, 0, 3840, 2160};
+    second->Logined_b8 = true;
+    second->LogoutTime_u64 = 1;
+    platform::postMessage(form.get(), kMsgConsoleLogin, 0, 1, platform::makePayload(second));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(made.list->Get_ZRPWViewItem(1)->Name_s16p(), QStringLiteral("wall   127.0.0.2   3840x2160"));
+    EXPECT_EQ(second->LogoutTime_u64.load(), 0u);
 
     made.panel.reset();
     hosts.SetMainForm(nullptr);
