@@ -1,9 +1,15 @@
 #include "console/multi/hostlist/host_list_panel.h"
 
+#include <QTimer>
+
+#include <algorithm>
+
+#include "common/base/window_messages.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/multi/zrpw_view_item.h"
+#include "platform/messages.h"
 
 namespace console {
 
@@ -95,6 +101,47 @@ bool THostListPanel::ModifySelected(const RHostEdits& edits) {
         settings_.list->SetItemIndex_n32p(-1);
     }
     return true;
+}
+
+bool THostListPanel::MakeCurrent(const TZRPWViewItem& item) {
+    const PZRPWInfo record = item.ZRPWInfo_prp();
+    if (changing_ || !record || !record->Logined_b8) return false;
+    TZRPWManager& hosts = *settings_.hosts;
+    const PZRPWInfo former = hosts.ZRPWInfo_Current_prp();
+    if (former == record) return false;
+    changing_ = true;
+    if (!former) {
+        takeCurrent(record);
+        return true;
+    }
+    hosts.SetZRPWInfo_Current_prp(nullptr);
+    if (settings_.BindSourceLists) settings_.BindSourceLists(0);
+    if (settings_.StopMainView) settings_.StopMainView();
+    hosts.SetZRPWInfo_Current_prp(nullptr);
+    // The former host's streams and posts wind down before the new one starts.
+    std::weak_ptr<THostListPanel*> alive = alive_;
+    QTimer::singleShot(settings_.releasePause, [alive, record] {
+        if (const auto panel = alive.lock()) (*panel)->takeCurrent(record);
+    });
+    return true;
+}
+
+void THostListPanel::takeCurrent(const PZRPWInfo& record) {
+    TZRPWManager& hosts = *settings_.hosts;
+    // A host deleted or logged out during the pause stays as it is.
+    const auto listed = hosts.List_ZRPWInfo_tp();
+    if (record->Logined_b8 && std::find(listed.begin(), listed.end(), record) != listed.end()) {
+        hosts.SetZRPWInfo_Current_prp(record);
+        if (settings_.ShowMirror) settings_.ShowMirror();
+        if (settings_.BindSourceLists) settings_.BindSourceLists(record->Head_r.ID_u64);
+        if (settings_.ReplayCaches) settings_.ReplayCaches(record);
+        platform::postMessage(hosts.MainForm(), kMsgConsoleSplitLines, 0, -100);
+        if (settings_.BlackenPicture) settings_.BlackenPicture();
+    }
+    std::weak_ptr<THostListPanel*> alive = alive_;
+    QTimer::singleShot(settings_.settleTime, [alive] {
+        if (const auto panel = alive.lock()) (*panel)->changing_ = false;
+    });
 }
 
 void THostListPanel::ItemButtonClick(int32_t tag, TZRPWViewItem& item) {

@@ -6,7 +6,9 @@
 // thread only.
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 
@@ -48,6 +50,19 @@ public:
         // After a deletion: the mirror's viewers freed, the mirror hidden,
         // the live picture emptied.
         std::function<void()> ReleaseMirror;
+        // Making a host current: the source lists take the host's id (0:
+        // none), the main stream stops, the mirror is shown, the host's
+        // cached lists are posted to the window again, the live picture is
+        // painted black.
+        std::function<void(uint64_t hostId)> BindSourceLists;
+        std::function<void()> StopMainView;
+        std::function<void()> ShowMirror;
+        std::function<void(const PZRPWInfo&)> ReplayCaches;
+        std::function<void()> BlackenPicture;
+        // The pause after the former host is let go, and the time after a
+        // change in which no other is taken.
+        std::chrono::milliseconds releasePause{200};
+        std::chrono::milliseconds settleTime{1000};
     };
 
     explicit THostListPanel(Settings settings);
@@ -63,6 +78,11 @@ public:
     // False when nothing is selected or nothing differs.
     bool ModifySelected(const RHostEdits& edits);
 
+    // The double-click: a logged-in host other than the current one becomes
+    // current, after a pause when another was. False when nothing happens.
+    bool MakeCurrent(const TZRPWViewItem& item);
+    bool Changing() const { return changing_; }
+
     // A tile's button by its tag; nothing for a tile without a host.
     void ItemButtonClick(int32_t tag, TZRPWViewItem& item);
     void StartupAll();  // every host, logged in or not
@@ -73,8 +93,12 @@ public:
 private:
     void forLoggedIn(const RHostPower::Operation& operation);
     void dropIfCurrent(const PZRPWInfo& record, bool deleted);
+    void takeCurrent(const PZRPWInfo& record);
 
     Settings settings_;
+    bool changing_ = false;
+    // Guards the timers' steps against a panel that went meanwhile.
+    std::shared_ptr<THostListPanel*> alive_ = std::make_shared<THostListPanel*>(this);
 };
 
 }  // namespace console

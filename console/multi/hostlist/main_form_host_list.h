@@ -24,13 +24,16 @@ struct MainFormHostList {
 };
 
 // links: null for a window without host links (the buttons then send nothing).
+// actions: what the program's other parts do when hosts change (the list,
+// host and power fields are filled here).
 inline MainFormHostList makeMainFormHostList(TMainForm& form, TZRPWManager& hosts, TQDMX_MessageManager* links,
-                                             const TConfigSet* config, const TLanguageManager* language) {
+                                             const TConfigSet* config, const TLanguageManager* language,
+                                             THostListPanel::Settings actions = {}) {
     MainFormHostList made;
     made.list = new TZRPWListView(form.ZRPWListView_tc, language);
     made.list->setGeometry(form.ZRPWListView_tc->rect());
     made.list->show();
-    THostListPanel::Settings settings;
+    THostListPanel::Settings settings = std::move(actions);
     settings.list = made.list;
     settings.hosts = &hosts;
     if (config) settings.userName = config->UserName_s16p();
@@ -42,6 +45,9 @@ inline MainFormHostList makeMainFormHostList(TMainForm& form, TZRPWManager& host
     THostListPanel* panel = made.panel.get();
     made.list->OnButtonClick = [panel](panel::TButton& button, TZRPWViewItem& item) {
         panel->ItemButtonClick(item.ButtonTag(button), item);
+    };
+    made.list->OnDblClick = [panel](TZRPWViewItem* item) {
+        if (item) panel->MakeCurrent(*item);
     };
     return made;
 }

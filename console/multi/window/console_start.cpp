@@ -96,9 +96,13 @@ int runMultiConsole(int argc, char** argv) {
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
-    hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
+    THostListPanel::Settings hostActions;
+    hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
+    hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
+    hostActions.ShowMirror = [&face] { face->Show(); };
+    hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language, std::move(hostActions));
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
     form->show();
@@ -106,13 +110,13 @@ int runMultiConsole(int argc, char** argv) {
     gLog.info("main window shown");
 
     const int code = application.exec();
+    // Its actions use the preview and the mirror's face.
+    hostList.panel.reset();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
     // The bar's controls live on the window; the sends use the links.
     functionBar = {};
     functionButtons.reset();
-    // The list's tiles stay with the window; its buttons use the links.
-    hostList.panel.reset();
     form->SetWallMirror(nullptr);
     face.reset();
     links.reset();

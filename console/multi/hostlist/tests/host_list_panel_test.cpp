@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/base/window_messages.h"
 #include "console/multi/config_set.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
 #include "console/multi/tests/manager_rig.h"
 #include "console/multi/zrpw_view_item.h"
 #include "platform/files.h"
+#include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
 
 namespace {
@@ -242,6 +244,93 @@ TEST(ConsoleConfig, ASavedHostOfAnotherUserIsReadWithTheConsolesName) {
     console::TZRPWManager again(other.settings);
     ASSERT_EQ(again.List_ZRPWInfo_tp().size(), 1u);
     EXPECT_EQ(again.List_ZRPWInfo_tp()[0]->UserName_pc16, u"admin");
+}
+
+}  // namespace
+
+namespace {
+
+struct CurrentRig : PanelRig {
+    CurrentRig() {
+        rig.receiver.table().route(kMsgConsoleSplitLines, [this](platform::MessageEvent& e) {
+            calls.push_back("split lines " + std::to_string(e.lParam()));
+        });
+        THostListPanel::Settings s;
+        s.list = &list;
+        s.hosts = hosts;
+        s.BindSourceLists = [this](uint64_t id) { calls.push_back("bind " + std::to_string(id)); };
+        s.StopMainView = [this] { calls.push_back("main stop"); };
+        s.ShowMirror = [this] { calls.push_back("mirror shown"); };
+        s.ReplayCaches = [this](const PZRPWInfo& r) {
+            calls.push_back("replay " + QString::fromStdU16String(r->Name_pc16).toStdString());
+        };
+        s.BlackenPicture = [this] { calls.push_back("black"); };
+        s.settleTime = std::chrono::milliseconds(50);
+        panel = std::make_unique<THostListPanel>(std::move(s));
+        for (const char* name : {"A", "B", "C"}) {
+            console::TZRPWViewItem* item = panel->AddHost(RHostEdits{"127.0.0.1", name, "", ""});
+            item->ZRPWInfo_prp()->Head_r.ID_u64 = 40 + static_cast<uint64_t>(name[0] - 'A');
+        }
+        list.Get_ZRPWViewItem(0)->ZRPWInfo_prp()->Logined_b8 = true;
+        list.Get_ZRPWViewItem(1)->ZRPWInfo_prp()->Logined_b8 = true;
+    }
+    PZRPWInfo at(int i) { return list.Get_ZRPWViewItem(i)->ZRPWInfo_prp(); }
+    bool settle() {
+        return testsupport::waitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return !panel->Changing();
+            },
+            std::chrono::seconds(20));
+    }
+};
+
+TEST(HostListCurrent, ALoggedInHostBecomesCurrent) {
+    CurrentRig p;
+    EXPECT_TRUE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(0)));
+    EXPECT_FALSE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(1))) << "none while a change settles";
+    ASSERT_TRUE(p.settle());
+    p.rig.deliver();
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), p.at(0));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"mirror shown", "bind 40", "replay A", "black", "split lines -100"}));
+}
+
+TEST(HostListCurrent, ALoggedOutOrTheCurrentHostChangesNothing) {
+    CurrentRig p;
+    EXPECT_FALSE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(2)));
+    EXPECT_TRUE(p.calls.empty());
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), nullptr);
+    p.hosts->SetZRPWInfo_Current_prp(p.at(1));
+    EXPECT_FALSE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(1)));
+    EXPECT_FALSE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(2)));
+    console::TZRPWViewItem* bare = p.list.Add_ViewItem();
+    EXPECT_FALSE(p.panel->MakeCurrent(*bare));
+    p.rig.deliver();
+    EXPECT_TRUE(p.calls.empty());
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), p.at(1));
+}
+
+TEST(HostListCurrent, AnotherCurrentHostIsLetGoFirst) {
+    CurrentRig p;
+    p.hosts->SetZRPWInfo_Current_prp(p.at(1));
+    EXPECT_TRUE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(0)));
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), nullptr) << "during the pause no host is current";
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"bind 0", "main stop"}));
+    ASSERT_TRUE(p.settle());
+    p.rig.deliver();
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), p.at(0));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"bind 0", "main stop", "mirror shown", "bind 40", "replay A",
+                                                 "black", "split lines -100"}));
+}
+
+TEST(HostListCurrent, AHostLoggedOutDuringThePauseIsNotTaken) {
+    CurrentRig p;
+    p.hosts->SetZRPWInfo_Current_prp(p.at(1));
+    ASSERT_TRUE(p.panel->MakeCurrent(*p.list.Get_ZRPWViewItem(0)));
+    p.at(0)->Logined_b8 = false;
+    ASSERT_TRUE(p.settle());
+    EXPECT_EQ(p.hosts->ZRPWInfo_Current_prp(), nullptr);
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"bind 0", "main stop"}));
 }
 
 }  // namespace
