@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "common/base/wave_audio.h"
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
 #include "console/multi/functions/main_form_function_bar.h"
+#include "console/multi/host_wire.h"
 #include "console/multi/hostlist/main_form_host_list.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
@@ -26,6 +28,7 @@
 #include "host/panel/tiles/tile_graveyard.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/process.h"
 #include "sharing/base/arithmetic_function.h"
 
@@ -102,6 +105,12 @@ int runMultiConsole(int argc, char** argv) {
     hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
     hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
     hostActions.ShowMirror = [&face] { face->Show(); };
+    hostActions.ReleaseMirror = [&face] { face->Hide(); };
+    hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
+        preview->StopView_Main();
+        if (deleted)
+            platform::postMessage(form.get(), kMsgConsoleLogin, 0, kLoginDropped, platform::makePayload(record));
+    };
     hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language, std::move(hostActions));
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
