@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/net/wake_on_lan.h"
+#include "console/multi/host_wire.h"
 #include "console/multi/hostlist/host_list_panel.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
 #include "console/multi/tests/fake_control_server.h"
@@ -65,6 +66,31 @@ TEST(HostListPower, TheAllHostButtonsReachLoggedInHostsOnly) {
     EXPECT_EQ(got[2], fixture(0, 549, id));
     EXPECT_TRUE(out.received().empty());
     EXPECT_EQ(out.connectionCount(), 0) << "a host not logged in is not even connected";
+}
+
+TEST(HostListModify, ANameKeepsTheLoginAndAPasswordMakesANewOne) {
+    console_test::FakeControlServer fake;
+    PowerRig p;
+    console::THostListPanel::Settings s;
+    s.list = &p.list;
+    s.hosts = p.rig.manager.get();
+    s.Logout = [&p](const console::PZRPWInfo& r) { p.rig.links->Logout(r); };
+    p.panel = std::make_unique<console::THostListPanel>(std::move(s));
+    const auto h = p.add("127.0.0.1", fake.port());
+    ASSERT_EQ(p.rig.links->Login_BXOG(h), 1);
+    ASSERT_EQ(fake.logins().size(), 1u);
+    EXPECT_EQ(fake.logins()[0], console::loginRequest(u"admin", u"secret"));
+    p.list.SetItemIndex_n32p(0);
+
+    ASSERT_TRUE(p.panel->ModifySelected({"127.0.0.1", "renamed", "", "secret"}));
+    EXPECT_TRUE(h->Logined_b8) << "a new name keeps the login";
+    p.list.SetItemIndex_n32p(0);
+    ASSERT_TRUE(p.panel->ModifySelected({"127.0.0.1", "renamed", "", "new secret"}));
+    EXPECT_FALSE(h->Logined_b8);
+    // The login thread's next pass logs in with what was saved.
+    ASSERT_EQ(p.rig.links->Login_BXOG(h), 1);
+    ASSERT_EQ(fake.logins().size(), 2u);
+    EXPECT_EQ(fake.logins()[1], console::loginRequest(u"admin", u"new secret"));
 }
 
 class HostListWake : public ::testing::Test {
