@@ -58,6 +58,8 @@ enum EWindowMessage : int {
     kMsgConsoleHostMessage = 2124,
     // A host's case cycling changed: payload the host record.
     kMsgConsoleCaseCycling = 44051,
+    // The wall mirror's split lines are drawn again for lParam -100.
+    kMsgConsoleSplitLines = 2125,
     // A scroll title of the current host changed, for the title form: payload
     // the title and lParam 4 (new), or wParam the title id and lParam 1 name,
     // 2 shown, 3 both; lParam 0 with both parameters 0 when none is left.

@@ -1,5 +1,7 @@
 #include "console/multi/config_set.h"
 
+#include <QString>
+
 #include "common/base/arithmetic_function.h"
 #include "platform/files.h"
 
@@ -7,6 +9,7 @@ namespace console {
 namespace {
 constexpr const char* kSection = "CONTROLVALUE";
 constexpr const char* kSwitchModeKey = "VSM";
+constexpr const char* kUserKey = "USER";
 }  // namespace
 
 TConfigSet::TConfigSet(const std::filesystem::path& programDir)
@@ -15,7 +18,11 @@ TConfigSet::TConfigSet(const std::filesystem::path& programDir)
     Load();
 }
 
-void TConfigSet::Load() { ViewerSwitchMode_b8m = file_.ReadInteger(kSection, kSwitchModeKey, 0) != 0; }
+void TConfigSet::Load() {
+    ViewerSwitchMode_b8m = file_.ReadInteger(kSection, kSwitchModeKey, 0) != 0;
+    const std::u16string user = QString::fromStdString(file_.ReadString(kSection, kUserKey, "admin")).toStdU16String();
+    UserName_s16m = user.empty() ? u"admin" : user;
+}
 
 void TConfigSet::SetViewerSwitchMode_b8p(bool swap) {
     ViewerSwitchMode_b8m = swap;

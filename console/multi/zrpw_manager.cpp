@@ -141,7 +141,6 @@ std::vector<DiscoveryAnswer> TZRPWManager::List_OnlineInfo_tp() const {
 
 // ---- the host list file
 
-std::u16string TZRPWManager::requiredUserName() { return u"admin"; }
 
 const platform::SecretStore& TZRPWManager::secrets() {
     if (!secrets_) secrets_.emplace(settings_.keyFile);

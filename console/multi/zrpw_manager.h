@@ -46,6 +46,9 @@ public:
         std::filesystem::path keyFile = platform::SecretStore::defaultKeyFile();
         QObject* mainForm = nullptr;  // takes 2126, 2127 and 44049 (or given later)
         uint64_t localId = 0;         // the console's, carried by the beacon
+        // The account every host is logged in with; a saved host naming
+        // another is given this one as the list is read.
+        std::u16string userName = u"admin";
         bool discovery = true;
         std::string discoveryGroup = "228.228.228.218";
         uint16_t discoveryPort = 54345;
@@ -131,7 +134,7 @@ private:
     void renumberLocked();
     void post(int message, int64_t wParam, int64_t lParam, std::unique_ptr<platform::MessagePayload> payload = {});
     // The user every host is logged in with.
-    static std::u16string requiredUserName();
+    const std::u16string& requiredUserName() const { return settings_.userName; }
 
     Settings settings_;
     std::atomic<QObject*> mainForm_;

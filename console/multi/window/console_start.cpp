@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "common/base/wave_audio.h"
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/functions/main_form_function_bar.h"
+#include "console/multi/host_wire.h"
+#include "console/multi/hostlist/main_form_host_list.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
@@ -26,6 +29,7 @@
 #include "host/panel/tiles/tile_graveyard.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/process.h"
 #include "sharing/base/arithmetic_function.h"
 
@@ -58,6 +62,7 @@ int runMultiConsole(int argc, char** argv) {
     TZRPWManager::Settings hostSettings;
     hostSettings.programDir = programDir;
     hostSettings.localId = config.ID_u64p();
+    hostSettings.userName = config.UserName_s16p();
     TZRPWManager hosts(hostSettings);
     gLog.info("host list: %zu hosts from %s", hosts.List_ZRPWInfo_tp().size(), hosts.FileName().c_str());
     auto links = std::make_unique<TQDMX_MessageManager>(hosts);
@@ -92,6 +97,8 @@ int runMultiConsole(int argc, char** argv) {
         depotForm.language = &language;
         OpenMaterialDepotManagerForm(depot, hosts.ZRPWInfo_Current_prp(), &f, std::move(depotForm));
     };
+    MainFormHostList hostList;
+    hookHostList(formSettings.hooks, hostList, hosts, &language);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -104,6 +111,17 @@ int runMultiConsole(int argc, char** argv) {
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
+    THostListPanel::Settings hostActions;
+    hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
+    hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
+    hostActions.ShowMirror = [&face] { face->Show(); };
+    hostActions.ReleaseMirror = [&face] { face->Hide(); };
+    hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
+        preview->StopView_Main();
+        if (deleted)
+            platform::postMessage(form.get(), kMsgConsoleLogin, 0, kLoginDropped, platform::makePayload(record));
+    };
+    hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language, std::move(hostActions));
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
     form->show();
@@ -111,6 +129,8 @@ int runMultiConsole(int argc, char** argv) {
     gLog.info("main window shown");
 
     const int code = application.exec();
+    // Its actions use the preview and the mirror's face.
+    hostList.panel.reset();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
     // The bar's controls live on the window; the sends use the links.

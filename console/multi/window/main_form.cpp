@@ -128,6 +128,14 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
         LoadLogoImage();
     });
     table_.route(kMsgConsoleCurrentHostShown, [this](platform::MessageEvent&) { ShowPageButtonsByHostKind(); });
+    table_.route(kMsgConsoleLogin, [this](platform::MessageEvent& e) {
+        const auto* record = e.payloadAs<PZRPWInfo>();
+        if (record && *record && settings_.hooks.LoginStatus)
+            settings_.hooks.LoginStatus(*this, *record, static_cast<int32_t>(e.lParam()));
+    });
+    table_.route(kMsgConsoleSplitLines, [this](platform::MessageEvent& e) {
+        if (e.lParam() == -100 && mirror_) mirror_->DrawSplitLines_SplitLinesPanel();
+    });
     FormCreate();
 }
 

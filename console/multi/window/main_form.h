@@ -88,6 +88,8 @@ struct RMainFormHooks {
     // A grip release moved a function button: the function file is saved.
     std::function<void()> SaveFunctions;
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas
+    // A host's login result (the record is never null here).
+    std::function<void(TMainForm&, const PZRPWInfo& record, int32_t status)> LoginStatus;
 };
 
 // The views of the source pages, in the page buttons' order.

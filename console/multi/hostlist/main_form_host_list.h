@@ -1,0 +1,75 @@
+#pragma once
+// The host list in the multi-host console's main window: the strip fills the
+// window's host-list place, gets a tile per saved host when the window is
+// shown, and its tiles' power buttons reach the host links. Header only: the
+// window's library links the host list's, not the other way round.
+#include <memory>
+
+#include "common/config/language_manager.h"
+#include "console/multi/config_set.h"
+#include "console/multi/hostlist/host_messages.h"
+#include "console/multi/hostlist/host_list_panel.h"
+#include "console/multi/hostlist/zrpw_list_view.h"
+#include "console/multi/qdmx_message_manager.h"
+#include "console/multi/window/main_form.h"
+#include "console/multi/zrpw_view_item.h"
+#include "host/panel/kit/panel.h"
+
+namespace console {
+
+// Both go before the window.
+struct MainFormHostList {
+    TZRPWListView* list = nullptr;  // the window's child
+    std::unique_ptr<THostListPanel> panel;
+};
+
+// links: null for a window without host links (the buttons then send nothing).
+// actions: what the program's other parts do when hosts change (the list,
+// host and power fields are filled here).
+inline MainFormHostList makeMainFormHostList(TMainForm& form, TZRPWManager& hosts, TQDMX_MessageManager* links,
+                                             const TConfigSet* config, const TLanguageManager* language,
+                                             THostListPanel::Settings actions = {}) {
+    MainFormHostList made;
+    made.list = new TZRPWListView(form.ZRPWListView_tc, language);
+    made.list->setGeometry(form.ZRPWListView_tc->rect());
+    made.list->show();
+    THostListPanel::Settings settings = std::move(actions);
+    settings.list = made.list;
+    settings.hosts = &hosts;
+    if (config) settings.userName = config->UserName_s16p();
+    if (links) {
+        settings.power = powerOf(*links);
+        settings.Logout = [links](const PZRPWInfo& record) { links->Logout(record); };
+    }
+    made.panel = std::make_unique<THostListPanel>(std::move(settings));
+    THostListPanel* panel = made.panel.get();
+    made.list->OnButtonClick = [panel](panel::TButton& button, TZRPWViewItem& item) {
+        panel->ItemButtonClick(item.ButtonTag(button), item);
+    };
+    made.list->OnDblClick = [panel](TZRPWViewItem* item) {
+        if (item) panel->MakeCurrent(*item);
+    };
+    return made;
+}
+
+// The window's hooks for the list made later by makeMainFormHostList.
+inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made, TZRPWManager& hosts,
+                         const TLanguageManager* language) {
+    hooks.LoginStatus = [&made, &hosts, language](TMainForm& form, const PZRPWInfo& record, int32_t status) {
+        if (!made.list) return;
+        RLoginStatusActions actions;
+        actions.ShowCurrentHost = [&form] { form.TabButtonClick(*form.CaseManager_Button_tc); };
+        const TextOf text = [language](int32_t number) {
+            return language ? QString::fromStdU16String(language->GetItemName(number)) : QString();
+        };
+        OnLoginStatus(*made.list, record, status, hosts.ZRPWInfo_Current_prp(), text, actions);
+    };
+    hooks.FillHostList = [&made](TMainForm& form) {
+        if (!made.list || !made.panel) return;
+        made.list->setGeometry(form.ZRPWListView_tc->rect());
+        made.list->Clear_ViewItem();
+        made.panel->FillFromHosts();
+    };
+}
+
+}  // namespace console
