@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
-  libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev
+  libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
   libavfilter-dev libpostproc-dev
   libswresample-dev ffmpeg

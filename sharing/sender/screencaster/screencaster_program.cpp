@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "media/binding/bound_libraries.h"
+#include "platform/key_observer.h"
 #include "platform/log.h"
 #include "platform/presence.h"
 #include "sharing/base/arithmetic_function.h"
@@ -54,6 +55,13 @@ int runScreencaster(int argc, char** argv) {
                                    .capturer = &capturer,
                                    .encoder = &encoder});
     TMainForm form({.info = &info, .manager = &manager, .name = &name});
+    // Keys arrive on the observer's thread; the decision reads the settings
+    // the dialog changes, so it runs on the main thread.
+    const auto keys = platform::KeyObserver::open([&form](uint8_t virtualKey, bool down) {
+        QMetaObject::invokeMethod(&form, [&form, virtualKey, down] { form.OnKeyboardEvent(virtualKey, down); },
+                                  Qt::QueuedConnection);
+    });
+    if (!keys) log.warn("no key observer: the share hot key is off");
     form.show();
     return app.exec();
 }

@@ -14,14 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_injection.h"
+#include "platform/key_observer.h"
 #include "platform/presence.h"
 #include "platform/process.h"
+#include "common/base/message.h"
 #include "sharing/protocol/share_protocol.h"
 #include "sharing/sender/screencaster/screencaster_program.h"
 #include "sharing/sender/system_basic_info.h"
+#include "testsupport/child_case.h"
 #include "testsupport/fake_peers.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
 
 namespace screencaster {
@@ -110,36 +115,104 @@ TEST_F(StagedScreencaster, ARestartGoesOnAfterItsTriesWhenTheNameStaysHeld) {
     EXPECT_TRUE(platform::isProcessRunning(copy)) << "it goes on";
 }
 
-TEST_F(StagedScreencaster, TheStoredReceiverIsLoggedInToAtStart) {
-    const auto castreceiver = tree_->path() / "Bin/QWV/castreceiver";
-    if (!std::filesystem::exists(castreceiver)) GTEST_SKIP() << "not staged: " << castreceiver;
-    testsupport::FakePeer host(testsupport::fakeHostRole());
-    ASSERT_TRUE(host.ok());
-    const auto receiver = platform::spawnProcess(castreceiver, {"KWX_ShareReceiver;" + std::to_string(kHostId) + ";"});
-    ASSERT_TRUE(receiver);
-    pids_.push_back(receiver.pid);
-    ASSERT_TRUE(waitFor([&] { return !host.received().empty(); }, 30s)) << "the receiver's first heartbeat";
-
-    sender::RLocalConfigInfo settings;
-    const std::u16string name = u"Caster One", address = u"127.0.0.1";
-    std::copy(name.begin(), name.end(), settings.Name_ac16.begin());
-    std::copy(address.begin(), address.end(), settings.ServerIP_ac16.begin());
-    {
+// With the receiver and the fake host it reports to, and a settings file
+// beside the copy's program.
+class StagedWithReceiver : public StagedScreencaster {
+protected:
+    void SetUp() override {
+        StagedScreencaster::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const auto castreceiver = tree_->path() / "Bin/QWV/castreceiver";
+        if (!std::filesystem::exists(castreceiver)) GTEST_SKIP() << "not staged: " << castreceiver;
+        host_ = std::make_unique<testsupport::FakePeer>(testsupport::fakeHostRole());
+        ASSERT_TRUE(host_->ok());
+        const auto receiver =
+            platform::spawnProcess(castreceiver, {"KWX_ShareReceiver;" + std::to_string(kHostId) + ";"});
+        ASSERT_TRUE(receiver);
+        pids_.push_back(receiver.pid);
+        ASSERT_TRUE(waitFor([&] { return !host_->received().empty(); }, 30s)) << "the receiver's first heartbeat";
+    }
+    void store(const std::u16string& name, const std::u16string& address) {
+        sender::RLocalConfigInfo settings;
+        std::copy(name.begin(), name.end(), settings.Name_ac16.begin());
+        std::copy(address.begin(), address.end(), settings.ServerIP_ac16.begin());
         const auto bytes = sender::encodeLocalConfigInfo(settings);
         std::ofstream out(tree_->path() / "Bin/QWV" / sender::kConfigFileName, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    // The receiver's list at the host names the sender with a live control connection.
+    bool listed(const std::u16string& name) {
+        for (const auto& message : host_->received())
+            if (auto list = sharing::RMessage_SharerList::read(message))
+                for (const auto& entry : list->Entries)
+                    if (entry.Name == name && entry.Address_u32 != 0) return true;
+        return false;
+    }
+    size_t hotKeysAtHost() {
+        size_t n = 0;
+        for (const auto& message : host_->received())
+            if (auto head = RMessageHead_Head::read(message))
+                if (head->SubType_e16 == sharing::kSubSenderToHost && head->Recevier_e16 == kComponentHost) ++n;
+        return n;
+    }
+    std::unique_ptr<testsupport::FakePeer> host_;
+};
+
+// Runs as the child of TheHotKeyOnTheDesktopSendsThroughTheReceiverToTheHost,
+// on its test wall, so that nothing of this process holds a display that ends
+// before it does.
+constexpr const char* kChildMark = "WALL_SCREENCASTER_KEY_CHILD";
+
+TEST(StagedHotKey, TheHotKeyOnTheDesktopSendsThroughTheReceiverToTheHost) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto result = testsupport::runCaseOnDisplay(wall.display(), "StagedWithReceiver.ChildHotKey", kChildMark, 150s);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
+}
+
+TEST_F(StagedWithReceiver, ChildHotKey) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of TheHotKeyOnTheDesktopSends...";
+    store(u"Keyed", u"127.0.0.1");  // the default hot key: Up, no modifiers
     ASSERT_GT(start(), 0);
-    const bool listed = waitFor(
+    ASSERT_TRUE(waitFor([&] { return listed(u"Keyed"); }, 40s)) << read(logOf(0));
+    EXPECT_EQ(read(logOf(0)).find("no key observer"), std::string::npos) << read(logOf(0));
+    EXPECT_EQ(hotKeysAtHost(), 0u);
+    // The observer may have started after the login: press until one arrives.
+    const bool sent = waitFor(
         [&] {
-            for (const auto& message : host.received())
-                if (auto list = sharing::RMessage_SharerList::read(message))
-                    for (const auto& entry : list->Entries)
-                        if (entry.Name == name && entry.Address_u32 != 0) return true;
-            return false;
+            platform::injectVirtualKey(38, true);
+            platform::injectVirtualKey(38, false);
+            return waitFor([&] { return hotKeysAtHost() > 0; }, 2s);
         },
         40s);
-    EXPECT_TRUE(listed) << "the receiver lists the logged-in sender by its stored name\n" << read(logOf(0));
+    EXPECT_TRUE(sent) << "an Up released on the desktop reaches the host\n" << read(logOf(0));
+    // Another key sends nothing: Down, then Up, give one message, in order
+    // on the one connection.
+    const size_t after = hotKeysAtHost();
+    platform::injectVirtualKey(40, true);
+    platform::injectVirtualKey(40, false);
+    platform::injectVirtualKey(38, true);
+    platform::injectVirtualKey(38, false);
+    EXPECT_TRUE(waitFor([&] { return hotKeysAtHost() > after; }, 30s));
+    EXPECT_EQ(hotKeysAtHost(), after + 1) << "Down sent nothing";
+}
+
+TEST(VirtualKeys, KeysymsGoBackToTheKeysTheSettingsKeep) {
+    const uint8_t keys[] = {37, 38, 39, 40, 112, 118, 123, 160, 161, 162, 163, 'A', '7'};
+    for (uint8_t vk : keys) {
+        const auto keysym = platform::keysymOfVirtualKey(vk);
+        ASSERT_TRUE(keysym.has_value()) << int(vk);
+        EXPECT_EQ(platform::virtualKeyOfKeysym(*keysym), vk) << int(vk);
+    }
+    EXPECT_FALSE(platform::virtualKeyOfKeysym(0).has_value());
+}
+
+TEST_F(StagedWithReceiver, TheStoredReceiverIsLoggedInToAtStart) {
+    store(u"Caster One", u"127.0.0.1");
+    ASSERT_GT(start(), 0);
+    EXPECT_TRUE(waitFor([&] { return listed(u"Caster One"); }, 40s))
+        << "the receiver lists the logged-in sender by its stored name\n" << read(logOf(0));
 }
 
 }  // namespace
