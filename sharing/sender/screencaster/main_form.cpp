@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/process.h"
 #include "sharing/sender/screencaster/screencaster_program.h"
+#include "sharing/sender/screencaster/tray_icon.h"
 
 namespace screencaster {
 namespace {
@@ -100,16 +101,16 @@ TMainForm::TMainForm(Links links) : links_(std::move(links)) {
     connect(OK_Button_tc, &QPushButton::clicked, this, [this] { OK_Button_tcClick(); });
     connect(Cancel_Button_tc, &QPushButton::clicked, this, [this] { Cancel_Button_tcClick(); });
 
-    TrayIcon_tm = new QSystemTrayIcon(trayPicture(), this);
-    TrayIcon_tm->setToolTip(QStringLiteral("桌面分享器"));
-    auto* menu = new QMenu(this);
-    connect(menu->addAction(QStringLiteral("配置")), &QAction::triggered, this, [this] { show(); });
-    connect(menu->addAction(QStringLiteral("退出")), &QAction::triggered, this, [this] { MenuItem2Click(); });
-    TrayIcon_tm->setContextMenu(menu);
-    connect(TrayIcon_tm, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::DoubleClick) show();
-    });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon_tm->show();
+    TrayIcon_tm = new TTrayIcon(trayPicture(), this);
+    TrayIcon_tm->SetHint_s16p(QStringLiteral("桌面分享器"));
+    PopupMenu = new QMenu(this);
+    MenuItem1 = PopupMenu->addAction(QStringLiteral("配置"));
+    MenuItem2 = PopupMenu->addAction(QStringLiteral("退出"));
+    connect(MenuItem1, &QAction::triggered, this, [this] { show(); });
+    connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(); });
+    TrayIcon_tm->OnRightMouseUp = [this](const QPoint& at) { PopupMenu->popup(at); };
+    TrayIcon_tm->OnDblClick = [this] { show(); };
+    if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon_tm->SetVisible_b8p(true);
     else gLog.warn("the desktop has no tray: the settings dialog stays the way in");
 
     State_Timer_tc = new QTimer(this);
@@ -121,7 +122,7 @@ TMainForm::TMainForm(Links links) : links_(std::move(links)) {
     if (!address.empty()) links_.manager->AddQDMX(address);
 }
 
-TMainForm::~TMainForm() { TrayIcon_tm->hide(); }
+TMainForm::~TMainForm() { TrayIcon_tm->SetVisible_b8p(false); }
 
 void TMainForm::showEvent(QShowEvent* event) {
     FormShow();

@@ -17,10 +17,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSystemTrayIcon;
+class QAction;
+class QMenu;
 class QTimer;
 
 namespace screencaster {
+
+class TTrayIcon;
 
 constexpr int kNameLimit = 31;
 constexpr int kAddressLimit = 127;
@@ -78,7 +81,10 @@ public:
     QLabel* LoginState_Label_tc = nullptr;
     QLabel* ShareState_Label_tc = nullptr;
     QLabel* Stream_Label_tc = nullptr;
-    QSystemTrayIcon* TrayIcon_tm = nullptr;
+    TTrayIcon* TrayIcon_tm = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* MenuItem1 = nullptr;  // "配置"
+    QAction* MenuItem2 = nullptr;  // "退出"
 
 protected:
     void showEvent(QShowEvent* event) override;
