@@ -4,26 +4,36 @@
 // the host, in the settings file and in its status bar.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "common/base/message.h"
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
+#include "sharing/sender/desktop_capturer.h"
+#include "sharing/sender/desktop_encoder.h"
 #include "sharing/sender/qdmx_manager.h"
 #include "sharing/sender/screencaster/main_form.h"
 #include "sharing/sender/system_basic_info.h"
+#include "testsupport/child_case.h"
 #include "testsupport/fake_peers.h"
 #include "testsupport/private_network.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
 #include "testsupport/wait.h"
 
 namespace screencaster {
@@ -111,6 +121,15 @@ TEST_F(DialogOverTheLink, ShowsTheFoundReceiverAndTheLoginInItsStatusBar) {
     form_->State_Timer_tcTimer();
     EXPECT_EQ(form_->LoginState_Label_tc->text(), QStringLiteral("已登录"));
     EXPECT_TRUE(form_->ShareState_Label_tc->text().isEmpty()) << "not sharing";
+
+    // Cancel hides it; the tray menu's first item shows it again.
+    form_->show();
+    form_->Cancel_Button_tc->click();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(form_->MenuItem1->text(), QStringLiteral("配置"));
+    EXPECT_EQ(form_->MenuItem2->text(), QStringLiteral("退出"));
+    form_->MenuItem1->trigger();
+    EXPECT_TRUE(form_->isVisible());
 }
 
 TEST_F(DialogOverTheLink, OkAppliesEachChangeAsItMust) {
@@ -170,6 +189,93 @@ TEST_F(DialogOverTheLink, AHotKeyChangedInTheDialogSendsThroughTheReceiverAtOnce
     EXPECT_TRUE(waitFor([&] { return hostMessagesOf(sharing::kSubSenderToHost, kComponentHost) > before; },
                         30s))
         << "the receiver forwards the 811 to the host";
+}
+
+
+// The status bar while a share runs, on real walls: the presenter's desktop
+// (this process's wall, where the dialog shows) into the viewer window on the
+// receiver's wall. Runs as the child of ShowsTheShareWithItsPacketSize.
+constexpr const char* kChildMark = "WALL_SCREENCASTER_DIALOG_CHILD";
+constexpr const char* kReceiverDisplay = "WALL_SCREENCASTER_RECEIVER_DISPLAY";
+constexpr uint64_t kViewerId = 0x4455;
+
+TEST(DialogSharingChild, Run) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of ShowsTheShareWithItsPacketSize";
+    std::string why;
+    ASSERT_TRUE(testsupport::enterPrivateNetwork(&why)) << why;
+    const std::string senderDisplay = std::getenv("DISPLAY");
+    const std::string receiverDisplay = std::getenv(kReceiverDisplay);
+    testsupport::guiApp();
+    testsupport::XCanvas wall(receiverDisplay);
+    ASSERT_TRUE(wall.opened());
+    const uint64_t window = wall.showWindow({100, 100, 640, 480}, 0);
+    ASSERT_NE(window, 0u);
+    testsupport::FakePeer host(testsupport::fakeHostRole());
+    ASSERT_TRUE(host.ok());
+    ::setenv("DISPLAY", receiverDisplay.c_str(), 1);
+    const auto receiver = platform::spawnProcess(testsupport::stagedTree() / "Bin/QWV/castreceiver",
+                                                 {"KWX_ShareReceiver;" + std::to_string(kHostId) + ";"});
+    ::setenv("DISPLAY", senderDisplay.c_str(), 1);
+    ASSERT_TRUE(receiver);
+    struct End {
+        int pid;
+        ~End() { platform::endProcess(pid, std::chrono::seconds(3)); }
+    } end{receiver.pid};
+    ASSERT_TRUE(waitFor([&] { return !host.received().empty(); }, 30s)) << "the receiver's first heartbeat";
+
+    testsupport::useDisplay(senderDisplay.c_str());
+    testsupport::ScratchDir folder;
+    sender::TSystemBasicInfo info(folder.path());
+    TSharedName name;
+    name.set(u"Presenter");
+    sender::TDXGICapturer capturer;
+    sender::TDesktopEncoder encoder(capturer, info.LocalConfigInfo_rp());
+    sender::TQDMX_Manager::Links links;
+    links.localId = kLocalId;
+    links.name = [&name] { return name.get(); };
+    links.capturer = &capturer;
+    links.encoder = &encoder;
+    sender::TQDMX_Manager manager(std::move(links));
+    TMainForm form({.info = &info, .manager = &manager, .name = &name, .restart = [] {}});
+    form.show();
+    const auto entryLoggedIn = [&] {
+        const sender::PRQDMXInfo_Ex e = manager.GetQDMX_ByIndex(0);
+        return e && e->Logined_b8;
+    };
+    ASSERT_TRUE(waitFor(entryLoggedIn, 30s));
+    form.State_Timer_tcTimer();
+    EXPECT_EQ(form.LoginState_Label_tc->text(), QStringLiteral("已登录"));
+    EXPECT_TRUE(form.LoginState_Label_tc->styleSheet().contains(QStringLiteral("#008000")));
+
+    const auto ports = host.receivedFromPorts();
+    ASSERT_FALSE(ports.empty());
+    ASSERT_TRUE(host.sendTo(ports.back(),
+                            sharing::makeHostShareCommand(sharing::kSubHostStart, kViewerId, window, kLocalId).bytes()));
+    const sender::PRQDMXInfo_Ex entry = manager.GetQDMX_ByIndex(0);
+    ASSERT_TRUE(waitFor([&] { return entry->Sharing_b8 && entry->SendedFrameSize_u32 > 0; }, 40s));
+    form.State_Timer_tcTimer();
+    EXPECT_EQ(form.ShareState_Label_tc->text(), QStringLiteral("正在分享"));
+    bool number = false;
+    EXPECT_GT(form.Stream_Label_tc->text().toUInt(&number), 0u);
+    EXPECT_TRUE(number) << form.Stream_Label_tc->text().toStdString();
+    QCoreApplication::processEvents();
+    const auto shot = std::filesystem::temp_directory_path() / "screencaster-dialog-sharing.png";
+    if (form.grab().save(QString::fromStdString(shot.string()))) std::printf("the dialog while sharing: %s\n", shot.c_str());
+}
+
+TEST(DialogSharing, ShowsTheShareWithItsPacketSize) {
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+    if (!std::filesystem::exists(testsupport::stagedTree() / "Bin/QWV/castreceiver")) GTEST_SKIP() << "not staged";
+    testsupport::TestWall senderWall{1, 1, 1920, 1080};
+    if (!senderWall.started()) GTEST_SKIP() << senderWall.failure();
+    testsupport::TestWall receiverWall{1, 1, 1920, 1080};
+    if (!receiverWall.started()) GTEST_SKIP() << receiverWall.failure();
+    ::setenv(kReceiverDisplay, receiverWall.display().c_str(), 1);
+    const auto result = testsupport::runCaseOnDisplay(senderWall.display(), "DialogSharingChild.Run", kChildMark, 150s);
+    ::unsetenv(kReceiverDisplay);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace
