@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "common/base/message.h"
@@ -191,6 +195,28 @@ TEST_F(DialogOverTheLink, AHotKeyChangedInTheDialogSendsThroughTheReceiverAtOnce
         << "the receiver forwards the 811 to the host";
 }
 
+
+TEST_F(DialogOverTheLink, ExitAsksAndOnlyYesEndsTheProgramWithCodeZero) {
+    // Answers the question as the presenter would, once it is up.
+    const auto answer = [](QMessageBox::StandardButton button) {
+        QTimer::singleShot(50, [button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
+            EXPECT_EQ(box->text(), QStringLiteral("确定要退出吗？"));
+            box->button(button)->click();
+        });
+    };
+    for (const auto& [button, code] : {std::pair{QMessageBox::No, 7}, std::pair{QMessageBox::Yes, 0}}) {
+        QTimer::singleShot(0, [&, button = button] {
+            answer(button);
+            form_->MenuItem2->trigger();
+            // Still running after No: this test ends the loop itself.
+            QTimer::singleShot(0, [] { QApplication::exit(7); });
+        });
+        EXPECT_EQ(QApplication::exec(), code) << (button == QMessageBox::Yes ? "Yes" : "No");
+    }
+}
 
 // The status bar while a share runs, on real walls: the presenter's desktop
 // (this process's wall, where the dialog shows) into the viewer window on the
