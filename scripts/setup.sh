@@ -17,7 +17,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   qt6-webengine-dev libpoppler-qt6-dev poppler-utils
   libreoffice-impress libreoffice-writer libreoffice-calc
-  libxres-dev libxcomposite-dev x11-apps
+  libxres-dev libxcomposite-dev x11-apps trayer
   libpugixml-dev zlib1g-dev
   clang-14 libclang-rt-14-dev
   onboard ffmpegthumbnailer
