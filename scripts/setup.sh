@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-qpa-plugins
-  libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev
+  libx11-dev libxrandr-dev libxext-dev libxtst-dev libxfixes-dev libxi-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libavdevice-dev
   libavfilter-dev libpostproc-dev
   libswresample-dev ffmpeg
@@ -17,7 +17,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libcpp-httplib-dev
   qt6-webengine-dev libpoppler-qt6-dev poppler-utils
   libreoffice-impress libreoffice-writer libreoffice-calc
-  libxres-dev libxcomposite-dev x11-apps
+  libxres-dev libxcomposite-dev x11-apps trayer
   libpugixml-dev zlib1g-dev
   clang-14 libclang-rt-14-dev
   onboard ffmpegthumbnailer

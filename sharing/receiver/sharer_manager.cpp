@@ -340,8 +340,9 @@ void TManager_DesktopSharer::handleControlMessage(TConnector_TCP& connector, con
     case kMainCommand:
         if (head->SubType_e16 == kSubSenderToHost && sendToHost_) {
             std::vector<uint8_t> copy(message.begin(), message.end());
-            copy[18] = kComponentHost & 0xFF;
-            copy[19] = kComponentHost >> 8;
+            // The head's receiver field (offset 16): the host, not this program.
+            copy[16] = kComponentHost & 0xFF;
+            copy[17] = kComponentHost >> 8;
             sendToHost_(copy);
         }
         break;
