@@ -65,23 +65,33 @@ struct FakeReply {
     // The work area the 471 answer carries, and its shown flag.
     common::TRect limitWall{10, 20, 1930, 1100};
     bool limitShown = true;
+    // The short reply a touch console gets: no host id, rectangles or MAC.
+    bool touch = false;
+    // The body ShortBody cuts the reply to.
+    size_t shortBody = 16;
+    // The 471 answer's SubType and size.
+    uint16_t limitSubType = 219;
+    uint32_t limitSize = 40;
 };
 
 
 // The accepted reply as the control server writes it for the multi-host console.
 inline std::vector<uint8_t> acceptedReply(const FakeReply& f, uint8_t mainType = kMainSession, uint16_t subType = 1) {
     common::ByteWriter w;
-    makeHead(mainType, subType, kComponentControlServer, kComponentMultiConsole).writeTo(w);
-    w.u64(f.hostId);
+    makeHead(mainType, subType, kComponentControlServer, f.touch ? kComponentTouchConsole : kComponentMultiConsole)
+        .writeTo(w);
+    if (!f.touch) w.u64(f.hostId);
     w.u64(f.loginId);
-    common::writeRectFields(w, f.desktop);
-    common::writeRectFields(w, f.workArea);
+    if (!f.touch) {
+        common::writeRectFields(w, f.desktop);
+        common::writeRectFields(w, f.workArea);
+    }
     for (uint8_t k : f.kinds) w.u8(k);
     w.zeros(2);
     w.i32(f.viewerColor);
     w.i32(f.wallColor);
     for (const auto& p : f.paths) writeCountedString(w, p);
-    writeCountedString(w, f.mac);
+    if (!f.touch) writeCountedString(w, f.mac);
     w.patchU32(4, static_cast<uint32_t>(w.size()));
     return w.take();
 }
@@ -144,6 +154,11 @@ public:
         const auto it = fileRequests_.find(subType);
         return it == fileRequests_.end() ? 0 : it->second;
     }
+    // Ends the link of the console last logged in, as a server that went.
+    void dropLogin() {
+        std::lock_guard lock(lock_);
+        if (pushFd_ >= 0) ::shutdown(pushFd_, SHUT_RDWR);
+    }
     bool loggedIn() const {
         std::lock_guard lock(lock_);
         return pushFd_ >= 0;
@@ -192,7 +207,7 @@ private:
         }
         if (h->MainType_e8 == kMainQuery && h->SubType_e16 == 471) {
             common::ByteWriter w;
-            auto head = makeHead(kMainQuery, 219, kComponentControlServer, h->Sender_e16, 40);
+            auto head = makeHead(kMainQuery, reply.limitSubType, kComponentControlServer, h->Sender_e16, reply.limitSize);
             head.Value_n16 = reply.limitShown ? 1 : 0;
             head.writeTo(w);
             common::writeRectFields(w, reply.limitWall);
@@ -274,7 +289,8 @@ private:
                 s.sendAll(std::vector<uint8_t>(kMessageHeadSize, 0x5A));
                 break;
             case LoginAnswer::ShortBody: {
-                std::vector<uint8_t> m(accepted.begin(), accepted.begin() + kMessageHeadSize + 16);
+                std::vector<uint8_t> m(accepted.begin(),
+                                       accepted.begin() + static_cast<long>(kMessageHeadSize + reply.shortBody));
                 m[4] = static_cast<uint8_t>(m.size());
                 m[5] = m[6] = m[7] = 0;
                 s.sendAll(m);
