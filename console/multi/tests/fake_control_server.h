@@ -72,6 +72,9 @@ struct FakeReply {
     // The 471 answer's SubType and size.
     uint16_t limitSubType = 219;
     uint32_t limitSize = 40;
+    bool limitAnswered = true;
+    // The 470 answer's language id; nullopt: the query gets no answer.
+    std::optional<uint32_t> languageId = 2052;
 };
 
 
@@ -159,6 +162,8 @@ public:
         std::lock_guard lock(lock_);
         if (pushFd_ >= 0) ::shutdown(pushFd_, SHUT_RDWR);
     }
+    // 470 queries on connections of their own.
+    int languageQueries() const { return languageQueries_; }
     bool loggedIn() const {
         std::lock_guard lock(lock_);
         return pushFd_ >= 0;
@@ -206,6 +211,10 @@ private:
             reply = reply_;
         }
         if (h->MainType_e8 == kMainQuery && h->SubType_e16 == 471) {
+            if (!reply.limitAnswered) {
+                s.seesClose(std::chrono::seconds(6));
+                return;
+            }
             common::ByteWriter w;
             auto head = makeHead(kMainQuery, reply.limitSubType, kComponentControlServer, h->Sender_e16, reply.limitSize);
             head.Value_n16 = reply.limitShown ? 1 : 0;
@@ -213,6 +222,17 @@ private:
             common::writeRectFields(w, reply.limitWall);
             s.sendAll(w.take());
             s.seesClose(std::chrono::seconds(5));
+            return;
+        }
+        if (h->MainType_e8 == kMainQuery && h->SubType_e16 == 470) {
+            ++languageQueries_;
+            if (reply.languageId) {
+                common::ByteWriter w;
+                makeHead(kMainQuery, 470, kComponentControlServer, h->Sender_e16, 28).writeTo(w);
+                w.u32(*reply.languageId);
+                s.sendAll(w.take());
+            }
+            s.seesClose(std::chrono::seconds(6));
             return;
         }
         if (h->MainType_e8 == kMainFile) {
@@ -333,6 +353,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<LoginAnswer> answer_{LoginAnswer::Accept};
     std::atomic<int> count_{0};
+    std::atomic<int> languageQueries_{0};
     mutable std::mutex lock_;
     FakeReply reply_;
     std::vector<std::vector<uint8_t>> received_, logins_;
