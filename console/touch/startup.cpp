@@ -20,17 +20,6 @@ FetchOutcome fetch(const TQDMX_MessageManager& link, uint16_t subType, const std
 
 }  // namespace
 
-std::string joinCommandLine(int argc, char** argv) {
-    std::string line;
-    for (int i = 0; i < argc; ++i) {
-        if (i > 0) line += ' ';
-        line += argv[i];
-    }
-    return line;
-}
-
-bool hasRestartMark(std::string_view commandLine) { return commandLine.find(kRestartMark) != std::string_view::npos; }
-
 std::optional<RestartLogin> parseRestart(std::string_view commandLine) {
     const auto at = commandLine.find(kRestartMark);
     if (at == std::string_view::npos) return std::nullopt;

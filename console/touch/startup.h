@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/multi/window/console_start.h"
+
 namespace console::touch {
 
 class TQDMX_MessageManager;
@@ -23,12 +25,6 @@ struct TouchFolders {
     std::filesystem::path CasePictures() const { return root / "System" / "VPCase"; }
     std::filesystem::path KeyboardLauncher() const { return root / "Bin" / "HApp" / "keyboardlauncher"; }
 };
-
-constexpr std::string_view kRestartMark = ";Restart;";
-
-// The command line as one text, its arguments joined by spaces.
-std::string joinCommandLine(int argc, char** argv);
-bool hasRestartMark(std::string_view commandLine);
 
 struct RestartLogin {
     std::string address;

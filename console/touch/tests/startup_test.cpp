@@ -126,7 +126,7 @@ TEST(TouchStartup, TheRestartMarkCarriesAddressAndUser) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(console::touch::hasRestartMark(row.line), row.restart);
+        EXPECT_EQ(console::hasRestartMark(row.line), row.restart);
         const auto parsed = console::touch::parseRestart(row.line);
         ASSERT_EQ(parsed.has_value(), row.restart);
         if (!parsed) continue;
