@@ -30,7 +30,7 @@ TQDMX_MessageManager::TQDMX_MessageManager(Settings settings)
     SockRecBuffer_rm.PoolLen_u32 = kPoolSize;
     ClientSocket_Login_tm.SetPort_u16p(kDefaultPort);
     ClientSocket_Login_tm.OnRead_fm = [this](TClientSocket_TCP& s) { HandleRead(s); };
-    ClientSocket_Login_tm.OnClose_fm = [](TClientSocket_TCP&) {};
+    ClientSocket_Login_tm.OnClose_fm = [this](TClientSocket_TCP&) { serviceRunning_ = false; };
     ClientSocket_Login_tm.OnError_fm = [](TClientSocket_TCP&) {};
     auto read = loadLocalInfo(storeFile_, secrets_);
     LocalInfo_rm = std::move(read.info);
@@ -45,8 +45,8 @@ TQDMX_MessageManager::~TQDMX_MessageManager() {
             Thread_HeartQDMX_tm.join();
         }
     }
-    ClientSocket_Login_tm.Close();
-    ClientSocket_Login_tm.OnRead_fm = [](TClientSocket_TCP&) {};
+    // The event thread lets go before the handlers that reach this object.
+    closeAndWaitForService();
 }
 
 std::u16string TQDMX_MessageManager::HostText(size_t index) const {
@@ -66,27 +66,57 @@ void TQDMX_MessageManager::SetStopView(std::function<void()> stopView) {
 
 void TQDMX_MessageManager::closeLink() { ClientSocket_Login_tm.Close(); }
 
+// The event thread of a closed connection still takes its last turn on the
+// socket object, and would take it on the next connection: that one opens
+// only once the thread has reported the close.
+bool TQDMX_MessageManager::closeAndWaitForService() {
+    ClientSocket_Login_tm.Close();
+    const uint64_t start = platform::GetTickCount64();
+    while (serviceRunning_) {
+        if (platform::GetTickCount64() - start > kServiceEndTimeoutMs) {
+            log_.warn("the link's event thread does not let go");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void TQDMX_MessageManager::startService() {
+    serviceRunning_ = true;
+    ClientSocket_Login_tm.Active_SigleEventThread();
+}
+
 // ---- logging in
 
 bool TQDMX_MessageManager::exchangeLogin(std::u16string_view user, std::u16string_view password) {
     auto& link = ClientSocket_Login_tm;
-    const auto fail = [&] {
+    // The event thread of the closed connection may still take a turn on
+    // the new one: the reply is this exchange's alone.
+    exchanging_ = true;
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{exchanging_};
+    const auto fail = [&](const char* why) {
+        log_.warn("login to %s: %s", link.Host_s8p().c_str(), why);
         link.Close();
         return false;
     };
     const auto request = loginRequest(user, password);
     if (link.SendBuf(request.data(), static_cast<int32_t>(request.size())) != static_cast<int32_t>(request.size()))
-        return fail();
+        return fail("the request was not sent");
     std::vector<uint8_t> head(kMessageHeadSize);
-    if (!link.Receive_AppointSizeData(head.data(), kMessageHeadSize, kReplyTimeoutMs)) return fail();
+    if (!link.Receive_AppointSizeData(head.data(), kMessageHeadSize, kReplyTimeoutMs)) return fail("no reply");
     const auto h = RMessageHead_Head::read(head);
-    if (!h || h->MainType_e8 != kMainSession || h->SubType_e16 != 1) return fail();
+    if (!h || h->MainType_e8 != kMainSession || h->SubType_e16 != 1) return fail("refused");
     const uint32_t size = h->Head_r.Size_u32;
-    if (size < kMessageHeadSize + kLoginBodyFixedSize || size > kLoginReplyLimit) return fail();
+    if (size < kMessageHeadSize + kLoginBodyFixedSize || size > kLoginReplyLimit) return fail("a reply of a wrong size");
     std::vector<uint8_t> body(size - kMessageHeadSize);
-    if (!link.Receive_AppointSizeData(body.data(), static_cast<int32_t>(body.size()), kReplyTimeoutMs)) return fail();
+    if (!link.Receive_AppointSizeData(body.data(), static_cast<int32_t>(body.size()), kReplyTimeoutMs))
+        return fail("the reply broke off");
     const auto reply = parseLoginBody(body);
-    if (!reply) return fail();
+    if (!reply) return fail("a reply without its fields");
     LoginID_u64m = reply->LoginID_u64;
     AppKind_u8m = reply->AppKind_u8;
     DktKind_u8m = reply->DktKind_u8;
@@ -109,11 +139,12 @@ bool TQDMX_MessageManager::Login_BXOG(const std::string& Addr_s8i, uint16_t Port
                                       std::u16string Password_s16i) {
     try {
         auto& link = ClientSocket_Login_tm;
-        link.Close();
+        if (!closeAndWaitForService()) return false;
         link.SetPort_u16p(Port_u16i);
         link.SetHost_s8p(Addr_s8i);
         link.SetIP_s8p("");
         if (!link.Open(false, kConnectTimeoutMs)) {
+            log_.warn("login to %s:%u: no connection", Addr_s8i.c_str(), Port_u16i);
             link.Close();
             return false;
         }
@@ -142,7 +173,7 @@ bool TQDMX_MessageManager::Login_BXOG(const std::string& Addr_s8i, uint16_t Port
         }
         Logined_b8m = true;
         LoginReady_b8m = false;
-        link.Active_SigleEventThread();
+        startService();
         startHeart();
         return true;
     } catch (const std::exception& e) {
@@ -196,7 +227,7 @@ bool TQDMX_MessageManager::Relogin_BXOG() {
         if (!Logined_b8m) return false;
         auto& link = ClientSocket_Login_tm;
         if (link.CheckActive()) return false;
-        link.Close();
+        if (!closeAndWaitForService()) return false;
         if (!link.Open(false, kConnectTimeoutMs)) {
             link.Close();
             return false;
@@ -205,7 +236,7 @@ bool TQDMX_MessageManager::Relogin_BXOG() {
         link.SetSendBufSize(kLinkBufferSize);
         const auto info = LocalInfo_rp();
         if (!exchangeLogin(info.UserName_ac16, info.Password_ac16)) return false;
-        link.Active_SigleEventThread();
+        startService();
         startHeart();
         post(kMsgTouchRelogin);
         return true;
@@ -286,6 +317,7 @@ void TQDMX_MessageManager::compact() {
 
 void TQDMX_MessageManager::HandleRead(TClientSocket_TCP& link) {
     auto& b = SockRecBuffer_rm;
+    if (exchanging_) return;
     try {
         compact();
         const int32_t waiting = link.ReceiveLength();

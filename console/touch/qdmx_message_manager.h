@@ -36,6 +36,7 @@ constexpr int32_t kConnectTimeoutMs = 4000;
 constexpr uint32_t kReplyTimeoutMs = 4000;
 constexpr uint32_t kSendTimeoutMs = 4000;
 constexpr uint64_t kHeartEveryMs = 2000;
+constexpr uint64_t kServiceEndTimeoutMs = 5000;
 // Far above any reply the server writes; a larger head is a false one.
 constexpr uint32_t kLoginReplyLimit = 64 * 1024;
 
@@ -137,6 +138,10 @@ private:
     } SockRecBuffer_rm;
     std::mutex heartLock_;
     std::atomic<bool> heartRunning_{false};
+    std::atomic<bool> exchanging_{false};
+    std::atomic<bool> serviceRunning_{false};
+    bool closeAndWaitForService();
+    void startService();
     std::jthread Thread_HeartQDMX_tm;
     void startHeart();
 };
