@@ -34,6 +34,7 @@ std::vector<uint8_t> sessionHead(uint16_t subType) {
 std::vector<uint8_t> loginIdMessage(uint8_t mainType, uint16_t subType, uint64_t loginId, uint8_t ack) {
     auto head = touchHead(mainType, subType, 32);
     head.ACK_b8 = ack;
+    head.Session_u16 = 0;
     common::ByteWriter w;
     head.writeTo(w);
     w.u64(loginId);

@@ -151,6 +151,12 @@ public:
         std::lock_guard lock(lock_);
         fileService_ = std::move(service);
     }
+    // Takes the live-picture requests (801) on connections of their own.
+    void setStreamService(FileService service) {
+        std::lock_guard lock(lock_);
+        streamService_ = std::move(service);
+    }
+    int streamRequests() const { return streamRequests_; }
     // How many connections asked for a file of that SubType.
     int fileRequests(uint16_t subType) const {
         std::lock_guard lock(lock_);
@@ -233,6 +239,17 @@ private:
                 s.sendAll(w.take());
             }
             s.seesClose(std::chrono::seconds(6));
+            return;
+        }
+        if (h->MainType_e8 == kMainCommand && h->SubType_e16 == 801) {
+            ++streamRequests_;
+            FileService service;
+            {
+                std::lock_guard lock(lock_);
+                service = streamService_;
+            }
+            if (service) service(s, *first);
+            else s.seesClose(std::chrono::seconds(30));
             return;
         }
         if (h->MainType_e8 == kMainFile) {
@@ -354,6 +371,7 @@ private:
     std::atomic<LoginAnswer> answer_{LoginAnswer::Accept};
     std::atomic<int> count_{0};
     std::atomic<int> languageQueries_{0};
+    std::atomic<int> streamRequests_{0};
     mutable std::mutex lock_;
     FakeReply reply_;
     std::vector<std::vector<uint8_t>> received_, logins_;
@@ -361,6 +379,7 @@ private:
     std::map<uint16_t, std::pair<FileAnswer, std::vector<uint8_t>>> files_;
     std::map<uint16_t, int> fileRequests_;
     FileService fileService_;
+    FileService streamService_;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };
