@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/multi/zrpw_manager.h"
+#include "console/touch/titles.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/process.h"
@@ -52,6 +54,11 @@ TQDMX_MessageManager::~TQDMX_MessageManager() {
 std::u16string TQDMX_MessageManager::HostText(size_t index) const {
     std::lock_guard lock(infoLock_);
     return index < texts_.size() ? texts_[index] : std::u16string{};
+}
+
+std::vector<common::RScrollTitle_Info> TQDMX_MessageManager::List_ScrollTitle_QDMX_tp() const {
+    std::lock_guard lock(titlesLock_);
+    return List_ScrollTitle_QDMX_tm;
 }
 
 RLocalInfo TQDMX_MessageManager::LocalInfo_rp() const {
@@ -392,7 +399,20 @@ void TQDMX_MessageManager::dispatch(std::span<const uint8_t> message) {
                 case 220:
                     post(kMsgTouchLanguage);
                     return;
-                case 211:
+                case 211: {
+                    const uint32_t count = head->Value_n32 < 0 ? 0 : static_cast<uint32_t>(head->Value_n32);
+                    auto pushed = console::TZRPWManager::DecodeScrollTitlesData(message.subspan(kMessageHeadSize), count);
+                    std::vector<RTitleNotice> notices;
+                    {
+                        std::lock_guard lock(titlesLock_);
+                        notices = UpdateTitleList(List_ScrollTitle_QDMX_tm, std::move(pushed));
+                    }
+                    if (QObject* form = titleForm_.load())
+                        for (auto& n : notices)
+                            platform::postMessage(form, kMsgTouchTitleChanged, n.wParam, n.lParam,
+                                                  n.title ? platform::makePayload(std::move(*n.title)) : nullptr);
+                    return;
+                }
                 case 213:
                 case 320:
                 case 330:

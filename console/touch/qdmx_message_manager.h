@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/net/tcp_client.h"
+#include "common/base/title_record.h"
 #include "console/touch/local_info.h"
 #include "console/touch/touch_wire.h"
 #include "platform/log.h"
@@ -45,6 +46,7 @@ constexpr int kMsgTouchHostMessage = 2124;  // payload the message's copy (std::
 constexpr int kMsgTouchRelogin = 4524;
 constexpr int kMsgTouchCaseCycling = 44051;
 constexpr int kMsgTouchLanguage = 44052;
+constexpr int kMsgTouchTitleChanged = 44049;  // to the title form
 
 class TQDMX_MessageManager {
 public:
@@ -77,6 +79,10 @@ public:
     // Runs before every re-login: the live picture lets go of its link.
     void SetStopView(std::function<void()> stopView);
     void SetMainForm(QObject* form) { mainForm_ = form; }
+    // The scroll-title form while it is open; the title notices go to it.
+    void SetTitleForm(QObject* form) { titleForm_ = form; }
+    // The host's titles as the last list left them.
+    std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tp() const;
 
     uint64_t LoginID_u64p() const { return LoginID_u64m; }
     bool Logined_b8p() const { return Logined_b8m; }
@@ -116,6 +122,9 @@ private:
     platform::SecretStore secrets_;
     std::filesystem::path storeFile_;
     std::atomic<QObject*> mainForm_;
+    std::atomic<QObject*> titleForm_{nullptr};
+    mutable std::mutex titlesLock_;
+    std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tm;
     mutable std::mutex infoLock_;
     RLocalInfo LocalInfo_rm;
     bool storeNeedsRewrite_ = false;

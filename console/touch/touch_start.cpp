@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QWidget>
 
 #include <thread>
 
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
+#include "console/multi/main_picture.h"
+#include "console/touch/server_desktop_view.h"
+#include "controlserver/start/sdk_interface.h"
 #include "console/multi/window/console_start.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/login_form.h"
@@ -18,7 +24,38 @@
 namespace console::touch {
 namespace {
 const platform::Log gLog("touch.start");
-}
+
+// The live picture in the console's own bounds, until the touch console's
+// main window takes it over.
+class TouchPictureWindow : public QWidget {
+public:
+    TouchPictureWindow() : handOver_(this) { setWindowTitle("KWX_QDMX_touchconsole"); }
+    console::TMainPictureHandOver& HandOver() { return handOver_; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == static_cast<QEvent::Type>(kMsgConsoleMainPicture)) {
+            picture_ = handOver_.Picture().copy();
+            handOver_.Done();
+            update();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (picture_.isNull())
+            painter.fillRect(rect(), Qt::black);
+        else
+            painter.drawImage(rect(), picture_);
+    }
+
+private:
+    console::TMainPictureHandOver handOver_;
+    QImage picture_;
+};
+
+}  // namespace
 
 int runTouchConsole(int argc, char** argv) {
     // Before anything of ours opens a file or a socket, so that the older
@@ -60,7 +97,16 @@ int runTouchConsole(int argc, char** argv) {
         return 1;
     }
     gLog.info("ready");
-    return application.exec();
+    // A missing media library leaves the live picture empty, nothing else.
+    controlserver::TSDKInterface_FFMPEG_API media(programDir / "Bin" / "KWX" / "libmediabridge.so");
+    if (!media.loaded()) gLog.warn("media library not loaded: the live picture stays empty");
+    TouchPictureWindow window;
+    const auto& bounds = align.BoundsRect_SubControlor_rp();
+    if (bounds.Width() > 0) window.setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Bottom - bounds.Top);
+    window.show();
+    TThread_ServerDesktopView view({&link, media.loaded() ? &media : nullptr, &window.HandOver(), true});
+    const int code = application.exec();
+    return code;
 }
 
 }  // namespace console::touch
