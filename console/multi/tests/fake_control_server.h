@@ -101,7 +101,8 @@ inline std::vector<uint8_t> acceptedReply(const FakeReply& f, uint8_t mainType =
 
 class FakeControlServer {
 public:
-    FakeControlServer() : acceptor_([this] { acceptLoop(); }) {}
+    // port 0: a free one; a given port is for programs that have theirs fixed.
+    explicit FakeControlServer(uint16_t port = 0) : listener_(1024, port), acceptor_([this] { acceptLoop(); }) {}
     ~FakeControlServer() {
         stop_ = true;
         acceptor_.join();
