@@ -137,9 +137,13 @@ PlainStream PlainStream::connectTo(uint16_t port, std::chrono::milliseconds time
     return PlainStream(fd);
 }
 
-PlainListener::PlainListener(int backlog) {
+PlainListener::PlainListener(int backlog, uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto a = loopbackAddress(0);
+    const auto a = loopbackAddress(port);
+    if (fd_ >= 0 && port != 0) {
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    }
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, backlog) != 0)
         throw std::runtime_error("loopback listener failed");
     port_ = ntohs(boundAddress(fd_).sin_port);

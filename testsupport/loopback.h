@@ -47,7 +47,7 @@ private:
 
 class PlainListener {
 public:
-    explicit PlainListener(int backlog = 1024);  // 127.0.0.1, a free port
+    explicit PlainListener(int backlog = 1024, uint16_t port = 0);  // 127.0.0.1, a free port unless given
     ~PlainListener();
     uint16_t port() const { return port_; }
     PlainStream accept(std::chrono::milliseconds timeout = std::chrono::seconds(2));

@@ -53,13 +53,34 @@ std::optional<WorkAreaAnswer> queryWorkArea(uint16_t sender, const std::string& 
     if (!c.socket->Receive_AppointSizeData(answer.data(), static_cast<int32_t>(answer.size()), kAnswerTimeoutMs))
         return std::nullopt;
     const auto reply = RMessageHead_Head::read(answer);
-    if (!reply) return std::nullopt;
+    if (!reply || reply->SubType_e16 != 219 || reply->Head_r.Size_u32 != kWorkAreaAnswerSize) return std::nullopt;
     common::ByteReader r(answer);
     r.skip(kMessageHeadSize);
     WorkAreaAnswer out;
     out.LimitShow_b8 = reply->Value_n16 != 0;
     out.WorkArea_r = common::readRectFields(r);
     return out;
+}
+
+uint32_t queryServerLanguage(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId) {
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    constexpr size_t kLanguageAnswerSize = 28;
+    OwnConnection c;
+    if (!c.open(address, port, 64 * 1024)) return kNone;
+    auto head = makeHead(kMainQuery, 470, sender, kComponentControlServer, 32);
+    head.ACK_b8 = 1;
+    common::ByteWriter w;
+    head.writeTo(w);
+    w.u64(loginId);
+    const auto query = w.take();
+    if (!c.socket->SendBuf_AppointSize(query.data(), static_cast<int32_t>(query.size()), kSendTimeoutMs)) return kNone;
+    std::vector<uint8_t> answer(kLanguageAnswerSize);
+    if (!c.socket->Receive_AppointSizeData(answer.data(), static_cast<int32_t>(answer.size()), kAnswerTimeoutMs))
+        return kNone;
+    if (!RMessageHead_Head::read(answer)) return kNone;
+    common::ByteReader r(answer);
+    r.skip(kMessageHeadSize);
+    return r.u32();
 }
 
 FetchOutcome fetchFile(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId,

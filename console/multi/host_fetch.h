@@ -30,8 +30,12 @@ enum class FetchOutcome {
 FetchOutcome fetchFile(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId,
                        uint16_t subType, const std::filesystem::path& target);
 
-// 471: nullopt when the connection, the send or the 40-byte answer fails.
+// 471: nullopt when the connection, the send or the 40-byte answer fails,
+// or the answer is not the server's 219 of 40 bytes.
 std::optional<WorkAreaAnswer> queryWorkArea(uint16_t sender, const std::string& address, uint16_t port,
                                             uint64_t loginId);
+
+// 470: the host's language id, or -1 (all bits) on any failure.
+uint32_t queryServerLanguage(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId);
 
 }  // namespace console

@@ -65,30 +65,44 @@ struct FakeReply {
     // The work area the 471 answer carries, and its shown flag.
     common::TRect limitWall{10, 20, 1930, 1100};
     bool limitShown = true;
+    // The short reply a touch console gets: no host id, rectangles or MAC.
+    bool touch = false;
+    // The body ShortBody cuts the reply to.
+    size_t shortBody = 16;
+    // The 471 answer's SubType and size.
+    uint16_t limitSubType = 219;
+    uint32_t limitSize = 40;
+    bool limitAnswered = true;
+    // The 470 answer's language id; nullopt: the query gets no answer.
+    std::optional<uint32_t> languageId = 2052;
 };
 
 
 // The accepted reply as the control server writes it for the multi-host console.
 inline std::vector<uint8_t> acceptedReply(const FakeReply& f, uint8_t mainType = kMainSession, uint16_t subType = 1) {
     common::ByteWriter w;
-    makeHead(mainType, subType, kComponentControlServer, kComponentMultiConsole).writeTo(w);
-    w.u64(f.hostId);
+    makeHead(mainType, subType, kComponentControlServer, f.touch ? kComponentTouchConsole : kComponentMultiConsole)
+        .writeTo(w);
+    if (!f.touch) w.u64(f.hostId);
     w.u64(f.loginId);
-    common::writeRectFields(w, f.desktop);
-    common::writeRectFields(w, f.workArea);
+    if (!f.touch) {
+        common::writeRectFields(w, f.desktop);
+        common::writeRectFields(w, f.workArea);
+    }
     for (uint8_t k : f.kinds) w.u8(k);
     w.zeros(2);
     w.i32(f.viewerColor);
     w.i32(f.wallColor);
     for (const auto& p : f.paths) writeCountedString(w, p);
-    writeCountedString(w, f.mac);
+    if (!f.touch) writeCountedString(w, f.mac);
     w.patchU32(4, static_cast<uint32_t>(w.size()));
     return w.take();
 }
 
 class FakeControlServer {
 public:
-    FakeControlServer() : acceptor_([this] { acceptLoop(); }) {}
+    // port 0: a free one; a given port is for programs that have theirs fixed.
+    explicit FakeControlServer(uint16_t port = 0) : listener_(1024, port), acceptor_([this] { acceptLoop(); }) {}
     ~FakeControlServer() {
         stop_ = true;
         acceptor_.join();
@@ -138,12 +152,25 @@ public:
         std::lock_guard lock(lock_);
         fileService_ = std::move(service);
     }
+    // Takes the live-picture requests (801) on connections of their own.
+    void setStreamService(FileService service) {
+        std::lock_guard lock(lock_);
+        streamService_ = std::move(service);
+    }
+    int streamRequests() const { return streamRequests_; }
     // How many connections asked for a file of that SubType.
     int fileRequests(uint16_t subType) const {
         std::lock_guard lock(lock_);
         const auto it = fileRequests_.find(subType);
         return it == fileRequests_.end() ? 0 : it->second;
     }
+    // Ends the link of the console last logged in, as a server that went.
+    void dropLogin() {
+        std::lock_guard lock(lock_);
+        if (pushFd_ >= 0) ::shutdown(pushFd_, SHUT_RDWR);
+    }
+    // 470 queries on connections of their own.
+    int languageQueries() const { return languageQueries_; }
     bool loggedIn() const {
         std::lock_guard lock(lock_);
         return pushFd_ >= 0;
@@ -191,13 +218,39 @@ private:
             reply = reply_;
         }
         if (h->MainType_e8 == kMainQuery && h->SubType_e16 == 471) {
+            if (!reply.limitAnswered) {
+                s.seesClose(std::chrono::seconds(6));
+                return;
+            }
             common::ByteWriter w;
-            auto head = makeHead(kMainQuery, 219, kComponentControlServer, h->Sender_e16, 40);
+            auto head = makeHead(kMainQuery, reply.limitSubType, kComponentControlServer, h->Sender_e16, reply.limitSize);
             head.Value_n16 = reply.limitShown ? 1 : 0;
             head.writeTo(w);
             common::writeRectFields(w, reply.limitWall);
             s.sendAll(w.take());
             s.seesClose(std::chrono::seconds(5));
+            return;
+        }
+        if (h->MainType_e8 == kMainQuery && h->SubType_e16 == 470) {
+            ++languageQueries_;
+            if (reply.languageId) {
+                common::ByteWriter w;
+                makeHead(kMainQuery, 470, kComponentControlServer, h->Sender_e16, 28).writeTo(w);
+                w.u32(*reply.languageId);
+                s.sendAll(w.take());
+            }
+            s.seesClose(std::chrono::seconds(6));
+            return;
+        }
+        if (h->MainType_e8 == kMainCommand && h->SubType_e16 == 801) {
+            ++streamRequests_;
+            FileService service;
+            {
+                std::lock_guard lock(lock_);
+                service = streamService_;
+            }
+            if (service) service(s, *first);
+            else s.seesClose(std::chrono::seconds(30));
             return;
         }
         if (h->MainType_e8 == kMainFile) {
@@ -274,7 +327,8 @@ private:
                 s.sendAll(std::vector<uint8_t>(kMessageHeadSize, 0x5A));
                 break;
             case LoginAnswer::ShortBody: {
-                std::vector<uint8_t> m(accepted.begin(), accepted.begin() + kMessageHeadSize + 16);
+                std::vector<uint8_t> m(accepted.begin(),
+                                       accepted.begin() + static_cast<long>(kMessageHeadSize + reply.shortBody));
                 m[4] = static_cast<uint8_t>(m.size());
                 m[5] = m[6] = m[7] = 0;
                 s.sendAll(m);
@@ -317,6 +371,8 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<LoginAnswer> answer_{LoginAnswer::Accept};
     std::atomic<int> count_{0};
+    std::atomic<int> languageQueries_{0};
+    std::atomic<int> streamRequests_{0};
     mutable std::mutex lock_;
     FakeReply reply_;
     std::vector<std::vector<uint8_t>> received_, logins_;
@@ -324,6 +380,7 @@ private:
     std::map<uint16_t, std::pair<FileAnswer, std::vector<uint8_t>>> files_;
     std::map<uint16_t, int> fileRequests_;
     FileService fileService_;
+    FileService streamService_;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };

@@ -1,0 +1,47 @@
+#pragma once
+// The touch console's start-up around its login: the restart mark of the
+// command line, the program's own folders (beside the touch console's
+// executable, never the host's), and the four start-up steps that fetch
+// what the console shows before its main window opens.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/multi/window/console_start.h"
+
+namespace console::touch {
+
+class TQDMX_MessageManager;
+
+// The folders of the program, all under the folder of its executable.
+struct TouchFolders {
+    std::filesystem::path root;
+    std::filesystem::path SplitTemplates() const { return root / "Bin" / "VST" / "STI.ifm"; }
+    std::filesystem::path Logo() const { return root / "System" / "Lg.png"; }
+    std::filesystem::path CasePictures() const { return root / "System" / "VPCase"; }
+    std::filesystem::path KeyboardLauncher() const { return root / "Bin" / "HApp" / "keyboardlauncher"; }
+};
+
+struct RestartLogin {
+    std::string address;
+    std::u16string user;
+};
+// The address and the user after the mark; nullopt without the mark. The
+// password never travels on the command line.
+std::optional<RestartLogin> parseRestart(std::string_view commandLine);
+
+// The steps after a login, each told to progress(step) when it is over.
+// Steps 2 and 3 belong to the depot manager and the case set; missing
+// hooks skip them. A failed step leaves its file missing and the next runs.
+struct StartupHooks {
+    std::function<void()> depot;
+    std::function<void()> cases;
+    std::function<void(int step)> progress;
+};
+void runStartupSteps(const TQDMX_MessageManager& link, const TouchFolders& folders, const StartupHooks& hooks);
+
+}  // namespace console::touch
