@@ -152,13 +152,25 @@ TEST_F(MirrorRealHost, SplitResizeAndTemplateComeBackFromTheHost) {
     face_->AutoAlign_b8m = false;
     const TRect b = target->BoundsRect();
     const TRect wanted{b.Left + 41, b.Top + 31, b.Right - 101, b.Bottom - 61};
+    // The host answers with the viewer's record; on a busy machine the
+    // record may be passed by its next list of every viewer, which carries
+    // the same rectangle, so either answer counts.
+    const size_t seenBefore = seen_.size();
+    const auto answered = [&] {
+        if (sawRecordReply(510)) return true;
+        for (size_t i = seenBefore; i < seen_.size(); ++i) {
+            const auto h = RMessageHead_Head::read(seen_[i]);
+            if (h && h->MainType_e8 == kMainQuery && h->SubType_e16 == viewers::kSubAllViewerInfo) return true;
+        }
+        return false;
+    };
     const auto resized = [&] {
         auto* v = face_->ViewerByID(id);
-        return sawRecordReply(510) && v && v->BoundsRect() == wanted;
+        return answered() && v && v->BoundsRect() == wanted;
     };
-    // The host hears the console over UDP behind the control server: on a
-    // busy machine a datagram may be lost, so the operator's drag is done
-    // again when no answer has come (the same drag gives the same record).
+    // The host hears the console over UDP behind the control server: when no
+    // answer has come the operator's drag is done again (the same drag gives
+    // the same record).
     for (int drag = 0; drag < 3 && !resized(); ++drag) {
         face_->SizeableViewerFrame().Data_pc = target;
         face_->SizeableViewerFrame().SetBoundsRect_rp({b.Left + 40, b.Top + 30, b.Right - 100, b.Bottom - 60});
