@@ -186,11 +186,16 @@ void TClientSocket_TCP::Free() {
         TClientSocket_TCP_EventThreadManager::instance().FreeLater(this);
 }
 
-int TClientSocket_TCP::acquirePollFd() {
+int TClientSocket_TCP::acquirePollFd(uint64_t generation) {
     std::lock_guard lock(CS_tm);
-    if (!Active_b8m || Handle_u32m < 0) return -1;
+    if (generation != generation_ || !Active_b8m || Handle_u32m < 0) return -1;
     ++pollers_;
     return Handle_u32m;
+}
+
+void TClientSocket_TCP::closeConnection(uint64_t generation, bool abortive) {
+    std::lock_guard lock(CS_tm);
+    if (generation == generation_) closeWith(abortive);
 }
 
 void TClientSocket_TCP::releasePollFd() {
@@ -213,12 +218,15 @@ void TClientSocket_TCP::reportCloseOnce() {
 
 bool TClientSocket_TCP::serveTurn(uint64_t generation, int waitMs) {
     if (Freed_b8m || generation != generation_) return false;
-    const int fd = acquirePollFd();
+    const int fd = acquirePollFd(generation);
     if (fd >= 0) {
         const auto seen = common::net::waitReadable(fd, waitMs);
         releasePollFd();
+        // What the wait saw belongs to that connection: one opened meanwhile
+        // (a close and an open while it waited) is not this turn's to close.
+        if (generation != generation_) return false;
         if (seen.failed) {
-            closeWith(true);
+            closeConnection(generation, true);
         } else if (seen.ready) {
             if (ReceiveLength() > 0) {
                 if (Active_b8m && !Freed_b8m && OnRead_fm) {
@@ -233,7 +241,7 @@ bool TClientSocket_TCP::serveTurn(uint64_t generation, int waitMs) {
                     Reading_b8m = false;
                 }
             } else if (seen.closed) {
-                Close();
+                closeConnection(generation, false);
             }
         }
     }

@@ -112,7 +112,11 @@ private:
     void startService(Service service);
     void closeWith(bool abortive);
     void reportCloseOnce();
-    int acquirePollFd();
+    // The descriptor of that connection, held against closing; -1 once it is
+    // over or the socket has been opened again.
+    int acquirePollFd(uint64_t generation);
+    // Closes only while that connection is still the open one.
+    void closeConnection(uint64_t generation, bool abortive);
     void releasePollFd();
     int liveFd() const;  // the descriptor while open, else -1
     int32_t sendOnce(const void* data, int32_t size);

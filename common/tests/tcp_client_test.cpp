@@ -119,6 +119,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnCloseOnce,
                       CloseCase{"DedicatedOwnerCloses", Service::Dedicated, Closer::Owner}),
     testsupport::RowName());
 
+// A close and an open at once, as a link logs in again: the event thread of
+// the old connection, woken by the close, must not close the new one.
+class ReopenAtOnce : public ::testing::TestWithParam<Service> {};
+
+TEST_P(ReopenAtOnce, TheNewConnectionStaysOpen) {
+    PlainListener listener;
+    auto s = clientTo(listener.port());
+    const auto open = [&] { return GetParam() == Service::Shared ? s->Open(true, 2000) : s->Open_SigleThread(2000); };
+    ASSERT_TRUE(open());
+    auto first = listener.accept();
+    ASSERT_TRUE(first);
+    for (int round = 0; round < 40; ++round) {
+        s->Close();
+        ASSERT_TRUE(open()) << "round " << round;
+        auto peer = listener.accept();
+        ASSERT_TRUE(peer) << "round " << round;
+        EXPECT_FALSE(waitFor([&] { return !s->Active_b8p(); }, 50ms)) << "the new connection was closed in round " << round;
+        if (!s->Active_b8p()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, ReopenAtOnce, ::testing::Values(Service::Shared, Service::Dedicated),
+                         [](const auto& info) { return std::string(info.param == Service::Shared ? "Shared" : "Dedicated"); });
+
 TEST(TcpClientEvents, OnReadDeliversEveryByteInOrder) {
     PlainListener listener;
     auto s = clientTo(listener.port());
