@@ -19,6 +19,7 @@
 #include "players/media/presenter/share_direct3d.h"
 #include "sharing/protocol/frame_splitter.h"
 #include "sharing/receiver/ffmpeg_decoder.h"
+#include "sharing/sender/bench/bench_support.h"
 #include "sharing/sender/av_encoder.h"
 #include "testsupport/scratch.h"
 #include "testsupport/test_wall.h"
@@ -27,6 +28,10 @@
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using sharing::bench::presentationPixel;
+using sharing::bench::spread;
+using sharing::bench::Spread;
 
 constexpr int kW = 1920, kH = 1080;
 constexpr size_t kReadSize = 64 * 1024;  // what one socket read brings at most
@@ -39,24 +44,12 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-struct Spread {
-    double median = 0, p95 = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
-}
-
-// A presentation with a video in it: scrolling text-like stripes and a moving block.
+// A presentation with a video in it, as BGRA.
 std::vector<uint8_t> desktop(int frame) {
     std::vector<uint8_t> bgra(size_t(kW) * kH * 4);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const bool block = (x - frame * 24) % kW > 0 && (x - frame * 24) % kW < 320 && y > 400 && y < 720;
-            const bool ink = ((y + frame * 2) / 3) % 9 < 2 && ((x / 7) * 31 + (y + frame * 2) / 27) % 5 != 0;
-            const uint32_t c = block ? 0x00E0A020u ^ uint32_t(((x + frame * 7) * (y + frame)) & 0x3F)
-                                     : ink ? 0x00202020u : 0x00F4F4F0u;
+            const uint32_t c = presentationPixel(frame, x, y, kW);
             uint8_t* p = &bgra[(size_t(y) * kW + x) * 4];
             p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16), p[3] = 0xFF;
         }
@@ -142,23 +135,10 @@ Result receive(const Stream& s, uint64_t window) {
 }
 
 double ffmpegCpuMsPerFrame(const std::string& file, bool hevc, int frames, const char* threads) {
-    const std::string command = std::string("timeout 300 ffmpeg -hide_banner -nostdin -benchmark -threads ") +
-                                threads + " -f " + (hevc ? "hevc" : "h264") + " -i " + file +
-                                " -f null - 2>&1";
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    const auto at = text.find("bench: utime=");
-    if (at == std::string::npos) {
-        std::fprintf(stderr, "ffmpeg gave no benchmark line:\n%s\n", text.c_str());
-        return 0;
-    }
-    double utime = 0, stime = 0;
-    std::sscanf(text.c_str() + at, "bench: utime=%lfs stime=%lfs", &utime, &stime);
-    return (utime + stime) * 1000.0 / frames;
+    return sharing::bench::ffmpegCpuMsPerFrame(std::string("timeout 300 ffmpeg -hide_banner -nostdin -benchmark -threads ") +
+                                                   threads + " -f " + (hevc ? "hevc" : "h264") + " -i " + file +
+                                                   " -f null -",
+                                               frames);
 }
 
 }  // namespace
@@ -203,7 +183,7 @@ int main(int argc, char** argv) {
         std::printf("  ffmpeg decode to null CPU %.2f ms/frame with -threads 1 (ratio %.2f), %.2f with auto (ratio "
                     "%.2f)\n",
                     one, one > 0 ? r.cpuMsPerFrame / one : 0, any, any > 0 ? r.cpuMsPerFrame / any : 0);
-        std::printf("  last byte to picture drawn: p50 %.2f ms, p95 %.2f ms\n", r.latency.median, r.latency.p95);
+        std::printf("  last byte to picture drawn: p50 %.2f ms, p95 %.2f ms\n", r.latency.p50, r.latency.p95);
     }
     return 0;
 }

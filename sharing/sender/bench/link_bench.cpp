@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
 #include "sharing/receiver/ffmpeg_decoder.h"
+#include "sharing/sender/bench/bench_support.h"
 #include "sharing/sender/desktop_capturer.h"
 #include "sharing/sender/desktop_encoder.h"
 #include "sharing/sender/qdmx_manager.h"
@@ -39,6 +40,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using sharing::bench::spread;
+using sharing::bench::Spread;
+
 constexpr int kW = 1920, kH = 1080;
 constexpr uint64_t kHostId = 0x0000123456789ABCull;
 constexpr uint64_t kLocalId = 0x00000A0B0C0D0E0Full;
@@ -49,15 +53,6 @@ constexpr uint32_t kColours[2] = {0x00E02020, 0x0020E040};
 constexpr testsupport::CanvasRect kBlock{kW / 2 - 160, kH / 2 - 120, 320, 240};
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Spread {
-    double p50 = 0, p95 = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
-}
 
 bool near(uint32_t p, uint32_t want) {
     for (int shift : {16, 8, 0})

@@ -23,6 +23,7 @@
 
 #include "media/binding/bound_libraries.h"
 #include "platform/screen_capture.h"
+#include "sharing/sender/bench/bench_support.h"
 #include "sharing/sender/av_encoder.h"
 #include "sharing/sender/desktop_encoder.h"
 #include "testsupport/test_wall.h"
@@ -36,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using sharing::bench::spread;
+using sharing::bench::Spread;
+
 constexpr int kW = 1920, kH = 1080;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -46,23 +50,7 @@ double cpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-struct Spread {
-    double median = 0, p95 = 0;
-};
-Spread spread(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
-}
-
-// A desktop that changes everywhere a little and in one place a lot: text-like
-// stripes that scroll and a block that moves, as a presentation with a video.
-uint32_t desktopAt(int frame, int x, int y) {
-    const bool block = (x - frame * 24) % kW > 0 && (x - frame * 24) % kW < 320 && y > 400 && y < 720;
-    if (block) return 0x00E0A020u ^ uint32_t(((x + frame * 7) * (y + frame)) & 0x3F);
-    const bool ink = ((y + frame * 2) / 3) % 9 < 2 && ((x / 7) * 31 + (y + frame * 2) / 27) % 5 != 0;
-    return ink ? 0x00202020u : 0x00F4F4F0u;
-}
+uint32_t desktopAt(int frame, int x, int y) { return sharing::bench::presentationPixel(frame, x, y, kW); }
 
 double threadCpuSeconds() {
     timespec t{};
@@ -152,23 +140,11 @@ RoundCost captureAndEncode(platform::ScreenGrabber& grabber, const Painter& pain
 
 // ffmpeg's own grab and encoder, with its CPU per frame from -benchmark.
 double ffmpegCpuMsPerFrame(const std::string& display, int frames) {
-    const std::string command = "timeout 120 ffmpeg -hide_banner -nostdin -benchmark -f x11grab -video_size 1920x1080 "
-                                "-framerate 30 -i " + display + "+0,0 -frames:v " + std::to_string(frames) +
-                                " -c:v libx264 -preset ultrafast -tune zerolatency -f null - 2>&1";
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    const auto at = text.find("bench: utime=");
-    if (at == std::string::npos) {
-        std::fprintf(stderr, "ffmpeg gave no benchmark line:\n%s\n", text.c_str());
-        return 0;
-    }
-    double utime = 0, stime = 0;
-    std::sscanf(text.c_str() + at, "bench: utime=%lfs stime=%lfs", &utime, &stime);
-    return (utime + stime) * 1000.0 / frames;
+    return sharing::bench::ffmpegCpuMsPerFrame(
+        "timeout 120 ffmpeg -hide_banner -nostdin -benchmark -f x11grab -video_size 1920x1080 -framerate 30 -i " +
+            display + "+0,0 -frames:v " + std::to_string(frames) +
+            " -c:v libx264 -preset ultrafast -tune zerolatency -f null -",
+        frames);
 }
 
 // Ten seconds of encoder time: 150 frames at 15 fps (300 at 30 with
@@ -231,8 +207,8 @@ int main(int argc, char** argv) {
             const auto c = captureAndEncode(*opened.grabber, painter, codec, frames);
             std::printf("%s level 0: round median %.1f ms, p95 %.1f ms; capture %.1f / %.1f, convert %.1f / %.1f, "
                         "encode %.1f / %.1f (median / p95); CPU %.1f ms a frame\n",
-                        codec == sender::kCodecHevc ? "HEVC " : "H.264", c.total.median, c.total.p95, c.capture.median,
-                        c.capture.p95, c.convert.median, c.convert.p95, c.encode.median, c.encode.p95,
+                        codec == sender::kCodecHevc ? "HEVC " : "H.264", c.total.p50, c.total.p95, c.capture.p50,
+                        c.capture.p95, c.convert.p50, c.convert.p95, c.encode.p50, c.encode.p95,
                         c.cpuMsPerFrame);
             if (codec == sender::kCodecH264) {
                 ffmpegCpu = ffmpegCpuMsPerFrame(wall.display(), frames);

@@ -1,0 +1,51 @@
+// What the sharing benches measure alike: the spread of a run's times, the
+// CPU that ffmpeg reports for the same work, and the desktop they share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace sharing::bench {
+
+struct Spread {
+    double p50 = 0, p95 = 0;
+};
+
+inline Spread spread(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 95 / 100)]};
+}
+
+// The user and system CPU of an ffmpeg command run with -benchmark, in ms
+// per frame; 0 when it printed no benchmark line.
+inline double ffmpegCpuMsPerFrame(const std::string& command, int frames) {
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    const auto at = text.find("bench: utime=");
+    if (at == std::string::npos || frames <= 0) {
+        std::fprintf(stderr, "ffmpeg gave no benchmark line:\n%s\n", text.c_str());
+        return 0;
+    }
+    double utime = 0, stime = 0;
+    std::sscanf(text.c_str() + at, "bench: utime=%lfs stime=%lfs", &utime, &stime);
+    return (utime + stime) * 1000.0 / frames;
+}
+
+// A desktop that changes everywhere a little and in one place a lot: text-like
+// stripes that scroll and a block that moves, as a presentation with a video.
+inline uint32_t presentationPixel(int frame, int x, int y, int width) {
+    const bool block = (x - frame * 24) % width > 0 && (x - frame * 24) % width < 320 && y > 400 && y < 720;
+    if (block) return 0x00E0A020u ^ uint32_t(((x + frame * 7) * (y + frame)) & 0x3F);
+    const bool ink = ((y + frame * 2) / 3) % 9 < 2 && ((x / 7) * 31 + (y + frame * 2) / 27) % 5 != 0;
+    return ink ? 0x00202020u : 0x00F4F4F0u;
+}
+
+}  // namespace sharing::bench
