@@ -27,10 +27,11 @@ std::optional<std::u16string> replyString(common::ByteReader& r) {
 
 }  // namespace
 
-std::vector<uint8_t> loginRequest(std::u16string_view user, std::u16string_view password) {
+std::vector<uint8_t> loginRequest(std::u16string_view user, std::u16string_view password, uint16_t sender,
+                                  uint8_t kind) {
     const auto size = static_cast<uint32_t>(kMessageHeadSize + countedStringSize(user) + countedStringSize(password));
-    auto head = consoleHead(kMainSession, 0, size);
-    head.Head_r.Kind_u8 = 2;
+    auto head = makeHead(kMainSession, 0, sender, kComponentControlServer, size);
+    head.Head_r.Kind_u8 = kind;
     head.ACK_b8 = 1;
     head.Session_u16 = 0;
     common::ByteWriter w;
@@ -47,9 +48,10 @@ std::vector<uint8_t> sessionHead(uint16_t subType) {
 }
 
 std::vector<uint8_t> loginIdMessage(uint8_t kind, uint8_t mainType, uint16_t subType, uint64_t loginId,
-                                    uint16_t session) {
-    auto head = consoleHead(mainType, subType, 32);
+                                    uint16_t session, uint16_t sender, uint8_t ack) {
+    auto head = makeHead(mainType, subType, sender, kComponentControlServer, 32);
     head.Head_r.Kind_u8 = kind;
+    head.ACK_b8 = ack;
     head.Session_u16 = session;
     common::ByteWriter w;
     head.writeTo(w);

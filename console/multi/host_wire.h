@@ -29,12 +29,15 @@ enum ELoginResult : int {
 constexpr size_t kLoginReplyFixedEnd = 88;  // the first counted string starts here
 constexpr size_t kMacCharacters = 17;
 
-std::vector<uint8_t> loginRequest(std::u16string_view user, std::u16string_view password);
+// The login from a console: sender and Kind are the console's (the touch
+// console logs in as 30015 with Kind 0).
+std::vector<uint8_t> loginRequest(std::u16string_view user, std::u16string_view password,
+                                  uint16_t sender = kComponentMultiConsole, uint8_t kind = 2);
 // Ready (SubType 4) and heartbeat (SubType 5).
 std::vector<uint8_t> sessionHead(uint16_t subType);
 // A 32-byte message with the login id at 24.
 std::vector<uint8_t> loginIdMessage(uint8_t kind, uint8_t mainType, uint16_t subType, uint64_t loginId,
-                                    uint16_t session = 0);
+                                    uint16_t session = 0, uint16_t sender = kComponentMultiConsole, uint8_t ack = 0);
 
 struct LoginReply {
     uint64_t HostID_u64 = 0;

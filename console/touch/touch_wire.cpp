@@ -1,6 +1,7 @@
 #include "console/touch/touch_wire.h"
 
 #include "common/base/bytes.h"
+#include "console/multi/host_wire.h"
 
 namespace console::touch {
 namespace {
@@ -12,16 +13,7 @@ RMessageHead_Head touchHead(uint8_t mainType, uint16_t subType, uint32_t size) {
 }  // namespace
 
 std::vector<uint8_t> loginRequest(std::u16string_view user, std::u16string_view password) {
-    const auto size = static_cast<uint32_t>(kMessageHeadSize + countedStringSize(user) + countedStringSize(password));
-    auto head = touchHead(kMainSession, 0, size);
-    head.Head_r.Kind_u8 = 0;
-    head.ACK_b8 = 1;
-    head.Session_u16 = 0;
-    common::ByteWriter w;
-    head.writeTo(w);
-    writeCountedString(w, user);
-    writeCountedString(w, password);
-    return w.take();
+    return console::loginRequest(user, password, kComponentTouchConsole, 0);
 }
 
 std::vector<uint8_t> sessionHead(uint16_t subType) {
@@ -32,13 +24,7 @@ std::vector<uint8_t> sessionHead(uint16_t subType) {
 }
 
 std::vector<uint8_t> loginIdMessage(uint8_t mainType, uint16_t subType, uint64_t loginId, uint8_t ack) {
-    auto head = touchHead(mainType, subType, 32);
-    head.ACK_b8 = ack;
-    head.Session_u16 = 0;
-    common::ByteWriter w;
-    head.writeTo(w);
-    w.u64(loginId);
-    return w.take();
+    return console::loginIdMessage(0, mainType, subType, loginId, 0, kComponentTouchConsole, ack);
 }
 
 std::optional<LoginReply> parseLoginBody(std::span<const uint8_t> body) {
