@@ -48,6 +48,7 @@ public:
     // The namespace takes the group's datagrams only while someone there has
     // joined it: joined here too, so the host's start-up time does not count.
     bool open() {
+        closeAll();
         fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_UDP);
         member_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         ip_mreq join{};
@@ -55,9 +56,11 @@ public:
         join.imr_interface.s_addr = htonl(INADDR_ANY);
         return fd_ >= 0 && member_ >= 0 && ::setsockopt(member_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) == 0;
     }
-    ~GroupListener() {
+    ~GroupListener() { closeAll(); }
+    void closeAll() {
         if (fd_ >= 0) ::close(fd_);
         if (member_ >= 0) ::close(member_);
+        fd_ = member_ = -1;
     }
     // Every beacon to the group that arrived by now.
     std::vector<std::vector<uint8_t>> beacons() {
@@ -124,8 +127,10 @@ TEST_F(Discovery, BeaconsLeaveOnEveryThirdTick) {
     GroupListener listener;
     bool opened = false;
     std::string why;
-    ASSERT_TRUE(testsupport::runInNetworkOf(host_, [&] { opened = listener.open(); }, &why)) << why;
-    ASSERT_TRUE(opened);
+    // The host's network may still be coming up: its interface takes the group once it is.
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return testsupport::runInNetworkOf(host_, [&] { opened = listener.open(); }, &why) && opened; }, 20s))
+        << why;
     ManagerRig rig(true);
     rig.settings.localId = kConsoleId;
     auto& m = rig.make();
