@@ -74,6 +74,7 @@ int runTouchConsole(int argc, char** argv) {
     TQDMX_MessageManager link(linkSettings);
     TAutoAlignSplicing align;
     TLanguageManager language(programDir);
+    link.SetLanguageManager(&language);
 
     TLoginForm::Settings formSettings;
     formSettings.link = &link;

@@ -7,12 +7,14 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/config/language_manager.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/touch/local_info.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/secret_store.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 
@@ -230,6 +232,24 @@ TEST(TouchLink, ConsumedMessagesAreTakenHere) {
     EXPECT_EQ(rig.links->WallColor_n32p(), 0x00ABCDEF);
     EXPECT_EQ(rig.links->ViewerColor_n32p(), 0x00123456);
     EXPECT_EQ(rig.forwarded.size(), 2u);
+}
+
+TEST(TouchLink, TheHostsLanguageIsTakenBeforeTheWindowIsTold) {
+    TouchRig rig;
+    testsupport::writeLanguageLibrary(rig.dir.path());
+    TLanguageManager language(rig.dir.path(), [] { return 1033u; });
+    ASSERT_EQ(language.GetCurrentLanguageID_u32p(), 1033u);
+    rig.links->SetLanguageManager(&language);
+    ASSERT_TRUE(rig.login());
+    // Too short to name a language: nothing changes.
+    ASSERT_TRUE(rig.server.push(hostMessage(1, 220, {}, 0)));
+    ASSERT_TRUE(rig.server.push(hostMessage(1, 220, {0x07, 0x04, 0, 0}, 2)));  // 1031
+    ASSERT_TRUE(rig.until([&] { return rig.language >= 1; }));
+    EXPECT_EQ(rig.language, 1);
+    EXPECT_EQ(language.GetCurrentLanguageID_u32p(), 1031u);
+    EXPECT_EQ(language.GetLanguageKind_n32p(), 2);
+    EXPECT_EQ(language.GetItemName(107), u"1031:107");
+    EXPECT_TRUE(rig.forwarded.empty());
 }
 
 TEST(TouchLink, ServerCloseBringsAReloginAndANewReady) {
