@@ -95,7 +95,7 @@ TEST(TouchLoginForm, ALoginRunsTheStepsAndClosesWithOkButNotWhileTheyRun) {
     s.folders.root = rig.dir.path() / "Touch";
     s.showMessage = [&](const QString&) { ++rig.refusals; };
     s.steps.progress = [&](int step) { rig.steps.push_back(step); };
-    s.steps.depot = [&] {
+    s.steps.depot = [&](const console::touch::FilesProgress&) {
         formAt->close();
         stayedOpen = formAt->isVisible() && formAt->Initing_b8p();
     };
