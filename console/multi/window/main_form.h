@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "common/base/rect.h"
 #include "console/multi/main_picture.h"
 #include "console/multi/window/main_layout.h"
 #include "console/multi/zrpw_info.h"
@@ -112,6 +114,9 @@ public:
         TLanguageManager* language = nullptr;
         TConfigSet* config = nullptr;
         RMainFormHooks hooks;
+        // Where the window opens and is laid out; none (or an empty one):
+        // over the primary monitor.
+        std::optional<common::TRect> bounds;
     };
 
     explicit TMainForm(Settings settings);
