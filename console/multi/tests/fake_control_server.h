@@ -43,6 +43,7 @@ enum class LoginAnswer {
     CloseAtRequest,     // closes once the request is read
     CloseAfterHead,     // head sent, then closes
     CloseInBody,        // head and half the body, then closes
+    CloseAfterReply,    // the whole accepted reply, then closes
 };
 
 enum class FileAnswer {
@@ -357,6 +358,9 @@ private:
             case LoginAnswer::CloseInBody:
                 s.sendAll({accepted.begin(), accepted.begin() + static_cast<long>(accepted.size() / 2)});
                 break;
+            case LoginAnswer::CloseAfterReply:
+                s.sendAll(accepted);
+                return false;
         }
         // Holds the connection until the console closes it or the case ends.
         while (!stop_ && !s.seesClose(std::chrono::milliseconds(100))) {

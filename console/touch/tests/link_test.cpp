@@ -284,6 +284,26 @@ TEST(TouchLink, AFailedReloginIsRetriedAtTheNextTick) {
     EXPECT_TRUE(rig.links->LoginReady_b8p());
 }
 
+TEST(TouchLink, AReloginWhoseLinkDiesBeforeTheReadyIsRetriedAtTheNextTick) {
+    TouchRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.links->LoginerReady_BXOG());
+    // The next login is answered, then its connection ends before the ready.
+    rig.server.setAnswer(LoginAnswer::CloseAfterReply);
+    rig.server.dropLogin();
+    ASSERT_TRUE(rig.until([&] { return !rig.links->ClientSocket_Login_tp().CheckActive(); }));
+    rig.links->HeartTick();
+    ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 2u; }));
+    ASSERT_TRUE(rig.until([&] { return !rig.links->ClientSocket_Login_tp().CheckActive(); }));
+    EXPECT_TRUE(rig.links->Logined_b8p());
+    EXPECT_FALSE(rig.links->LoginReady_b8p());
+    rig.server.setAnswer(LoginAnswer::Accept);
+    rig.links->HeartTick();
+    ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 3u && rig.sentOf(kMainSession, 4).size() == 2; }));
+    EXPECT_TRUE(rig.links->Logined_b8p());
+    EXPECT_TRUE(rig.links->LoginReady_b8p());
+}
+
 TEST(TouchLink, SendChecksTheSign) {
     TouchRig rig;
     ASSERT_TRUE(rig.login());
