@@ -26,6 +26,11 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         settings_.host->Sync();
         form_->FitLivePicture();
     });
+    linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { form_->ShowObjectCaption(); });
+    // The host's pushed messages and the case cycling are the touch
+    // console's own main window's; this window shows none of them.
+    for (const int dropped : {kMsgTouchHostMessage, kMsgTouchCaseCycling})
+        linkEvents_.table().route(dropped, [](platform::MessageEvent&) {});
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 
