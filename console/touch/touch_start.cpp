@@ -58,8 +58,9 @@ int runTouchConsole(int argc, char** argv) {
     formSettings.folders.root = programDir;
     formSettings.restart = restart;
     formSettings.steps.depot = [&host](const FilesProgress& files) { host.DownloadDepot(files); };
-    // steps.cases: the case set's download of the case pictures into
-    // folders.CasePictures(), once the console has its case set.
+    // steps.cases: the case set's download of the host's case pictures (as
+    // sender 30015, the link's address, port and login id, the case list
+    // file of HostText(5)) into folders.CasePictures(), reporting to files.
     bool accepted = false;
     {
         TLoginForm form(std::move(formSettings));
