@@ -9,8 +9,8 @@ void fillCameraTargets(THostMessageDispatch::Targets& targets, TVideoDeviceManag
     targets.onlineVideoDevices = [&devices](int32_t count, std::span<const uint8_t> body) {
         devices.OnOnlineList(count, body);
     };
-    targets.cameraChannels = [&list](int32_t count, std::span<const uint8_t> body) {
-        list.DecodeItemListData(count, body);
+    targets.cameraChannels = [list = QPointer(&list)](int32_t count, std::span<const uint8_t> body) {
+        if (list) list->DecodeItemListData(count, body);
     };
     targets.videoDevices = [&devices](int32_t count, std::span<const uint8_t> body) {
         devices.OnDeviceList(count, body);
@@ -30,13 +30,36 @@ void clearCameraViews(TVideoDeviceManager& devices, TVideoDeviceListView& list) 
 
 TDeviceStatesReceiver::TDeviceStatesReceiver(TVideoDeviceManager& devices, TVideoDeviceListView& list)
     : platform::MessageReceiver("console.cameras") {
-    table().route(kMsgDeviceStates, [this, &devices, &list](platform::MessageEvent& e) {
-        if (e.lParam() != 0) return;
-        list.RefreshOnline([&devices](uint64_t device, uint16_t channel) { return devices.ChannelOnline(device, channel); });
+    table().route(kMsgDeviceStates, [this, &devices, list = QPointer(&list)](platform::MessageEvent& e) {
+        if (e.lParam() != 0 || !list) return;
+        list->RefreshOnline(
+            [&devices](uint64_t device, uint16_t channel) { return devices.ChannelOnline(device, channel); });
         ++handled_;
     });
 }
 
 void TDeviceStatesReceiver::postDeviceStates() { platform::postMessage(this, kMsgDeviceStates, 0, 0); }
+
+TConsoleCameras::TConsoleCameras(Settings settings) : list_(new TVideoDeviceListView()) {
+    devices_ = std::make_unique<TVideoDeviceManager>(TVideoDeviceManager::Links{
+        std::move(settings.currentHost), std::move(settings.send),
+        // The receiver outlives every call: both go in the destructor, the manager last.
+        [this] { states_->postDeviceStates(); }, settings.sender});
+    states_ = std::make_unique<TDeviceStatesReceiver>(*devices_, *list_);
+}
+
+TConsoleCameras::~TConsoleCameras() {
+    states_.reset();
+    if (list_ && !list_->parent()) delete list_.data();
+}
+
+void TConsoleCameras::Bind(THostMessageDispatch& dispatch, uint64_t hostId) {
+    if (list_) bindCameraList(dispatch, *list_, hostId);
+}
+
+void TConsoleCameras::Clear() {
+    if (list_) clearCameraViews(*devices_, *list_);
+    else devices_->Clear();
+}
 
 }  // namespace console

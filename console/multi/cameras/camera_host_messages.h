@@ -3,7 +3,10 @@
 // the device manager (250, 253) and the channel list (252), the list and the
 // dispatch's list check follow the current host, and the device states'
 // message (44044) renews the channel list's online marks on the main thread.
+#include <QPointer>
+
 #include <cstdint>
+#include <memory>
 
 #include "console/multi/cameras/camera_channel_list.h"
 #include "console/multi/cameras/video_device_manager.h"
@@ -31,6 +34,35 @@ public:
 
 private:
     uint64_t handled_ = 0;
+};
+
+// The console's cameras as one object: the device manager on the send path,
+// the channel list (a source view of the window, which then owns it), and
+// the device states' receiver. Made once by the program, kept until it ends.
+class TConsoleCameras {
+public:
+    struct Settings {
+        std::function<PZRPWInfo()> currentHost;
+        std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> message)> send;
+        uint16_t sender = kComponentMultiConsole;
+    };
+    explicit TConsoleCameras(Settings settings);
+    ~TConsoleCameras();  // the list too while no window took it
+    TConsoleCameras(const TConsoleCameras&) = delete;
+    TConsoleCameras& operator=(const TConsoleCameras&) = delete;
+
+    TVideoDeviceManager& Devices() { return *devices_; }
+    // Null once the window that took it is gone.
+    TVideoDeviceListView* List() const { return list_.data(); }
+    const TDeviceStatesReceiver& States() const { return *states_; }
+    void FillTargets(THostMessageDispatch::Targets& targets) { fillCameraTargets(targets, *devices_, *list_); }
+    void Bind(THostMessageDispatch& dispatch, uint64_t hostId);
+    void Clear();
+
+private:
+    QPointer<TVideoDeviceListView> list_;
+    std::unique_ptr<TVideoDeviceManager> devices_;
+    std::unique_ptr<TDeviceStatesReceiver> states_;
 };
 
 }  // namespace console
