@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 
 #include <arpa/inet.h>
@@ -205,6 +206,11 @@ TEST(VideoDeviceSetForm, FoundDevicesAreAddedWithTheirChannels) {
     auto& form = rig.open();
     form.SearchAndAdd();
     ASSERT_TRUE(form.BG_Search_Panel_tc->isVisible());
+    // A new online list while the panel is open changes nothing it shows or adds.
+    contents::OnlineDeviceList later;
+    later.push_back(std::make_unique<contents::RVideoDevice_Online>());
+    later[0]->Head_r.IPValue_u32 = ip("10.0.0.77");
+    rig.devices.Update_OnlineVideoDevices(later);
     ASSERT_EQ(form.VideoDevice_OnlineSearch_ListView_tc->Count(), 1);  // 10.0.0.11:554 is in the list
     EXPECT_EQ(form.VideoDevice_OnlineSearch_ListView_tc->CellText(0, 0), QStringLiteral("10.0.0.99"));
     EXPECT_EQ(form.VideoDevice_OnlineSearch_ListView_tc->CellText(0, 3), QStringLiteral("DH_DEV"));
@@ -235,6 +241,30 @@ TEST(VideoDeviceSetForm, NothingSelectedDoesNothingAndALoggedOutSaveKeepsTheForm
     EXPECT_FALSE(form.Save());
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_EQ(form.VideoDevice_LocalSet_ListView_tc->Count(), 1);
+}
+
+TEST(VideoDeviceSetForm, DraggingKeepsTheFormInsideTheMainWindow) {
+    testsupport::guiApp();
+    console::TVideoDeviceManager offline({});
+    console::TMirrorFormLinks links;
+    const QRect main(100, 50, 1920, 1080);
+    links.mainFormBounds = [main] { return main; };
+    TVideoDeviceSetForm form(offline, links);
+    form.show();
+    ASSERT_TRUE(main.contains(form.frameGeometry())) << "shown outside the main window";
+    const auto drag = [&form](QPoint from, QPoint to) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(from), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&form, &down);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+    };
+    drag({500, 500}, {-4000, -4000});
+    EXPECT_EQ(form.frameGeometry().topLeft(), main.topLeft());
+    drag({500, 500}, {9000, 9000});
+    EXPECT_EQ(form.frameGeometry().bottomRight(), main.bottomRight());
+    drag({500, 500}, {450, 480});
+    EXPECT_EQ(form.frameGeometry().topLeft(), main.bottomRight() - QPoint(form.width() - 1, form.height() - 1) - QPoint(50, 20));
 }
 
 }  // namespace
