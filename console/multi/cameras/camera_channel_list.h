@@ -25,7 +25,7 @@ QString cameraChannelInfo(const panel::RCameraTile& channel);
 
 class TVideoDeviceListView : public panel::TVideoDeviceListView {
 public:
-    static constexpr int32_t kItemWidth = 190;
+    static constexpr int32_t kItemWidth = 160;
     static constexpr int32_t kItemHeight = 152;
     // Whether the device of a channel is online; nullopt when the host's
     // device list has no such channel (the tile keeps its mark).
