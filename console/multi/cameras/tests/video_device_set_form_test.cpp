@@ -84,7 +84,14 @@ TEST(VideoDeviceSetForm, EditsMakeTheSavedList) {
     EXPECT_EQ(rig.cameras()->CellText(0, TVideoDeviceSetForm::kPort), QStringLiteral("80"));
     EXPECT_EQ(rig.cameras()->CellText(0, TVideoDeviceSetForm::kProtocol), QStringLiteral("ONVIF_G711A"));
 
+    // An address, left, then typed back to "0.0.0.0": no host text and IP 0 again.
+    type(rig.cameras(), 0, TVideoDeviceSetForm::kIP, QStringLiteral("10.9.9.9"));
+    form.SelectCamera(1);
+    EXPECT_EQ(form.Camera(0)->Host_pc16, u"10.9.9.9");
+    type(rig.cameras(), 0, TVideoDeviceSetForm::kIP, QStringLiteral("0.0.0.0"));
     type(rig.cameras(), 1, TVideoDeviceSetForm::kIP, QStringLiteral("192.168.1.64"));
+    EXPECT_TRUE(form.Camera(0)->Host_pc16.empty());
+    EXPECT_EQ(form.Camera(0)->Head_r.IPValue_u32, 0u);
     type(rig.cameras(), 1, TVideoDeviceSetForm::kPort, QStringLiteral("8000"));
     type(rig.cameras(), 1, TVideoDeviceSetForm::kUserName, QStringLiteral("admin"));
     type(rig.cameras(), 1, TVideoDeviceSetForm::kPassword, QStringLiteral("secret"));
