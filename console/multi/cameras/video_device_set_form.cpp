@@ -57,7 +57,8 @@ int numberOr1(const QString& text) {
 class MaskedCellDelegate : public QStyledItemDelegate {
 public:
     MaskedCellDelegate(QAbstractItemDelegate* inner, QObject* parent) : QStyledItemDelegate(parent), inner_(inner) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = inner_->createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setEchoMode(QLineEdit::Password);
         return editor;
@@ -262,7 +263,8 @@ void TVideoDeviceSetForm::showCamera(int row) {
     list->SetCellText(row, kPassword, d->Password_pc16.empty() ? QString() : kPasswordMask);
     // Set as it stands: a pushed kind outside the choosable four still shows its name.
     const QSignalBlocker quiet(list);
-    list->topLevelItem(row)->setText(kProtocol, shown(contents::GetProtocolName_ByDeviceKind(d->Head_r.DeviceKind_e16)));
+    const QString protocol = shown(contents::GetProtocolName_ByDeviceKind(d->Head_r.DeviceKind_e16));
+    list->topLevelItem(row)->setText(kProtocol, protocol);
 }
 
 void TVideoDeviceSetForm::cameraEdited(int row, int column, const QString& t) {
