@@ -2,6 +2,7 @@
 // view, and the camera button opens the settings form modally only with a
 // current host.
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,10 +34,15 @@ struct WindowRig : console_test::ManagerRig {
     std::optional<QSize> clickCameraButton() {
         std::optional<QSize> seen;
         QTimer poll;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* f = dynamic_cast<console::TVideoDeviceSetForm*>(QApplication::activeModalWidget())) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* f = dynamic_cast<console::TVideoDeviceSetForm*>(modal)) {
                 seen = f->size();
                 f->reject();
+            } else if (auto* other = qobject_cast<QDialog*>(modal);
+                       other && std::chrono::steady_clock::now() > giveUp) {
+                other->reject();  // some other box: the case fails instead of hanging
             }
         });
         poll.start(20);
