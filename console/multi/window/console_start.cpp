@@ -9,6 +9,7 @@
 #include "common/base/wave_audio.h"
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
+#include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
@@ -99,7 +100,11 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The current host's cameras: the camera page's list and the camera button's form.
+    auto cameras = makeConsoleCameras(hosts, links.get());
+    hookCameras(formSettings.hooks, *cameras, hosts, &language);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
+    showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
@@ -141,6 +146,7 @@ int runMultiConsole(int argc, char** argv) {
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();
+    cameras.reset();
     panel::setDragStarter(nullptr);
     return code;
 }
