@@ -78,7 +78,9 @@ TEST_P(CameraChannelBadBodies, KeepTheWholeChannelsBeforeTheFault) {
     rig.list.DecodeItemListData(1, landedBody({channel(5, 0, 1, u"old")}));
     const auto body = landedBody({channel(1, 0, 1, u"eins"), channel(1, 0, 2, u"zwei"), channel(1, 0, 3, u"drei")});
     EXPECT_EQ(rig.list.DecodeItemListData(GetParam().count, GetParam().cut(body)), GetParam().tiles);
-    if (GetParam().tiles > 0) EXPECT_EQ(rig.name(0), QStringLiteral("eins"));
+    if (GetParam().tiles > 0) {
+        EXPECT_EQ(rig.name(0), QStringLiteral("eins"));
+    }
 }
 
 // Each channel here: 14 fixed bytes, the name (2 + 10) and the host (2 + 24).
