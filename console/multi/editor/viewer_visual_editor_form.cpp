@@ -128,6 +128,7 @@ struct TViewerVisualEditorForm::RPictureSlot {
     TViewerVisualEditorForm* form = nullptr;
     QImage picture;
     bool posted = false;  // at most one picture waits for the form
+    uint64_t decoded = 0;
 };
 
 TViewerVisualEditorForm* TViewerVisualEditorForm::Current() { return gCurrentEditor; }
@@ -148,6 +149,7 @@ TViewerVisualEditorForm::TViewerVisualEditorForm(Settings settings)
     stream_ = std::make_unique<TLiveStreamClient>(kVisualEditorPicture, settings_.media, [slot = slot_](QImage p) {
         std::lock_guard lock(slot->mutex);
         if (!slot->form) return;
+        ++slot->decoded;
         slot->picture = std::move(p);
         if (slot->posted) return;
         slot->posted = true;
@@ -233,6 +235,11 @@ PZRPWInfo TViewerVisualEditorForm::currentHost() const {
 
 QWidget* TViewerVisualEditorForm::PlayPanel() const { return Play_Panel_tc; }
 QImage TViewerVisualEditorForm::LastPicture() const { return Play_Panel_tc->picture(); }
+
+uint64_t TViewerVisualEditorForm::PicturesDecoded() const {
+    std::lock_guard lock(slot_->mutex);
+    return slot_->decoded;
+}
 
 bool TViewerVisualEditorForm::StartView(const REditedViewer& viewer) {
     const auto host = currentHost();

@@ -93,6 +93,8 @@ public:
     QWidget* PlayPanel() const;
     QImage LastPicture() const;
     uint64_t PicturesShown() const { return picturesShown_; }
+    // Pictures the stream decoded; the form shows the last of those waiting.
+    uint64_t PicturesDecoded() const;
     REditorPictureSize PictureSize() const { return pictureSize_; }
     QLineEdit* URL_Edit_tc = nullptr;
     QWidget* ToolBar_WEB_Panel_tc = nullptr;
