@@ -76,6 +76,12 @@ public:
 
     // The one editor while it lives, else null (main thread).
     static TViewerVisualEditorForm* Current();
+    // The one editor while it edits that viewer, else null (main thread):
+    // for the host's reports of a viewer's slides.
+    static TViewerVisualEditorForm* OfViewer(uint64_t viewerId) {
+        auto* e = Current();
+        return e && viewerId != 0 && e->ViewerID_u64p() == viewerId ? e : nullptr;
+    }
 
     // True when the current host granted a stream of the viewer; false
     // leaves nothing open, and the caller frees the form.

@@ -12,6 +12,7 @@
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/editor/main_form_editor.h"
 #include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/hostlist/main_form_host_list.h"
@@ -99,6 +100,9 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The visual editor of the mirror's current viewer; the mirror is given below.
+    MainFormEditor viewEditor{&hosts, links.get(), media.loaded() ? &media : nullptr, {}, {}};
+    hookViewEditor(formSettings.hooks, viewEditor);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -108,6 +112,7 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
@@ -137,6 +142,7 @@ int runMultiConsole(int argc, char** argv) {
     functionBar = {};
     functionButtons.reset();
     form->SetWallMirror(nullptr);
+    viewEditor.currentViewer = nullptr;
     face.reset();
     links.reset();
     hosts.SetMainForm(nullptr);
