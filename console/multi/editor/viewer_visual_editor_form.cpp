@@ -169,6 +169,10 @@ TViewerVisualEditorForm::~TViewerVisualEditorForm() {
     }
     CloseView();
     stream_.reset();
+    // The panel calls the form: it goes while the form is whole.
+    delete Play_ScrollBox_tc;
+    Play_ScrollBox_tc = nullptr;
+    Play_Panel_tc = nullptr;
     if (gCurrentEditor == this) gCurrentEditor = nullptr;
 }
 
