@@ -240,3 +240,35 @@ TEST_F(EditorToolBars, ZoomForExcelAndNothingWithoutALoggedInCurrentHost) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST_F(EditorToolBars, OverThePictureTheWebBarLetsGoOfTheKeysAndTakesThemBackOnLeaving) {
+    auto& form = open(2, 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(form.PlayPanel(), &enter);
+    EXPECT_FALSE(form.URL_Edit_tc->isEnabled());
+    EXPECT_FALSE(form.ToolBar_WEB_Panel_tc->isEnabled());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(form.PlayPanel(), &leave);
+    EXPECT_TRUE(form.URL_Edit_tc->isEnabled());
+    EXPECT_TRUE(form.ToolBar_WEB_Panel_tc->isEnabled());
+}
+
+TEST_F(EditorToolBars, TheFormMovesByItsTitleOnly) {
+    auto& form = open(3, 1);
+    form.move(100, 100);
+    testsupport::pressLeft(form, {200, 10});
+    testsupport::moveHoldingLeft(form, {230, 50});
+    testsupport::releaseLeft(form, {230, 50});
+    EXPECT_EQ(form.pos(), QPoint(130, 140));
+    // Below the title the form stays.
+    testsupport::pressLeft(form, {200, kEditorTitleHeight + 4});
+    testsupport::moveHoldingLeft(form, {260, kEditorTitleHeight + 60});
+    testsupport::releaseLeft(form, {260, kEditorTitleHeight + 60});
+    EXPECT_EQ(form.pos(), QPoint(130, 140));
+}
+
+}  // namespace
+}  // namespace console
