@@ -13,6 +13,7 @@
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/editor/main_form_editor.h"
 #include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/hostlist/main_form_host_list.h"
@@ -103,6 +104,9 @@ int runMultiConsole(int argc, char** argv) {
     // The current host's cameras: the camera page's list and the camera button's form.
     auto cameras = makeConsoleCameras(hosts, links.get());
     hookCameras(formSettings.hooks, *cameras, hosts, &language);
+    // The visual editor of the mirror's current viewer; the mirror is given below.
+    MainFormEditor viewEditor{&hosts, links.get(), media.loaded() ? &media : nullptr, {}, {}};
+    hookViewEditor(formSettings.hooks, viewEditor);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
@@ -113,6 +117,7 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
@@ -142,6 +147,7 @@ int runMultiConsole(int argc, char** argv) {
     functionBar = {};
     functionButtons.reset();
     form->SetWallMirror(nullptr);
+    viewEditor.currentViewer = nullptr;
     face.reset();
     links.reset();
     hosts.SetMainForm(nullptr);
