@@ -41,6 +41,8 @@ public:
         for (auto& h : hosts_) {
             rig.manager->AddZRPW(h->record);
             loggedIn = loggedIn && rig.links->Login_BXOG(h->record) == console::kLoginOk;
+            // The fake's reply has the host cycling cases; these walls do not.
+            h->record->CaseCycling_b8 = false;
         }
         rig.manager->SetZRPWInfo_Current_prp(hosts_.front()->record);
     }
