@@ -11,6 +11,7 @@
 #include "console/controls/number_box.h"
 #include "console/controls/track_ctrl_bar.h"
 #include "console/multi/qdmx_message_manager.h"
+#include "console/multi/settings/form_support.h"
 #include "console/multi/settings/led_clocker.h"
 #include "console/multi/settings/wall_setting_command.h"
 #include "console/multi/zrpw_manager.h"
@@ -35,28 +36,7 @@ constexpr int kRow = 36;
 constexpr int kLabelWidth = 120;
 constexpr int kBoxWidth = 110;
 constexpr int kBarWidth = 200;
-constexpr int kPositionMax = std::numeric_limits<int32_t>::max();
-
-// The colours the box offers: the class library's standard list.
-constexpr int32_t kStandardColours[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                        0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                        0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-
-void addColour(QComboBox& box, int32_t colour) {
-    QPixmap swatch(16, 16);
-    swatch.fill(panel::qColorFromTColor(colour));
-    box.addItem(QIcon(swatch), QString::asprintf("$%06X", static_cast<unsigned>(colour)), colour);
-}
-
-// Right = X + W and Bottom = Y + H of boxes that may each hold any i32.
-int32_t edge(int32_t from, int32_t extent) {
-    const int64_t e = int64_t(from) + int64_t(extent);
-    return static_cast<int32_t>(std::clamp<int64_t>(e, std::numeric_limits<int32_t>::min(), kPositionMax));
-}
-
-int32_t extentOf(int32_t from, int32_t to) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(to) - int64_t(from), 0, kPositionMax));
-}
+constexpr int kPositionMax = kBoxMax;
 
 std::vector<uint8_t> rectBody(const common::TRect& r) {
     common::ByteWriter w;
@@ -66,20 +46,7 @@ std::vector<uint8_t> rectBody(const common::TRect& r) {
 
 }  // namespace
 
-class TSystemManagerForm::BeingSet {
-public:
-    BeingSet(TSystemManagerForm& form, const void* control) : form_(form) { form_.beingSet_.push_back(control); }
-    ~BeingSet() { form_.beingSet_.pop_back(); }
-    BeingSet(const BeingSet&) = delete;
-    BeingSet& operator=(const BeingSet&) = delete;
-
-private:
-    TSystemManagerForm& form_;
-};
-
-bool TSystemManagerForm::beingSet(const void* control) const {
-    return std::find(beingSet_.begin(), beingSet_.end(), control) != beingSet_.end();
-}
+bool TSystemManagerForm::beingSet(const void* control) const { return marks_.has(control); }
 
 TSystemManagerForm::TSystemManagerForm(Settings settings)
     : QWidget(settings.mainForm, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -268,7 +235,7 @@ void TSystemManagerForm::ShowObjectCaption() {
 }
 
 void TSystemManagerForm::loadLanguages() {
-    BeingSet mark(*this, Language_ComboBox_tc);
+    ControlMarks::Scope mark(marks_, Language_ComboBox_tc);
     Language_ComboBox_tc->clear();
     const auto* language = settings_.language;
     if (!language) return;
@@ -280,7 +247,7 @@ void TSystemManagerForm::loadLanguages() {
 }
 
 void TSystemManagerForm::selectWallColour(int32_t colour) {
-    BeingSet mark(*this, WallColor_ColorBox_tc);
+    ControlMarks::Scope mark(marks_, WallColor_ColorBox_tc);
     int index = WallColor_ColorBox_tc->findData(colour);
     if (index < 0) {
         addColour(*WallColor_ColorBox_tc, colour);
@@ -299,7 +266,7 @@ void TSystemManagerForm::loadHostRows() {
         wallColour = host->WallColor_n32;
     }
     {
-        BeingSet mark(*this, LimitWorkArea_CheckBox_tc);
+        ControlMarks::Scope mark(marks_, LimitWorkArea_CheckBox_tc);
         LimitWorkArea_CheckBox_tc->setChecked(head.LimitShow_b8 != 0);
     }
     X_WorkArea_NumberBox_tc->setValue(head.WorkArea_r.Left);
@@ -331,28 +298,28 @@ void TSystemManagerForm::RefreshClockWeather(int64_t which) {
     if (which == kClockState && settings_.clock) {
         const RClockerInfo info = settings_.clock->ClockerInfo_rp();
         {
-            BeingSet mark(*this, Clocker_Use_CheckBox_tc);
+            ControlMarks::Scope mark(marks_, Clocker_Use_CheckBox_tc);
             Clocker_Use_CheckBox_tc->setChecked(info.Opened_b8);
         }
         X_Clocker_NumberBox_tc->setValue(info.Position_r.X);
         Y_Clocker_NumberBox_tc->setValue(info.Position_r.Y);
-        BeingSet mark(*this, Clocker_BGAlphaBlend_TrackBar_tc);
+        ControlMarks::Scope mark(marks_, Clocker_BGAlphaBlend_TrackBar_tc);
         Clocker_BGAlphaBlend_TrackBar_tc->SetPosition_n32p(255 - info.AlphaBlend_u8);
     } else if (which == kWeatherState && settings_.weather) {
         const RWeatherShowerInfo info = settings_.weather->ShowerInfo_rp();
         {
-            BeingSet mark(*this, Weather_Use_CheckBox_tc);
+            ControlMarks::Scope mark(marks_, Weather_Use_CheckBox_tc);
             Weather_Use_CheckBox_tc->setChecked(info.Opened_b8);
         }
         X_Weather_NumberBox_tc->setValue(info.Position_r.X);
         Y_Weather_NumberBox_tc->setValue(info.Position_r.Y);
         {
-            BeingSet mark(*this, Weather_BGAlphaBlend_TrackBar_tc);
+            ControlMarks::Scope mark(marks_, Weather_BGAlphaBlend_TrackBar_tc);
             Weather_BGAlphaBlend_TrackBar_tc->SetPosition_n32p(255 - info.AlphaBlend_u8);
         }
         int index = settings_.weather->IndexOfCity(info.City_ac16);
         if (index < 0) index = settings_.weather->IndexOfCity(kDefaultCity);
-        BeingSet mark(*this, Weather_City_ComboBox_tc);
+        ControlMarks::Scope mark(marks_, Weather_City_ComboBox_tc);
         Weather_City_ComboBox_tc->setCurrentIndex(index);
     }
 }
@@ -397,8 +364,8 @@ void TSystemManagerForm::ApplyWorkArea_Button_tcClick() {
     }
     const int32_t x = X_WorkArea_NumberBox_tc->value();
     const int32_t y = Y_WorkArea_NumberBox_tc->value();
-    const common::TRect area{x, y, edge(x, W_WorkArea_NumberBox_tc->value()),
-                             edge(y, H_WorkArea_NumberBox_tc->value())};
+    const common::TRect area{x, y, edgeOf(x, W_WorkArea_NumberBox_tc->value()),
+                             edgeOf(y, H_WorkArea_NumberBox_tc->value())};
     const int16_t limit = LimitWorkArea_CheckBox_tc->isChecked() ? 1 : 0;
     send(host, wallSettingCommand(545, host->LoginID_u64, rectBody(area), limit));
 }
@@ -542,13 +509,6 @@ void TSystemManagerForm::mouseMoveEvent(QMouseEvent* event) {
     MousePoint_rm = now;
 }
 
-void TSystemManagerForm::placeInsideMainForm(QPoint topLeft) {
-    if (settings_.mainForm) {
-        const QRect main = settings_.mainForm->geometry();
-        topLeft.setX(std::clamp(topLeft.x(), main.left(), std::max(main.left(), main.right() + 1 - width())));
-        topLeft.setY(std::clamp(topLeft.y(), main.top(), std::max(main.top(), main.bottom() + 1 - height())));
-    }
-    move(topLeft);
-}
+void TSystemManagerForm::placeInsideMainForm(QPoint topLeft) { move(keptInside(settings_.mainForm, topLeft, size())); }
 
 }  // namespace console

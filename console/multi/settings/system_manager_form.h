@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/panel/kit/caption_table.h"
+#include "console/multi/settings/form_support.h"
 #include "console/multi/zrpw_info.h"
 #include "platform/messages.h"
 
@@ -138,8 +139,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // Marks a control while the form sets it.
-    class BeingSet;
     bool beingSet(const void* control) const;
 
     void createControls();
@@ -160,7 +159,7 @@ private:
     panel::TCaptionTable captions_;
     std::vector<QWidget*> hostRows_;
     std::vector<std::unique_ptr<TTrackCtrlBar>> bars_;  // their pictures are the form's children
-    std::vector<const void*> beingSet_;
+    ControlMarks marks_;
     QPoint MousePoint_rm;
 };
 
