@@ -11,12 +11,14 @@
 #include <map>
 #include <memory>
 
+#include "common/base/message.h"
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/settings/led_clocker.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/window/main_form.h"
+#include "host/panel/kit/image.h"
 #include "host/panel/tiles/object_view_scroll_box.h"
 #include "platform/messages.h"
 
