@@ -77,14 +77,14 @@ TEST_F(SystemForm, EachSettingIsTheBytesTheHostTakes) {
     // The limit on, with sides that would run past the largest i32.
     form->LimitWorkArea_CheckBox_tc->setChecked(true);
     form->X_WorkArea_NumberBox_tc->setValue(10);
-    form->W_WorkArea_NumberBox_tc->setValue(1920);
-    form->H_WorkArea_NumberBox_tc->setValue(2147483647);
+    form->W_WorkArea_NumberBox_tc->setValue(2147483647);
+    form->H_WorkArea_NumberBox_tc->setValue(1920);
     form->ApplyWorkArea_Button_tcClick();
     sent = rig.drain();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], expectedCommand(545, 0, 0, rect(100, -50, 100, -50)));
     EXPECT_EQ(sent[0].size(), 48u);
-    EXPECT_EQ(sent[1], expectedCommand(545, 1, 0, rect(10, -50, 1930, 2147483647 - 50)));
+    EXPECT_EQ(sent[1], expectedCommand(545, 1, 0, rect(10, -50, 2147483647, 1870)));
 
     const int blue = form->WallColor_ColorBox_tc->findData(0xFF0000);
     ASSERT_GE(blue, 0);
