@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "console/controls/combo_box.h"
 #include "console/controls/number_box.h"
 #include "console/multi/settings/main_form_settings.h"
 #include "console/multi/settings/tests/clock_weather_rig.h"
@@ -14,6 +15,7 @@
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/fd_list_view.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/scratch.h"
 
 using namespace settings_test;
 
@@ -118,4 +120,57 @@ TEST_F(SettingsInTheWindow, TheTitleFormTakesTheHostsPushedTitles) {
     titles.form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(titles.form);
+}
+
+TEST_F(SettingsInTheWindow, AHostSwitchShowsThatHostsLastReport) {
+    ASSERT_TRUE(rig.loggedIn);
+    auto other = console_test::host(0x2000, u"127.0.0.2", u"wall B");
+    ASSERT_TRUE(rig.rig.manager->AddZRPW(other));
+    settings.clock.UpdateInfo_ByMsg(other, statusMessage(320, true, 100, 70, 80));
+    window->SystemManager_Button_tc->click();
+    ASSERT_TRUE(settings.form);
+    EXPECT_FALSE(settings.form->Clocker_Use_CheckBox_tc->isChecked()) << "wall B's report is not wall A's";
+    rig.rig.manager->SetZRPWInfo_Current_prp(other);
+    ASSERT_TRUE(rig.rig.until([&] { return settings.form->Clocker_Use_CheckBox_tc->isChecked(); }));
+    EXPECT_EQ(settings.form->X_Clocker_NumberBox_tc->value(), 70);
+    EXPECT_TRUE(rig.drain().empty());
+}
+
+TEST(SettingsLanguage, AnotherLanguageRecaptionsTheFormTheWindowAndTheOtherForms) {
+    testsupport::guiApp();
+    testsupport::ScratchTree tree;
+    TLanguageManager language(tree.path());
+    language.SetCurrentLanguageID_u32p(TLanguageManager::GetChineseID_GB_u32p());
+    console_test::ManagerRig hostsRig;
+    auto& hosts = hostsRig.make();
+    auto links = std::make_unique<console::TQDMX_MessageManager>(hosts, console::TQDMX_MessageManager::Settings{false});
+    console::MainFormSettings settings(hosts, *links);
+    console::MainFormTitles titles;
+    console::TMainForm::Settings s;
+    s.manager = &hosts;
+    s.language = &language;
+    int otherAreas = 0;
+    s.hooks.LanguageCaptions = [&otherAreas](console::TMainForm&) { ++otherAreas; };
+    console::hookSettings(s.hooks, settings, hosts, *links, &language, {});
+    console::hookTitles(s.hooks, titles, hosts, *links, &language);
+    auto window = std::make_unique<console::TMainForm>(std::move(s));
+    window->ShowObjectCaption();
+    const int before = otherAreas;
+    window->SystemManager_Button_tc->click();
+    ASSERT_TRUE(settings.form);
+    auto& box = *settings.form->Language_ComboBox_tc;
+    const int english = box.findData(TLanguageManager::GetEnglishID_u32p());
+    ASSERT_GE(english, 0) << "the library offers English";
+    ASSERT_NE(box.currentIndex(), english);
+    const QString chinese = window->SystemManager_Button_tc->text();
+    box.setCurrentIndex(english);
+    EXPECT_EQ(language.GetCurrentLanguageID_u32p(), TLanguageManager::GetEnglishID_u32p());
+    const QString want = QString::fromStdU16String(language.GetItemName(1691));
+    EXPECT_FALSE(want.isEmpty());
+    EXPECT_EQ(window->SystemManager_Button_tc->text(), want);
+    EXPECT_NE(window->SystemManager_Button_tc->text(), chinese);
+    EXPECT_EQ(settings.form->SetBackground_Button_tc->text(), QString::fromStdU16String(language.GetItemName(1767)));
+    EXPECT_GT(otherAreas, before) << "the split form's captions go through the window's caption step";
+    settings.form.clear();
+    window.reset();
 }
