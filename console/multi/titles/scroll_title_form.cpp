@@ -244,7 +244,7 @@ void TScrollTitleForm::createControls() {
 
 void TScrollTitleForm::openColourGrid(panel::TPanel& from, void (TScrollTitleForm::*chosen)(int32_t)) {
     if (!selected_) return;
-    delete ColourGrid_tc;
+    delete ColourGrid_tc.data();
     auto* grid = new QWidget(this, Qt::Popup);
     ColourGrid_tc = grid;
     grid->setAttribute(Qt::WA_DeleteOnClose);
@@ -263,9 +263,6 @@ void TScrollTitleForm::openColourGrid(panel::TPanel& from, void (TScrollTitleFor
         layout->addWidget(swatch, i / 4, i % 4);
         ++i;
     }
-    connect(grid, &QObject::destroyed, this, [this, grid] {
-        if (ColourGrid_tc == grid) ColourGrid_tc = nullptr;
-    });
     grid->move(from.mapToGlobal(QPoint(0, from.height())));
     grid->show();
 }

@@ -5,6 +5,7 @@
 // Every change goes to the host at once as a create (542), modify (543) or
 // delete (544) while the host is logged in; the host record's copy changes
 // in any case. Not modal; it frees itself when closed. Main thread only.
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -95,7 +96,7 @@ public:
     TMemo* TitleContext_Memo_tc = nullptr;
     panel::TCheckBox* UseBG_CheckBox_tc = nullptr;
     panel::TPanel* BGColor_Panel_tc = nullptr;
-    QWidget* ColourGrid_tc = nullptr;  // open while a colour is chosen
+    QPointer<QWidget> ColourGrid_tc;  // open while a colour is chosen
 
 protected:
     void closeEvent(QCloseEvent* event) override;

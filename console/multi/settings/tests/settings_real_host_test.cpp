@@ -9,10 +9,12 @@
 #include <fstream>
 
 #include "common/config/host_names.h"
+#include "console/controls/combo_box.h"
 #include "console/controls/number_box.h"
 #include "console/multi/settings/led_clocker.h"
 #include "console/multi/settings/main_form_settings.h"
 #include "console/multi/settings/system_manager_form.h"
+#include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/tests/link_rig.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "host/panel/kit/check_box.h"
@@ -142,4 +144,36 @@ TEST_F(SettingsRealHost, ALimitedWorkAreaRestartsTheServerAndTheNextLoginReports
         90s))
         << record_->Head_r.WorkArea_r.Left << "," << record_->Head_r.WorkArea_r.Top << ","
         << record_->Head_r.WorkArea_r.Right << "," << record_->Head_r.WorkArea_r.Bottom;
+}
+
+TEST_F(SettingsRealHost, TheHostEchoesTheWallColourAndTheEchoClosesTheForm) {
+    console::TSystemManagerForm::Settings s;
+    s.hosts = rig_->manager.get();
+    s.links = rig_->links.get();
+    s.clock = &settings_->clock;
+    s.weather = &settings_->weather;
+    auto* form = new console::TSystemManagerForm(s);
+    console::MainFormSettings& made = *settings_;
+    made.form = form;
+    form->ShowForm();
+    auto& box = *form->WallColor_ColorBox_tc;
+    const int32_t wanted = box.itemData(box.currentIndex() == 3 ? 4 : 3).toInt();
+    box.setCurrentIndex(box.findData(wanted));
+
+    console::THostMessageDispatch::Targets targets;
+    targets.currentHost = [this] { return rig_->manager->ZRPWInfo_Current_prp(); };
+    targets.colours = [this, &made](const console::PZRPWInfo& host, uint8_t kind) {
+        console::wallColourEchoed(made, *rig_->manager, host, kind);
+    };
+    console::THostMessageDispatch dispatch(std::move(targets));
+    size_t seen = 0;
+    ASSERT_TRUE(rig_->until(
+        [&] {
+            for (; seen < rig_->hostMessages.size(); ++seen)
+                dispatch.Dispatch(rig_->hostMessages[seen].Data, rig_->hostMessages[seen].Host);
+            return !form->isVisible();
+        },
+        60s));
+    EXPECT_EQ(record_->WallColor_n32.load(), wanted);
+    delete form;
 }

@@ -252,3 +252,34 @@ TEST_F(SystemFormTwoHosts, AReportOfTheOtherHostLeavesTheFormAsTheCurrentOneRepo
     EXPECT_TRUE(rig.drain(0).empty());
     EXPECT_TRUE(rig.drain(1).empty());
 }
+
+TEST(SystemFormDrag, KeepsTheFormInsideTheMainWindow) {
+    testsupport::guiApp();
+    QWidget main;
+    main.setGeometry(100, 50, 1000, 800);
+    TSystemManagerForm::Settings s;
+    s.mainForm = &main;
+    auto* form = new TSystemManagerForm(s);
+    form->ShowForm();
+    EXPECT_EQ(form->height(), TSystemManagerForm::kLanguageOnlyHeight + 44) << "no host: the language row alone";
+    const QPoint start = form->pos();
+    const auto drag = [&](QPoint by) {
+        const QPointF at(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, form->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form, &press);
+        QMouseEvent move(QEvent::MouseMove, at + by, form->mapToGlobal(at) + by, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + by, form->mapToGlobal(at) + by, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &release);
+    };
+    drag(QPoint(-30, 20));
+    EXPECT_EQ(form->pos(), start + QPoint(-30, 20));
+    drag(QPoint(5000, 5000));
+    EXPECT_EQ(form->pos(), QPoint(100 + 1000 - form->width(), 50 + 800 - form->height()));
+    drag(QPoint(-9000, -9000));
+    EXPECT_EQ(form->pos(), QPoint(100, 50));
+    delete form;
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 
 #include "common/base/window_messages.h"
 #include "console/controls/memo.h"
@@ -11,7 +12,9 @@
 #include "console/controls/track_ctrl_bar.h"
 #include "console/multi/settings/tests/clock_weather_rig.h"
 #include "console/multi/titles/scroll_title_form.h"
+#include "console/controls/combo_box.h"
 #include "host/panel/kit/fd_list_view.h"
+#include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
 #include "testsupport/qt_app.h"
 
@@ -280,4 +283,30 @@ TEST_F(TitleForm, ClosingCommitsTheSelectedTitleAndFreesTheForm) {
     const auto sent = rig.drain();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(decoded(sent[0])->Title_pc16, u"last words");
+}
+
+TEST_F(TitleForm, TheColourGridsOpenFromTheirPanelsAndTheDefaultFontShowsInTheCjkFace) {
+    ASSERT_TRUE(rig.loggedIn);
+    auto& fonts = *form->TitleFontName_ComboBox_tc;
+    ASSERT_EQ(fonts.itemText(0), QStringLiteral("黑体"));
+    EXPECT_EQ(fonts.count(), 2) << "the installed families, the default name once";
+    EXPECT_EQ(fonts.itemData(0, Qt::FontRole).value<QFont>().family(), QStringLiteral("Noto Sans CJK SC"));
+    EXPECT_EQ(fonts.currentIndex(), 0);
+
+    form->Add_Button_tcClick();
+    rig.drain();
+    ASSERT_TRUE(form->TitleFontColor_Panel_tc->OnClick);
+    form->TitleFontColor_Panel_tc->OnClick(*form->TitleFontColor_Panel_tc);
+    ASSERT_TRUE(form->ColourGrid_tc);
+    const auto swatches = form->ColourGrid_tc->findChildren<QPushButton*>();
+    ASSERT_EQ(swatches.size(), 16);
+    swatches[10]->click();  // 0x00FF00
+    form->BGColor_Panel_tc->OnClick(*form->BGColor_Panel_tc);
+    ASSERT_TRUE(form->ColourGrid_tc);
+    form->ColourGrid_tc->findChildren<QPushButton*>()[12]->click();  // 0xFF0000
+    const auto sent = rig.drain();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(decoded(sent[0])->Font_r.Head_r.Color_n32, 0x00FF00);
+    EXPECT_EQ(decoded(sent[1])->BGPanel_r.Color_n32, 0xFF0000);
+    EXPECT_EQ(form->BGColor_Panel_tc->Color(), 0xFF0000);
 }
