@@ -526,7 +526,9 @@ void TScrollTitleForm::TitleChanged(int64_t wParam, int64_t lParam, const common
         return;
     }
     if (lParam == 4) {
-        if (title && rowOf(title->Act_r.ID_u32) < 0) addRow(*title);
+        // The notices name no host: a title of another wall is not in the current host's list.
+        if (!title || rowOf(title->Act_r.ID_u32) >= 0) return;
+        if (const auto known = titleOf(title->Act_r.ID_u32)) addRow(*known);
         return;
     }
     const auto id = static_cast<uint32_t>(wParam);

@@ -310,3 +310,16 @@ TEST_F(TitleForm, TheColourGridsOpenFromTheirPanelsAndTheDefaultFontShowsInTheCj
     EXPECT_EQ(decoded(sent[1])->BGPanel_r.Color_n32, 0xFF0000);
     EXPECT_EQ(form->BGColor_Panel_tc->Color(), 0xFF0000);
 }
+
+TEST_F(TitleForm, ANoticeOfAnotherWallsTitleAddsNoRow) {
+    RScrollTitle_Info elsewhere;
+    elsewhere.Act_r.ID_u32 = 99;
+    elsewhere.Name_pc16 = u"wall B";
+    form->TitleChanged(99, 4, &elsewhere);
+    EXPECT_EQ(form->ScrollTitle_Titles_ListView_tc->Count(), 0);
+    rig.rig.manager->AddTitle(*rig.host(), elsewhere);
+    form->TitleChanged(99, 4, &elsewhere);
+    EXPECT_EQ(form->ScrollTitle_Titles_ListView_tc->Count(), 1);
+    form->TitleChanged(99, 4, &elsewhere);
+    EXPECT_EQ(form->ScrollTitle_Titles_ListView_tc->Count(), 1) << "a row per title";
+}
