@@ -21,6 +21,9 @@
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/server_desktop_view.h"
+#include "console/multi/settings/main_form_settings.h"
+#include "console/multi/sources/host_message_dispatch.h"
+#include "console/multi/titles/main_form_titles.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/zrpw_manager.h"
@@ -75,6 +78,9 @@ int runMultiConsole(int argc, char** argv) {
     TDXGICaptureRect captureRect;
     TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
     panel::setDragStarter(&drag);
+    // The clock and weather proxies take every logged-in host's reports.
+    MainFormSettings wallSettings(hosts, *links);
+    feedClockWeather(wallSettings, *links);
     TLanguageManager language(programDir);
     // Tiles of the lists die on the main thread's sweep, locked ones waiting.
     panel::TileGraveyard::instance();
@@ -107,9 +113,27 @@ int runMultiConsole(int argc, char** argv) {
     // The visual editor of the mirror's current viewer; the mirror is given below.
     MainFormEditor viewEditor{&hosts, links.get(), media.loaded() ? &media : nullptr, {}, {}};
     hookViewEditor(formSettings.hooks, viewEditor);
+    hookSettings(formSettings.hooks, wallSettings, hosts, *links, &language, [&depot](const PZRPWInfo& host) {
+        return depot.GetZRPWMaterialDepotPath(host->Head_r.ID_u64, 1);
+    });
+    MainFormTitles titles;
+    hookTitles(formSettings.hooks, titles, hosts, *links, &language);
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
+    MainFormMessageTap tap(form.get());
+    tapSettings(tap, wallSettings);
+    tapTitles(tap, titles);
+    THostMessageDispatch::Targets dispatchTargets;
+    dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    dispatchTargets.colours = [&wallSettings, &hosts](const PZRPWInfo& host, uint8_t kind) {
+        wallColourEchoed(wallSettings, hosts, host, kind);
+    };
+    cameras->FillTargets(dispatchTargets);
+    THostMessageDispatch hostMessages(std::move(dispatchTargets));
+    tap.on(kMsgConsoleHostMessage, [&hostMessages](platform::MessageEvent& e) {
+        if (const auto* m = e.payloadAs<RHostMessage>()) hostMessages.Dispatch(m->Data, m->Host);
+    });
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
     auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
@@ -149,6 +173,7 @@ int runMultiConsole(int argc, char** argv) {
     form->SetWallMirror(nullptr);
     viewEditor.currentViewer = nullptr;
     face.reset();
+    links->SetClockWeatherSink({});
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();
