@@ -134,7 +134,9 @@ TEST_P(ClockWeatherStates, EachCommandInEachState) {
     for (const auto& row : stateRows()) {
         SCOPED_TRACE(row.name);
         r.rig.manager->SetZRPWInfo_Current_prp(r.host());
-        if (!r.host()->Logined_b8) ASSERT_EQ(r.rig.links->Login_BXOG(r.host()), console::kLoginOk);
+        if (!r.host()->Logined_b8) {
+            ASSERT_EQ(r.rig.links->Login_BXOG(r.host()), console::kLoginOk);
+        }
         p.clock.UpdateInfo_ByMsg(r.host(), statusMessage(320, row.startOpen, 9, 1, 2));
         p.weather.UpdateInfo_ByMsg(r.host(), statusMessage(330, row.startOpen, 9, 1, 2, u"北京"));
         r.drain();
@@ -145,10 +147,14 @@ TEST_P(ClockWeatherStates, EachCommandInEachState) {
 
         const bool sends = where == Where::Logged && row.sendsWhileLogged;
         EXPECT_EQ(row.act(p), sends);
-        if (where == Where::LoggedOut) ASSERT_EQ(r.rig.links->Login_BXOG(r.host()), console::kLoginOk);
+        if (where == Where::LoggedOut) {
+            ASSERT_EQ(r.rig.links->Login_BXOG(r.host()), console::kLoginOk);
+        }
         const auto sent = r.drain();
         ASSERT_EQ(sent.size(), sends ? 1u : 0u);
-        if (sends) EXPECT_EQ(ClockWeatherRig::subType(sent[0]), row.subType);
+        if (sends) {
+            EXPECT_EQ(ClockWeatherRig::subType(sent[0]), row.subType);
+        }
         if (!sends) {
             // Nothing stored either: not the opacity, position, flag or city.
             EXPECT_EQ(r.host()->ClockerInfo_r.Opened_b8, clockBefore.Opened_b8);
