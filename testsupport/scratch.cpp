@@ -67,10 +67,12 @@ int endProcessesNaming(const std::string& text) {
 
 std::filesystem::path stagedTree() { return WALL_STAGE_DIR; }
 
-ScratchTree::ScratchTree() {
+ScratchTree::ScratchTree(Sender sender) {
     std::filesystem::copy(stagedTree(), path(),
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::copy_symlinks);
+    std::error_code ec;
+    if (sender == Sender::Without) std::filesystem::remove(path() / "Bin/QWV/screencaster", ec);
 }
 
 }  // namespace testsupport

@@ -20,9 +20,13 @@ private:
     std::filesystem::path path_;
 };
 
+// A copy of the staged tree in path(). The desktop-sharing sender is left
+// out unless asked for: a host run from the copy starts it, and its
+// settings dialog, shown at its start, would cover the wall under test.
 class ScratchTree : public ScratchDir {
 public:
-    ScratchTree();  // copies the staged tree into path()
+    enum class Sender { Without, With };
+    explicit ScratchTree(Sender sender = Sender::Without);
 };
 
 // Ends every process whose program lies under dir: what a test's programs

@@ -22,10 +22,6 @@ protected:
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram, copy_options::overwrite_existing);
-        // The host would start it: its dialog would cover the wall's pixels and
-        // its desktop would join the receiver's sharers. The cases about it
-        // put it back with stageScreencaster().
-        std::filesystem::remove(tree_.path() / kScreencasterProgram);
     }
     void TearDown() override {
         using namespace std::chrono_literals;
@@ -48,6 +44,7 @@ protected:
         std::filesystem::create_directories(tree_.path() / "Config");
         std::ofstream(tree_.path() / "Config/SysCfg.ini") << text;
     }
+    // The scratch tree comes without the sender program; the cases about it put it back.
     void stageScreencaster() {
         using namespace std::filesystem;
         copy_file(testsupport::stagedTree() / kScreencasterProgram, tree_.path() / kScreencasterProgram,

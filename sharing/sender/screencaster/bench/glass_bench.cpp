@@ -108,7 +108,6 @@ std::optional<std::vector<double>> run(const Walls& walls, bool hevc, uint8_t ra
     const fs::path staged = testsupport::stagedTree();
     testsupport::ScratchTree hostTree;
     fs::copy_file(CONTROLSERVER_STANDIN, hostTree.path() / kControlServerProgram, fs::copy_options::overwrite_existing);
-    fs::remove(hostTree.path() / kScreencasterProgram);  // this host's desktop is not the one shared
     testsupport::ScratchDir senderTree;
     const fs::path senderDir = senderTree.path() / "Bin/QWV";
     fs::create_directories(senderDir);

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
-        tree_ = std::make_unique<testsupport::ScratchTree>();
+        tree_ = std::make_unique<testsupport::ScratchTree>(testsupport::ScratchTree::Sender::With);
         if (!std::filesystem::exists(program())) GTEST_SKIP() << "not staged: " << program();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
