@@ -58,7 +58,8 @@ inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made, TZ
     hooks.LoginStatus = [&made, &hosts, language](TMainForm& form, const PZRPWInfo& record, int32_t status) {
         if (!made.list) return;
         RLoginStatusActions actions;
-        actions.ShowCurrentHost = [&form] { form.TabButtonClick(*form.CaseManager_Button_tc); };
+        actions.ShowCurrentHost = [&form] { form.ShowCurrentHostViews(); };
+        actions.ReleaseHostViews = [&form] { form.ReleaseHostViews(); };
         const TextOf text = [language](int32_t number) {
             return language ? QString::fromStdU16String(language->GetItemName(number)) : QString();
         };

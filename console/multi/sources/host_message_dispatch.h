@@ -88,6 +88,13 @@ public:
         // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
         // the viewers', else the wall's), message 1124 to the splitter form.
         std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
+        // 1 / 210: a material file list of the current host's login (file
+        // type Kind_u8, count Value_n32, the records).
+        std::function<void(uint64_t loginId, uint8_t fileType, uint32_t count, std::span<const uint8_t> data)>
+            materialFiles;
+        // 2 / 535: after the current host's record took it, whether the
+        // split lines are hidden.
+        std::function<void(bool hidden)> splitLines;
     };
 
     struct Conditions {
@@ -129,6 +136,8 @@ private:
     void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
     void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
     void onColours(const HostMessageReader& m, const PZRPWInfo& host);
+    void onMaterialFiles(const HostMessageReader& m, const PZRPWInfo& host);
+    void onSplitLines(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

@@ -19,6 +19,8 @@
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/server_desktop_view.h"
+#include "console/multi/sources/host_replay.h"
+#include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/zrpw_manager.h"
@@ -99,6 +101,16 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The current host's source lists, and the one dispatch of the hosts'
+    // messages: both outlive the window, whose controls and posts reach them.
+    std::unique_ptr<TSourcePanels> sources;
+    std::unique_ptr<THostMessageDispatch> dispatch;
+    hookSources(formSettings.hooks, sources, dispatch);
+    formSettings.hooks.HostMessage = [&dispatch](TMainForm&, std::span<const uint8_t> message, const PZRPWInfo& from,
+                                                 int64_t lParam) {
+        if (dispatch) dispatch->Dispatch(message, from, lParam);
+    };
+    formSettings.programDir = programDir;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -109,13 +121,27 @@ int runMultiConsole(int argc, char** argv) {
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
+    TSourcePanels::Links sourceLinks;
+    sourceLinks.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    sourceLinks.send = [&links](const PZRPWInfo& host, std::span<const uint8_t> data) {
+        return links->SendDataToBXOG(host, data.data(), static_cast<uint32_t>(data.size()), true);
+    };
+    sourceLinks.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
+    sources = makeMainFormSources(*form, std::move(sourceLinks), &language);
+    THostMessageDispatch::Targets targets;
+    targets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    sources->FillTargets(targets);
+    targets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    dispatch = std::make_unique<THostMessageDispatch>(std::move(targets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     THostListPanel::Settings hostActions;
     hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
     hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
     hostActions.ShowMirror = [&face] { face->Show(); };
-    hostActions.ReleaseMirror = [&face] { face->Hide(); };
+    hostActions.ReleaseMirror = [&mirror] { mirror.ReleaseViewers(); };
+    hostActions.BindSourceLists = [&sources, &dispatch](uint64_t hostId) { sources->Bind(hostId, dispatch.get()); };
+    hostActions.ReplayCaches = [&hosts, &form](const PZRPWInfo& record) { ReplayCaches(hosts, record, form.get()); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
         preview->StopView_Main();
         if (deleted)
@@ -131,6 +157,8 @@ int runMultiConsole(int argc, char** argv) {
     const int code = application.exec();
     // Its actions use the preview and the mirror's face.
     hostList.panel.reset();
+    // Its targets use the mirror's face.
+    dispatch.reset();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
     // The bar's controls live on the window; the sends use the links.

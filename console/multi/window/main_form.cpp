@@ -15,6 +15,7 @@
 #include "console/controls/png_button.h"
 #include "console/controls/skin.h"
 #include "console/multi/config_set.h"
+#include "console/multi/qdmx_message_manager.h"
 #include "console/multi/window/main_form_parts.h"
 #include "console/multi/zrpw_manager.h"
 #include "host/panel/kit/button.h"
@@ -132,6 +133,11 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
         const auto* record = e.payloadAs<PZRPWInfo>();
         if (record && *record && settings_.hooks.LoginStatus)
             settings_.hooks.LoginStatus(*this, *record, static_cast<int32_t>(e.lParam()));
+    });
+    table_.route(kMsgConsoleHostMessage, [this](platform::MessageEvent& e) {
+        // The event owns the copy and frees it after this, whatever it held.
+        const auto* m = e.payloadAs<RHostMessage>();
+        if (m && settings_.hooks.HostMessage) settings_.hooks.HostMessage(*this, m->Data, m->Host, e.lParam());
     });
     table_.route(kMsgConsoleSplitLines, [this](platform::MessageEvent& e) {
         if (e.lParam() == -100 && mirror_) mirror_->DrawSplitLines_SplitLinesPanel();
@@ -318,7 +324,7 @@ void TMainForm::createRightBar() {
     ViewerManager_Button_tc = button(withHost(&RMainFormHooks::OpenWindowSpliter));
     ScrollTitle_Button_tc = button(withHost(&RMainFormHooks::OpenScrollTitles));
     MaterialDepotManager_Button_tc = button(withHost(&RMainFormHooks::OpenMaterialDepotManager));
-    VideoDeviceManager_Button_tc = button([] {});
+    VideoDeviceManager_Button_tc = button(withHost(&RMainFormHooks::OpenVideoDeviceSettings));
     VideoDeviceManager_Button_tc->hide();
     SystemManager_Button_tc = button([this] {
         if (settings_.hooks.OpenSystemManager) settings_.hooks.OpenSystemManager(*this);
@@ -340,6 +346,7 @@ void TMainForm::createRightBar() {
     Keyboard_Button_tc = new panel::TButton(RightFunctionBar_Panel_tc);
     Keyboard_Button_tc->setGeometry(12, SplitLines_CheckBox_tc->geometry().bottom() + 1 + kRightButtonGap, 48, 36);
     Keyboard_Button_tc->show();
+    QObject::connect(Keyboard_Button_tc, &QPushButton::clicked, Keyboard_Button_tc, [this] { StartKeyboardLauncher(); });
 
     const auto modePanel = [&](panel::TRadioButton*& first, panel::TRadioButton*& second) {
         auto* p = newPanel(RightFunctionBar_Panel_tc, kFormColor, QRect(8, 0, 104, 52));

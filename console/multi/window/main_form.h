@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "console/multi/main_picture.h"
@@ -68,6 +70,10 @@ public:
     virtual void HideActiveViewerSign() = 0;
     virtual void Reparent() = 0;
     virtual void DrawSplitLines_SplitLinesPanel() = 0;
+    // The current host logged in: the mirror is shown.
+    virtual void ShowViewers() {}
+    // No host is current: every viewer goes and the mirror is hidden.
+    virtual void ReleaseViewers() {}
 };
 
 class TMainForm;
@@ -90,6 +96,15 @@ struct RMainFormHooks {
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas
     // A host's login result (the record is never null here).
     std::function<void(TMainForm&, const PZRPWInfo& record, int32_t status)> LoginStatus;
+    // A host message (2124): the whole message, the record it came for, and
+    // LParam (kReplayLParam for a replay of the current host's cache).
+    std::function<void(TMainForm&, std::span<const uint8_t> message, const PZRPWInfo& from, int64_t lParam)>
+        HostMessage;
+    // No host is current any more and the last one logged out: each area
+    // lets go of the lists it showed for it.
+    std::vector<Step> ReleaseHostViews;
+    // The camera button with a current host: the camera settings form, modal.
+    Step OpenVideoDeviceSettings;
 };
 
 // The views of the source pages, in the page buttons' order.
@@ -112,6 +127,8 @@ public:
         TLanguageManager* language = nullptr;
         TConfigSet* config = nullptr;
         RMainFormHooks hooks;
+        // Holds Bin/HApp/keyboardlauncher; empty: the keyboard button starts nothing.
+        std::filesystem::path programDir;
     };
 
     explicit TMainForm(Settings settings);
@@ -144,6 +161,14 @@ public:
     void ShowPageButtonsByHostKind();
     void ShowObjectCaption();
     void SetControlMode(bool control);  // the two view-mode radio buttons
+    // The current host went and no other is: every area's lists let go, the
+    // mirror's viewers are freed and the live picture emptied.
+    void ReleaseHostViews();
+    // The current host logged in: the mirror is shown and the case manager opened.
+    void ShowCurrentHostViews();
+    // The keyboard button: the on-screen keyboard's launcher, neither waited
+    // for nor checked. False when it could not be started.
+    bool StartKeyboardLauncher();
     bool MoveAndSizeMode_b8m = false;
     bool Showed_b8m = false;
 
@@ -227,6 +252,10 @@ public:
     panel::TPanel* Multiconsole_Functions_Panel_tc = nullptr;
     panel::TPanel* Multiconsole_GroupBar_BG_Panel_tc = nullptr;
     panel::TPanel* ZRPWListView_tc = nullptr;  // the host list's place
+    // Editors of the web, input and application pages, under their lists.
+    panel::TPanel* WEB_Editor_tc = nullptr;
+    panel::TPanel* Desktops_Functions_Panel_tc = nullptr;
+    panel::TPanel* AppDock_Editor_tc = nullptr;
     std::unique_ptr<viewers::TSizeRectangleFrame> SizeFrame_FunctionButton_tc;
 
 protected:
@@ -282,10 +311,6 @@ private:
     std::vector<RHostLogo> logos_;
     RSizeFrameTarget sizeTarget_;
     common::TRect sizeFrameRect_;
-    // Editors of the web, input and application pages, under their lists.
-    panel::TPanel* WEB_Editor_tc = nullptr;
-    panel::TPanel* Desktops_Functions_Panel_tc = nullptr;
-    panel::TPanel* AppDock_Editor_tc = nullptr;
 };
 
 }  // namespace console

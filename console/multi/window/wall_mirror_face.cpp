@@ -49,4 +49,11 @@ RMirrorSurroundings mirrorSurroundings(TMainForm& form) {
     return s;
 }
 
+void TWallMirrorOfFace::ShowViewers() { face_.Show(); }
+
+void TWallMirrorOfFace::ReleaseViewers() {
+    face_.FreeViewers();
+    face_.Hide();
+}
+
 }  // namespace console

@@ -22,6 +22,8 @@ public:
     void HideActiveViewerSign() override;
     void Reparent() override;
     void DrawSplitLines_SplitLinesPanel() override;
+    void ShowViewers() override;
+    void ReleaseViewers() override;
 
 private:
     TWindowViewerFace& face_;

@@ -1,0 +1,315 @@
+#include "console/multi/sources/source_panels.h"
+
+#include <QCheckBox>
+
+#include <algorithm>
+
+#include "common/config/language_manager.h"
+#include "console/controls/button.h"
+#include "console/controls/combo_box.h"
+#include "console/controls/edit.h"
+#include "console/controls/memo.h"
+#include "console/controls/number_box.h"
+#include "console/multi/mirror/window_viewer.h"
+#include "host/panel/kit/label.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kRow = 26;     // one row of the strips
+constexpr int kMargin = 8;
+// The source kind of the host's own capture inputs, which have no OS or stop-edit time.
+constexpr uint8_t kLocalCaptureKind = 100;
+constexpr size_t kCtrlOSOffset = 9;
+constexpr int32_t kMaxUpdateTime = 268435454;
+
+std::u16string u16(const QString& s) { return s.toStdU16String(); }
+QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+template <class Control>
+Control* place(QWidget* strip, int x, int y, int w, int h) {
+    auto* c = new Control(strip);
+    c->setGeometry(x, y, w, h);
+    c->show();
+    return c;
+}
+
+TButton* button(QWidget* strip, int x, int y, int w, std::function<void()> click) {
+    auto* b = place<TButton>(strip, x, y, w, kRow);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(click));
+    return b;
+}
+
+}  // namespace
+
+TSourcePanels::TSourcePanels(Links links, Strips strips, const TLanguageManager* language)
+    : links_(std::move(links)),
+      language_(language),
+      edits_({links_.currentHost, links_.send}),
+      play_(links_.currentViewer),
+      inputs_(new TConsoleInputList()),
+      websites_(new TConsoleWebsiteList()),
+      windows_(new TConsoleWindowList()),
+      apps_(new TConsoleAppList()) {
+    if (strips.web) createWebStrip(strips.web);
+    if (strips.apps) createAppStrip(strips.apps);
+    if (strips.desktops) createDesktopsStrip(strips.desktops);
+    bindLists();
+    ShowObjectCaption();
+}
+
+TSourcePanels::~TSourcePanels() {
+    for (QWidget* list : std::initializer_list<QWidget*>{inputs_, websites_, windows_, apps_})
+        if (list && !list->parent()) delete list;
+}
+
+QString TSourcePanels::text(int32_t number) const {
+    return language_ ? QString::fromStdU16String(language_->GetItemName(number)) : QString();
+}
+
+void TSourcePanels::createWebStrip(QWidget* strip) {
+    const int w = strip->width() - 2 * kMargin;
+    int y = kMargin;
+    Name_WEB_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
+    y += kRow + 4;
+    URL_WEB_Memo_tc = place<TMemo>(strip, kMargin, y, w, 2 * kRow);
+    y += 2 * kRow + 4;
+    Browser_WEB_ComboBox_tc = place<TComboBox>(strip, kMargin, y, 80, kRow);
+    Browser_WEB_ComboBox_tc->addItems({QStringLiteral("Edge"), QStringLiteral("IE")});
+    Browser_WEB_ComboBox_tc->setCurrentIndex(0);
+    AudoAddr_WEB_CheckBox_tc = place<QCheckBox>(strip, kMargin + 88, y, 90, kRow);
+    AudoAddr_WEB_CheckBox_tc->setChecked(true);
+    TimedUpdate_WEB_CheckBox_tc = place<QCheckBox>(strip, kMargin + 180, y, 90, kRow);
+    UpdateTime_WEB_NumberBox_tc = new TNumberBox();
+    UpdateTime_WEB_NumberBox_tc->setRange(1, kMaxUpdateTime);
+    UpdateTime_WEB_NumberBox_tc->setValue(int(panel::kDefaultUpdateTime));
+    UpdateTime_WEB_NumberBox_tc->SetParent(strip);
+    UpdateTime_WEB_NumberBox_tc->SetBoundsRect(QRect(kMargin + 272, y, std::max(60, w - 272), kRow));
+    UpdateTime_WEB_NumberBox_tc->Show();
+    y += kRow + 4;
+    const int third = (w - 8) / 3;
+    Add_WEB_Button_tc = button(strip, kMargin, y, third, [this] { AddWebSite(); });
+    Del_WEB_Button_tc = button(strip, kMargin + third + 4, y, third, [this] { DeleteWebSite(); });
+    DelAll_WEB_Button_tc = button(strip, kMargin + 2 * (third + 4), y, third, [this] { DeleteAllWebSites(); });
+}
+
+void TSourcePanels::createAppStrip(QWidget* strip) {
+    const int w = strip->width() - 2 * kMargin;
+    int y = kMargin;
+    AppDock_Name_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
+    y += kRow + 4;
+    AppDock_EXEFile_Memo_tc = place<TMemo>(strip, kMargin, y, w, kRow);
+    y += kRow + 4;
+    AppDock_StartParam_Memo_tc = place<TMemo>(strip, kMargin, y, w, kRow);
+    y += kRow + 4;
+    const int third = (w - 8) / 3;
+    Add_AppDock_Button_tc = button(strip, kMargin, y, third, [this] { AddApp(); });
+    Del_AppDock_Button_tc = button(strip, kMargin + third + 4, y, third, [this] { DeleteApp(); });
+    DelAll_AppDock_Button_tc = button(strip, kMargin + 2 * (third + 4), y, third, [this] { DeleteAllApps(); });
+}
+
+void TSourcePanels::createDesktopsStrip(QWidget* strip) {
+    const int w = strip->width() - 2 * kMargin;
+    int y = kMargin;
+    Name_Desktops_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
+    y += kRow + 4;
+    Kind_Desktops_ComboBox_tc = place<TComboBox>(strip, kMargin, y, 100, kRow);
+    Kind_Desktops_ComboBox_tc->addItems({QStringLiteral("Windows"), QStringLiteral("Other")});
+    Kind_Desktops_ComboBox_tc->setCurrentIndex(0);
+    Desktops_StopEditTime_NumberBox_tc = new TNumberBox();
+    // Its signed 16-bit field on the wire, as the host's own page keeps it.
+    Desktops_StopEditTime_NumberBox_tc->setRange(kMinStopEditTime, kMaxStopEditTime);
+    Desktops_StopEditTime_NumberBox_tc->setValue(int(edits_.StopEditTimes_MouseStatic_u32m));
+    Desktops_StopEditTime_NumberBox_tc->SetParent(strip);
+    Desktops_StopEditTime_NumberBox_tc->SetBoundsRect(QRect(kMargin + 108, y, std::max(60, w - 108), kRow));
+    Desktops_StopEditTime_NumberBox_tc->Show();
+    y += kRow + 4;
+    Modify_Desktops_Button_tc = button(strip, kMargin, y, w, [this] { ModifySharer(); });
+}
+
+void TSourcePanels::bindLists() {
+    websites_->OnSelectItemEvent = [this](panel::TTileBox&, panel::TViewTile* tile, bool selected) {
+        WebSelected(static_cast<panel::TWebsiteListItem*>(tile), selected);
+    };
+    apps_->OnSelectItemEvent = [this](panel::TTileBox&, panel::TViewTile* tile, bool selected) {
+        AppSelected(static_cast<panel::TAppListItem*>(tile), selected);
+    };
+    inputs_->OnSelectItemEvent = [this](panel::TTileBox&, panel::TViewTile* tile, bool selected) {
+        InputSelected(static_cast<panel::TInputerViewItem*>(tile), selected);
+    };
+    websites_->OnItemDblClick = [this](panel::TViewTile& t) { WebDblClick(static_cast<panel::TWebsiteListItem*>(&t)); };
+    windows_->OnItemDblClick = [this](panel::TViewTile& t) { WindowDblClick(static_cast<panel::TWindowListItem*>(&t)); };
+    apps_->OnItemDblClick = [this](panel::TViewTile& t) { AppDblClick(static_cast<panel::TAppListItem*>(&t)); };
+    inputs_->OnItemDblClick = [this](panel::TViewTile&) { InputDblClick(); };
+}
+
+void TSourcePanels::Bind(uint64_t hostId, THostMessageDispatch* dispatch) {
+    inputs_->SetID_ZRPW_u64p(hostId);
+    websites_->SetID_ZRPW_u64p(hostId);
+    windows_->SetID_ZRPW_u64p(hostId);
+    apps_->SetID_ZRPW_u64p(hostId);
+    if (!dispatch) return;
+    for (ESourceList list : {ESourceList::Inputs, ESourceList::Websites, ESourceList::Windows, ESourceList::Apps})
+        dispatch->SetListHost(list, hostId);
+}
+
+void TSourcePanels::FillTargets(THostMessageDispatch::Targets& t) {
+    t.inputs = [this](int16_t stopEditTime, std::vector<panel::RInputerTile> list) {
+        // The host keeps the time in a signed field; what it cannot be is not taken.
+        if (stopEditTimeTaken(stopEditTime)) {
+            edits_.StopEditTimes_MouseStatic_u32m = uint32_t(stopEditTime);
+            if (Desktops_StopEditTime_NumberBox_tc) Desktops_StopEditTime_NumberBox_tc->setValue(stopEditTime);
+        }
+        inputs_->Show(list);
+    };
+    t.websites = [this](std::vector<panel::RWebsiteSite> list) { websites_->Show(list); };
+    t.windows = [this](std::vector<panel::WindowListEntry> list) { windows_->Show(list); };
+    t.apps = [this](std::vector<panel::RAppProgram> list) { apps_->Show(list); };
+    t.inputAlias = [this](int16_t stopEditTime, const std::u16string& id, const std::u16string& alias, uint8_t os) {
+        if (stopEditTimeTaken(stopEditTime) && Desktops_StopEditTime_NumberBox_tc)
+            Desktops_StopEditTime_NumberBox_tc->setValue(stopEditTime);
+        inputs_->SetAlias(id, alias, os);
+    };
+}
+
+void TSourcePanels::ShowObjectCaption() {
+    const auto caption = [this](auto* control, int32_t number) {
+        if (control) control->setText(text(number));
+    };
+    caption(AudoAddr_WEB_CheckBox_tc, 1811);
+    caption(TimedUpdate_WEB_CheckBox_tc, 1887);
+    caption(Add_WEB_Button_tc, 321);
+    caption(Add_AppDock_Button_tc, 321);
+    caption(Del_WEB_Button_tc, 12);
+    caption(Del_AppDock_Button_tc, 12);
+    caption(DelAll_WEB_Button_tc, 1850);
+    caption(DelAll_AppDock_Button_tc, 1850);
+    caption(Modify_Desktops_Button_tc, 586);
+}
+
+void TSourcePanels::WebSelected(const panel::TWebsiteListItem* item, bool selected) {
+    if (!Name_WEB_Edit_tc) return;
+    if (selected && item) {
+        const panel::RWebsiteSite& s = item->Site();
+        Name_WEB_Edit_tc->setText(q(s.Name_s16));
+        URL_WEB_Memo_tc->setPlainText(q(s.Site_s16));
+        Browser_WEB_ComboBox_tc->setCurrentIndex(s.Browser_u8 != 0 ? 1 : 0);
+        webAutoLogon_ = s.AutoLogon_b8;
+        webUserName_ = s.UserName_s16;
+        webPassword_ = s.Password_s16;
+        TimedUpdate_WEB_CheckBox_tc->setChecked(s.TimedUpdate_b8);
+        UpdateTime_WEB_NumberBox_tc->setValue(int(std::min<uint32_t>(s.UpdateTime_u32, kMaxUpdateTime)));
+        return;
+    }
+    Name_WEB_Edit_tc->clear();
+    URL_WEB_Memo_tc->clear();
+    webAutoLogon_ = false;
+    webUserName_.clear();
+    webPassword_.clear();
+    AudoAddr_WEB_CheckBox_tc->setChecked(false);
+    TimedUpdate_WEB_CheckBox_tc->setChecked(false);
+    UpdateTime_WEB_NumberBox_tc->setValue(int(panel::kDefaultUpdateTime));
+}
+
+void TSourcePanels::AppSelected(const panel::TAppListItem* item, bool selected) {
+    if (!AppDock_Name_Edit_tc) return;
+    const panel::RAppProgram none;
+    const panel::RAppProgram& p = selected && item ? item->Program() : none;
+    AppDock_Name_Edit_tc->setText(q(p.Name_s16));
+    AppDock_EXEFile_Memo_tc->setPlainText(q(p.EXE_s16));
+    AppDock_StartParam_Memo_tc->setPlainText(q(p.Param_s16));
+}
+
+void TSourcePanels::InputSelected(const panel::TInputerViewItem* item, bool selected) {
+    if (!Name_Desktops_Edit_tc) return;
+    Desktops_StopEditTime_NumberBox_tc->setValue(int(edits_.StopEditTimes_MouseStatic_u32m));
+    if (!selected || !item || !item->Source_r) {
+        Name_Desktops_Edit_tc->clear();
+        Kind_Desktops_ComboBox_tc->setCurrentIndex(0);
+        Kind_Desktops_ComboBox_tc->hide();
+        Desktops_StopEditTime_NumberBox_tc->Hide();
+        return;
+    }
+    Name_Desktops_Edit_tc->setText(q(item->Source_r->Name_s16));
+    Kind_Desktops_ComboBox_tc->setCurrentIndex(item->Source_r->Head_au8[kCtrlOSOffset] != 0 ? 1 : 0);
+    const bool local = item->Developer_u8p() == kLocalCaptureKind;
+    Kind_Desktops_ComboBox_tc->setVisible(!local);
+    if (local) Desktops_StopEditTime_NumberBox_tc->Hide();
+    else Desktops_StopEditTime_NumberBox_tc->Show();
+}
+
+bool TSourcePanels::WebDblClick(const panel::TWebsiteListItem* clicked) {
+    TWindowViewer* viewer = links_.currentViewer ? links_.currentViewer() : nullptr;
+    if (!viewer || !clicked || !websites_->Selected()) return false;
+    const panel::RWebsiteSite& s = clicked->Site();
+    return viewer->Start_WebViewer(s.Site_s16, s.Browser_u8, s.TimedUpdate_b8, s.UpdateTime_u32);
+}
+
+bool TSourcePanels::WindowDblClick(const panel::TWindowListItem* clicked) {
+    return play_.Window(windows_->Selected() != nullptr, clicked ? &clicked->Entry() : nullptr);
+}
+
+bool TSourcePanels::AppDblClick(const panel::TAppListItem* clicked) {
+    return play_.App(apps_->Selected() != nullptr, clicked ? &clicked->Program() : nullptr);
+}
+
+bool TSourcePanels::InputDblClick() {
+    const panel::TInputerViewItem* selected = inputs_->Selected();
+    return play_.Input(selected && selected->Source_r ? &*selected->Source_r : nullptr);
+}
+
+bool TSourcePanels::AddWebSite() {
+    if (!Name_WEB_Edit_tc) return false;
+    RWebSiteEdit e;
+    e.Name_s16 = u16(Name_WEB_Edit_tc->text());
+    e.Site_s16 = u16(URL_WEB_Memo_tc->toPlainText());
+    e.Browser_u8 = uint8_t(std::max(0, Browser_WEB_ComboBox_tc->currentIndex()));
+    e.SmartAddress_b8 = AudoAddr_WEB_CheckBox_tc->isChecked();
+    e.AutoLogon_b8 = webAutoLogon_;
+    e.UserName_s16 = webUserName_;
+    e.Password_s16 = webPassword_;
+    e.TimedUpdate_b8 = TimedUpdate_WEB_CheckBox_tc->isChecked();
+    e.UpdateTime_n32 = UpdateTime_WEB_NumberBox_tc->value();
+    return edits_.AddWebSite(e);
+}
+
+namespace {
+template <class List>
+std::optional<int32_t> selectedIndex(const List& list) {
+    const auto* tile = list.Selected();
+    return tile ? std::optional(tile->Index_n32p()) : std::nullopt;
+}
+}  // namespace
+
+bool TSourcePanels::DeleteWebSite() { return edits_.DeleteWebSite(selectedIndex(*websites_)); }
+bool TSourcePanels::DeleteAllWebSites() { return edits_.DeleteAllWebSites(size_t(websites_->ItemCount_n32p())); }
+
+bool TSourcePanels::AddApp() {
+    if (!AppDock_Name_Edit_tc) return false;
+    std::u16string name = u16(AppDock_Name_Edit_tc->text()), program = u16(AppDock_EXEFile_Memo_tc->toPlainText()),
+                   commandLine = u16(AppDock_StartParam_Memo_tc->toPlainText());
+    if (!edits_.AddApp(name, program, commandLine)) return false;
+    AppDock_Name_Edit_tc->clear();
+    AppDock_EXEFile_Memo_tc->clear();
+    AppDock_StartParam_Memo_tc->clear();
+    return true;
+}
+
+bool TSourcePanels::DeleteApp() { return edits_.DeleteApp(selectedIndex(*apps_)); }
+bool TSourcePanels::DeleteAllApps() { return edits_.DeleteAllApps(size_t(apps_->ItemCount_n32p())); }
+
+bool TSourcePanels::ModifySharer() {
+    if (!Name_Desktops_Edit_tc) return false;
+    const panel::TInputerViewItem* item = inputs_->Selected();
+    std::optional<RSharerRecord> sharer;
+    if (item && item->Source_r) {
+        const panel::RInputerTile& s = *item->Source_r;
+        sharer = RSharerRecord{s.ID_s16, s.Name_s16, s.Description_s16, s.Head_au8[kCtrlOSOffset]};
+    }
+    return edits_.ModifySharer(sharer ? &*sharer : nullptr, u16(Name_Desktops_Edit_tc->text()),
+                               uint8_t(std::max(0, Kind_Desktops_ComboBox_tc->currentIndex())),
+                               Desktops_StopEditTime_NumberBox_tc->value());
+}
+
+}  // namespace console
