@@ -132,6 +132,9 @@ int runMultiConsole(int argc, char** argv) {
     targets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
     sources->FillTargets(targets);
     targets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    targets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count, std::span<const uint8_t> data) {
+        depot.DecodeFileListData(loginId, fileType, count, data);
+    };
     dispatch = std::make_unique<THostMessageDispatch>(std::move(targets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});

@@ -259,6 +259,13 @@ TEST(SourcesInTheMainWindow, ALogoutWithNoHostCurrentLetsTheListsAndTheMirrorGo)
     EXPECT_EQ(w.sources->Inputs()->ID_ZRPW_u64p(), kHostId);
     EXPECT_EQ(w.rig.face->WindowViewerList_tp().size(), 4u);
 
+    // The current host itself dropped and logged in again keeps the mirror's viewers.
+    hosts.SetZRPWInfo_Current_prp(w.rig.host);
+    w.postLogin(w.rig.host, console::kLoginDropped);
+    w.postLogin(w.rig.host, console::kLoginOk);
+    EXPECT_EQ(w.rig.face->WindowViewerList_tp().size(), 4u);
+    EXPECT_EQ(w.sources->Websites()->ID_ZRPW_u64p(), kHostId);
+
     hosts.SetZRPWInfo_Current_prp(nullptr);
     w.postLogin(w.rig.host, console::kLoginDropped);
     for (uint64_t id : {w.sources->Inputs()->ID_ZRPW_u64p(), w.sources->Websites()->ID_ZRPW_u64p(),
