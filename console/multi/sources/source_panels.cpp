@@ -1,6 +1,8 @@
 #include "console/multi/sources/source_panels.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QPalette>
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@ constexpr int kMargin = 8;
 constexpr uint8_t kLocalCaptureKind = 100;
 constexpr size_t kCtrlOSOffset = 9;
 constexpr int32_t kMaxUpdateTime = 268435454;
+const QColor kListColor(0x09, 0x2C, 0x60);  // the main window's face
 
 std::u16string u16(const QString& s) { return s.toStdU16String(); }
 QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
@@ -55,6 +58,14 @@ TSourcePanels::TSourcePanels(Links links, Strips strips, const TLanguageManager*
     if (strips.web) createWebStrip(strips.web);
     if (strips.apps) createAppStrip(strips.apps);
     if (strips.desktops) createDesktopsStrip(strips.desktops);
+    // The lists lie on the window's own colour, their tiles in theirs.
+    for (panel::TTileBox* list : std::initializer_list<panel::TTileBox*>{inputs_, websites_, windows_, apps_})
+        for (QWidget* w : {static_cast<QWidget*>(list->viewport()), list->Content()}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, kListColor);
+            w->setPalette(p);
+            w->setAutoFillBackground(true);
+        }
     bindLists();
     ShowObjectCaption();
 }
