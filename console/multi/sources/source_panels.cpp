@@ -13,6 +13,7 @@
 #include "console/controls/memo.h"
 #include "console/controls/number_box.h"
 #include "console/multi/mirror/window_viewer.h"
+#include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 
 namespace console {
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kRow = 26;     // one row of the strips
 constexpr int kMargin = 8;
+constexpr int kFoldBarWidth = 60, kFoldBarHeight = 20;
+constexpr int kFirstRow = kFoldBarHeight + 4;
 // The source kind of the host's own capture inputs, which have no OS or stop-edit time.
 constexpr uint8_t kLocalCaptureKind = 100;
 constexpr size_t kCtrlOSOffset = 9;
@@ -58,6 +61,9 @@ TSourcePanels::TSourcePanels(Links links, Strips strips, const TLanguageManager*
     if (strips.web) createWebStrip(strips.web);
     if (strips.apps) createAppStrip(strips.apps);
     if (strips.desktops) createDesktopsStrip(strips.desktops);
+    createFoldBar(EStrip::Web, strips.web, websites_);
+    createFoldBar(EStrip::Apps, strips.apps, apps_);
+    createFoldBar(EStrip::Desktops, strips.desktops, inputs_);
     // The lists lie on the window's own colour, their tiles in theirs.
     for (panel::TTileBox* list : std::initializer_list<panel::TTileBox*>{inputs_, websites_, windows_, apps_})
         for (QWidget* w : {static_cast<QWidget*>(list->viewport()), list->Content()}) {
@@ -81,7 +87,7 @@ QString TSourcePanels::text(int32_t number) const {
 
 void TSourcePanels::createWebStrip(QWidget* strip) {
     const int w = strip->width() - 2 * kMargin;
-    int y = kMargin;
+    int y = kFirstRow;
     Name_WEB_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
     y += kRow + 4;
     URL_WEB_Memo_tc = place<TMemo>(strip, kMargin, y, w, 2 * kRow);
@@ -107,7 +113,7 @@ void TSourcePanels::createWebStrip(QWidget* strip) {
 
 void TSourcePanels::createAppStrip(QWidget* strip) {
     const int w = strip->width() - 2 * kMargin;
-    int y = kMargin;
+    int y = kFirstRow;
     AppDock_Name_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
     y += kRow + 4;
     AppDock_EXEFile_Memo_tc = place<TMemo>(strip, kMargin, y, w, kRow);
@@ -122,8 +128,11 @@ void TSourcePanels::createAppStrip(QWidget* strip) {
 
 void TSourcePanels::createDesktopsStrip(QWidget* strip) {
     const int w = strip->width() - 2 * kMargin;
-    int y = kMargin;
-    Name_Desktops_Edit_tc = place<TEdit>(strip, kMargin, y, w, kRow);
+    int y = kFirstRow;
+    // The name and the modify button share the first row; OS and stop-edit time below.
+    const int buttonWidth = 80;
+    Name_Desktops_Edit_tc = place<TEdit>(strip, kMargin, y, w - buttonWidth - 4, kRow);
+    Modify_Desktops_Button_tc = button(strip, kMargin + w - buttonWidth, y, buttonWidth, [this] { ModifySharer(); });
     y += kRow + 4;
     Kind_Desktops_ComboBox_tc = place<TComboBox>(strip, kMargin, y, 100, kRow);
     Kind_Desktops_ComboBox_tc->addItems({QStringLiteral("Windows"), QStringLiteral("Other")});
@@ -135,8 +144,68 @@ void TSourcePanels::createDesktopsStrip(QWidget* strip) {
     Desktops_StopEditTime_NumberBox_tc->SetParent(strip);
     Desktops_StopEditTime_NumberBox_tc->SetBoundsRect(QRect(kMargin + 108, y, std::max(60, w - 108), kRow));
     Desktops_StopEditTime_NumberBox_tc->Show();
-    y += kRow + 4;
-    Modify_Desktops_Button_tc = button(strip, kMargin, y, w, [this] { ModifySharer(); });
+}
+
+void TSourcePanels::createFoldBar(EStrip which, QWidget* strip, QWidget* list) {
+    if (!strip) return;
+    RFold& f = fold(which);
+    f.Strip = strip;
+    f.List = list;
+    f.Bar = place<panel::TImage>(strip, (strip->width() - kFoldBarWidth) / 2, 0, kFoldBarWidth, kFoldBarHeight);
+    f.Bar->SetStretch(true);
+    const auto face = [this, which](panel::TImage& image, int n) {
+        const char* stem = fold(which).Tag != 0 ? "Deploy_V_%1" : "Retract_V_%1";
+        image.LoadPNGFromResourceName(QString::fromLatin1(stem).arg(n));
+    };
+    f.Bar->OnMouseEnter = [face](panel::TImage& i) { face(i, 2); };
+    f.Bar->OnMouseLeave = [face](panel::TImage& i) { face(i, 1); };
+    f.Bar->OnMouseDown = [face](panel::TImage& i, QMouseEvent&) { face(i, 3); };
+    f.Bar->OnMouseUp = [face](panel::TImage& i, QMouseEvent&) { face(i, 1); };
+    f.Bar->OnClick = [this, which](panel::TImage&) { FoldBarClick(which); };
+    face(*f.Bar, 1);
+    placeStrip(which, openHeight(which));
+}
+
+int TSourcePanels::openHeight(EStrip which) const {
+    const auto bottom = [](const QWidget* w) { return w ? w->geometry().bottom() + 1 : 0; };
+    switch (which) {
+        case EStrip::Web: return bottom(Add_WEB_Button_tc) + 16;
+        case EStrip::Apps: return bottom(Add_AppDock_Button_tc) + 16;
+        case EStrip::Desktops: {
+            const bool timeShown = Desktops_StopEditTime_NumberBox_tc && Desktops_StopEditTime_NumberBox_tc->Visible();
+            const QRect time = timeShown ? Desktops_StopEditTime_NumberBox_tc->BoundsRect() : QRect();
+            return (timeShown ? time.bottom() + 1 : bottom(Modify_Desktops_Button_tc)) + 16;
+        }
+    }
+    return 0;
+}
+
+void TSourcePanels::placeStrip(EStrip which, int height) {
+    RFold& f = fold(which);
+    if (!f.Strip) return;
+    QWidget* page = f.Strip->parentWidget();
+    const int pageHeight = page ? page->height() : f.Strip->y() + f.Strip->height();
+    f.Strip->setGeometry(f.Strip->x(), pageHeight - height, f.Strip->width(), height);
+    // The extra 20 pixels push the list's scroll bar out of sight.
+    if (f.List && page && f.List->parentWidget() == page)
+        f.List->setGeometry(0, 0, page->width() + 20, pageHeight - height);
+}
+
+void TSourcePanels::FoldBarClick(EStrip which) {
+    RFold& f = fold(which);
+    if (!f.Strip) return;
+    f.Tag = f.Tag != 0 ? 0 : 1;
+    const bool open = f.Tag == 0;
+    std::vector<QWidget*> nameRow;
+    switch (which) {
+        case EStrip::Web: nameRow = {Name_WEB_Edit_tc}; break;
+        case EStrip::Apps: nameRow = {AppDock_Name_Edit_tc}; break;
+        case EStrip::Desktops: nameRow = {Name_Desktops_Edit_tc, Modify_Desktops_Button_tc}; break;
+    }
+    for (QWidget* w : nameRow)
+        if (w) w->setVisible(open);
+    placeStrip(which, open ? openHeight(which) : 2 * f.Bar->height());
+    f.Bar->LoadPNGFromResourceName(QString::fromLatin1(open ? "Retract_V_1" : "Deploy_V_1"));
 }
 
 void TSourcePanels::bindLists() {
@@ -235,19 +304,20 @@ void TSourcePanels::AppSelected(const panel::TAppListItem* item, bool selected) 
 void TSourcePanels::InputSelected(const panel::TInputerViewItem* item, bool selected) {
     if (!Name_Desktops_Edit_tc) return;
     Desktops_StopEditTime_NumberBox_tc->setValue(int(edits_.StopEditTimes_MouseStatic_u32m));
-    if (!selected || !item || !item->Source_r) {
+    const bool sharer = selected && item && item->Source_r;
+    if (!sharer) {
         Name_Desktops_Edit_tc->clear();
         Kind_Desktops_ComboBox_tc->setCurrentIndex(0);
-        Kind_Desktops_ComboBox_tc->hide();
-        Desktops_StopEditTime_NumberBox_tc->Hide();
-        return;
+    } else {
+        Name_Desktops_Edit_tc->setText(q(item->Source_r->Name_s16));
+        Kind_Desktops_ComboBox_tc->setCurrentIndex(item->Source_r->Head_au8[kCtrlOSOffset] != 0 ? 1 : 0);
     }
-    Name_Desktops_Edit_tc->setText(q(item->Source_r->Name_s16));
-    Kind_Desktops_ComboBox_tc->setCurrentIndex(item->Source_r->Head_au8[kCtrlOSOffset] != 0 ? 1 : 0);
-    const bool local = item->Developer_u8p() == kLocalCaptureKind;
-    Kind_Desktops_ComboBox_tc->setVisible(!local);
-    if (local) Desktops_StopEditTime_NumberBox_tc->Hide();
-    else Desktops_StopEditTime_NumberBox_tc->Show();
+    // The host's own capture inputs have no OS and no stop-edit time.
+    const bool withTime = sharer && item->Developer_u8p() != kLocalCaptureKind;
+    Kind_Desktops_ComboBox_tc->setVisible(withTime);
+    if (withTime) Desktops_StopEditTime_NumberBox_tc->Show();
+    else Desktops_StopEditTime_NumberBox_tc->Hide();
+    if (!Folded(EStrip::Desktops)) placeStrip(EStrip::Desktops, openHeight(EStrip::Desktops));
 }
 
 bool TSourcePanels::WebDblClick(const panel::TWebsiteListItem* clicked) {

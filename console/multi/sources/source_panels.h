@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,10 @@
 
 class QCheckBox;
 class TLanguageManager;
+
+namespace panel {
+class TImage;
+}
 
 namespace console {
 
@@ -85,6 +90,14 @@ public:
 
     TSourceEdits& Edits() { return edits_; }
 
+    // The fold bars over the strips: folded (Tag 1), a strip keeps only its
+    // bar; open (Tag 0), it shows its rows. Each click turns it over and lays
+    // the page out again: the list above, the strip at the page's bottom.
+    enum class EStrip { Web, Apps, Desktops };
+    void FoldBarClick(EStrip strip);
+    bool Folded(EStrip strip) const { return fold(strip).Tag != 0; }
+    panel::TImage* FoldBar(EStrip strip) const { return fold(strip).Bar; }
+
     // The controls, by their design names.
     TEdit* Name_WEB_Edit_tc = nullptr;
     TMemo* URL_WEB_Memo_tc = nullptr;
@@ -107,6 +120,18 @@ public:
     TButton* Modify_Desktops_Button_tc = nullptr;
 
 private:
+    struct RFold {
+        QWidget* Strip = nullptr;
+        panel::TImage* Bar = nullptr;
+        int32_t Tag = 0;
+        QWidget* List = nullptr;
+    };
+    RFold& fold(EStrip s) { return folds_[size_t(s)]; }
+    const RFold& fold(EStrip s) const { return folds_[size_t(s)]; }
+    void createFoldBar(EStrip which, QWidget* strip, QWidget* list);
+    // The strip's height while open: its lowest shown row + 16.
+    int openHeight(EStrip which) const;
+    void placeStrip(EStrip which, int height);
     void createWebStrip(QWidget* strip);
     void createAppStrip(QWidget* strip);
     void createDesktopsStrip(QWidget* strip);
@@ -125,6 +150,7 @@ private:
     QPointer<TConsoleWebsiteList> websites_;
     QPointer<TConsoleWindowList> windows_;
     QPointer<TConsoleAppList> apps_;
+    std::array<RFold, 3> folds_{};
 };
 
 }  // namespace console

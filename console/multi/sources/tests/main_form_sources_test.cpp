@@ -298,3 +298,68 @@ TEST(SourcesInTheMainWindow, ALoginOfTheCurrentHostShowsTheMirrorAndTheCaseManag
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourcesInTheMainWindow, FoldBarsFoldTheStripsAndTheListsTakeTheRoom) {
+    WindowRig w;
+    TSourcePanels& s = *w.sources;
+    console::TMainForm& form = *w.form;
+    struct Row {
+        TSourcePanels::EStrip strip;
+        QWidget* page;
+        QWidget* editor;
+        QWidget* list;
+        QWidget* nameRow;
+        int openHeight;
+    };
+    const Row rows[] = {
+        {TSourcePanels::EStrip::Web, form.WEB_Panel_tc, form.WEB_Editor_tc, s.Websites(), s.Name_WEB_Edit_tc, 182},
+        {TSourcePanels::EStrip::Apps, form.AppDock_Panel_tc, form.AppDock_Editor_tc, s.Apps(), s.AppDock_Name_Edit_tc,
+         156},
+        {TSourcePanels::EStrip::Desktops, form.Desktops_Panel_tc, form.Desktops_Functions_Panel_tc, s.Inputs(),
+         s.Name_Desktops_Edit_tc, 96},
+    };
+    for (const Row& r : rows) {
+        const int pageHeight = r.page->height();
+        const auto laidOut = [&](int stripHeight) {
+            EXPECT_EQ(r.editor->geometry(), QRect(0, pageHeight - stripHeight, r.page->width(), stripHeight));
+            EXPECT_EQ(r.list->geometry(), QRect(0, 0, r.page->width() + 20, pageHeight - stripHeight));
+        };
+        SCOPED_TRACE(r.openHeight);
+        EXPECT_FALSE(s.Folded(r.strip));
+        laidOut(r.openHeight);
+        s.FoldBarClick(r.strip);
+        EXPECT_TRUE(s.Folded(r.strip));
+        laidOut(2 * s.FoldBar(r.strip)->height());
+        EXPECT_TRUE(r.nameRow->isHidden());
+        s.FoldBarClick(r.strip);
+        EXPECT_FALSE(s.Folded(r.strip));
+        laidOut(r.openHeight);
+        EXPECT_FALSE(r.nameRow->isHidden());
+    }
+    EXPECT_TRUE(s.Modify_Desktops_Button_tc->isVisibleTo(form.Desktops_Functions_Panel_tc));
+}
+
+TEST(SourcesInTheMainWindow, AnInputWithoutAStopEditTimeShortensTheOpenStrip) {
+    WindowRig w;
+    TSourcePanels& s = *w.sources;
+    Bytes local = inputs204(30);
+    local[24 + 8] = 100;  // the host's own capture input
+    w.post(local, w.rig.host);
+    auto* editor = w.form->Desktops_Functions_Panel_tc;
+    s.Inputs()->SetItemIndex_n32p(0);
+    EXPECT_FALSE(s.Desktops_StopEditTime_NumberBox_tc->Visible());
+    EXPECT_EQ(editor->height(), 24 + 26 + 16) << "the name row's bottom + 16";
+    EXPECT_EQ(s.Inputs()->height(), w.form->Desktops_Panel_tc->height() - editor->height());
+    w.post(inputs204(30), w.rig.host);
+    s.Inputs()->SetItemIndex_n32p(0);
+    EXPECT_TRUE(s.Desktops_StopEditTime_NumberBox_tc->Visible());
+    EXPECT_EQ(editor->height(), 96);
+    // Folded, a selection leaves the strip as it is.
+    s.FoldBarClick(TSourcePanels::EStrip::Desktops);
+    s.Inputs()->SetItemIndex_n32p(-1);
+    EXPECT_EQ(editor->height(), 40);
+}
+
+}  // namespace
