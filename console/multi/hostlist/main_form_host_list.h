@@ -7,6 +7,7 @@
 
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/hostlist/host_list_editor.h"
 #include "console/multi/hostlist/host_messages.h"
 #include "console/multi/hostlist/host_list_panel.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
@@ -17,10 +18,11 @@
 
 namespace console {
 
-// Both go before the window.
+// All go before the window.
 struct MainFormHostList {
     TZRPWListView* list = nullptr;  // the window's child
     std::unique_ptr<THostListPanel> panel;
+    std::unique_ptr<THostListEditor> editor;  // its controls on the window's host editor
 };
 
 // links: null for a window without host links (the buttons then send nothing).
@@ -49,6 +51,7 @@ inline MainFormHostList makeMainFormHostList(TMainForm& form, TZRPWManager& host
     made.list->OnDblClick = [panel](TZRPWViewItem* item) {
         if (item) panel->MakeCurrent(*item);
     };
+    made.editor = std::make_unique<THostListEditor>(form.ZRPW_Functions_Panel_tc, *panel, *made.list, language);
     return made;
 }
 

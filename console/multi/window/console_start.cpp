@@ -159,6 +159,7 @@ int runMultiConsole(int argc, char** argv) {
 
     const int code = application.exec();
     // Its actions use the preview and the mirror's face.
+    hostList.editor.reset();
     hostList.panel.reset();
     // Its targets use the mirror's face.
     dispatch.reset();
