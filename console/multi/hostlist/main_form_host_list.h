@@ -11,6 +11,7 @@
 #include "console/multi/hostlist/host_messages.h"
 #include "console/multi/hostlist/host_list_panel.h"
 #include "console/multi/hostlist/zrpw_list_view.h"
+#include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_view_item.h"
@@ -73,6 +74,16 @@ inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made, TZ
         made.list->setGeometry(form.ZRPWListView_tc->rect());
         made.list->Clear_ViewItem();
         made.panel->FillFromHosts();
+    };
+}
+
+// A host tile dropped on the wall mirror does what its double click does.
+inline void hookHostListDrops(TWindowViewerFace& face, const MainFormHostList& made) {
+    // A tile lies on the strip, on the view's viewport: the viewport stands for the list.
+    face.RegisterDragSource(made.list->viewport(), EDragSourceKind::HostItem);
+    face.Surroundings().hostItemDoubleClick = [&made](QWidget* item) {
+        auto* tile = dynamic_cast<TZRPWViewItem*>(item);
+        if (tile && made.panel) made.panel->MakeCurrent(*tile);
     };
 }
 

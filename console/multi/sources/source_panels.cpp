@@ -13,6 +13,7 @@
 #include "console/controls/memo.h"
 #include "console/controls/number_box.h"
 #include "console/multi/mirror/window_viewer.h"
+#include "console/multi/mirror/window_viewer_face.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/label.h"
 
@@ -251,6 +252,50 @@ void TSourcePanels::FillTargets(THostMessageDispatch::Targets& t) {
             Desktops_StopEditTime_NumberBox_tc->setValue(stopEditTime);
         inputs_->SetAlias(id, alias, os);
     };
+}
+
+void TSourcePanels::RegisterDragSources(TWindowViewerFace& face) {
+    // A tile lies on its list's content, on its viewport: the viewport stands for the list.
+    const auto source = [&face](panel::TTileBox* list, EDragSourceKind kind, TDropReader read) {
+        list->SetCanDragItem_b8p(true);
+        face.RegisterDragSource(list->viewport(), kind, std::move(read));
+    };
+    source(websites_, EDragSourceKind::WebSite, [](QWidget* item) -> std::optional<RDropContent> {
+        const auto* tile = dynamic_cast<const panel::TWebsiteListItem*>(item);
+        if (!tile) return std::nullopt;
+        const panel::RWebsiteSite& s = tile->Site();
+        RDropContent c;
+        c.Name = s.Site_s16;
+        c.SubKind = s.Browser_u8;
+        c.Timed = s.TimedUpdate_b8;
+        c.Number = s.UpdateTime_u32;
+        return c;
+    });
+    source(windows_, EDragSourceKind::Window, [](QWidget* item) -> std::optional<RDropContent> {
+        const auto* tile = dynamic_cast<const panel::TWindowListItem*>(item);
+        if (!tile) return std::nullopt;
+        RDropContent c;
+        c.Number = tile->Entry().handle;
+        return c;
+    });
+    source(apps_, EDragSourceKind::Application, [](QWidget* item) -> std::optional<RDropContent> {
+        const auto* tile = dynamic_cast<const panel::TAppListItem*>(item);
+        if (!tile) return std::nullopt;
+        const panel::RAppProgram& p = tile->Program();
+        RDropContent c;
+        c.ID = p.ID_u64;
+        c.Name = p.EXE_s16;
+        c.Params = p.Param_s16;
+        c.Alarm = p.AlarmContent_s16;
+        return c;
+    });
+    source(inputs_, EDragSourceKind::Input, [](QWidget* item) -> std::optional<RDropContent> {
+        const auto* tile = dynamic_cast<const panel::TInputerViewItem*>(item);
+        if (!tile || !tile->Source_r) return std::nullopt;
+        RDropContent c;
+        c.Name = tile->Source_r->ID_s16;
+        return c;
+    });
 }
 
 void TSourcePanels::ShowObjectCaption() {

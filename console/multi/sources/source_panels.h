@@ -35,6 +35,7 @@ class TEdit;
 class TMemo;
 class TNumberBox;
 class TWindowViewer;
+class TWindowViewerFace;
 
 class TSourcePanels {
 public:
@@ -69,6 +70,8 @@ public:
     // The dispatch's targets of the four lists and the input alias.
     void FillTargets(THostMessageDispatch::Targets& targets);
     void ShowObjectCaption();
+    // The lists' tiles dragged onto a viewer of the mirror play there.
+    void RegisterDragSources(TWindowViewerFace& face);
 
     // Selection fillers.
     void WebSelected(const panel::TWebsiteListItem* item, bool selected);

@@ -151,6 +151,9 @@ int runMultiConsole(int argc, char** argv) {
             platform::postMessage(form.get(), kMsgConsoleLogin, 0, kLoginDropped, platform::makePayload(record));
     };
     hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language, std::move(hostActions));
+    // Tiles dropped on the mirror: a host becomes current, a source plays in the viewer.
+    hookHostListDrops(*face, hostList);
+    sources->RegisterDragSources(*face);
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
     form->show();

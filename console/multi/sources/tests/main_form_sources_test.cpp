@@ -27,6 +27,7 @@
 #include "host/panel/lists/website_list_view.h"
 #include "platform/messages.h"
 #include "platform/screens.h"
+#include "testsupport/wait.h"
 
 namespace {
 
@@ -360,6 +361,47 @@ TEST(SourcesInTheMainWindow, AnInputWithoutAStopEditTimeShortensTheOpenStrip) {
     s.FoldBarClick(TSourcePanels::EStrip::Desktops);
     s.Inputs()->SetItemIndex_n32p(-1);
     EXPECT_EQ(editor->height(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourcesInTheMainWindow, TilesDroppedOnAViewerPlayThereAndAHostTileMakesItsHostCurrent) {
+    WindowRig w;
+    w.sources->RegisterDragSources(*w.rig.face);
+    console::hookHostListDrops(*w.rig.face, w.hostList);
+    w.rig.face->CreateViewers(mirror_test::grid2x2());
+    w.rig.face->Show();
+    console::TWindowViewer* target = w.rig.face->WindowViewerList_tp()[2];
+    const QPoint onTarget = target->mapToGlobal(target->rect().center());
+    w.post(panel::websiteListMessage(kSites), w.rig.host);
+    const std::vector<panel::RAppProgram> apps = {{9, u"Notes", u"/usr/bin/notes", u"-x", u""}};
+    w.post(panel::appListMessage(apps), w.rig.host);
+    w.post(inputs204(30), w.rig.host);
+
+    w.rig.face->WindowViewerOnDragDrop(target, w.sources->Websites()->Get_ViewItem(1), onTarget);
+    w.rig.face->WindowViewerOnDragDrop(target, w.sources->Apps()->Get_ViewItem(0), onTarget);
+    w.rig.face->WindowViewerOnDragDrop(target, w.sources->Inputs()->Get_ViewItem(0), onTarget);
+    w.rig.face->WindowViewerOnDragDrop(nullptr, w.sources->Inputs()->Get_ViewItem(0), onTarget);  // no viewer
+    const auto sent = w.rig.sentSinceLast();
+    std::vector<std::pair<uint16_t, uint8_t>> got;
+    for (const auto& m : sent) got.push_back({subOf(m), m[3]});
+    EXPECT_EQ(got, (std::vector<std::pair<uint16_t, uint8_t>>{{519, 2}, {534, 0}, {519, 4}}));
+    for (const auto& m : sent) {
+        const auto viewer = console::HostMessageReader::open(m)->u64At(32);
+        EXPECT_EQ(viewer, target->ID_u64p()) << "played in the viewer it was dropped on";
+    }
+
+    // Another logged-in host's tile dropped on the mirror is made current as
+    // by its double click: the current host is let go at once.
+    ASSERT_EQ(w.hostList.list->ItemCount_n32p(), 1);
+    w.hostList.panel->AddHost({"127.0.0.9", "other", "", ""});
+    const PZRPWInfo added = w.hostList.list->Get_ZRPWViewItem(1)->ZRPWInfo_prp();
+    added->Logined_b8 = true;
+    w.rig.face->WindowViewerOnDragDrop(target, w.hostList.list->Get_ZRPWViewItem(1), onTarget);
+    EXPECT_TRUE(w.hostList.panel->Changing());
+    EXPECT_EQ(w.rig.links.manager->ZRPWInfo_Current_prp(), nullptr);
 }
 
 }  // namespace
