@@ -7,6 +7,8 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "common/base/window_messages.h"
@@ -146,6 +148,8 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::TerminateApplication() { ::_exit(0); }
 
 QWidget* TMainForm::MirrorParent() const { return Play_Panel_tc; }
 
@@ -368,6 +372,11 @@ void TMainForm::createRightBar() {
     for (auto* p : {ViewFrameMode_Panel_tc, FrameMoveMode_Panel_tc}) {
         p->OnMouseEnter = [this](panel::TPanel&) { FunctionBarEnter(); };
     }
+    // The operator's choice of swapping or dragging viewers lasts.
+    for (auto* radio : {SwitchViewerMode_RadioButton_tc, DragViewerMode_RadioButton_tc})
+        QObject::connect(radio, &QRadioButton::clicked, radio, [this] {
+            if (settings_.config) settings_.config->SetViewerSwitchMode_b8p(SwitchViewerMode_RadioButton_tc->isChecked());
+        });
     placeModePanelsInFrame();
     RightFunctionBar_Panel_tc->BringToFront();
 }

@@ -161,6 +161,9 @@ public:
     void ShowPageButtonsByHostKind();
     void ShowObjectCaption();
     void SetControlMode(bool control);  // the two view-mode radio buttons
+    // The hard exit: code 0 at once, no handler or destructor run. Every
+    // edit was saved as it was made.
+    [[noreturn]] static void TerminateApplication();
     // The current host went and no other is: every area's lists let go, the
     // mirror's viewers are freed and the live picture emptied.
     void ReleaseHostViews();

@@ -97,3 +97,39 @@ TEST(MainFormButtons, TheCameraButtonOpensTheSettingsOnlyWithACurrentHost) {
 }
 
 }  // namespace
+
+#include "console/multi/config_set.h"
+#include "host/panel/kit/radio_button.h"
+
+namespace {
+
+TEST(MainFormButtons, TheViewerModeRadiosStoreTheSwapMode) {
+    ButtonsRig r;
+    console::TConfigSet config(r.tree.path());
+    console::TMainForm::Settings s;
+    s.manager = r.hosts;
+    s.config = &config;
+    r.form = std::make_unique<console::TMainForm>(std::move(s));
+    r.form->show();
+    EXPECT_TRUE(r.form->DragViewerMode_RadioButton_tc->isChecked()) << "drag by default";
+    r.form->SwitchViewerMode_RadioButton_tc->click();
+    EXPECT_TRUE(console::TConfigSet(r.tree.path()).ViewerSwitchMode_b8p());
+    r.form->DragViewerMode_RadioButton_tc->click();
+    EXPECT_FALSE(console::TConfigSet(r.tree.path()).ViewerSwitchMode_b8p());
+    r.form->SwitchViewerMode_RadioButton_tc->click();
+    r.form.reset();
+    // A new window starts in the stored mode.
+    console::TConfigSet again(r.tree.path());
+    console::TMainForm::Settings t;
+    t.manager = r.hosts;
+    t.config = &again;
+    r.form = std::make_unique<console::TMainForm>(std::move(t));
+    EXPECT_TRUE(r.form->SwitchViewerMode_RadioButton_tc->isChecked());
+}
+
+TEST(MainFormButtonsDeathTest, TheHardExitEndsWithCodeZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(console::TMainForm::TerminateApplication(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
