@@ -142,7 +142,10 @@ int runMultiConsole(int argc, char** argv) {
     hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
     hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
     hostActions.ShowMirror = [&face] { face->Show(); };
-    hostActions.ReleaseMirror = [&mirror] { mirror.ReleaseViewers(); };
+    hostActions.ReleaseMirror = [&mirror, &form] {
+        mirror.ReleaseViewers();
+        form->EmptyLivePicture();
+    };
     hostActions.BindSourceLists = [&sources, &dispatch](uint64_t hostId) { sources->Bind(hostId, dispatch.get()); };
     hostActions.ReplayCaches = [&hosts, &form](const PZRPWInfo& record) { ReplayCaches(hosts, record, form.get()); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {

@@ -167,6 +167,8 @@ public:
     // The current host went and no other is: every area's lists let go, the
     // mirror's viewers are freed and the live picture emptied.
     void ReleaseHostViews();
+    // The live picture goes black.
+    void EmptyLivePicture();
     // The current host logged in: the mirror is shown and the case manager opened.
     void ShowCurrentHostViews();
     // The keyboard button: the on-screen keyboard's launcher, neither waited

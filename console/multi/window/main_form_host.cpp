@@ -230,7 +230,11 @@ void TMainForm::ReleaseHostViews() {
     for (const auto& release : settings_.hooks.ReleaseHostViews)
         if (release) release(*this);
     if (mirror_) mirror_->ReleaseViewers();
-    // The last host's wall does not stay on show: the picture goes black.
+    EmptyLivePicture();
+}
+
+// The last host's wall does not stay on show.
+void TMainForm::EmptyLivePicture() {
     QImage empty(std::max(1, Play_Image_tc->width()), std::max(1, Play_Image_tc->height()), QImage::Format_RGB32);
     empty.fill(Qt::black);
     Play_Image_tc->SetPicture(empty);
