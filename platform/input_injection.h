@@ -22,5 +22,8 @@ bool injectCharacter(char16_t character);
 
 // The X keysym of a virtual key code; nullopt for a code without one.
 std::optional<uint32_t> keysymOfVirtualKey(uint8_t virtualKey);
+// The virtual key code of a Qt key (Qt::Key), for the consoles that send
+// their keys; nullopt for a key the codes do not name.
+std::optional<uint8_t> virtualKeyOfQtKey(int qtKey);
 
 }  // namespace platform

@@ -89,6 +89,13 @@ uint64_t TArithmeticFunction::CreateID() {
     }
 }
 
+uint32_t TArithmeticFunction::CreateID32() {
+    for (;;) {
+        const uint32_t id = static_cast<uint32_t>(CreateID());
+        if (id != 0 && id != ~0u) return id;
+    }
+}
+
 std::string TArithmeticFunction::GetNetCardMac(int Index_n32i) {
     if (Index_n32i != 0) return {};
     return platform::firstAdapterMacText().value_or(std::string());

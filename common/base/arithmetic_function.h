@@ -11,6 +11,8 @@ class TArithmeticFunction {
 public:
     // A new random id, never 0 or all ones (those mean "no id" in messages).
     static uint64_t CreateID();
+    // The same for the ids that travel as 32 bits (scroll titles).
+    static uint32_t CreateID32();
     // The MAC text ("AA-BB-CC-DD-EE-FF") of network adapter Index_n32i; only the
     // first adapter (index 0) is known here; empty when there is none.
     static std::string GetNetCardMac(int Index_n32i);

@@ -16,3 +16,5 @@ constexpr const char* kPointerOverlayProgram = "Bin/HApp/pointerhalo";
 // host hands it on its command line.
 constexpr const char* kShareReceiverWindowCaption = "KWX_QDMX_QWV";
 constexpr const char* kShareReceiverProgram = "Bin/QWV/castreceiver";
+// The sender of the wall PC's own desktop, started beside the receiver.
+constexpr const char* kScreencasterProgram = "Bin/QWV/screencaster";

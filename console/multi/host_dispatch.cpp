@@ -118,9 +118,10 @@ void TQDMX_MessageManager::dispatch(const PZRPWInfo& record, std::span<const uin
                 platform::postMessage(hosts_.MainForm(), kMsgConsoleCaseCycling, 0, 0, platform::makePayload(record));
                 return;
             }
-            // The clock and weather panels' states go to their proxies, which
-            // the console does not have yet.
-            if (sub == 320 || sub == 330) return;
+            if (sub == 320 || sub == 330) {
+                if (const auto sink = clockWeather_.load()) (*sink)(record, message);
+                return;
+            }
             break;
         case kMainCommand:
             if (sub == 547) {

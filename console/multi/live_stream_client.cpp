@@ -56,6 +56,16 @@ TLiveStreamClient::~TLiveStreamClient() {
 }
 
 bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest) {
+    return open(ip, port, startRequest, nullptr, {});
+}
+
+bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest,
+                             std::vector<uint8_t>& answer, std::chrono::milliseconds answerTimeout) {
+    return open(ip, port, startRequest, &answer, answerTimeout);
+}
+
+bool TLiveStreamClient::open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest,
+                             std::vector<uint8_t>* answer, std::chrono::milliseconds answerTimeout) {
     Close();
     {
         std::lock_guard lock(core_->readMutex);
@@ -65,18 +75,42 @@ bool TLiveStreamClient::Open(const std::string& ip, uint16_t port, const std::ve
     socket_->SetIP_s8p(ip);
     socket_->SetHost_s8p(ip);
     socket_->SetPort_u16p(port);
-    if (!socket_->Open(startRequest.data(), static_cast<int32_t>(startRequest.size()), true,
+    // With an answer to wait for, no event thread may read it first.
+    if (!socket_->Open(startRequest.data(), static_cast<int32_t>(startRequest.size()), answer == nullptr,
                        kPreviewConnectTimeoutMs)) {
         socket_->Close();
         return false;
     }
     socket_->SetRecvBufSize(static_cast<int32_t>(core_->row.BufferBytes_u32));
     socket_->SetSendBufSize(static_cast<int32_t>(kMiB));
+    if (answer) {
+        if (answer->empty() ||
+            !socket_->Receive_AppointSizeData(answer->data(), static_cast<int32_t>(answer->size()),
+                                              static_cast<uint32_t>(answerTimeout.count()))) {
+            socket_->Close();
+            return false;
+        }
+        socket_->ActiveEventThread();
+    }
     core_->received();
     exit_ = false;
     playing_ = true;
     player_ = std::thread([this] { play(); });
     return true;
+}
+
+bool TLiveStreamClient::Send(const std::vector<uint8_t>& bytes, std::chrono::milliseconds timeout) {
+    std::lock_guard lock(core_->sendMutex);
+    return socket_->Active_b8p() && socket_->SendBuf_AppointSize(bytes.data(), static_cast<int32_t>(bytes.size()),
+                                                                  static_cast<uint32_t>(timeout.count()));
+}
+
+void TLiveStreamClient::SetOnClose(std::function<void()> closed) {
+    if (!closed) {
+        socket_->OnClose_fm = nullptr;
+        return;
+    }
+    socket_->OnClose_fm = [closed = std::move(closed)](TClientSocket_TCP&) { closed(); };
 }
 
 void TLiveStreamClient::stopPlay() {

@@ -59,6 +59,18 @@ public:
     // Connects within 4000 ms and sends the request that starts the stream;
     // false when either fails (nothing is left open).
     bool Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest);
+    // A server that answers the request first: its answer of exactly
+    // answer.size() bytes is read within the time-out before any frame is
+    // taken; false (nothing left open) when it does not come whole. What the
+    // answer says is the caller's to judge.
+    bool Open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest,
+              std::vector<uint8_t>& answer, std::chrono::milliseconds answerTimeout);
+    // Whole on the stream's connection within the time-out, never between
+    // the bytes of an acknowledgement; false when it did not go.
+    bool Send(const std::vector<uint8_t>& bytes, std::chrono::milliseconds timeout);
+    // Runs on the connection's event thread once a served connection has
+    // ended, whichever side closed it. Set before Open.
+    void SetOnClose(std::function<void()> closed);
     // Closes the connection and waits for the play thread to end.
     void Close();
     // Closes the connection and asks the play thread to end without waiting;
@@ -97,6 +109,8 @@ private:
 
     void play();
     void stopPlay();
+    bool open(const std::string& ip, uint16_t port, const std::vector<uint8_t>& startRequest,
+              std::vector<uint8_t>* answer, std::chrono::milliseconds answerTimeout);
 
     controlserver::TSDKInterface_FFMPEG_API* media_;
     FPicture picture_;

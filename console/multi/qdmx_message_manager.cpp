@@ -375,6 +375,10 @@ void TQDMX_MessageManager::SetDepotFetch(DepotFetch fetch) {
     depotFetch_ = fetch ? std::make_shared<const DepotFetch>(std::move(fetch)) : nullptr;
 }
 
+void TQDMX_MessageManager::SetClockWeatherSink(ClockWeatherSink sink) {
+    clockWeather_ = sink ? std::make_shared<const ClockWeatherSink>(std::move(sink)) : nullptr;
+}
+
 void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {
     if (!record || !record->Logined_b8 || !linkOpen(record->ClientSocket_t.load())) return;
     const auto folder = hosts_.GetSystemPath(record->Head_r.ID_u64) / "VST";

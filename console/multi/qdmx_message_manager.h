@@ -83,6 +83,10 @@ public:
     // manager once it exists (before that, none runs); empty: none again.
     using DepotFetch = std::function<void(const PZRPWInfo&)>;
     void SetDepotFetch(DepotFetch fetch);
+    // Where the clock's (320) and weather panel's (330) reports go, on the
+    // link's thread; empty: nowhere (the default).
+    using ClockWeatherSink = std::function<void(const PZRPWInfo&, std::span<const uint8_t> message)>;
+    void SetClockWeatherSink(ClockWeatherSink sink);
 
     // The link's read event: frames the bytes waiting on the link and
     // dispatches every whole message.
@@ -118,6 +122,7 @@ private:
     // Link events reach the manager through this, and never after it went.
     std::shared_ptr<Guard> guard_;
     std::atomic<std::shared_ptr<const DepotFetch>> depotFetch_;
+    std::atomic<std::shared_ptr<const ClockWeatherSink>> clockWeather_;
 
     struct LoginThread {
         std::shared_ptr<std::atomic<bool>> done;

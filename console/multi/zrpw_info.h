@@ -19,6 +19,7 @@
 #include "common/base/bytes.h"
 #include "common/base/rect.h"
 #include "common/base/title_record.h"
+#include "console/multi/clock_weather_info.h"
 
 class QImage;
 class TClientSocket_TCP;
@@ -124,6 +125,8 @@ struct RZRPWInfo {
     // Guarded by the host manager's lock, as the titles below.
     std::array<std::optional<std::vector<uint8_t>>, kMsgDataSubTypes.size()> MsgData_ar;
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_t;
+    RClockerInfo ClockerInfo_r;
+    RWeatherShowerInfo ShowerInfo_r;
 };
 
 using PZRPWInfo = std::shared_ptr<RZRPWInfo>;

@@ -115,6 +115,11 @@ public:
     static int CompareTitle(const common::RScrollTitle_Info& a, const common::RScrollTitle_Info& b);
     void UpdateScrollTitles(RZRPWInfo& record, std::vector<common::RScrollTitle_Info> list);
     std::vector<common::RScrollTitle_Info> ScrollTitles(const RZRPWInfo& record) const;
+    // The console's own edits of a host's titles, ahead of the host's next
+    // list: added at the end, replaced or dropped by id (false: no such id).
+    void AddTitle(RZRPWInfo& record, common::RScrollTitle_Info title);
+    bool ModifyTitle(RZRPWInfo& record, const common::RScrollTitle_Info& title);
+    bool DelTitle(RZRPWInfo& record, uint32_t id);
 
     // One step of the 1000 ms timer: the beacon every third tick, then the
     // discovered hosts age.

@@ -73,4 +73,28 @@ std::vector<common::RScrollTitle_Info> TZRPWManager::ScrollTitles(const RZRPWInf
     return record.List_ScrollTitle_t;
 }
 
+void TZRPWManager::AddTitle(RZRPWInfo& record, common::RScrollTitle_Info title) {
+    std::lock_guard lock(CS_tm);
+    record.List_ScrollTitle_t.push_back(std::move(title));
+}
+
+bool TZRPWManager::ModifyTitle(RZRPWInfo& record, const common::RScrollTitle_Info& title) {
+    std::lock_guard lock(CS_tm);
+    auto& known = record.List_ScrollTitle_t;
+    const auto it = std::find_if(known.begin(), known.end(),
+                                 [&](const auto& k) { return k.Act_r.ID_u32 == title.Act_r.ID_u32; });
+    if (it == known.end()) return false;
+    *it = title;
+    return true;
+}
+
+bool TZRPWManager::DelTitle(RZRPWInfo& record, uint32_t id) {
+    std::lock_guard lock(CS_tm);
+    auto& known = record.List_ScrollTitle_t;
+    const auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.Act_r.ID_u32 == id; });
+    if (it == known.end()) return false;
+    known.erase(it);
+    return true;
+}
+
 }  // namespace console

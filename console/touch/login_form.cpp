@@ -165,6 +165,12 @@ void TLoginForm::Login_Button_tcClick() {
         repaint();
         if (outer) outer(step);
     };
+    steps.files = [this, outer = settings_.steps.files](size_t done, size_t total) {
+        DownloadFiles_ProgressBar_tc->setRange(0, static_cast<int>(std::min<size_t>(total, INT32_MAX)));
+        DownloadFiles_ProgressBar_tc->setValue(static_cast<int>(std::min(done, total)));
+        repaint();
+        if (outer) outer(done, total);
+    };
     runStartupSteps(*settings_.link, settings_.folders, steps);
     if (settings_.language) {
         const uint32_t id = GetServerLanguageID(*settings_.link);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/config/language_manager.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/titles.h"
 #include "platform/clock.h"
@@ -397,6 +398,13 @@ void TQDMX_MessageManager::dispatch(std::span<const uint8_t> message) {
                     post(kMsgTouchCaseCycling);
                     return forward();
                 case 220:
+                    // The kind of languages offered, then the host's own; a
+                    // message without the id changes nothing.
+                    if (message.size() < kMessageHeadSize + 4) return;
+                    if (TLanguageManager* language = language_.load()) {
+                        language->SetLanguageKind_n32p(head->Value_n32);
+                        language->SetCurrentLanguageID_u32p(u32At(message.data() + kMessageHeadSize));
+                    }
                     post(kMsgTouchLanguage);
                     return;
                 case 211: {

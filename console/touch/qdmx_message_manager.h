@@ -29,6 +29,8 @@
 #include "platform/log.h"
 #include "platform/secret_store.h"
 
+class TLanguageManager;
+
 namespace console::touch {
 
 constexpr uint32_t kPoolSize = 8u * 1024 * 1024;
@@ -79,6 +81,8 @@ public:
     // Runs before every re-login: the live picture lets go of its link.
     void SetStopView(std::function<void()> stopView);
     void SetMainForm(QObject* form) { mainForm_ = form; }
+    // Takes the host's language messages; made after the link.
+    void SetLanguageManager(TLanguageManager* language) { language_ = language; }
     // The scroll-title form while it is open; the title notices go to it.
     void SetTitleForm(QObject* form) { titleForm_ = form; }
     // The host's titles as the last list left them.
@@ -123,6 +127,7 @@ private:
     std::filesystem::path storeFile_;
     std::atomic<QObject*> mainForm_;
     std::atomic<QObject*> titleForm_{nullptr};
+    std::atomic<TLanguageManager*> language_{nullptr};
     mutable std::mutex titlesLock_;
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tm;
     mutable std::mutex infoLock_;

@@ -45,10 +45,11 @@ bool TThread_ServerDesktopView::StartView() {
     std::lock_guard lock(CS_tm);
     if (client_) return true;
     auto* picture = settings_.picture;
-    auto client = std::make_unique<console::TLiveStreamClient>(console::kTouchPicture, settings_.media,
-                                                               [picture](QImage image) {
-                                                                   if (picture) picture->Offer(image, nullptr);
-                                                               });
+    auto client = std::make_unique<console::TLiveStreamClient>(
+        console::kTouchPicture, settings_.media,
+        [picture, host = settings_.host](QImage image) {
+            if (picture) picture->Offer(image, host);
+        });
     const auto request = loginIdMessage(kMainCommand, kStreamRequest, link->LoginID_u64p(), 1);
     if (!client->Open(link->Address(), link->Port(), request)) return false;
     client_ = std::move(client);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/multi/live_stream_client.h"
+#include "console/multi/zrpw_info.h"
 
 namespace controlserver {
 class TSDKInterface_FFMPEG_API;
@@ -32,6 +33,8 @@ public:
         console::TMainPictureHandOver* picture = nullptr;
         // false: no thread of its own; the caller steps Pass.
         bool thread = true;
+        // The host record the pictures are of, as the main window matches them.
+        console::PZRPWInfo host;
     };
 
     explicit TThread_ServerDesktopView(Settings settings);

@@ -43,9 +43,9 @@ void runStartupSteps(const TQDMX_MessageManager& link, const TouchFolders& folde
     std::error_code ec;
     if (!std::filesystem::exists(folders.SplitTemplates(), ec)) fetch(link, kSplitTemplatesFile, folders.SplitTemplates());
     done(1);
-    if (hooks.depot) hooks.depot();
+    if (hooks.depot) hooks.depot(hooks.files);
     done(2);
-    if (hooks.cases) hooks.cases();
+    if (hooks.cases) hooks.cases(hooks.files);
     done(3);
     // The logo is always the server's current one.
     std::filesystem::remove(folders.Logo(), ec);

@@ -34,13 +34,17 @@ struct RestartLogin {
 // password never travels on the command line.
 std::optional<RestartLogin> parseRestart(std::string_view commandLine);
 
+// (done, total) of the files of the running step.
+using FilesProgress = std::function<void(size_t done, size_t total)>;
 // The steps after a login, each told to progress(step) when it is over.
-// Steps 2 and 3 belong to the depot manager and the case set; missing
-// hooks skip them. A failed step leaves its file missing and the next runs.
+// Steps 2 and 3 belong to the depot manager and the case set, which report
+// their files to files; missing hooks skip them. A failed step leaves its
+// file missing and the next runs.
 struct StartupHooks {
-    std::function<void()> depot;
-    std::function<void()> cases;
+    std::function<void(const FilesProgress& files)> depot;
+    std::function<void(const FilesProgress& files)> cases;
     std::function<void(int step)> progress;
+    FilesProgress files;
 };
 void runStartupSteps(const TQDMX_MessageManager& link, const TouchFolders& folders, const StartupHooks& hooks);
 

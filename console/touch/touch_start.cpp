@@ -2,20 +2,19 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPainter>
-#include <QWidget>
 
+#include <memory>
 #include <thread>
 
-#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
-#include "console/multi/main_picture.h"
-#include "console/touch/server_desktop_view.h"
-#include "controlserver/start/sdk_interface.h"
 #include "console/multi/window/console_start.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/login_form.h"
 #include "console/touch/qdmx_message_manager.h"
+#include "console/touch/server_desktop_view.h"
+#include "console/touch/touch_host.h"
+#include "console/touch/touch_window.h"
+#include "controlserver/start/sdk_interface.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/process.h"
@@ -24,37 +23,6 @@
 namespace console::touch {
 namespace {
 const platform::Log gLog("touch.start");
-
-// The live picture in the console's own bounds, until the touch console's
-// main window takes it over.
-class TouchPictureWindow : public QWidget {
-public:
-    TouchPictureWindow() : handOver_(this) { setWindowTitle("KWX_QDMX_touchconsole"); }
-    console::TMainPictureHandOver& HandOver() { return handOver_; }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == static_cast<QEvent::Type>(kMsgConsoleMainPicture)) {
-            picture_ = handOver_.Picture().copy();
-            handOver_.Done();
-            update();
-            return true;
-        }
-        return QWidget::event(e);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        if (picture_.isNull())
-            painter.fillRect(rect(), Qt::black);
-        else
-            painter.drawImage(rect(), picture_);
-    }
-
-private:
-    console::TMainPictureHandOver handOver_;
-    QImage picture_;
-};
-
 }  // namespace
 
 int runTouchConsole(int argc, char** argv) {
@@ -71,16 +39,28 @@ int runTouchConsole(int argc, char** argv) {
     const auto programDir = platform::currentExecutableDir();
 
     TQDMX_MessageManager::Settings linkSettings;
-    TQDMX_MessageManager link(linkSettings);
+    auto link = std::make_unique<TQDMX_MessageManager>(linkSettings);
     TAutoAlignSplicing align;
     TLanguageManager language(programDir);
+    link->SetLanguageManager(&language);
+    // The link's threads reach the language manager: the link goes first.
+    struct LinkGoesFirst {
+        std::unique_ptr<TQDMX_MessageManager>& link;
+        ~LinkGoesFirst() { link.reset(); }
+    } linkGoesFirst{link};
+    // The touch console's one host, in the depot manager's and the window's terms.
+    TTouchHost host({programDir, link.get(), &align});
 
     TLoginForm::Settings formSettings;
-    formSettings.link = &link;
+    formSettings.link = link.get();
     formSettings.align = &align;
     formSettings.language = &language;
     formSettings.folders.root = programDir;
     formSettings.restart = restart;
+    formSettings.steps.depot = [&host](const FilesProgress& files) { host.DownloadDepot(files); };
+    // steps.cases: the case set's download of the host's case pictures (as
+    // sender 30015, the link's address, port and login id, the case list
+    // file of HostText(5)) into folders.CasePictures(), reporting to files.
     bool accepted = false;
     {
         TLoginForm form(std::move(formSettings));
@@ -91,22 +71,20 @@ int runTouchConsole(int argc, char** argv) {
         gLog.info("login form closed without a login");
         return 0;
     }
-    gLog.info("logged in to %s", link.Address().c_str());
-    if (!link.LoginerReady_BXOG()) {
+    gLog.info("logged in to %s", link->Address().c_str());
+    TTouchMainWindow window({&host, link.get(), &align, &language});
+    if (!link->LoginerReady_BXOG()) {
         QMessageBox::warning(nullptr, QString(), QString::fromUtf8("登录失败"));
         return 1;
     }
     gLog.info("ready");
+    window.Show();
     // A missing media library leaves the live picture empty, nothing else.
     controlserver::TSDKInterface_FFMPEG_API media(programDir / "Bin" / "KWX" / "libmediabridge.so");
     if (!media.loaded()) gLog.warn("media library not loaded: the live picture stays empty");
-    TouchPictureWindow window;
-    const auto& bounds = align.BoundsRect_SubControlor_rp();
-    if (bounds.Width() > 0) window.setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Bottom - bounds.Top);
-    window.show();
-    TThread_ServerDesktopView view({&link, media.loaded() ? &media : nullptr, &window.HandOver(), true});
-    const int code = application.exec();
-    return code;
+    TThread_ServerDesktopView view(
+        {link.get(), media.loaded() ? &media : nullptr, &window.PictureHandOver(), true, host.Record()});
+    return application.exec();
 }
 
 }  // namespace console::touch

@@ -377,15 +377,20 @@ std::vector<DepotEntry> TMaterialDepotManager::MissingThumbnails(const PZRPWInfo
     return missingThumbnails(hostIdOf(host), *record, host);
 }
 
-void TMaterialDepotManager::FetchThumbnails(const PZRPWInfo& host) const {
+void TMaterialDepotManager::FetchThumbnails(const PZRPWInfo& host, const FetchProgress& progress) const {
     const auto record = MaterialDepotInfo(host);
     if (!record || !linkOf(host)) return;
     std::lock_guard fetching(record->FetchLock);
     const auto wanted = missingThumbnails(hostIdOf(host), *record, host);
-    if (!wanted.empty()) Download_ZRPWMaterialDepotFiles(host, wanted);
+    if (wanted.empty()) return;
+    size_t done = 0;
+    if (progress) progress(done, wanted.size());
+    Download_ZRPWMaterialDepotFiles(host, wanted,
+                                    progress ? std::function<void()>([&] { progress(++done, wanted.size()); })
+                                             : std::function<void()>());
 }
 
-bool TMaterialDepotManager::Download_MaterialDepotInfo(const PZRPWInfo& host) {
+bool TMaterialDepotManager::Download_MaterialDepotInfo(const PZRPWInfo& host, const FetchProgress& progress) {
     const uint64_t id = hostIdOf(host);
     const auto link = linkOf(host);
     auto entries = link ? fetchDepotList(*link) : std::nullopt;
@@ -398,7 +403,7 @@ bool TMaterialDepotManager::Download_MaterialDepotInfo(const PZRPWInfo& host) {
     for (auto& e : *entries)
         if (validType(e.Kind_u8) && !e.Path_s16.empty()) lists[e.Kind_u8].push_back(std::move(e.Path_s16));
     for (uint8_t t = 0; t < depot::kFileTypeCount; ++t) SetMaterialFileList(id, t, std::move(lists[t]));
-    FetchThumbnails(host);
+    FetchThumbnails(host, progress);
     return true;
 }
 

@@ -113,14 +113,16 @@ public:
                                   const FDeliverMaterialFileEvent& event, void* userData) const;
     bool Delete_ZRPWMaterialFile(const PZRPWInfo& host, std::u16string_view name, uint8_t fileType) const;
 
+    // (done, total) of the thumbnails and information files of one fetch.
+    using FetchProgress = std::function<void(size_t done, size_t total)>;
     // After a login: the whole list sorted into the five lists, the missing
     // thumbnails fetched. A failed fetch changes nothing; an empty depot
     // clears the local lists. False when the list fetch failed.
-    bool Download_MaterialDepotInfo(const PZRPWInfo& host);
+    bool Download_MaterialDepotInfo(const PZRPWInfo& host, const FetchProgress& progress = {});
     // The thumbnails of the host's video and image lists missing locally.
     std::vector<DepotEntry> MissingThumbnails(const PZRPWInfo& host) const;
     // One round of the thumbnail fetcher.
-    void FetchThumbnails(const PZRPWInfo& host) const;
+    void FetchThumbnails(const PZRPWInfo& host, const FetchProgress& progress = {}) const;
 
 private:
     struct Entry;

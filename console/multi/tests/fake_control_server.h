@@ -43,6 +43,7 @@ enum class LoginAnswer {
     CloseAtRequest,     // closes once the request is read
     CloseAfterHead,     // head sent, then closes
     CloseInBody,        // head and half the body, then closes
+    CloseAfterReply,    // the whole accepted reply, then closes
 };
 
 enum class FileAnswer {
@@ -158,6 +159,11 @@ public:
         streamService_ = std::move(service);
     }
     int streamRequests() const { return streamRequests_; }
+    // Takes the visual editor's stream requests (553) on connections of their own.
+    void setEditorService(FileService service) {
+        std::lock_guard lock(lock_);
+        editorService_ = std::move(service);
+    }
     // How many connections asked for a file of that SubType.
     int fileRequests(uint16_t subType) const {
         std::lock_guard lock(lock_);
@@ -251,6 +257,15 @@ private:
             }
             if (service) service(s, *first);
             else s.seesClose(std::chrono::seconds(30));
+            return;
+        }
+        if (h->MainType_e8 == kMainCommand && h->SubType_e16 == 553) {
+            FileService service;
+            {
+                std::lock_guard lock(lock_);
+                service = editorService_;
+            }
+            if (service) service(s, *first);
             return;
         }
         if (h->MainType_e8 == kMainFile) {
@@ -357,6 +372,9 @@ private:
             case LoginAnswer::CloseInBody:
                 s.sendAll({accepted.begin(), accepted.begin() + static_cast<long>(accepted.size() / 2)});
                 break;
+            case LoginAnswer::CloseAfterReply:
+                s.sendAll(accepted);
+                return false;
         }
         // Holds the connection until the console closes it or the case ends.
         while (!stop_ && !s.seesClose(std::chrono::milliseconds(100))) {
@@ -381,6 +399,7 @@ private:
     std::map<uint16_t, int> fileRequests_;
     FileService fileService_;
     FileService streamService_;
+    FileService editorService_;
     std::list<std::thread> connections_;  // accept thread only, joined at the end
     std::thread acceptor_;
 };

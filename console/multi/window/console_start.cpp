@@ -9,9 +9,11 @@
 #include "common/base/wave_audio.h"
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
+#include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/editor/main_form_editor.h"
 #include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/hostlist/main_form_host_list.h"
@@ -19,6 +21,9 @@
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/server_desktop_view.h"
+#include "console/multi/settings/main_form_settings.h"
+#include "console/multi/sources/host_message_dispatch.h"
+#include "console/multi/titles/main_form_titles.h"
 #include "console/multi/sources/host_replay.h"
 #include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
@@ -75,6 +80,9 @@ int runMultiConsole(int argc, char** argv) {
     TDXGICaptureRect captureRect;
     TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
     panel::setDragStarter(&drag);
+    // The clock and weather proxies take every logged-in host's reports.
+    MainFormSettings wallSettings(hosts, *links);
+    feedClockWeather(wallSettings, *links);
     TLanguageManager language(programDir);
     // Tiles of the lists die on the main thread's sweep, locked ones waiting.
     panel::TileGraveyard::instance();
@@ -101,18 +109,36 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The current host's cameras: the camera page's list and the camera button's form.
+    auto cameras = makeConsoleCameras(hosts, links.get());
+    hookCameras(formSettings.hooks, *cameras, hosts, &language);
+    // The visual editor of the mirror's current viewer; the mirror is given below.
+    MainFormEditor viewEditor{&hosts, links.get(), media.loaded() ? &media : nullptr, {}, {}};
+    hookViewEditor(formSettings.hooks, viewEditor);
+    hookSettings(formSettings.hooks, wallSettings, hosts, *links, &language, [&depot](const PZRPWInfo& host) {
+        return depot.GetZRPWMaterialDepotPath(host->Head_r.ID_u64, 1);
+    });
+    MainFormTitles titles;
+    hookTitles(formSettings.hooks, titles, hosts, *links, &language);
     // The current host's source lists, and the one dispatch of the hosts'
     // messages: both outlive the window, whose controls and posts reach them.
     std::unique_ptr<TSourcePanels> sources;
     std::unique_ptr<THostMessageDispatch> dispatch;
     hookSources(formSettings.hooks, sources, dispatch);
+    formSettings.hooks.ReleaseHostViews.push_back([&cameras, &dispatch](TMainForm&) {
+        if (dispatch) cameras->Bind(*dispatch, 0);
+    });
     formSettings.hooks.HostMessage = [&dispatch](TMainForm&, std::span<const uint8_t> message, const PZRPWInfo& from,
                                                  int64_t lParam) {
         if (dispatch) dispatch->Dispatch(message, from, lParam);
     };
     formSettings.programDir = programDir;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
+    showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
+    MainFormMessageTap tap(form.get());
+    tapSettings(tap, wallSettings);
+    tapTitles(tap, titles);
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
     auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
@@ -120,6 +146,7 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     TSourcePanels::Links sourceLinks;
     sourceLinks.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
@@ -128,14 +155,20 @@ int runMultiConsole(int argc, char** argv) {
     };
     sourceLinks.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     sources = makeMainFormSources(*form, std::move(sourceLinks), &language);
-    THostMessageDispatch::Targets targets;
-    targets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
-    sources->FillTargets(targets);
-    targets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
-    targets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count, std::span<const uint8_t> data) {
+    // Every area's targets of the hosts' messages, in the one dispatch.
+    THostMessageDispatch::Targets dispatchTargets;
+    dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    dispatchTargets.colours = [&wallSettings, &hosts](const PZRPWInfo& host, uint8_t kind) {
+        wallColourEchoed(wallSettings, hosts, host, kind);
+    };
+    cameras->FillTargets(dispatchTargets);
+    sources->FillTargets(dispatchTargets);
+    dispatchTargets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    dispatchTargets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count,
+                                             std::span<const uint8_t> data) {
         depot.DecodeFileListData(loginId, fileType, count, data);
     };
-    dispatch = std::make_unique<THostMessageDispatch>(std::move(targets));
+    dispatch = std::make_unique<THostMessageDispatch>(std::move(dispatchTargets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     THostListPanel::Settings hostActions;
@@ -146,7 +179,10 @@ int runMultiConsole(int argc, char** argv) {
         mirror.ReleaseViewers();
         form->EmptyLivePicture();
     };
-    hostActions.BindSourceLists = [&sources, &dispatch](uint64_t hostId) { sources->Bind(hostId, dispatch.get()); };
+    hostActions.BindSourceLists = [&sources, &cameras, &dispatch](uint64_t hostId) {
+        sources->Bind(hostId, dispatch.get());
+        cameras->Bind(*dispatch, hostId);
+    };
     hostActions.ReplayCaches = [&hosts, &form](const PZRPWInfo& record) { ReplayCaches(hosts, record, form.get()); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
         preview->StopView_Main();
@@ -175,10 +211,13 @@ int runMultiConsole(int argc, char** argv) {
     functionBar = {};
     functionButtons.reset();
     form->SetWallMirror(nullptr);
+    viewEditor.currentViewer = nullptr;
     face.reset();
+    links->SetClockWeatherSink({});
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();
+    cameras.reset();
     panel::setDragStarter(nullptr);
     return code;
 }

@@ -45,6 +45,12 @@ platform::ScreenRect primaryMonitor() {
     return {0, 0, 1920, 1080};
 }
 
+platform::ScreenRect windowPlace(const std::optional<common::TRect>& bounds) {
+    if (bounds && bounds->Width() > 0 && bounds->Height() > 0)
+        return {bounds->Left, bounds->Top, bounds->Right, bounds->Bottom};
+    return primaryMonitor();
+}
+
 // The pieces of one drawn frame; a side with several pieces shares its length
 // among them in order.
 struct RFramePieces {
@@ -163,7 +169,7 @@ QString TMainForm::text(int32_t number) const {
 
 void TMainForm::FormCreate() {
     setWindowTitle(QStringLiteral("KWX_QDMX_touchconsole"));
-    const platform::ScreenRect monitor = primaryMonitor();
+    const platform::ScreenRect monitor = windowPlace(settings_.bounds);
     setGeometry(monitor.left, monitor.top, monitor.width(), monitor.height());
     const int32_t W = monitor.width(), H = monitor.height();
     layout_ = mainLayout(W, H, std::max(skinPicture(QStringLiteral("RightFunctionBar_Image")).width(), 1));
@@ -543,7 +549,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
     try {
-        const platform::ScreenRect monitor = primaryMonitor();
+        const platform::ScreenRect monitor = windowPlace(settings_.bounds);
         setGeometry(monitor.left, monitor.top, monitor.width(), monitor.height());
         SourcePageButtonClick(*PageButtons[static_cast<size_t>(ESourcePage::Media)]);
         if (mirror_) mirror_->RefreshViewerBounds();

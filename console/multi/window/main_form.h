@@ -18,9 +18,11 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "common/base/rect.h"
 #include "console/multi/main_picture.h"
 #include "console/multi/window/main_layout.h"
 #include "console/multi/zrpw_info.h"
@@ -91,6 +93,7 @@ struct RMainFormHooks {
     Step OpenViewerTemplates;
     Step OpenWindowSpliter;
     Step OpenViewEditor;
+    Step OpenVideoDeviceSettings;
     // A grip release moved a function button: the function file is saved.
     std::function<void()> SaveFunctions;
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas
@@ -103,8 +106,6 @@ struct RMainFormHooks {
     // No host is current any more and the last one logged out: each area
     // lets go of the lists it showed for it.
     std::vector<Step> ReleaseHostViews;
-    // The camera button with a current host: the camera settings form, modal.
-    Step OpenVideoDeviceSettings;
 };
 
 // The views of the source pages, in the page buttons' order.
@@ -127,6 +128,9 @@ public:
         TLanguageManager* language = nullptr;
         TConfigSet* config = nullptr;
         RMainFormHooks hooks;
+        // Where the window opens and is laid out; none (or an empty one):
+        // over the primary monitor.
+        std::optional<common::TRect> bounds;
         // Holds Bin/HApp/keyboardlauncher; empty: the keyboard button starts nothing.
         std::filesystem::path programDir;
     };

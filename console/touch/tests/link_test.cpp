@@ -7,12 +7,14 @@
 
 #include "common/base/bytes.h"
 #include "common/base/message.h"
+#include "common/config/language_manager.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/touch/local_info.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/secret_store.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 
@@ -232,6 +234,24 @@ TEST(TouchLink, ConsumedMessagesAreTakenHere) {
     EXPECT_EQ(rig.forwarded.size(), 2u);
 }
 
+TEST(TouchLink, TheHostsLanguageIsTakenBeforeTheWindowIsTold) {
+    TouchRig rig;
+    testsupport::writeLanguageLibrary(rig.dir.path());
+    TLanguageManager language(rig.dir.path(), [] { return 1033u; });
+    ASSERT_EQ(language.GetCurrentLanguageID_u32p(), 1033u);
+    rig.links->SetLanguageManager(&language);
+    ASSERT_TRUE(rig.login());
+    // Too short to name a language: nothing changes.
+    ASSERT_TRUE(rig.server.push(hostMessage(1, 220, {}, 0)));
+    ASSERT_TRUE(rig.server.push(hostMessage(1, 220, {0x07, 0x04, 0, 0}, 2)));  // 1031
+    ASSERT_TRUE(rig.until([&] { return rig.language >= 1; }));
+    EXPECT_EQ(rig.language, 1);
+    EXPECT_EQ(language.GetCurrentLanguageID_u32p(), 1031u);
+    EXPECT_EQ(language.GetLanguageKind_n32p(), 2);
+    EXPECT_EQ(language.GetItemName(107), u"1031:107");
+    EXPECT_TRUE(rig.forwarded.empty());
+}
+
 TEST(TouchLink, ServerCloseBringsAReloginAndANewReady) {
     TouchRig rig(true);
     bool stopped = false;
@@ -260,6 +280,26 @@ TEST(TouchLink, AFailedReloginIsRetriedAtTheNextTick) {
     rig.server.setAnswer(LoginAnswer::Accept);
     rig.links->HeartTick();
     ASSERT_TRUE(rig.until([&] { return rig.relogins >= 1 && rig.sentOf(kMainSession, 4).size() == 2; }));
+    EXPECT_TRUE(rig.links->Logined_b8p());
+    EXPECT_TRUE(rig.links->LoginReady_b8p());
+}
+
+TEST(TouchLink, AReloginWhoseLinkDiesBeforeTheReadyIsRetriedAtTheNextTick) {
+    TouchRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.links->LoginerReady_BXOG());
+    // The next login is answered, then its connection ends before the ready.
+    rig.server.setAnswer(LoginAnswer::CloseAfterReply);
+    rig.server.dropLogin();
+    ASSERT_TRUE(rig.until([&] { return !rig.links->ClientSocket_Login_tp().CheckActive(); }));
+    rig.links->HeartTick();
+    ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 2u; }));
+    ASSERT_TRUE(rig.until([&] { return !rig.links->ClientSocket_Login_tp().CheckActive(); }));
+    EXPECT_TRUE(rig.links->Logined_b8p());
+    EXPECT_FALSE(rig.links->LoginReady_b8p());
+    rig.server.setAnswer(LoginAnswer::Accept);
+    rig.links->HeartTick();
+    ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 3u && rig.sentOf(kMainSession, 4).size() == 2; }));
     EXPECT_TRUE(rig.links->Logined_b8p());
     EXPECT_TRUE(rig.links->LoginReady_b8p());
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/config/language_manager.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/local_info.h"
 #include "console/touch/login_form.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "platform/secret_store.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
 
@@ -95,7 +97,7 @@ TEST(TouchLoginForm, ALoginRunsTheStepsAndClosesWithOkButNotWhileTheyRun) {
     s.folders.root = rig.dir.path() / "Touch";
     s.showMessage = [&](const QString&) { ++rig.refusals; };
     s.steps.progress = [&](int step) { rig.steps.push_back(step); };
-    s.steps.depot = [&] {
+    s.steps.depot = [&](const console::touch::FilesProgress&) {
         formAt->close();
         stayedOpen = formAt->isVisible() && formAt->Initing_b8p();
     };
@@ -134,4 +136,41 @@ TEST(TouchLoginForm, AfterARestartItLogsInByItselfWithTheStoredPassword) {
         password.push_back(0);
     }
     EXPECT_NE(std::search(request.begin(), request.end(), password.begin(), password.end()), request.end());
+}
+
+TEST(TouchLoginForm, TheServersLanguageBecomesCurrentAndNoAnswerKeepsTheCurrentOne) {
+    struct Row {
+        const char* name;
+        std::optional<uint32_t> answer;
+        uint32_t expected;
+    } rows[] = {
+        {"answered", 1031u, 1031u},
+        {"no answer", std::nullopt, 1033u},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FormRig rig;
+        console_test::FakeReply reply;
+        reply.touch = true;
+        reply.languageId = row.answer;
+        rig.server.setReply(reply);
+        testsupport::writeLanguageLibrary(rig.dir.path());
+        TLanguageManager language(rig.dir.path(), [] { return 1033u; });
+        ASSERT_EQ(language.GetCurrentLanguageID_u32p(), 1033u);
+        auto link = rig.makeLink();
+        console::touch::TLoginForm::Settings s;
+        s.link = link.get();
+        s.language = &language;
+        s.folders.root = rig.dir.path() / "Touch";
+        s.showMessage = [&](const QString&) { ++rig.refusals; };
+        s.port = rig.server.port();
+        console::touch::TLoginForm form(std::move(s));
+        form.show();
+        form.Addr_Edit_tc->SetText("127.0.0.1");
+        form.User_Edit_tc->SetText("admin");
+        form.Login_Button_tcClick();
+        ASSERT_TRUE(form.Accepted());
+        EXPECT_EQ(rig.server.languageQueries(), 1);
+        EXPECT_EQ(language.GetCurrentLanguageID_u32p(), row.expected);
+    }
 }

@@ -33,8 +33,8 @@ struct StartupRig {
     std::vector<int> run() {
         std::vector<int> steps;
         console::touch::StartupHooks hooks;
-        hooks.depot = [&] { steps.push_back(-2); };
-        hooks.cases = [&] { steps.push_back(-3); };
+        hooks.depot = [&](const console::touch::FilesProgress&) { steps.push_back(-2); };
+        hooks.cases = [&](const console::touch::FilesProgress&) { steps.push_back(-3); };
         hooks.progress = [&](int step) { steps.push_back(step); };
         console::touch::runStartupSteps(*links, folders, hooks);
         return steps;

@@ -97,7 +97,20 @@ void TDesktopSharer_Manager::StartReceiver() {
     if (!settings_.launcher || keeping_) return;
     keeping_ = true;
     startNow();
+    startScreencaster();
     timer_.start();
+}
+
+// Started once and not kept: the presenter may end it from its tray, and its
+// own restart replaces it with a copy that is no child of this host.
+void TDesktopSharer_Manager::startScreencaster() {
+    std::error_code ec;
+    if (!std::filesystem::exists(settings_.launcher->programPath(kScreencasterProgram), ec)) {
+        gLog.info("%s is not installed: this PC's desktop is not offered for sharing",
+                  settings_.launcher->programPath(kScreencasterProgram).c_str());
+        return;
+    }
+    screencaster_ = settings_.launcher->start(kScreencasterProgram, {});
 }
 
 void TDesktopSharer_Manager::startNow() {
@@ -161,6 +174,10 @@ void TDesktopSharer_Manager::Shutdown() {
         sendToReceiver(w.data());
     }
     if (receiver_ && settings_.launcher) settings_.launcher->endAfterGrace(receiver_);
+    // It knows no quit message, and the host ends without waiting out a grace.
+    if (contents::TPlayerLauncher::isRunning(screencaster_))
+        platform::endProcess(screencaster_.pid, std::chrono::seconds(2));
+    screencaster_ = {};
 }
 
 bool TDesktopSharer_Manager::sendToReceiver(std::span<const uint8_t> message) {

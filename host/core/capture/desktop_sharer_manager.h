@@ -3,7 +3,8 @@
 // reports as logged in to it, with the settings an operator gave each
 // (System/DIA/DIA.ifm), and the wall PC's own capture inputs. The manager
 // keeps the receiver running (started from Bin/QWV, started again when it
-// ended or its heartbeat went silent, told to end at shut-down), learns its
+// ended or its heartbeat went silent, told to end at shut-down), starts the
+// sender of the wall PC's own desktop beside it when that is installed, learns its
 // address from its heartbeats and sends it the start, stop and remote-input
 // commands of the viewers that show shared desktops. Main thread only: the
 // command port hands the receiver's messages over as its rows' handlers.
@@ -60,15 +61,18 @@ public:
     TDesktopSharer_Manager(const TDesktopSharer_Manager&) = delete;
     TDesktopSharer_Manager& operator=(const TDesktopSharer_Manager&) = delete;
 
-    // Starts the receiver and keeps it running from now on.
+    // Starts the receiver and keeps it running from now on, and the
+    // screencaster once, when it is installed.
     void StartReceiver();
     // Shut-down: the receiver is told to end (800) and gets the launcher's
-    // grace; nothing is started again.
+    // grace; the screencaster this host started is ended; nothing is started
+    // again.
     void Shutdown();
     // The receiver this host started runs.
     bool ReceiverRunning() const;
     const contents::RStartedChild& Receiver() const { return receiver_; }
     size_t ReceiverStarts() const { return starts_; }
+    const contents::RStartedChild& Screencaster() const { return screencaster_; }
     bool ReceiverAddressKnown() const { return peer_.sin_port != 0; }
 
     // The command port's rows: the receiver's heartbeat (9/6004 from 30004,
@@ -105,6 +109,7 @@ public:
 private:
     void look();
     void startNow();
+    void startScreencaster();
     bool sendToReceiver(std::span<const uint8_t> message);
     bool sendShareCommand(uint16_t subType, const std::u16string& id, uint64_t viewerId, uint64_t window);
     bool sendRemoteInput(uint16_t viewerSubType, const std::u16string& id, uint64_t viewerId,
@@ -120,6 +125,7 @@ private:
     uint64_t badLists_ = 0;
 
     contents::RStartedChild receiver_;
+    contents::RStartedChild screencaster_;
     bool keeping_ = false;
     size_t starts_ = 0;
     sockaddr_in peer_{};

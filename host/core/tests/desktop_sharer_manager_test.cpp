@@ -257,6 +257,30 @@ TEST_F(SharerManager, AReceiverThatEndedOrWentSilentIsStartedAgain) {
     EXPECT_GE(manager->ReceiverStarts(), 3u);
 }
 
+// The presenter may end it from its tray: it is not started again, while the
+// receiver beside it is.
+TEST_F(SharerManager, AnInstalledScreencasterStartsOnceAndEndsAtShutDown) {
+    const auto program = hostDir.path() / kScreencasterProgram;
+    std::ofstream(program) << "#!/bin/sh\nexec sleep 3600\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    make([](TDesktopSharer_Manager::Settings& s) {
+        s.look = 50ms;
+        s.restartPause = 50ms;
+    });
+    const contents::RStartedChild first = manager->Screencaster();
+    ASSERT_TRUE(contents::TPlayerLauncher::isRunning(first));
+    ASSERT_TRUE(platform::endProcess(first.pid, 5s));
+    ASSERT_TRUE(platform::endProcess(manager->Receiver().pid, 5s));
+    ASSERT_TRUE(viewers::testing::waitDelivering([&] { return manager->ReceiverStarts() >= 2 && manager->ReceiverRunning(); }, 20s));
+    EXPECT_EQ(manager->Screencaster().pid, first.pid) << "not started again";
+
+    make({});  // the next host starts it again
+    const contents::RStartedChild second = manager->Screencaster();
+    ASSERT_TRUE(contents::TPlayerLauncher::isRunning(second));
+    manager->Shutdown();
+    EXPECT_FALSE(platform::isProcessRunning(second.pid)) << "ended with the host";
+}
+
 TEST_F(SharerManager, ShutDownTellsTheReceiverToEnd) {
     heartbeat();
     manager->Shutdown();

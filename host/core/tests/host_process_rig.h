@@ -22,6 +22,10 @@ protected:
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         copy_file(CONTROLSERVER_STANDIN, tree_.path() / kControlServerProgram, copy_options::overwrite_existing);
+        // The host would start it: its dialog would cover the wall's pixels and
+        // its desktop would join the receiver's sharers. The cases about it
+        // put it back with stageScreencaster().
+        std::filesystem::remove(tree_.path() / kScreencasterProgram);
     }
     void TearDown() override {
         using namespace std::chrono_literals;
@@ -43,6 +47,11 @@ protected:
     void writeConfig(const std::string& text) {
         std::filesystem::create_directories(tree_.path() / "Config");
         std::ofstream(tree_.path() / "Config/SysCfg.ini") << text;
+    }
+    void stageScreencaster() {
+        using namespace std::filesystem;
+        copy_file(testsupport::stagedTree() / kScreencasterProgram, tree_.path() / kScreencasterProgram,
+                  copy_options::overwrite_existing);
     }
     int startHost() {
         const auto host = platform::spawnProcess(tree_.path() / "wallhost", {});

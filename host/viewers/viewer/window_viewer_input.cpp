@@ -5,6 +5,7 @@
 
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/viewer/window_viewer.h"
+#include "platform/input_injection.h"
 
 namespace viewers {
 
@@ -28,35 +29,10 @@ uint16_t remoteShift(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
     return s;
 }
 
-// The sharing PC takes virtual key codes; letters and digits are their own.
+// The sharing PC takes virtual key codes; a key without one goes as its
+// low byte.
 uint16_t remoteKeyCode(int key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return static_cast<uint16_t>(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(0x70 + (key - Qt::Key_F1));
-    switch (key) {
-        case Qt::Key_Backspace: return 0x08;
-        case Qt::Key_Tab: return 0x09;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return 0x0D;
-        case Qt::Key_Shift: return 0x10;
-        case Qt::Key_Control: return 0x11;
-        case Qt::Key_Alt: return 0x12;
-        case Qt::Key_Pause: return 0x13;
-        case Qt::Key_CapsLock: return 0x14;
-        case Qt::Key_Escape: return 0x1B;
-        case Qt::Key_Space: return 0x20;
-        case Qt::Key_PageUp: return 0x21;
-        case Qt::Key_PageDown: return 0x22;
-        case Qt::Key_End: return 0x23;
-        case Qt::Key_Home: return 0x24;
-        case Qt::Key_Left: return 0x25;
-        case Qt::Key_Up: return 0x26;
-        case Qt::Key_Right: return 0x27;
-        case Qt::Key_Down: return 0x28;
-        case Qt::Key_Insert: return 0x2D;
-        case Qt::Key_Delete: return 0x2E;
-        case Qt::Key_Meta: return 0x5B;
-        default: return static_cast<uint16_t>(key & 0xFF);
-    }
+    return platform::virtualKeyOfQtKey(key).value_or(static_cast<uint8_t>(key & 0xFF));
 }
 
 void fire(const NotifyEvent& event, QWidget* sender) {

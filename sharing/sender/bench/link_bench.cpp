@@ -23,8 +23,8 @@
 
 #include "platform/process.h"
 #include "sharing/protocol/share_protocol.h"
-#include "sharing/receiver/ffmpeg_decoder.h"
 #include "sharing/sender/bench/bench_support.h"
+#include "sharing/sender/bench/frame_floor.h"
 #include "sharing/sender/desktop_capturer.h"
 #include "sharing/sender/desktop_encoder.h"
 #include "sharing/sender/qdmx_manager.h"
@@ -61,46 +61,7 @@ bool near(uint32_t p, uint32_t want) {
 }
 
 capture::RDesktopBitmap desktopWith(uint32_t colour) {
-    capture::RDesktopBitmap b;
-    b.resize(kW, kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const bool inBlock = x >= kBlock.left && x < kBlock.left + kBlock.width && y >= kBlock.top &&
-                                 y < kBlock.top + kBlock.height;
-            b.row(y)[x] = 0xFF000000u | (inBlock ? colour : kBackground);
-        }
-    return b;
-}
-
-// Encode and decode of one changed frame at the level, alone: medians.
-struct Floor {
-    double encode = 0, decode = 0;
-};
-Floor measureFloor(bool hevc, int8_t level) {
-    sender::TDesktopEncoder encoder(kW, kH, hevc);
-    const auto a = desktopWith(kColours[0]), b = desktopWith(kColours[1]);
-    std::vector<double> encodes, decodes;
-    receiver::TFFMPEG_Decoder decoder;
-    decoder.Open_Video(hevc ? receiver::kCodecIdHevc : receiver::kCodecIdH264, false);
-    Clock::time_point started;
-    encoder.OnPrevEncode = [&](bool& can, int8_t& l, bool& key) {
-        can = true, l = level, key = false;
-        started = Clock::now();
-    };
-    encoder.OnFrameEncoded = [&](sender::TAVEncoder&, const uint8_t* data, int32_t size, int32_t, uint8_t, int8_t) {
-        encodes.push_back(ms(Clock::now() - started));
-        const uint8_t *y, *u, *v;
-        int32_t ys, us, vs, format, width, height;
-        const auto t = Clock::now();
-        for (int32_t used = 0; used < size;) {
-            const int32_t n = decoder.DecodeVideo(data + used, size - used, y, ys, u, us, v, vs, format, width, height);
-            if (n <= 0) break;
-            used += n;
-        }
-        decodes.push_back(ms(Clock::now() - t));
-    };
-    for (int i = 0; i < 60; ++i) encoder.DoFrameCaptured(i % 2 ? a : b, true);
-    return {spread(encodes).p50, spread(decodes).p50};
+    return sharing::bench::desktopWith(kW, kH, kBlock.left, kBlock.top, kBlock.width, kBlock.height, colour, kBackground);
 }
 
 struct Rig {
@@ -202,7 +163,8 @@ int main(int argc, char** argv) {
                 rig.receiverDisplay.c_str(), changes);
     for (const bool hevc : {false, true})
         for (const int8_t level : {int8_t(0), int8_t(2)}) {
-            const Floor floor = measureFloor(hevc, level);
+            const auto floor =
+                sharing::bench::measureFloor(hevc, level, desktopWith(kColours[0]), desktopWith(kColours[1]));
             for (const uint8_t rate : {uint8_t(15), uint8_t(30)}) {
                 const auto latencies = run(rig, hevc, level, rate, changes);
                 const Spread s = spread(latencies);

@@ -20,7 +20,7 @@
 
 namespace screencaster {
 
-int runScreencaster(int argc, char** argv) {
+int runScreencaster(int argc, char** argv, const ProgramOptions& options) {
     static const platform::Log log("screencaster");
     QApplication app(argc, argv);
     // The tray keeps the program; a hidden dialog is not its end.
@@ -50,6 +50,8 @@ int runScreencaster(int argc, char** argv) {
     binding::boundLibraries();
     sender::TDXGICapturer capturer;
     sender::TDesktopEncoder encoder(capturer, info.LocalConfigInfo_rp());
+    if (options.captureRate != 0 && !capturer.StartCapture(options.captureRate))
+        log.warn("no capture at %d frames a second", options.captureRate);
     sender::TQDMX_Manager manager({.localId = info.LocalID_u64p(),
                                    .name = [&name] { return name.get(); },
                                    .capturer = &capturer,

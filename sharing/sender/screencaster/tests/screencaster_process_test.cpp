@@ -1,6 +1,7 @@
 // The staged screencaster as it runs, from a copy of the staged tree in a
-// network of the test's own: one copy per desktop, the restart taking over,
-// and the stored receiver logged in to at start through the real castreceiver.
+// network of the test's own: one copy per desktop, the restart taking over
+// (also the one a new definition in the dialog asks for), and the stored
+// receiver logged in to at start through the real castreceiver.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foreign_window.h"
 #include "platform/input_injection.h"
 #include "platform/key_observer.h"
 #include "platform/presence.h"
@@ -102,6 +105,67 @@ TEST_F(StagedScreencaster, ARestartEndsTheFirstAndTakesTheName) {
     EXPECT_TRUE(waitFor(nameHeld, 30s));
     EXPECT_TRUE(platform::isProcessRunning(second));
     EXPECT_EQ(read(logOf(1)).find("still held"), std::string::npos) << read(logOf(1));
+}
+
+// Runs as the child of ADefinitionChangedInTheDialogRestartsTheProgram, on its
+// test wall (which has no tray, so the dialog shows at start).
+constexpr const char* kRestartChildMark = "WALL_SCREENCASTER_RESTART_CHILD";
+
+TEST(StagedRestart, ADefinitionChangedInTheDialogRestartsTheProgram) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto result =
+        testsupport::runCaseOnDisplay(wall.display(), "StagedScreencaster.ChildDefinitionRestart", kRestartChildMark, 150s);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
+}
+
+// A left click at a place of the desktop, as the presenter's mouse gives it.
+void clickAt(int x, int y) {
+    platform::injectPointerMove(x, y);
+    platform::injectPointerButton(platform::PointerButton::Left, true);
+    platform::injectPointerButton(platform::PointerButton::Left, false);
+}
+
+TEST_F(StagedScreencaster, ChildDefinitionRestart) {
+    if (!std::getenv(kRestartChildMark)) GTEST_SKIP() << "runs as the child of ADefinitionChangedInTheDialog...";
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const int first = start();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(waitFor(nameHeld, 30s)) << read(logOf(0));
+    // The dialog, once it is painted: its OK button differs from the dialog's face.
+    uint64_t dialog = 0;
+    std::optional<platform::WindowRect> at;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (uint64_t w : platform::windowsOfProcess(first)) {
+                const auto facts = platform::foreignWindowFacts(w);
+                if (facts && facts->caption == "桌面分享器 - 配置") dialog = w, at = facts->rect;
+            }
+            const auto picture = dialog ? platform::captureForeignWindow(dialog) : std::nullopt;
+            if (!picture || picture->width < 320 || picture->height < 260) return false;
+            const uint32_t face = picture->pixels[5];
+            for (int x = 222; x < 303; ++x)
+                if (picture->pixels[size_t(244) * picture->width + x] != face) return true;
+            return false;
+        },
+        30s))
+        << "the dialog shows at start where the desktop has no tray\n" << read(logOf(0));
+    clickAt(at->left + 120, at->top + 112);  // "清晰度优先"
+    clickAt(at->left + 262, at->top + 244);  // "确定"
+    ASSERT_TRUE(waitFor([&] { return !platform::isProcessRunning(first); }, 30s)) << "the new copy ends this one";
+    const auto program = std::filesystem::weakly_canonical(this->program());
+    const auto restarted = [&] {
+        for (int pid : testsupport::processesRunningFrom(tree_->path())) {
+            std::error_code ec;
+            if (pid != first && std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == program)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return restarted() && nameHeld(); }, 30s)) << "a new copy holds the name";
+    sender::TSystemBasicInfo saved(tree_->path() / "Bin/QWV");
+    EXPECT_EQ(saved.LocalConfigInfo_rp().DefinitionFirst_b8, 1) << "saved before the restart";
 }
 
 TEST_F(StagedScreencaster, ARestartGoesOnAfterItsTriesWhenTheNameStaysHeld) {

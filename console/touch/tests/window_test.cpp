@@ -1,0 +1,120 @@
+// The touch console's window on a test wall of 2 x 2 monitors (skipped where
+// Xorg cannot start): the multi-host console's main window at the bounds the
+// touch console's geometry took (here from a layout whose primary monitor is
+// the top right one, not the display's first), leaving the other monitors as
+// they were, and the live picture of its one host shown in it. The checks run in
+// a child of this binary: a process chooses its Qt platform once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+
+#include "console/multi/tests/fake_control_server.h"
+#include "console/multi/window/main_form.h"
+#include "console/touch/auto_align_splicing.h"
+#include "console/touch/qdmx_message_manager.h"
+#include "console/touch/touch_host.h"
+#include "console/touch/touch_window.h"
+#include "host/panel/kit/image.h"
+#include "platform/screens.h"
+#include "testsupport/child_case.h"
+#include "testsupport/qt_app.h"
+#include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kChildMark[] = "WALL_TOUCH_WINDOW_X_CHILD";
+constexpr int kMonitorWidth = 960, kMonitorHeight = 540;
+constexpr uint32_t kBeside = 0x20C020;   // the display's first monitor, beside the console's
+constexpr uint32_t kPicture = 0xC02020;  // the wall's picture
+constexpr uint32_t kOther = 0x2020C0;    // a picture of no host of this console
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 6) return false;
+    return true;
+}
+
+uint32_t pixel(testsupport::XCanvas& canvas, int x, int y) {
+    const auto read = canvas.readScreen({x, y, 1, 1});
+    return read.empty() ? 0xFFFFFFFFu : read[0];
+}
+
+QImage filled(uint32_t colour) {
+    QImage picture(192, 108, QImage::Format_RGB888);
+    picture.fill(QColor::fromRgb(colour));
+    return picture;
+}
+
+}  // namespace
+
+TEST(TouchWindowOnTheTestWall, ChildBoundsAndPicture) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of BoundsAndPicture";
+    testsupport::guiApp();
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    ASSERT_NE(canvas.showWindow({0, 0, kMonitorWidth, kMonitorHeight}, kBeside), 0u);
+
+    testsupport::ScratchDir dir;
+    console_test::FakeControlServer server;
+    console_test::FakeReply reply;
+    reply.touch = true;
+    server.setReply(reply);
+    console::touch::TQDMX_MessageManager::Settings s;
+    s.storeFile = dir.path() / "Local.ifm";
+    s.keyFile = dir.path() / "secret.key";
+    s.heartThread = false;
+    console::touch::TQDMX_MessageManager link(s);
+    ASSERT_TRUE(link.Login_BXOG("127.0.0.1", server.port(), u"admin", u"pw"));
+    const auto layout = platform::parseMonitorLayout("960x540+0+0,*960x540+960+0,960x540+0+540,960x540+960+540");
+    ASSERT_TRUE(layout);
+    platform::setMonitorLayout(*layout);
+    console::touch::TAutoAlignSplicing align;
+    align.Align(link);  // the fake gives no limit: the desktop, the whole wall
+    platform::clearMonitorLayout();
+    const common::TRect bounds{kMonitorWidth, 0, 2 * kMonitorWidth, kMonitorHeight};
+    ASSERT_EQ(align.BoundsRect_SubControlor_rp(), bounds);
+    console::touch::TTouchHost host({dir.path() / "Touch", &link, &align});
+    {
+        console::touch::TTouchMainWindow window({&host, &link, &align, nullptr});
+        window.Show();
+        auto& form = window.Form();
+        EXPECT_EQ(form.geometry(), QRect(kMonitorWidth, 0, kMonitorWidth, kMonitorHeight));
+
+        // A picture of another host is not shown; the one host's is.
+        ASSERT_TRUE(testsupport::waitDelivering(
+            [&] { return form.PictureHandOver().Offer(filled(kOther), std::make_shared<console::RZRPWInfo>()); }, 10s));
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return !form.PictureHandOver().Waiting(); }, 10s));
+        EXPECT_EQ(form.PicturesShown(), 0u);
+        ASSERT_TRUE(testsupport::waitDelivering(
+            [&] { return form.PictureHandOver().Offer(filled(kPicture), host.Record()); }, 10s));
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return form.PicturesShown() >= 1; }, 10s));
+        auto* image = form.Play_Image_tc;
+        const QPoint middle = image->mapTo(&form, image->rect().center()) + QPoint(bounds.Left, bounds.Top);
+        const bool shown =
+            testsupport::waitDelivering([&] { return near(pixel(canvas, middle.x(), middle.y()), kPicture); }, 20s);
+        EXPECT_TRUE(shown) << middle.x() << "," << middle.y() << " shows " << std::hex
+                           << pixel(canvas, middle.x(), middle.y());
+        EXPECT_GE(middle.x(), bounds.Left);
+        EXPECT_LT(middle.x(), bounds.Right);
+        // The monitor beside it is left as it was.
+        for (const auto& [x, y] : {std::pair{10, 10}, std::pair{480, 270}, std::pair{kMonitorWidth - 5, kMonitorHeight - 5}})
+            EXPECT_TRUE(near(pixel(canvas, x, y), kBeside)) << x << "," << y << " " << std::hex << pixel(canvas, x, y);
+    }
+    EXPECT_EQ(host.Record()->ClientSocket_t.load(), &link.ClientSocket_Login_tp());
+}
+
+TEST(TouchWindowOnTheTestWall, BoundsAndPicture) {
+    testsupport::TestWall wall{2, 2, kMonitorWidth, kMonitorHeight};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto result = testsupport::runCaseOnDisplay(wall.display(), "TouchWindowOnTheTestWall.ChildBoundsAndPicture",
+                                                      kChildMark, std::chrono::seconds(100));
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The window the touch console shows the wall in: the multi-host console's
+// main window at the touch console's bounds, its one host current, until the
+// touch console's own main window takes its place. The link's messages come
+// here; a re-login brings the host record up to date.
+#include <memory>
+
+#include "platform/messages.h"
+
+class TLanguageManager;
+
+namespace console {
+class TMainForm;
+class TMainPictureHandOver;
+}  // namespace console
+
+namespace console::touch {
+
+class TAutoAlignSplicing;
+class TQDMX_MessageManager;
+class TTouchHost;
+
+class TTouchMainWindow {
+public:
+    struct Settings {
+        TTouchHost* host = nullptr;
+        TQDMX_MessageManager* link = nullptr;  // its messages come here while the window lives
+        const TAutoAlignSplicing* align = nullptr;
+        TLanguageManager* language = nullptr;
+    };
+
+    explicit TTouchMainWindow(Settings settings);
+    ~TTouchMainWindow();
+    TTouchMainWindow(const TTouchMainWindow&) = delete;
+    TTouchMainWindow& operator=(const TTouchMainWindow&) = delete;
+
+    // Shown with the host record made current (its picture then fits the wall).
+    void Show();
+    console::TMainForm& Form() { return *form_; }
+    console::TMainPictureHandOver& PictureHandOver();
+    int Relogins() const { return relogins_; }
+
+private:
+    Settings settings_;
+    platform::MessageReceiver linkEvents_{"touch.window"};
+    std::unique_ptr<console::TMainForm> form_;
+    int relogins_ = 0;
+};
+
+}  // namespace console::touch
