@@ -69,6 +69,12 @@ inline void hookHostList(RMainFormHooks& hooks, const MainFormHostList& made, TZ
         };
         OnLoginStatus(*made.list, record, status, hosts.ZRPWInfo_Current_prp(), text, actions);
     };
+    auto captions = std::move(hooks.LanguageCaptions);
+    hooks.LanguageCaptions = [&made, captions, language](TMainForm& window) {
+        if (captions) captions(window);
+        if (made.list) made.list->ShowObjectCaption(language);
+        if (made.editor) made.editor->ShowObjectCaption();
+    };
     hooks.FillHostList = [&made](TMainForm& form) {
         if (!made.list || !made.panel) return;
         made.list->setGeometry(form.ZRPWListView_tc->rect());

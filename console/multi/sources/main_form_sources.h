@@ -33,6 +33,11 @@ inline void hookSources(RMainFormHooks& hooks, const std::unique_ptr<TSourcePane
     hooks.ReleaseHostViews.push_back([&made, &dispatch](TMainForm&) {
         if (made) made->Bind(0, dispatch.get());
     });
+    auto captions = std::move(hooks.LanguageCaptions);
+    hooks.LanguageCaptions = [&made, captions](TMainForm& window) {
+        if (captions) captions(window);
+        if (made) made->ShowObjectCaption();
+    };
 }
 
 }  // namespace console

@@ -20,6 +20,9 @@
 #include "console/controls/number_box.h"
 #include "console/controls/png_button.h"
 #include "console/multi/hostlist/main_form_host_list.h"
+#include "console/multi/tests/manager_rig.h"
+#include "testsupport/scratch.h"
+#include "common/config/language_manager.h"
 #include "console/multi/mirror/tests/mirror_rig.h"
 #include "console/multi/mirror/window_viewer.h"
 #include "console/multi/window/wall_mirror_face.h"
@@ -402,6 +405,48 @@ TEST(SourcesInTheMainWindow, TilesDroppedOnAViewerPlayThereAndAHostTileMakesItsH
     w.rig.face->WindowViewerOnDragDrop(target, w.hostList.list->Get_ZRPWViewItem(1), onTarget);
     EXPECT_TRUE(w.hostList.panel->Changing());
     EXPECT_EQ(w.rig.links.manager->ZRPWInfo_Current_prp(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourcesInTheMainWindow, CaptionsFollowTheWindowsLanguage) {
+    testsupport::widgetApp();
+    ::setenv("WALL_MONITORS", "*1920x1080+0+0", 1);
+    platform::clearMonitorLayout();
+    testsupport::ScratchTree tree;
+    TLanguageManager language(tree.path());
+    console_test::ManagerRig rig;
+    console::TZRPWManager& hosts = rig.make();
+    console::MainFormHostList hostList;
+    std::unique_ptr<TSourcePanels> sources;
+    std::unique_ptr<console::THostMessageDispatch> dispatch;
+    console::RMainFormHooks hooks;
+    console::hookHostList(hooks, hostList, hosts, &language);
+    console::hookSources(hooks, sources, dispatch);
+    auto form = std::make_unique<console::TMainForm>(console::TMainForm::Settings{&hosts, &language, nullptr, hooks});
+    hostList = console::makeMainFormHostList(*form, hosts, nullptr, nullptr, &language);
+    sources = console::makeMainFormSources(*form, {}, &language);
+    form->show();
+    for (uint32_t id : {TLanguageManager::GetChineseID_GB_u32p(), TLanguageManager::GetEnglishID_u32p()}) {
+        language.SetCurrentLanguageID_u32p(id);
+        form->ShowObjectCaption();
+        const QString add = QString::fromStdU16String(language.GetItemName(321));
+        ASSERT_FALSE(add.isEmpty()) << id;
+        EXPECT_EQ(sources->Add_WEB_Button_tc->text(), add) << id;
+        EXPECT_EQ(hostList.editor->ZRPW_Add_Button_tc->text(), add) << id;
+        EXPECT_EQ(hostList.editor->ZRPW_StartupAll_Screen_Button_tc->text(),
+                  QString::fromStdU16String(language.GetItemName(1857)))
+            << id;
+    }
+    EXPECT_NE(QString::fromStdU16String(language.GetItemName(321)), QStringLiteral("添加")) << "English differs";
+    hostList.editor.reset();
+    hostList.panel.reset();
+    form.reset();
+    sources.reset();
+    ::unsetenv("WALL_MONITORS");
+    platform::clearMonitorLayout();
 }
 
 }  // namespace
