@@ -33,6 +33,7 @@
 #include "host/core/capture/dxgi_capture_rect.h"
 #include "host/core/devices/drag_controler.h"
 #include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/panel.h"
 #include "host/panel/tiles/tile_graveyard.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -125,6 +126,9 @@ int runMultiConsole(int argc, char** argv) {
     std::unique_ptr<TSourcePanels> sources;
     std::unique_ptr<THostMessageDispatch> dispatch;
     hookSources(formSettings.hooks, sources, dispatch);
+    // The mirror's split and viewer-in-viewer forms, made with the mirror.
+    std::unique_ptr<TMirrorForms> mirrorForms;
+    hookMirrorForms(formSettings.hooks, mirrorForms);
     formSettings.hooks.ReleaseHostViews.push_back([&cameras, &dispatch](TMainForm&) {
         if (dispatch) cameras->Bind(*dispatch, 0);
     });
@@ -146,6 +150,12 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    TMirrorForms::Settings mirrorFormSettings;
+    mirrorFormSettings.form.language = &language;
+    mirrorFormSettings.form.mainFormBounds = [&form] { return form->frameGeometry(); };
+    mirrorFormSettings.mainForm = form.get();
+    mirrorFormSettings.hideMainMark = [&form] { form->Mark_Panel_tc->hide(); };
+    mirrorForms = std::make_unique<TMirrorForms>(*face, mirrorLink, std::move(mirrorFormSettings));
     viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     TSourcePanels::Links sourceLinks;
@@ -164,6 +174,7 @@ int runMultiConsole(int argc, char** argv) {
     cameras->FillTargets(dispatchTargets);
     sources->FillTargets(dispatchTargets);
     dispatchTargets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    dispatchTargets.splitLines = [&mirrorForms](bool) { splitLinesChanged(mirrorForms.get()); };
     dispatchTargets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count,
                                              std::span<const uint8_t> data) {
         depot.DecodeFileListData(loginId, fileType, count, data);
@@ -212,6 +223,7 @@ int runMultiConsole(int argc, char** argv) {
     functionButtons.reset();
     form->SetWallMirror(nullptr);
     viewEditor.currentViewer = nullptr;
+    mirrorForms.reset();
     face.reset();
     links->SetClockWeatherSink({});
     links.reset();
