@@ -54,6 +54,11 @@ inline MainFormFunctionBar makeMainFormFunctionBar(console::TMainForm& form, TMu
     FunctionBarPlaces places;
     places.barPanel = form.Multiconsole_GroupBar_BG_Panel_tc;
     places.editorPanel = form.Multiconsole_Functions_Panel_tc;
+    // The widen switch stretches the hosts' and functions' part over the whole
+    // bottom bar, hiding the cases' part at its left.
+    places.widenPanel = form.Multiconsole_BG_Panel_tc;
+    places.leftFrame = form.Bottom_Functions_LeftFrame_Panel_tc;
+    places.hostListPanel = form.ZRPWListView_tc;
     made.bar = std::make_unique<TMulticonsole_FunctionBar>(manager, places, made.frame.get(), language);
     return made;
 }

@@ -84,6 +84,20 @@ void TZRPWListView::wire(TZRPWViewItem& item) {
     };
 }
 
+void TZRPWListView::unwire(TZRPWViewItem& item) {
+    item.OnClick_fm = {};
+    item.OnDblClick_fm = {};
+    item.OnMouseDown_fm = {};
+    item.OnMouseUp_fm = {};
+    item.OnMouseMove_fm = {};
+    item.OnMouseEnter_fm = {};
+    item.OnMouseLeave_fm = {};
+    item.OnDragOver_fm = {};
+    item.OnDragDrop_fm = {};
+    item.OnMouseWheel_fm = {};
+    item.OnButtonClick_fm = {};
+}
+
 void TZRPWListView::placeItems() {
     const int32_t count = ItemCount_n32p();
     for (int32_t i = 0; i < count; ++i) {
@@ -118,6 +132,7 @@ void TZRPWListView::Del_ViewItem(int32_t Index_n32i) {
     if (panLocked_.lock() == gone) Moving_BGPanel_b8m = false;
     placeItems();
     SelectedItem_n32m = keep ? keep->Index_n32p() : -1;
+    unwire(*gone);
     const panel::TileLock* lock = &gone->TileLock_r();
     panel::TileGraveyard::instance().retire(std::move(gone), lock);
 }

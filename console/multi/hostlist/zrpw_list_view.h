@@ -97,6 +97,8 @@ private:
     using PItem = std::shared_ptr<TZRPWViewItem>;
 
     void wire(TZRPWViewItem& item);
+    // A retired tile may still get events while it waits: they reach no list.
+    static void unwire(TZRPWViewItem& item);
     void itemMouseDown(TZRPWViewItem* item, QMouseEvent& event);
     void itemMouseUp(TZRPWViewItem* item, QMouseEvent& event);
     void itemMouseMove(TZRPWViewItem* item, QMouseEvent& event);

@@ -61,7 +61,7 @@ constexpr D::Conditions kMirror{.mirror = true};
 }  // namespace
 
 std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
-    static const std::array<Row, 19> rows{{
+    static const Row rows[] = {
         {kMainQuery, 202, listOf(ESourceList::Cases), &D::onCases},
         {kMainQuery, 204, listOf(ESourceList::Inputs), &D::onInputs},
         {kMainQuery, 206, listOf(ESourceList::Websites), &D::onWebsites},
@@ -81,7 +81,9 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainCommand, 540, kMirror, &D::onMirror},
         {kMainCommand, 541, kNone, &D::onInputAlias},
         {kMainCommand, 547, kNone, &D::onColours},
-    }};
+        {kMainQuery, 210, kCurrentLogged, &D::onMaterialFiles},
+        {kMainCommand, 535, kCurrentLogged, &D::onSplitLines},
+    };
     return rows;
 }
 
@@ -195,6 +197,20 @@ void THostMessageDispatch::onCameraChannels(const HostMessageReader& m, const PZ
 
 void THostMessageDispatch::onVideoDevices(const HostMessageReader& m, const PZRPWInfo&) {
     if (targets_.videoDevices) targets_.videoDevices(m.count(), m.records());
+}
+
+void THostMessageDispatch::onMaterialFiles(const HostMessageReader& m, const PZRPWInfo&) {
+    const PZRPWInfo current = targets_.currentHost();
+    if (!targets_.materialFiles || m.count() < 0) return;
+    targets_.materialFiles(current->LoginID_u64, m.head().Head_r.Kind_u8, static_cast<uint32_t>(m.count()),
+                           m.records());
+}
+
+void THostMessageDispatch::onSplitLines(const HostMessageReader& m, const PZRPWInfo&) {
+    const PZRPWInfo current = targets_.currentHost();
+    const bool hidden = m.head().Value_n16 > 0;
+    current->HideSplitLine_b8 = hidden;
+    if (targets_.splitLines) targets_.splitLines(hidden);
 }
 
 }  // namespace console

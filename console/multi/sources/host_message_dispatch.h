@@ -94,6 +94,13 @@ public:
         std::function<void(int32_t count, std::span<const uint8_t> body)> onlineVideoDevices;
         std::function<void(int32_t count, std::span<const uint8_t> body)> cameraChannels;
         std::function<void(int32_t count, std::span<const uint8_t> body)> videoDevices;
+        // 1 / 210: a material file list of the current host's login (file
+        // type Kind_u8, count Value_n32, the records).
+        std::function<void(uint64_t loginId, uint8_t fileType, uint32_t count, std::span<const uint8_t> data)>
+            materialFiles;
+        // 2 / 535: after the current host's record took it, whether the
+        // split lines are hidden.
+        std::function<void(bool hidden)> splitLines;
     };
 
     struct Conditions {
@@ -138,6 +145,8 @@ private:
     void onOnlineVideoDevices(const HostMessageReader& m, const PZRPWInfo& host);
     void onCameraChannels(const HostMessageReader& m, const PZRPWInfo& host);
     void onVideoDevices(const HostMessageReader& m, const PZRPWInfo& host);
+    void onMaterialFiles(const HostMessageReader& m, const PZRPWInfo& host);
+    void onSplitLines(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

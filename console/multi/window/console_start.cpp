@@ -24,6 +24,8 @@
 #include "console/multi/settings/main_form_settings.h"
 #include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/titles/main_form_titles.h"
+#include "console/multi/sources/host_replay.h"
+#include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/zrpw_manager.h"
@@ -31,6 +33,7 @@
 #include "host/core/capture/dxgi_capture_rect.h"
 #include "host/core/devices/drag_controler.h"
 #include "host/panel/kit/drag_start.h"
+#include "host/panel/kit/panel.h"
 #include "host/panel/tiles/tile_graveyard.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -118,22 +121,28 @@ int runMultiConsole(int argc, char** argv) {
     });
     MainFormTitles titles;
     hookTitles(formSettings.hooks, titles, hosts, *links, &language);
+    // The current host's source lists, and the one dispatch of the hosts'
+    // messages: both outlive the window, whose controls and posts reach them.
+    std::unique_ptr<TSourcePanels> sources;
+    std::unique_ptr<THostMessageDispatch> dispatch;
+    hookSources(formSettings.hooks, sources, dispatch);
+    // The mirror's split and viewer-in-viewer forms, made with the mirror.
+    std::unique_ptr<TMirrorForms> mirrorForms;
+    hookMirrorForms(formSettings.hooks, mirrorForms);
+    formSettings.hooks.ReleaseHostViews.push_back([&cameras, &dispatch](TMainForm&) {
+        if (dispatch) cameras->Bind(*dispatch, 0);
+    });
+    formSettings.hooks.HostMessage = [&dispatch](TMainForm&, std::span<const uint8_t> message, const PZRPWInfo& from,
+                                                 int64_t lParam) {
+        if (dispatch) dispatch->Dispatch(message, from, lParam);
+    };
+    formSettings.programDir = programDir;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
     MainFormMessageTap tap(form.get());
     tapSettings(tap, wallSettings);
     tapTitles(tap, titles);
-    THostMessageDispatch::Targets dispatchTargets;
-    dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
-    dispatchTargets.colours = [&wallSettings, &hosts](const PZRPWInfo& host, uint8_t kind) {
-        wallColourEchoed(wallSettings, hosts, host, kind);
-    };
-    cameras->FillTargets(dispatchTargets);
-    THostMessageDispatch hostMessages(std::move(dispatchTargets));
-    tap.on(kMsgConsoleHostMessage, [&hostMessages](platform::MessageEvent& e) {
-        if (const auto* m = e.payloadAs<RHostMessage>()) hostMessages.Dispatch(m->Data, m->Host);
-    });
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
     auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
@@ -141,21 +150,60 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    TMirrorForms::Settings mirrorFormSettings;
+    mirrorFormSettings.form.language = &language;
+    mirrorFormSettings.form.mainFormBounds = [&form] { return form->frameGeometry(); };
+    mirrorFormSettings.mainForm = form.get();
+    mirrorFormSettings.hideMainMark = [&form] { form->Mark_Panel_tc->hide(); };
+    mirrorForms = std::make_unique<TMirrorForms>(*face, mirrorLink, std::move(mirrorFormSettings));
     viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
+    TSourcePanels::Links sourceLinks;
+    sourceLinks.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    sourceLinks.send = [&links](const PZRPWInfo& host, std::span<const uint8_t> data) {
+        return links->SendDataToBXOG(host, data.data(), static_cast<uint32_t>(data.size()), true);
+    };
+    sourceLinks.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
+    sources = makeMainFormSources(*form, std::move(sourceLinks), &language);
+    // Every area's targets of the hosts' messages, in the one dispatch.
+    THostMessageDispatch::Targets dispatchTargets;
+    dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
+    dispatchTargets.colours = [&wallSettings, &hosts](const PZRPWInfo& host, uint8_t kind) {
+        wallColourEchoed(wallSettings, hosts, host, kind);
+    };
+    cameras->FillTargets(dispatchTargets);
+    sources->FillTargets(dispatchTargets);
+    dispatchTargets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    dispatchTargets.splitLines = [&mirrorForms](bool) { splitLinesChanged(mirrorForms.get()); };
+    dispatchTargets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count,
+                                             std::span<const uint8_t> data) {
+        depot.DecodeFileListData(loginId, fileType, count, data);
+    };
+    dispatch = std::make_unique<THostMessageDispatch>(std::move(dispatchTargets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     THostListPanel::Settings hostActions;
     hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
     hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
     hostActions.ShowMirror = [&face] { face->Show(); };
-    hostActions.ReleaseMirror = [&face] { face->Hide(); };
+    hostActions.ReleaseMirror = [&mirror, &form] {
+        mirror.ReleaseViewers();
+        form->EmptyLivePicture();
+    };
+    hostActions.BindSourceLists = [&sources, &cameras, &dispatch](uint64_t hostId) {
+        sources->Bind(hostId, dispatch.get());
+        cameras->Bind(*dispatch, hostId);
+    };
+    hostActions.ReplayCaches = [&hosts, &form](const PZRPWInfo& record) { ReplayCaches(hosts, record, form.get()); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
         preview->StopView_Main();
         if (deleted)
             platform::postMessage(form.get(), kMsgConsoleLogin, 0, kLoginDropped, platform::makePayload(record));
     };
     hostList = makeMainFormHostList(*form, hosts, links.get(), &config, &language, std::move(hostActions));
+    // Tiles dropped on the mirror: a host becomes current, a source plays in the viewer.
+    hookHostListDrops(*face, hostList);
+    sources->RegisterDragSources(*face);
     // Shown last, as the loop would show it: the window's show steps find
     // every object of the start in place.
     form->show();
@@ -164,7 +212,10 @@ int runMultiConsole(int argc, char** argv) {
 
     const int code = application.exec();
     // Its actions use the preview and the mirror's face.
+    hostList.editor.reset();
     hostList.panel.reset();
+    // Its targets use the mirror's face.
+    dispatch.reset();
     // The workers go before the window they post to; the links with the window.
     preview.reset();
     // The bar's controls live on the window; the sends use the links.
@@ -172,6 +223,7 @@ int runMultiConsole(int argc, char** argv) {
     functionButtons.reset();
     form->SetWallMirror(nullptr);
     viewEditor.currentViewer = nullptr;
+    mirrorForms.reset();
     face.reset();
     links->SetClockWeatherSink({});
     links.reset();

@@ -7,6 +7,8 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "common/base/window_messages.h"
@@ -15,6 +17,7 @@
 #include "console/controls/png_button.h"
 #include "console/controls/skin.h"
 #include "console/multi/config_set.h"
+#include "console/multi/qdmx_message_manager.h"
 #include "console/multi/window/main_form_parts.h"
 #include "console/multi/zrpw_manager.h"
 #include "host/panel/kit/button.h"
@@ -139,6 +142,11 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
         if (record && *record && settings_.hooks.LoginStatus)
             settings_.hooks.LoginStatus(*this, *record, static_cast<int32_t>(e.lParam()));
     });
+    table_.route(kMsgConsoleHostMessage, [this](platform::MessageEvent& e) {
+        // The event owns the copy and frees it after this, whatever it held.
+        const auto* m = e.payloadAs<RHostMessage>();
+        if (m && settings_.hooks.HostMessage) settings_.hooks.HostMessage(*this, m->Data, m->Host, e.lParam());
+    });
     table_.route(kMsgConsoleSplitLines, [this](platform::MessageEvent& e) {
         if (e.lParam() == -100 && mirror_) mirror_->DrawSplitLines_SplitLinesPanel();
     });
@@ -146,6 +154,8 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::TerminateApplication() { ::_exit(0); }
 
 QWidget* TMainForm::MirrorParent() const { return Play_Panel_tc; }
 
@@ -346,6 +356,7 @@ void TMainForm::createRightBar() {
     Keyboard_Button_tc = new panel::TButton(RightFunctionBar_Panel_tc);
     Keyboard_Button_tc->setGeometry(12, SplitLines_CheckBox_tc->geometry().bottom() + 1 + kRightButtonGap, 48, 36);
     Keyboard_Button_tc->show();
+    QObject::connect(Keyboard_Button_tc, &QPushButton::clicked, Keyboard_Button_tc, [this] { StartKeyboardLauncher(); });
 
     const auto modePanel = [&](panel::TRadioButton*& first, panel::TRadioButton*& second) {
         auto* p = newPanel(RightFunctionBar_Panel_tc, kFormColor, QRect(8, 0, 104, 52));
@@ -367,6 +378,11 @@ void TMainForm::createRightBar() {
     for (auto* p : {ViewFrameMode_Panel_tc, FrameMoveMode_Panel_tc}) {
         p->OnMouseEnter = [this](panel::TPanel&) { FunctionBarEnter(); };
     }
+    // The operator's choice of swapping or dragging viewers lasts.
+    for (auto* radio : {SwitchViewerMode_RadioButton_tc, DragViewerMode_RadioButton_tc})
+        QObject::connect(radio, &QRadioButton::clicked, radio, [this] {
+            if (settings_.config) settings_.config->SetViewerSwitchMode_b8p(SwitchViewerMode_RadioButton_tc->isChecked());
+        });
     placeModePanelsInFrame();
     RightFunctionBar_Panel_tc->BringToFront();
 }

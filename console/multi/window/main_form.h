@@ -16,8 +16,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/base/rect.h"
@@ -70,6 +72,10 @@ public:
     virtual void HideActiveViewerSign() = 0;
     virtual void Reparent() = 0;
     virtual void DrawSplitLines_SplitLinesPanel() = 0;
+    // The current host logged in: the mirror is shown.
+    virtual void ShowViewers() {}
+    // No host is current: every viewer goes and the mirror is hidden.
+    virtual void ReleaseViewers() {}
 };
 
 class TMainForm;
@@ -93,6 +99,13 @@ struct RMainFormHooks {
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas
     // A host's login result (the record is never null here).
     std::function<void(TMainForm&, const PZRPWInfo& record, int32_t status)> LoginStatus;
+    // A host message (2124): the whole message, the record it came for, and
+    // LParam (kReplayLParam for a replay of the current host's cache).
+    std::function<void(TMainForm&, std::span<const uint8_t> message, const PZRPWInfo& from, int64_t lParam)>
+        HostMessage;
+    // No host is current any more and the last one logged out: each area
+    // lets go of the lists it showed for it.
+    std::vector<Step> ReleaseHostViews;
 };
 
 // The views of the source pages, in the page buttons' order.
@@ -118,6 +131,8 @@ public:
         // Where the window opens and is laid out; none (or an empty one):
         // over the primary monitor.
         std::optional<common::TRect> bounds;
+        // Holds Bin/HApp/keyboardlauncher; empty: the keyboard button starts nothing.
+        std::filesystem::path programDir;
     };
 
     explicit TMainForm(Settings settings);
@@ -150,6 +165,19 @@ public:
     void ShowPageButtonsByHostKind();
     void ShowObjectCaption();
     void SetControlMode(bool control);  // the two view-mode radio buttons
+    // The hard exit: code 0 at once, no handler or destructor run. Every
+    // edit was saved as it was made.
+    [[noreturn]] static void TerminateApplication();
+    // The current host went and no other is: every area's lists let go, the
+    // mirror's viewers are freed and the live picture emptied.
+    void ReleaseHostViews();
+    // The live picture goes black.
+    void EmptyLivePicture();
+    // The current host logged in: the mirror is shown and the case manager opened.
+    void ShowCurrentHostViews();
+    // The keyboard button: the on-screen keyboard's launcher, neither waited
+    // for nor checked. False when it could not be started.
+    bool StartKeyboardLauncher();
     bool MoveAndSizeMode_b8m = false;
     bool Showed_b8m = false;
 
@@ -233,6 +261,10 @@ public:
     panel::TPanel* Multiconsole_Functions_Panel_tc = nullptr;
     panel::TPanel* Multiconsole_GroupBar_BG_Panel_tc = nullptr;
     panel::TPanel* ZRPWListView_tc = nullptr;  // the host list's place
+    // Editors of the web, input and application pages, under their lists.
+    panel::TPanel* WEB_Editor_tc = nullptr;
+    panel::TPanel* Desktops_Functions_Panel_tc = nullptr;
+    panel::TPanel* AppDock_Editor_tc = nullptr;
     std::unique_ptr<viewers::TSizeRectangleFrame> SizeFrame_FunctionButton_tc;
 
 protected:
@@ -288,10 +320,6 @@ private:
     std::vector<RHostLogo> logos_;
     RSizeFrameTarget sizeTarget_;
     common::TRect sizeFrameRect_;
-    // Editors of the web, input and application pages, under their lists.
-    panel::TPanel* WEB_Editor_tc = nullptr;
-    panel::TPanel* Desktops_Functions_Panel_tc = nullptr;
-    panel::TPanel* AppDock_Editor_tc = nullptr;
 };
 
 }  // namespace console

@@ -20,6 +20,7 @@
 #include "host/panel/kit/radio_button.h"
 #include "host/panel/kit/label.h"
 #include "host/viewers/viewer/size_rectangle_frame.h"
+#include "platform/process.h"
 
 namespace console {
 using namespace window_parts;
@@ -223,6 +224,36 @@ void TMainForm::SizeFrameGripUp() {
         if (settings_.hooks.SaveFunctions) settings_.hooks.SaveFunctions();
     }
     Sizing_b8m = false;
+}
+
+void TMainForm::ReleaseHostViews() {
+    for (const auto& release : settings_.hooks.ReleaseHostViews)
+        if (release) release(*this);
+    if (mirror_) mirror_->ReleaseViewers();
+    EmptyLivePicture();
+}
+
+// The last host's wall does not stay on show.
+void TMainForm::EmptyLivePicture() {
+    QImage empty(std::max(1, Play_Image_tc->width()), std::max(1, Play_Image_tc->height()), QImage::Format_RGB32);
+    empty.fill(Qt::black);
+    Play_Image_tc->SetPicture(empty);
+    Play_Image_tc->update();
+}
+
+void TMainForm::ShowCurrentHostViews() {
+    if (mirror_) mirror_->ShowViewers();
+    TabButtonClick(*CaseManager_Button_tc);
+}
+
+bool TMainForm::StartKeyboardLauncher() {
+    if (settings_.programDir.empty()) return false;
+    // Launchers of earlier clicks that ended leave no zombies.
+    platform::reapEndedChildren();
+    const auto launcher = settings_.programDir / "Bin" / "HApp" / "keyboardlauncher";
+    const auto started = platform::spawnProcess(launcher, {}, launcher.parent_path());
+    if (!started) log().warn("the keyboard launcher did not start (error %d)", started.error);
+    return bool(started);
 }
 
 }  // namespace console

@@ -49,4 +49,29 @@ RMirrorSurroundings mirrorSurroundings(TMainForm& form) {
     return s;
 }
 
+void TWallMirrorOfFace::ShowViewers() { face_.Show(); }
+
+void TWallMirrorOfFace::ReleaseViewers() {
+    face_.FreeViewers();
+    face_.Hide();
+}
+
+void hookMirrorForms(RMainFormHooks& hooks, const std::unique_ptr<TMirrorForms>& forms) {
+    hooks.OpenWindowSpliter = [&forms](TMainForm& form) {
+        if (!forms) return;
+        TWindowSpliterForm& split = forms->SplitForm();
+        if (split.isVisible()) return;
+        const QRect over = form.frameGeometry();
+        split.move(over.x() + (over.width() - split.width()) / 2, over.y() + (over.height() - split.height()) / 2);
+        split.Tag = TWindowSpliterForm::kViewerMode;
+        split.setModal(false);
+        split.show();
+        split.raise();
+    };
+}
+
+void splitLinesChanged(TMirrorForms* forms) {
+    if (forms) forms->SplitForm().RefreshSplitLineCaption();
+}
+
 }  // namespace console

@@ -2,6 +2,9 @@
 // The wall mirror behind the main window's seam: the picture's mouse in
 // control mode, the function bar's sound and stop buttons and the full-window
 // switch reach the console's mirror of the wall through this.
+#include <memory>
+
+#include "console/multi/mirror/mirror_forms.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/window/main_form.h"
 
@@ -22,6 +25,8 @@ public:
     void HideActiveViewerSign() override;
     void Reparent() override;
     void DrawSplitLines_SplitLinesPanel() override;
+    void ShowViewers() override;
+    void ReleaseViewers() override;
 
 private:
     TWindowViewerFace& face_;
@@ -32,5 +37,13 @@ private:
 // there), so the window's own picture handlers then serve only the cover of
 // the browse mode, which lies over the picture.
 RMirrorSurroundings mirrorSurroundings(TMainForm& form);
+
+// The viewer-manager button: the split form, when not already shown,
+// centred over the window in viewer mode. The forms are made later, with
+// the mirror; until then the button does nothing.
+void hookMirrorForms(RMainFormHooks& hooks, const std::unique_ptr<TMirrorForms>& forms);
+// The host's split-line state changed: the split form's button says what a
+// press would do.
+void splitLinesChanged(TMirrorForms* forms);
 
 }  // namespace console

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <memory>
@@ -299,6 +300,31 @@ TEST(HostListView, ButtonsAndDoubleClicksReachTheOwnerWithTheTile) {
     EXPECT_EQ(clicks[0].second, &tile);
     sendAt(tile, QEvent::MouseButtonDblClick, tile.mapToGlobal(QPoint(50, 50)), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(doubled, &tile);
+}
+
+}  // namespace
+
+namespace {
+
+// A tile waiting in the graveyard outlives its list: what it still receives
+// (a double click) reaches nothing.
+TEST(HostListView, ARetiredTileOutlivingItsListForwardsNothing) {
+    Rig rig(2);
+    int clicked = 0;
+    rig.view->OnDblClick = [&](TZRPWViewItem*) { ++clicked; };
+    TZRPWViewItem* tile = rig.view->Get_ZRPWViewItem(0);
+    QPointer<QWidget> watch(tile);
+    tile->Lock();  // a gesture holds it
+    rig.view->Del_ViewItem(0);
+    rig.view.reset();
+    ASSERT_FALSE(watch.isNull());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(watch.data(), &twice);
+    EXPECT_EQ(clicked, 0);
+    tile->Unlock();
+    panel::TileGraveyard::instance().sweep();
+    EXPECT_TRUE(watch.isNull());
 }
 
 }  // namespace
