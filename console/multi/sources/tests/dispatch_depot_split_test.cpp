@@ -100,7 +100,9 @@ TEST(DispatchMaterialFiles, CutLyingOrWithoutALoggedInCurrentHost) {
         if (!c.current) r.current = nullptr;
         r.send(c.message);
         ASSERT_EQ(r.files.size(), c.calls) << c.name;
-        if (c.calls) EXPECT_EQ(r.files[0].data.size(), c.dataSize) << c.name;
+        if (c.calls) {
+            EXPECT_EQ(r.files[0].data.size(), c.dataSize) << c.name;
+        }
     }
 }
 
