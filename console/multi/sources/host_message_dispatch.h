@@ -56,6 +56,20 @@ struct RPlayerEntry {
 };
 std::vector<RPlayerEntry> decodePlayerEntries(int32_t count, std::span<const uint8_t> data);
 
+// A media player's play status (1 / 214), as it reports it about twice a second.
+struct RMediaPlayStatus {
+    uint64_t PlayerHWND_u64 = 0;
+    uint64_t ViewerID_u64 = 0;
+    int64_t Duration_n64 = 0;  // ms
+    int64_t Position_n64 = 0;  // ms
+    float Speed_f32 = 1.0f;
+    int32_t State_n32 = 0;
+    uint8_t Sound_u8 = 0;
+    uint8_t Volume_u8 = 0;
+};
+// nullopt when the message is shorter than the status.
+std::optional<RMediaPlayStatus> decodeMediaPlayStatus(const HostMessageReader& m);
+
 class THostMessageDispatch {
 public:
     // What the main form gives; an empty target is a list that does not exist
@@ -88,6 +102,13 @@ public:
         // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
         // the viewers', else the wall's), message 1124 to the splitter form.
         std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
+        // The controller tiles: 1 / 214 a media player's status, 1 / 270 an
+        // office player's slide (the tile's, and the viewer editor's when it
+        // is open on that viewer), 2 / 600 the media tile of a player that quit.
+        std::function<void(const RMediaPlayStatus&)> mediaStatus;
+        std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlide;
+        std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlideShown;
+        std::function<void(uint64_t controllerId)> playerClosed;
     };
 
     struct Conditions {
@@ -129,6 +150,9 @@ private:
     void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
     void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
     void onColours(const HostMessageReader& m, const PZRPWInfo& host);
+    void onMediaStatus(const HostMessageReader& m, const PZRPWInfo& host);
+    void onOfficeSlide(const HostMessageReader& m, const PZRPWInfo& host);
+    void onPlayerClosed(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

@@ -10,6 +10,7 @@
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/config_set.h"
+#include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/functions/main_form_function_bar.h"
@@ -99,16 +100,35 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The controller lists; their thumbnails follow the mirror's viewers.
+    MainFormControllers controllers;
+    TWindowViewerFace* mirrorFace = nullptr;
+    QWidget* playImage = nullptr;
+    hookControllers(formSettings.hooks, controllers, [&mirrorFace, &playImage](uint64_t id) {
+        return mirrorFace ? viewerPlaces(*mirrorFace, playImage)(id) : std::nullopt;
+    });
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
+    playImage = form->Play_Image_tc;
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
     auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
+    mirrorFace = face.get();
     face->SetParent(form->MirrorParent());
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
+    MainFormControllersSettings controllerSettings;
+    controllerSettings.send = controlerSend(hosts, links.get());
+    controllerSettings.videoFolder = [&depot, &hosts]() -> std::filesystem::path {
+        const PZRPWInfo host = hosts.ZRPWInfo_Current_prp();
+        return host ? depot.GetMaterialDepotPath_Logined(host->LoginID_u64, 0) : std::filesystem::path();
+    };
+    controllerSettings.viewerAddress = [&face](uint64_t viewerId, const std::u16string& address) {
+        if (TWindowViewer* viewer = face ? face->ViewerByID(viewerId) : nullptr) viewer->SetHost_s16p(address);
+    };
+    controllers = makeMainFormControllers(*form, std::move(controllerSettings));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
     THostListPanel::Settings hostActions;
@@ -136,7 +156,9 @@ int runMultiConsole(int argc, char** argv) {
     // The bar's controls live on the window; the sends use the links.
     functionBar = {};
     functionButtons.reset();
+    controllers.owner.reset();
     form->SetWallMirror(nullptr);
+    mirrorFace = nullptr;
     face.reset();
     links.reset();
     hosts.SetMainForm(nullptr);

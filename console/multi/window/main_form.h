@@ -90,6 +90,7 @@ struct RMainFormHooks {
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas
     // A host's login result (the record is never null here).
     std::function<void(TMainForm&, const PZRPWInfo& record, int32_t status)> LoginStatus;
+    std::function<void(TMainForm&, const QImage& picture)> MainPictureShown;  // after it is shown
 };
 
 // The views of the source pages, in the page buttons' order.
