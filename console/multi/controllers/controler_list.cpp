@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
 
 namespace console {
@@ -27,6 +28,18 @@ constexpr int32_t kColumnGap = 4;
 int32_t scaleEdge(int32_t edge, int32_t shown, int32_t picture, bool round) {
     const double exact = double(picture) * double(edge) / double(shown);
     return int32_t(round ? std::lround(exact) : std::trunc(exact));
+}
+
+// The viewer's part of the picture at the size the tile shows it: read in
+// place, so only the small result is written, never a copy of the part.
+QImage thumbnailOf(const QImage& picture, const QRect& cut, QSize face) {
+    const int bytesPerPixel = picture.depth() / 8;
+    if (bytesPerPixel <= 0) return picture.copy(cut);
+    const QImage part(picture.constBits() + qsizetype(cut.top()) * picture.bytesPerLine() +
+                          qsizetype(cut.left()) * bytesPerPixel,
+                      cut.width(), cut.height(), picture.bytesPerLine(), picture.format());
+    if (face.isEmpty() || face.width() >= cut.width() || face.height() >= cut.height()) return part.copy();
+    return part.scaled(face, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 }  // namespace
@@ -327,7 +340,7 @@ bool TControlerListView::CutThumbnails(const QImage& picture, QSize shownSize, b
         }
         const QRect cut = scaleToPicture(place->Bounds, shownSize, picture.size(), kind_.roundEdges) & whole;
         if (cut.isEmpty()) continue;
-        item->ShowThumbnail(picture.copy(cut));
+        item->ShowThumbnail(thumbnailOf(picture, cut, item->Thumbnail_tp() ? item->Thumbnail_tp()->size() : QSize()));
     }
     for (uint64_t id : gone) Del_ViewItemByID(id);
     return true;

@@ -100,7 +100,9 @@ TEST(Thumbnails, EachTileShowsItsViewersBlock) {
         {rig.slides->Item(0), 0xFFFF20}};
     for (auto [tile, colour] : tiles) {
         const QImage thumb = tile->Thumbnail_tp()->Picture();
-        EXPECT_EQ(thumb.size(), QSize(960, 540)) << "the viewer's part in picture pixels";
+        // The viewer's 960 x 540 picture pixels, brought down to the face that shows them.
+        EXPECT_EQ(thumb.size(), tile->Thumbnail_tp()->size().boundedTo(QSize(960, 540)));
+        EXPECT_FALSE(thumb.isNull());
         EXPECT_GT(share(thumb, colour), 0.99) << std::hex << colour;
     }
 }
