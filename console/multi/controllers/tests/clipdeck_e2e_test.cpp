@@ -149,8 +149,7 @@ TEST_F(ClipdeckTile, CommandsReachThePlayerAndItsStatusesComeBack) {
     })) << "the player reports no play";
 
     // Each command comes back in a later status of the player, which the
-    // tile follows. (The speed is left out: here the player's statuses keep
-    // speed 1 after a 611.)
+    // tile follows.
     size_t mark = statuses_.size();
     tile->PlayClick();
     EXPECT_TRUE(statusAfter(mark, [](const RMediaPlayStatus& s) { return s.State_n32 == kStatePaused; }));
@@ -159,6 +158,11 @@ TEST_F(ClipdeckTile, CommandsReachThePlayerAndItsStatusesComeBack) {
     EXPECT_TRUE(statusAfter(mark, [](const RMediaPlayStatus& s) { return s.State_n32 == kStatePlaying; }));
     EXPECT_EQ(tile->Max_n64p(), statuses_.back().Duration_n64);
     EXPECT_EQ(tile->Position_n64p(), statuses_.back().Position_n64);
+    mark = statuses_.size();
+    tile->FastClick();
+    EXPECT_TRUE(statusAfter(mark, [](const RMediaPlayStatus& s) { return s.Speed_f32 == 2.0f; }))
+        << "last speed " << statuses_.back().Speed_f32;
+    EXPECT_EQ(tile->Speed_f32p(), 2.0f);
     EXPECT_EQ(tile->Tag, 0);
 
     // Stopping the viewer's play takes its player off the list, and the tile goes.
