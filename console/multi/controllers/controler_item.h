@@ -43,9 +43,8 @@ public:
     uint64_t ThumbnailsCut() const { return thumbnailsCut_; }
     void ShowThumbnail(const QImage& picture);
 
-    // The owner's guard: negative while it applies a pushed state, and then
-    // the owner's command handlers send nothing.
-    int32_t Tag = 0;
+    // The panel's Tag is the owner's guard: negative while it applies a
+    // pushed state, and then the owner's command handlers send nothing.
 
 protected:
     // names: the background faces "<base>_1", "_2" hover, "_3" selected.

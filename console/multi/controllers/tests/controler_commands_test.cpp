@@ -197,6 +197,7 @@ TEST(ControlerCommands, SlideButtonsPictureAndList) {
     // What the host pushes selects without a command.
     tile->DecodeSlides(QStringLiteral("A\r\nB\r\nC\r\n"), 2);
     tile->SetCurrentSlide(1);
+    EXPECT_EQ(tile->CurrentSlide(), 1);
     EXPECT_TRUE(rig.sent().empty());
 
     rig.click(*tile->Lock().Edit_Button_tp());
@@ -212,6 +213,19 @@ TEST(ControlerCommands, SlideButtonsPictureAndList) {
                                   fixture("574B2000 30000000 00 02 F302 0100 4375 3E75 0000 00000000", id, kTarget),
                                   fixture("574B2000 30000000 00 02 F402 0100 4375 3E75 0200 00000000", id, kTarget)}));
     EXPECT_EQ(clicks, 2) << "the buttons' commands fire the list's click, the picture's do not";
+}
+
+TEST(ControlerCommands, SlideTextWithoutLineEndsGivesNoSlidesAndSendsNothing) {
+    CommandRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.sent();
+    TPPTControlerItem* tile = rig.made.slides->Item(0);
+    tile->DecodeSlides(QStringLiteral("A\nB\rC"), 0);
+    EXPECT_TRUE(tile->SlideTitles().isEmpty());
+    EXPECT_EQ(tile->CurrentSlide(), -1);
+    tile->DecodeSlides(QStringLiteral("A\r\nB"), 0);  // the text after the last pair is no title
+    EXPECT_EQ(tile->SlideTitles(), QStringList{"A"});
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 TEST(ControlerCommands, MediaTileEvents) {

@@ -13,7 +13,10 @@
 #include "console/multi/controllers/controler_owner.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
+#include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -183,6 +186,24 @@ TEST(ControlerList, LookupByViewerAndPlayer) {
     EXPECT_EQ(tile->Titles, (QStringList{"One", "Two"}));
     EXPECT_EQ(tile->CurrentSlide, 1);
     EXPECT_FALSE(slideTileOfViewer(*rig.slideList, 5));
+}
+
+TEST(ControlerList, NewMediaTileTakesItsDepotThumbnailOrTheDefault) {
+    testsupport::ScratchDir depot;
+    std::filesystem::create_directories(depot.path() / "Ext");
+    QImage picture(32, 18, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(picture.save(QString::fromStdString((depot.path() / "Ext" / "b.mp4.bmp").string()), "BMP"));
+    testsupport::widgetApp();
+    QWidget window;
+    auto* list = new TMediaPlayControlerListView(&window);
+    TControlerOwner owner({list, nullptr, nullptr, {}, [&] { return depot.path(); }, [] { return 230; }, {}});
+    owner.Players({media(1, 1, u"C:\\Depot\\Video\\b.mp4"), media(2, 2, u"C:\\Depot\\Video\\none.mp4")});
+    ASSERT_EQ(list->ItemCount_n32p(), 2);
+    EXPECT_EQ(list->Item(0)->TitleImage_Image_tp()->Picture().pixel(3, 3), qRgb(10, 200, 30));
+    const QImage fallback = list->Item(1)->TitleImage_Image_tp()->Picture();
+    EXPECT_FALSE(fallback.isNull()) << "the default picture";
+    EXPECT_NE(fallback.pixel(3, 3), qRgb(10, 200, 30));
 }
 
 TEST(ControlerList, NoParentNoTile) {
