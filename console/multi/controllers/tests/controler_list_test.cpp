@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -11,6 +13,8 @@
 
 #include "console/multi/controllers/controler_lists.h"
 #include "console/multi/controllers/controler_owner.h"
+#include "console/controls/button.h"
+#include "console/multi/controllers/page_cover.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
 #include "testsupport/scratch.h"
@@ -273,6 +277,45 @@ TEST(ControlerList, DragStepsOfThirtyAfterItStarted) {
     EXPECT_EQ(steps, (std::vector<int32_t>{-60, -30}));
     EXPECT_EQ(list->BG_Panel_tp()->x(), -90);
     EXPECT_EQ(list->ItemIndex_n32p(), -1) << "a press beside the tiles selects none";
+}
+
+// The pointer as the window system gives it, to the window, which hands
+// the moves to the widget that took the press.
+void mouseAt(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(window.mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(window.windowHandle(), &e);
+}
+
+TEST(ControlerList, ARealDragOnATilePansFromFiftyPixels) {
+    Lists rig;
+    rig.mediaList->hide();
+    rig.slideList->hide();
+    std::vector<RPlayerEntry> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back(web(uint64_t(i + 1), uint64_t(i + 1)));
+    rig.push(entries);
+    TControlerItem* tile = rig.webList->Item(1);
+    const QPoint from = tile->mapTo(&rig.window, QPoint(100, 200));  // on the tile's face, below its buttons
+    mouseAt(rig.window, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    EXPECT_EQ(rig.webList->Selected(), tile) << "the press selects the tile";
+    mouseAt(rig.window, QEvent::MouseMove, from - QPoint(49, 0), Qt::LeftButton);
+    EXPECT_EQ(rig.webList->BG_Panel_tp()->x(), 0);
+    mouseAt(rig.window, QEvent::MouseMove, from - QPoint(50, 0), Qt::LeftButton);
+    EXPECT_EQ(rig.webList->BG_Panel_tp()->x(), -50);
+    mouseAt(rig.window, QEvent::MouseButtonRelease, from - QPoint(50, 0), Qt::NoButton);
+    EXPECT_FALSE(rig.webList->Moving_BGPanel_b8p());
+}
+
+TEST(ControlerList, AnUnlockedWebTileIsLockedAgainInThePool) {
+    Lists rig;
+    rig.push({web(1, 1)});
+    TWEBControlerItem* tile = rig.webList->Item(0);
+    tile->Lock().SetEditing_b8p(true);
+    EXPECT_EQ(tile->Lock().CoverPanel_tp()->geometry(), tile->Lock().Edit_Button_tp()->geometry());
+    rig.push({});
+    rig.push({web(2, 2)});
+    ASSERT_EQ(rig.webList->Item(0), tile) << "the pooled tile is reused";
+    EXPECT_FALSE(tile->Lock().Editing_b8p());
+    EXPECT_EQ(tile->Lock().CoverPanel_tp()->geometry(), tile->rect()) << "the cover is over the whole tile again";
 }
 
 TEST(ControlerList, WheelStepsClampedInRowsAndColumn) {
