@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <exception>
 
 namespace console {
@@ -51,6 +52,22 @@ std::vector<RPlayerEntry> decodePlayerEntries(int32_t count, std::span<const uin
     return out;
 }
 
+std::optional<RMediaPlayStatus> decodeMediaPlayStatus(const HostMessageReader& m) {
+    const auto body = m.from(kMessageHeadSize);
+    common::ByteReader r(body);
+    RMediaPlayStatus s;
+    s.PlayerHWND_u64 = r.u64();
+    s.ViewerID_u64 = r.u64();
+    s.Duration_n64 = static_cast<int64_t>(r.u64());
+    s.Position_n64 = static_cast<int64_t>(r.u64());
+    s.Speed_f32 = std::bit_cast<float>(r.u32());
+    s.State_n32 = static_cast<int32_t>(r.u32());
+    s.Sound_u8 = r.u8();
+    s.Volume_u8 = r.u8();
+    if (r.failed()) return std::nullopt;
+    return s;
+}
+
 namespace {
 using D = THostMessageDispatch;
 constexpr D::Conditions kNone{};
@@ -83,6 +100,9 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainCommand, 547, kNone, &D::onColours},
         {kMainQuery, 210, kCurrentLogged, &D::onMaterialFiles},
         {kMainCommand, 535, kCurrentLogged, &D::onSplitLines},
+        {kMainQuery, 214, kNone, &D::onMediaStatus},
+        {kMainQuery, 270, kNone, &D::onOfficeSlide},
+        {kMainCommand, 600, kNone, &D::onPlayerClosed},
     };
     return rows;
 }
@@ -211,6 +231,25 @@ void THostMessageDispatch::onSplitLines(const HostMessageReader& m, const PZRPWI
     const bool hidden = m.head().Value_n16 > 0;
     current->HideSplitLine_b8 = hidden;
     if (targets_.splitLines) targets_.splitLines(hidden);
+}
+
+void THostMessageDispatch::onMediaStatus(const HostMessageReader& m, const PZRPWInfo&) {
+    const auto status = decodeMediaPlayStatus(m);
+    if (status && targets_.mediaStatus) targets_.mediaStatus(*status);
+}
+
+void THostMessageDispatch::onOfficeSlide(const HostMessageReader& m, const PZRPWInfo&) {
+    const auto hwnd = m.u64At(24);
+    const auto viewer = m.u64At(32);
+    if (!hwnd || !viewer) return;
+    const int16_t slide = m.head().Value_n16;
+    if (targets_.officeSlide) targets_.officeSlide(*hwnd, *viewer, slide);
+    if (targets_.officeSlideShown) targets_.officeSlideShown(*hwnd, *viewer, slide);
+}
+
+void THostMessageDispatch::onPlayerClosed(const HostMessageReader& m, const PZRPWInfo&) {
+    const auto id = m.u64At(24);
+    if (id && targets_.playerClosed) targets_.playerClosed(*id);
 }
 
 }  // namespace console

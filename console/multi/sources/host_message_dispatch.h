@@ -56,6 +56,20 @@ struct RPlayerEntry {
 };
 std::vector<RPlayerEntry> decodePlayerEntries(int32_t count, std::span<const uint8_t> data);
 
+// A media player's play status (1 / 214), as it reports it about twice a second.
+struct RMediaPlayStatus {
+    uint64_t PlayerHWND_u64 = 0;
+    uint64_t ViewerID_u64 = 0;
+    int64_t Duration_n64 = 0;  // ms
+    int64_t Position_n64 = 0;  // ms
+    float Speed_f32 = 1.0f;
+    int32_t State_n32 = 0;
+    uint8_t Sound_u8 = 0;
+    uint8_t Volume_u8 = 0;
+};
+// nullopt when the message is shorter than the status.
+std::optional<RMediaPlayStatus> decodeMediaPlayStatus(const HostMessageReader& m);
+
 class THostMessageDispatch {
 public:
     // What the main form gives; an empty target is a list that does not exist
@@ -101,6 +115,13 @@ public:
         // 2 / 535: after the current host's record took it, whether the
         // split lines are hidden.
         std::function<void(bool hidden)> splitLines;
+        // The controller tiles: 1 / 214 a media player's status, 1 / 270 an
+        // office player's slide (the tile's, and the viewer editor's when it
+        // is open on that viewer), 2 / 600 the media tile of a player that quit.
+        std::function<void(const RMediaPlayStatus&)> mediaStatus;
+        std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlide;
+        std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlideShown;
+        std::function<void(uint64_t controllerId)> playerClosed;
     };
 
     struct Conditions {
@@ -147,6 +168,9 @@ private:
     void onVideoDevices(const HostMessageReader& m, const PZRPWInfo& host);
     void onMaterialFiles(const HostMessageReader& m, const PZRPWInfo& host);
     void onSplitLines(const HostMessageReader& m, const PZRPWInfo& host);
+    void onMediaStatus(const HostMessageReader& m, const PZRPWInfo& host);
+    void onOfficeSlide(const HostMessageReader& m, const PZRPWInfo& host);
+    void onPlayerClosed(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

@@ -11,6 +11,7 @@
 #include "common/config/language_manager.h"
 #include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/config_set.h"
+#include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/editor/main_form_editor.h"
@@ -136,9 +137,22 @@ int runMultiConsole(int argc, char** argv) {
                                                  int64_t lParam) {
         if (dispatch) dispatch->Dispatch(message, from, lParam);
     };
+    // The controller lists; their thumbnails follow the mirror's viewers.
+    MainFormControllers controllers;
+    TWindowViewerFace* mirrorFace = nullptr;
+    QWidget* playImage = nullptr;
+    hookControllers(formSettings.hooks, controllers, [&mirrorFace, &playImage](uint64_t id) {
+        return mirrorFace ? viewerPlaces(*mirrorFace, playImage)(id) : std::nullopt;
+    });
+    formSettings.hooks.ReleaseHostViews.push_back([&controllers](TMainForm&) {
+        controllers.ClearMedia();
+        controllers.ClearWeb();
+        controllers.ClearSlides();
+    });
     formSettings.programDir = programDir;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     showCameraList(*form, *cameras);
+    playImage = form->Play_Image_tc;
     hosts.SetMainForm(form.get());
     MainFormMessageTap tap(form.get());
     tapSettings(tap, wallSettings);
@@ -146,6 +160,7 @@ int runMultiConsole(int argc, char** argv) {
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
     auto face = std::make_unique<TWindowViewerFace>(mirrorLink, mirrorSurroundings(*form));
+    mirrorFace = face.get();
     face->SetParent(form->MirrorParent());
     face->Hide();
     TWallMirrorOfFace mirror(*face);
@@ -165,6 +180,16 @@ int runMultiConsole(int argc, char** argv) {
     };
     sourceLinks.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     sources = makeMainFormSources(*form, std::move(sourceLinks), &language);
+    MainFormControllersSettings controllerSettings;
+    controllerSettings.send = controlerSend(hosts, links.get());
+    controllerSettings.videoFolder = [&depot, &hosts]() -> std::filesystem::path {
+        const PZRPWInfo host = hosts.ZRPWInfo_Current_prp();
+        return host ? depot.GetMaterialDepotPath_Logined(host->LoginID_u64, 0) : std::filesystem::path();
+    };
+    controllerSettings.viewerAddress = [&face](uint64_t viewerId, const std::u16string& address) {
+        if (TWindowViewer* viewer = face ? face->ViewerByID(viewerId) : nullptr) viewer->SetHost_s16p(address);
+    };
+    controllers = makeMainFormControllers(*form, std::move(controllerSettings));
     // Every area's targets of the hosts' messages, in the one dispatch.
     THostMessageDispatch::Targets dispatchTargets;
     dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
@@ -178,6 +203,26 @@ int runMultiConsole(int argc, char** argv) {
     dispatchTargets.materialFiles = [&depot](uint64_t loginId, uint8_t fileType, uint32_t count,
                                              std::span<const uint8_t> data) {
         depot.DecodeFileListData(loginId, fileType, count, data);
+    };
+    fillControllerTargets(dispatchTargets, controllers);
+    // An open visual editor follows the slides of the viewer it edits.
+    dispatchTargets.players = [toTiles = std::move(dispatchTargets.players)](const std::vector<RPlayerEntry>& entries) {
+        if (toTiles) toTiles(entries);
+        for (const RPlayerEntry& e : entries)
+            if (e.Component_u16 == kComponentOfficePlayer)
+                if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
+                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
+    };
+    viewEditor.slidesOfViewer = [&controllers](uint64_t viewerId) -> std::optional<RSlideList> {
+        const auto tile = controllers.slides ? slideTileOfViewer(*controllers.slides, viewerId) : std::nullopt;
+        if (!tile) return std::nullopt;
+        RSlideList slides;
+        for (const QString& title : tile->Titles) slides.Titles.push_back(title.toStdU16String());
+        slides.Current_n32 = tile->CurrentSlide;
+        return slides;
+    };
+    dispatchTargets.officeSlideShown = [](uint64_t, uint64_t viewerId, int16_t slide) {
+        if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(viewerId)) editor->SetCurrentSlide(slide);
     };
     dispatch = std::make_unique<THostMessageDispatch>(std::move(dispatchTargets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
@@ -221,9 +266,11 @@ int runMultiConsole(int argc, char** argv) {
     // The bar's controls live on the window; the sends use the links.
     functionBar = {};
     functionButtons.reset();
+    controllers.owner.reset();
     form->SetWallMirror(nullptr);
     viewEditor.currentViewer = nullptr;
     mirrorForms.reset();
+    mirrorFace = nullptr;
     face.reset();
     links->SetClockWeatherSink({});
     links.reset();

@@ -106,6 +106,7 @@ struct RMainFormHooks {
     // No host is current any more and the last one logged out: each area
     // lets go of the lists it showed for it.
     std::vector<Step> ReleaseHostViews;
+    std::function<void(TMainForm&, const QImage& picture)> MainPictureShown;  // after it is shown
 };
 
 // The views of the source pages, in the page buttons' order.

@@ -93,6 +93,7 @@ void TMainForm::onMainPicture(platform::MessageEvent& e) {
         Play_Image_tc->SetPicture(handOver_.Picture());
         Play_Image_tc->update();
         ++picturesShown_;
+        if (settings_.hooks.MainPictureShown) settings_.hooks.MainPictureShown(*this, handOver_.Picture());
     }
     handOver_.Done();
 }
