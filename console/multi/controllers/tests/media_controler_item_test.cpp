@@ -44,7 +44,9 @@ TEST_P(MediaSpeed, SnapsStepsAndFiresOnChange) {
     else item.SetSpeed_f32p(c.value);
     EXPECT_EQ(item.Speed_f32p(), c.expected);
     EXPECT_EQ(int(fired.size()), c.fired);
-    if (c.hint) EXPECT_EQ(item.SpeedHintName(), QString::fromLatin1(c.hint));
+    if (c.hint) {
+        EXPECT_EQ(item.SpeedHintName(), QString::fromLatin1(c.hint));
+    }
 }
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
