@@ -9,6 +9,7 @@
 #include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/window/main_form.h"
 #include "console/controls/png_button.h"
+#include "console/multi/tests/one_host_rig.h"
 #include "testsupport/child_case.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
@@ -38,18 +39,10 @@ TEST(CameraListOnTheTestWall, ChildTilesAndOnlinePictures) {
     testsupport::guiApp();
     testsupport::XCanvas canvas(std::getenv("DISPLAY"));
     ASSERT_TRUE(canvas.opened());
-    testsupport::ScratchDir dir;
-    console::TZRPWManager::Settings s;
-    s.programDir = dir.path();
-    s.keyFile = dir.path() / "key" / "secret.key";
-    s.discovery = false;
-    s.tick = 0ms;
-    console::TZRPWManager manager(s);
-    auto host = std::make_shared<console::RZRPWInfo>();
-    host->Head_r.ID_u64 = 5;
-    host->Addr_pc16 = u"127.0.0.1";
-    host->Logined_b8 = true;
-    ASSERT_TRUE(manager.AddZRPW(host));
+    console_test::OneHostRig rig;
+    ASSERT_TRUE(rig.added);
+    auto& manager = rig.manager;
+    const auto& host = rig.host;
     manager.SetZRPWInfo_Current_prp(host);
 
     auto cameras = console::makeConsoleCameras(manager, nullptr);

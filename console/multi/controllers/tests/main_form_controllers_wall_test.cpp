@@ -15,6 +15,7 @@
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_manager.h"
 #include "host/panel/kit/image.h"
+#include "console/multi/tests/one_host_rig.h"
 #include "testsupport/child_case.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
@@ -50,20 +51,10 @@ TEST(ControllersOnTheTestWall, ChildThumbnailOnScreen) {
     testsupport::guiApp();
     testsupport::XCanvas canvas(std::getenv("DISPLAY"));
     ASSERT_TRUE(canvas.opened());
-    testsupport::ScratchDir dir;
-    TZRPWManager::Settings s;
-    s.programDir = dir.path();
-    s.keyFile = dir.path() / "key" / "secret.key";
-    s.discovery = false;
-    s.tick = 0ms;
-    TZRPWManager manager(s);
-    auto host = std::make_shared<RZRPWInfo>();
-    host->Head_r.ID_u64 = 5;
-    host->Head_r.WorkArea_r = {0, 0, 1920, 1080};
-    host->Addr_pc16 = u"127.0.0.1";
-    host->UserName_pc16 = u"admin";
-    host->Logined_b8 = true;
-    ASSERT_TRUE(manager.AddZRPW(host));
+    console_test::OneHostRig rig;
+    ASSERT_TRUE(rig.added);
+    auto& manager = rig.manager;
+    const auto& host = rig.host;
 
     MainFormControllers made;
     RMainFormHooks hooks;

@@ -9,6 +9,7 @@
 #include "console/multi/functions/main_form_function_bar.h"
 #include "console/multi/functions/tests/function_rig.h"
 #include "console/multi/zrpw_manager.h"
+#include "console/multi/tests/one_host_rig.h"
 #include "host/viewers/viewer/size_rectangle_frame.h"
 #include "platform/files.h"
 #include "platform/screens.h"
@@ -26,12 +27,7 @@ TEST(FunctionBarInTheMainWindow, IsBuiltAtShowAndAGripReleaseIsSaved) {
     platform::clearMonitorLayout();
     testsupport::ScratchDir dir;
     TLanguageManager language(dir.path());
-    console::TZRPWManager::Settings hs;
-    hs.programDir = dir.path();
-    hs.keyFile = dir.path() / "key" / "secret.key";
-    hs.discovery = false;
-    hs.tick = 0ms;
-    console::TZRPWManager hosts(hs);
+    console::TZRPWManager hosts(console_test::quietManagerSettings(dir.path()));
     TMulticonsole_FunctionManager functions({dir.path(), &hosts});
     auto f = function("f", kSendTcp, "x");
     f->Info_r.Head_r.BoundsRect_r = {16, 16, 116, 56};

@@ -12,6 +12,7 @@
 #include "console/multi/settings/main_form_settings.h"
 #include "console/multi/zrpw_manager.h"
 #include "host/panel/kit/button.h"
+#include "console/multi/tests/one_host_rig.h"
 #include "testsupport/child_case.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/scratch.h"
@@ -45,19 +46,10 @@ TEST(SystemFormOnTheTestWall, ChildDrawnOverTheWindowAndGoneOnTheEcho) {
     testsupport::guiApp();
     testsupport::XCanvas canvas(std::getenv("DISPLAY"));
     ASSERT_TRUE(canvas.opened());
-    testsupport::ScratchDir dir;
-    console::TZRPWManager::Settings s;
-    s.programDir = dir.path();
-    s.keyFile = dir.path() / "key" / "secret.key";
-    s.discovery = false;
-    s.tick = 0ms;
-    console::TZRPWManager hosts(s);
-    auto host = std::make_shared<console::RZRPWInfo>();
-    host->Head_r.ID_u64 = 5;
-    host->Head_r.WorkArea_r = {0, 0, 1920, 1080};
-    host->Addr_pc16 = u"127.0.0.1";
-    host->UserName_pc16 = u"admin";
-    ASSERT_TRUE(hosts.AddZRPW(host));
+    console_test::OneHostRig rig(false);
+    ASSERT_TRUE(rig.added);
+    auto& hosts = rig.manager;
+    const auto& host = rig.host;
     hosts.SetZRPWInfo_Current_prp(host);
     console::TQDMX_MessageManager links(hosts, console::TQDMX_MessageManager::Settings{false});
     console::MainFormSettings settings(hosts, links);
