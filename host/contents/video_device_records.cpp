@@ -1,5 +1,7 @@
 #include "host/contents/video_device_records.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -282,6 +284,24 @@ RVideoDevice_Channel* GetCameraInfo(const VideoDeviceList& local, uint64_t devic
         return nullptr;
     }
     return nullptr;
+}
+
+std::optional<uint32_t> deviceAddressValue(std::string_view dotted) {
+    const auto first = dotted.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto last = dotted.find_last_not_of(" \t\r\n");
+    const std::string text(dotted.substr(first, last - first + 1));
+    in_addr address{};
+    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+    return address.s_addr;
+}
+
+std::string deviceAddressText(uint32_t value) {
+    in_addr address{};
+    address.s_addr = value;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
 }
 
 }  // namespace contents

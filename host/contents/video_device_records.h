@@ -130,4 +130,10 @@ std::vector<const RVideoDevice_Online*> GetVideoDevice_NewOnline(const VideoDevi
 // The channel of the device with that id and channel number; null when none.
 RVideoDevice_Channel* GetCameraInfo(const VideoDeviceList& local, uint64_t deviceId, uint16_t channel);
 
+// A device's IPValue_u32 holds the address bytes in network order, as the
+// device file and camwatch carry it: from and to the dotted text typed and
+// shown in the forms (nullopt for text that is not an IPv4 address).
+std::optional<uint32_t> deviceAddressValue(std::string_view dotted);
+std::string deviceAddressText(uint32_t value);
+
 }  // namespace contents

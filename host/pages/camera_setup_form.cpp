@@ -1,7 +1,5 @@
 #include "host/pages/camera_setup_form.h"
 
-#include <arpa/inet.h>
-
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -23,20 +21,8 @@ constexpr int kChannelRole = Qt::UserRole + 1;  // the channel's index in its de
 std::u16string wide(const QString& text) { return text.toStdU16String(); }
 QString shown(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// As the device file and camwatch carry it: the address bytes in network order.
-std::optional<uint32_t> ipValue(const QString& text) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.trimmed().toStdString().c_str(), &address) != 1) return std::nullopt;
-    return address.s_addr;
-}
-
-QString ipText(uint32_t value) {
-    in_addr address{};
-    address.s_addr = value;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
+std::optional<uint32_t> ipValue(const QString& text) { return contents::deviceAddressValue(text.toStdString()); }
+QString ipText(uint32_t value) { return QString::fromStdString(contents::deviceAddressText(value)); }
 
 void addChannelTo(RVideoDevice& device, std::u16string name, std::u16string mainUrl, std::u16string subUrl) {
     uint16_t number = 0;

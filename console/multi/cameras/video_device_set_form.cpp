@@ -1,7 +1,5 @@
 #include "console/multi/cameras/video_device_set_form.h"
 
-#include <arpa/inet.h>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,20 +30,8 @@ constexpr int32_t kCameraKindTexts[] = {138, 137, 140};
 std::u16string wide(const QString& text) { return text.toStdU16String(); }
 QString shown(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// The address bytes in network order, as the host's device file holds them.
-std::optional<uint32_t> ipValue(const QString& text) {
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.trimmed().toStdString().c_str(), &address) != 1) return std::nullopt;
-    return address.s_addr;
-}
-
-QString ipText(uint32_t value) {
-    in_addr address{};
-    address.s_addr = value;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
+std::optional<uint32_t> ipValue(const QString& text) { return contents::deviceAddressValue(text.toStdString()); }
+QString ipText(uint32_t value) { return QString::fromStdString(contents::deviceAddressText(value)); }
 
 int numberOr1(const QString& text) {
     bool ok = false;
