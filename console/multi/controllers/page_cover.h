@@ -47,4 +47,20 @@ private:
     bool Editing_b8m = false;
 };
 
+// The cover's presses, moves and releases are the tile's own (its
+// OnMouseDown, OnMouseMove and OnMouseUp with the tile as sender).
+template <class Tile>
+void forwardCoverMouse(TPageLock& lock, Tile& tile) {
+    TPageCover* cover = lock.CoverPanel_tp();
+    cover->OnMouseDown = [&tile](QMouseEvent& e) {
+        if (tile.OnMouseDown) tile.OnMouseDown(tile, e);
+    };
+    cover->OnMouseMove = [&tile](QMouseEvent& e) {
+        if (tile.OnMouseMove) tile.OnMouseMove(tile, e);
+    };
+    cover->OnMouseUp = [&tile](QMouseEvent& e) {
+        if (tile.OnMouseUp) tile.OnMouseUp(tile, e);
+    };
+}
+
 }  // namespace console

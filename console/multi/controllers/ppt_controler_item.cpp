@@ -51,15 +51,7 @@ TPPTControlerItem::TPPTControlerItem(QWidget* parent) : TControlerItem(QStringLi
     QObject::connect(PreviousSlide_Button_tm, &QPushButton::clicked, [this] { PreviousClick(); });
     QObject::connect(NextSlide_Button_tm, &QPushButton::clicked, [this] { NextClick(); });
     lock_ = std::make_unique<TPageLock>(this);
-    lock_->CoverPanel_tp()->OnMouseDown = [this](QMouseEvent& e) {
-        if (OnMouseDown) OnMouseDown(*this, e);
-    };
-    lock_->CoverPanel_tp()->OnMouseMove = [this](QMouseEvent& e) {
-        if (OnMouseMove) OnMouseMove(*this, e);
-    };
-    lock_->CoverPanel_tp()->OnMouseUp = [this](QMouseEvent& e) {
-        if (OnMouseUp) OnMouseUp(*this, e);
-    };
+    forwardCoverMouse(*lock_, *this);
     resize(kWidth, kHeight);
 }
 

@@ -52,15 +52,7 @@ TWEBControlerItem::TWEBControlerItem(QWidget* parent) : TControlerItem(QStringLi
         buttons_[tag] = b;
     }
     lock_ = std::make_unique<TPageLock>(this);
-    lock_->CoverPanel_tp()->OnMouseDown = [this](QMouseEvent& e) {
-        if (OnMouseDown) OnMouseDown(*this, e);
-    };
-    lock_->CoverPanel_tp()->OnMouseMove = [this](QMouseEvent& e) {
-        if (OnMouseMove) OnMouseMove(*this, e);
-    };
-    lock_->CoverPanel_tp()->OnMouseUp = [this](QMouseEvent& e) {
-        if (OnMouseUp) OnMouseUp(*this, e);
-    };
+    forwardCoverMouse(*lock_, *this);
     resize(kWidth, kHeight);
 }
 
