@@ -368,11 +368,16 @@ void TQDMX_MessageManager::afterLogin(const PZRPWInfo& record) {
     hosts_.UpdateZRPWWorkArea(record);
     Download_ViewerSplitsTemplate(record);
     if (const auto fetch = depotFetch_.load(); fetch && *fetch) (*fetch)(record);
+    if (const auto fetch = caseImageFetch_.load(); fetch && *fetch) (*fetch)(record);
     Download_LogoImage(record);
 }
 
 void TQDMX_MessageManager::SetDepotFetch(DepotFetch fetch) {
     depotFetch_ = fetch ? std::make_shared<const DepotFetch>(std::move(fetch)) : nullptr;
+}
+
+void TQDMX_MessageManager::SetCaseImageFetch(DepotFetch fetch) {
+    caseImageFetch_ = fetch ? std::make_shared<const DepotFetch>(std::move(fetch)) : nullptr;
 }
 
 void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {

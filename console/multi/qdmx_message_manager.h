@@ -83,6 +83,9 @@ public:
     // manager once it exists (before that, none runs); empty: none again.
     using DepotFetch = std::function<void(const PZRPWInfo&)>;
     void SetDepotFetch(DepotFetch fetch);
+    // The case pictures' fetch after each login, between the depot's and the
+    // logo's, given once the case picture set exists; empty: none again.
+    void SetCaseImageFetch(DepotFetch fetch);
 
     // The link's read event: frames the bytes waiting on the link and
     // dispatches every whole message.
@@ -118,6 +121,7 @@ private:
     // Link events reach the manager through this, and never after it went.
     std::shared_ptr<Guard> guard_;
     std::atomic<std::shared_ptr<const DepotFetch>> depotFetch_;
+    std::atomic<std::shared_ptr<const DepotFetch>> caseImageFetch_;
 
     struct LoginThread {
         std::shared_ptr<std::atomic<bool>> done;

@@ -275,6 +275,10 @@ void TCaseViewItem::mouseReleaseEvent(QMouseEvent* event) {
     if (OnItemMouseUp) OnItemMouseUp(*this, *event);
 }
 
+void TCaseViewItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (OnDblClick && event->button() == Qt::LeftButton) OnDblClick(*this);
+}
+
 void TCaseViewItem::enterEvent(QEnterEvent*) {
     MouseEntered_b8m = true;
     update();
@@ -324,6 +328,9 @@ void TCaseListView::bind(TCaseViewItem& tile) {
     tile.OnClick = [this](TCaseViewItem& t) {
         SetItemIndex_n32p(t.Index_n32m);
         if (OnItemClick) OnItemClick(t);
+    };
+    tile.OnDblClick = [this](TCaseViewItem& t) {
+        if (OnItemDblClick) OnItemDblClick(t);
     };
     tile.OnChecked = [this](TCaseViewItem& t, bool& checked) { tileChecked(t, checked); };
     tile.OnExit_PlayTimer = [this](TCaseViewItem& t) { tilePlayTimeLeft(t); };

@@ -121,7 +121,7 @@ public:
     bool MouseEntered_b8m = false;
     int32_t Tag_n32c = 0;
 
-    NotifyEvent OnClick, OnExit_PlayTimer, OnWeekItemShow;
+    NotifyEvent OnClick, OnDblClick, OnExit_PlayTimer, OnWeekItemShow;
     CheckedEvent OnChecked;
     WeekCheckedEvent OnChecked_WeekItem;
     WeekTimeEvent OnTimeChanged_WeekItem;
@@ -132,6 +132,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

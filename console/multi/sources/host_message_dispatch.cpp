@@ -61,7 +61,7 @@ constexpr D::Conditions kMirror{.mirror = true};
 }  // namespace
 
 std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
-    static const std::array<Row, 16> rows{{
+    static const std::array<Row, 18> rows{{
         {kMainQuery, 202, listOf(ESourceList::Cases), &D::onCases},
         {kMainQuery, 204, listOf(ESourceList::Inputs), &D::onInputs},
         {kMainQuery, 206, listOf(ESourceList::Websites), &D::onWebsites},
@@ -78,6 +78,8 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainCommand, 540, kMirror, &D::onMirror},
         {kMainCommand, 541, kNone, &D::onInputAlias},
         {kMainCommand, 547, kNone, &D::onColours},
+        {kMainQuery, 203, kCurrent, &D::onCycleTeams},
+        {kMainCommand, 512, kCurrentLogged, &D::onCaseCreated},
     }};
     return rows;
 }
@@ -178,6 +180,15 @@ void THostMessageDispatch::onColours(const HostMessageReader& m, const PZRPWInfo
     const uint8_t kind = m.head().Head_r.Kind_u8;
     (kind != 0 ? host->ViewerColor_n32 : host->WallColor_n32) = m.head().Value_n32;
     if (targets_.colours) targets_.colours(host, kind);
+}
+
+void THostMessageDispatch::onCycleTeams(const HostMessageReader& m, const PZRPWInfo&) {
+    if (targets_.cycleTeams) targets_.cycleTeams(m.count(), m.records());
+}
+
+void THostMessageDispatch::onCaseCreated(const HostMessageReader& m, const PZRPWInfo&) {
+    const PZRPWInfo current = targets_.currentHost ? targets_.currentHost() : nullptr;
+    if (current && targets_.caseCreated) targets_.caseCreated(current->Head_r.ID_u64, m.records());
 }
 
 }  // namespace console

@@ -88,6 +88,10 @@ public:
         // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
         // the viewers', else the wall's), message 1124 to the splitter form.
         std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
+        // 1 / 203: the team rows' decoder (count @20, teams from 24); 2 / 512:
+        // a case the host saved (body from 24) with the current host's id.
+        std::function<void(int32_t count, std::span<const uint8_t> data)> cycleTeams;
+        std::function<void(uint64_t hostId, std::span<const uint8_t> body)> caseCreated;
     };
 
     struct Conditions {
@@ -129,6 +133,8 @@ private:
     void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
     void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
     void onColours(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCycleTeams(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCaseCreated(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

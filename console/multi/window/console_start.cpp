@@ -9,6 +9,7 @@
 #include "common/base/wave_audio.h"
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
+#include "console/multi/cases/main_form_cases.h"
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/depot/material_depot_form.h"
@@ -81,6 +82,9 @@ int runMultiConsole(int argc, char** argv) {
     TMaterialDepotManager depot(hosts, {programDir});
     for (const auto& host : hosts.List_ZRPWInfo_tp()) depot.AddMaterialDepotInfo(host);
     links->SetDepotFetch([&depot](const PZRPWInfo& host) { depot.Download_MaterialDepotInfo(host); });
+    // Each host's case pictures, fetched after each login, beside its depot.
+    TVideoPreviewCaseSet casePictures(hostCaseFolders(hosts));
+    links->SetCaseImageFetch([&casePictures](const PZRPWInfo& host) { Download_CaseImages(casePictures, host); });
 
     auto functionButtons =
         std::make_unique<functions::TMulticonsole_FunctionManager>(functions::TMulticonsole_FunctionManager::Settings{
@@ -108,6 +112,8 @@ int runMultiConsole(int argc, char** argv) {
     face->Hide();
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
+    // The case strip and the team rows under the picture, for the current host.
+    MainFormCases cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
@@ -115,6 +121,10 @@ int runMultiConsole(int argc, char** argv) {
     hostActions.StopMainView = [&preview] { preview->StopView_Main(); };
     hostActions.StopSubView = [&preview](const PZRPWInfo& record) { preview->StopView_Sub(record); };
     hostActions.ShowMirror = [&face] { face->Show(); };
+    hostActions.BindSourceLists = [&cases, &hosts, bind = std::move(hostActions.BindSourceLists)](uint64_t id) {
+        if (bind) bind(id);
+        cases.area->ShowHost(id ? hosts.GetZRPW(id) : nullptr);
+    };
     hostActions.ReleaseMirror = [&face] { face->Hide(); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
         preview->StopView_Main();
@@ -137,7 +147,9 @@ int runMultiConsole(int argc, char** argv) {
     functionBar = {};
     functionButtons.reset();
     form->SetWallMirror(nullptr);
+    cases.area.reset();
     face.reset();
+    links->SetCaseImageFetch({});
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();

@@ -1,0 +1,96 @@
+#pragma once
+// The cases and cycle teams in the multi-host console's main window: the case
+// strip and the team rows are the window's bottom views, their buttons sit
+// on the window's case and cycle function panels, the strip's tiles and the
+// team items drop onto the mirror. Header only: the window's library links
+// the cases', not the other way round.
+#include <memory>
+
+#include "common/base/arithmetic_function.h"
+#include "console/multi/cases/cases_area.h"
+#include "console/multi/cases/host_case_pictures.h"
+#include "console/multi/depot/material_depot.h"
+#include "console/multi/host_paths.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/window/main_form.h"
+#include "host/panel/pages/viewer_cycle_list_view.h"
+
+namespace console {
+
+// Goes before the window and the mirror's face.
+struct MainFormCases {
+    std::unique_ptr<TCasesArea> area;
+};
+
+// depot: null for a console without the depot (the editor's depot tab stays
+// empty). lists: the web sites, desktop sharers and camera channels of the
+// source pages, where they exist.
+struct RCaseListSources {
+    std::function<std::vector<panel::RWebsiteSite>()> websites;
+    std::function<std::vector<RDesktopSharer>()> sharers;
+    std::function<std::vector<RCameraChannel>()> cameras;
+};
+
+inline RTeamFormSources teamFormSources(TMirrorLink& link, const TMaterialDepotManager* depot,
+                                        const RCaseListSources& lists) {
+    RTeamFormSources f;
+    f.loggedIn = [&link] { return link.LoggedInCurrentHost() != nullptr; };
+    f.loginId = [&link] {
+        const auto host = link.LoggedInCurrentHost();
+        return host ? host->LoginID_u64.load() : 0;
+    };
+    if (depot) {
+        f.depotFiles = [&link, depot](uint8_t type) {
+            std::vector<std::u16string> names;
+            const auto host = link.CurrentHost();
+            if (!host) return names;
+            if (const auto list = depot->GetMaterialFileList(host->Head_r.ID_u64, type))
+                for (const auto& file : *list) names.push_back(bareFileName(file));
+            return names;
+        };
+        f.depotFolder = [&link, depot](uint8_t type) {
+            const auto host = link.CurrentHost();
+            return host ? depot->GetZRPWMaterialDepotPath(host->Head_r.ID_u64, type) : std::u16string();
+        };
+    }
+    f.websites = lists.websites;
+    f.sharers = lists.sharers;
+    f.cameras = lists.cameras;
+    f.newId = [] { return TArithmeticFunction::CreateID(); };
+    f.send = [&link](const std::vector<uint8_t>& command) { return link.SendToCurrent(command); };
+    return f;
+}
+
+inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWindowViewerFace& face,
+                                       TVideoPreviewCaseSet& pictures, const TMaterialDepotManager* depot,
+                                       const TLanguageManager* language, RCaseListSources lists = {}) {
+    TCasesArea::Settings s;
+    s.casesFunctions = form.Cases_Functions_Panel_tc;
+    s.cycleFunctions = form.ViewCycle_Functions_Panel_tc;
+    s.mainForm = &form;
+    s.link = &link;
+    s.face = &face;
+    s.pictures = &pictures;
+    s.language = language;
+    s.teamSources.sharers = lists.sharers;
+    s.teamSources.cameras = lists.cameras;
+    s.formSources = teamFormSources(link, depot, lists);
+    MainFormCases made;
+    made.area = std::make_unique<TCasesArea>(std::move(s));
+    TCasesArea* area = made.area.get();
+    form.SetBottomView(EBottomView::Cases, &area->Cases());
+    form.SetBottomView(EBottomView::CycleItems, &area->Teams());
+    face.RegisterDragSource(&area->Cases().Strip(), EDragSourceKind::Case);
+    face.RegisterDragSource(&area->Teams().Items(), EDragSourceKind::CycleTeam, [area](QWidget*) {
+        std::optional<RDropContent> c;
+        if (const auto id = area->Teams().SelectedTeamID()) c = RDropContent{.ID = *id};
+        return c;
+    });
+    face.Surroundings().caseDoubleClick = [&face](QWidget* item) {
+        if (auto* tile = dynamic_cast<TCaseViewItem*>(item)) face.ShowPreviewCase(tile->ID_u64p());
+    };
+    return made;
+}
+
+}  // namespace console
