@@ -9,6 +9,11 @@
 #include "console/controls/number_box.h"
 #include "console/multi/cases/tests/cases_rig.h"
 #include "host/panel/kit/check_box.h"
+#include "host/panel/kit/drag_start.h"
+#include "host/panel/tiles/tile_graveyard.h"
+#include "testsupport/qt_app.h"
+
+#include <QPointer>
 
 namespace console {
 namespace {
@@ -279,6 +284,78 @@ TEST(CaseStripPointer, TheStripMovesAfter50PxInSteps) {
     strip.WheelBy(120000);
     for (int i = 0; i < 200; ++i) strip.WheelBy(120);
     EXPECT_EQ(strip.StripLeft(), 0);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+class RecordingStarter : public panel::DragStarter {
+public:
+    void StartDrag(QWidget* source, bool) override { started.push_back(source); }
+    void StartDrag(QWidget* source, const QRect&) override { started.push_back(source); }
+    void Finished() override {}
+    std::vector<QWidget*> started;
+};
+
+struct DragRow {
+    const char* name;
+    int dy;
+    bool locked, cycling, allowed;
+    bool drags;
+};
+class TileDrag : public ::testing::TestWithParam<DragRow> {};
+
+TEST_P(TileDrag, StartsAfterMoreThan30PxDownUnlessHeld) {
+    const auto row = GetParam();
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2)));
+    RecordingStarter starter;
+    panel::setDragStarter(&starter);
+    rig.mirror.host->CaseCycling_b8 = row.cycling;
+    auto& strip = rig.area->Cases();
+    strip.SetCanDragItem_b8p(row.allowed);
+    TCaseViewItem* tile = strip.Get_CaseViewItem(1);
+    if (row.locked) tile->Lock();
+    strip.PointerDown({500, 100}, tile);
+    strip.PointerMove({500, 100 + row.dy}, true);
+    strip.PointerUp();
+    panel::setDragStarter(nullptr);
+    ASSERT_EQ(starter.started.size(), row.drags ? 1u : 0u);
+    if (row.drags) EXPECT_EQ(starter.started[0], tile);
+    tile->Unlock();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TileDrag,
+                         ::testing::Values(DragRow{"ThirtyOne", 31, false, false, true, true},
+                                           DragRow{"Up", -31, false, false, true, true},
+                                           DragRow{"Thirty", 30, false, false, true, false},
+                                           DragRow{"Locked", 40, true, false, true, false},
+                                           DragRow{"CasesCycling", 40, false, true, true, false},
+                                           DragRow{"NotAllowed", 40, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaseStripTiles, ALockedTileLeavesForTheGraveyardAndGoesOnceUnlocked) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2)));
+    auto& graveyard = panel::TileGraveyard::instance();
+    graveyard.sweep();
+    const size_t before = graveyard.pending();
+    TCaseViewItem* tile = rig.area->Cases().Get_CaseViewItem(1);
+    QPointer<QWidget> watch(tile);
+    tile->Lock();
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}}, 1)));
+    EXPECT_EQ(rig.area->Cases().ItemCount_n32p(), 1);
+    graveyard.sweep();
+    EXPECT_TRUE(watch) << "still locked: kept";
+    EXPECT_EQ(graveyard.pending(), before + 1);
+    tile->Unlock();
+    graveyard.sweep();
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return watch.isNull(); }, std::chrono::seconds(10)));
 }
 
 }  // namespace
