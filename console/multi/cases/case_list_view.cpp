@@ -21,6 +21,9 @@
 #include "host/viewers/cases/week_plan.h"
 #include "platform/log.h"
 
+// Outside any namespace, as Q_INIT_RESOURCE needs.
+static void registerCaseTilePictures() { Q_INIT_RESOURCE(console_cases); }
+
 namespace console {
 namespace {
 
@@ -99,6 +102,8 @@ void TWeekTimeItem::timeLeft() {
 
 TCaseViewItem::TCaseViewItem(QWidget* owner, int32_t width, int32_t height, const TLanguageManager* language)
     : panel::TPanel(owner), language_(language) {
+    static const bool registered = (registerCaseTilePictures(), true);
+    (void)registered;
     resize(width, height);
     CutCorner_X_n32p = 10;
     CutCorner_Y_n32p = 10;
@@ -158,6 +163,9 @@ TCaseViewItem::TCaseViewItem(QWidget* owner, int32_t width, int32_t height, cons
     });
     placeParts();
     ShowObjectCaption();
+    // Kit panels start hidden.
+    Picture_Panel_tm->show();
+    Time_Panel_tm->show();
 }
 
 void TCaseViewItem::placeParts() {

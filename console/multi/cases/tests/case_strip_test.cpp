@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "console/controls/number_box.h"
+#include "console/controls/skin.h"
 #include "console/multi/cases/tests/cases_rig.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/drag_start.h"
@@ -61,6 +62,12 @@ TEST(CaseStrip, PushesReuseTilesTrimFromTheEndAndCountZeroEmpties) {
     EXPECT_TRUE(strip.Get_CaseViewItem(0)->Checked_b8p());
     EXPECT_EQ(strip.Get_CaseViewItem(0)->PlayTime_n32p(), 33);
     EXPECT_EQ(strip.Get_CaseViewItem(1)->ID_u64p(), 8u);
+    EXPECT_FALSE(skinPicture(strip.Get_CaseViewItem(0)->LookName()).isNull()) << "the tile's face";
+    strip.SetItemIndex_n32p(1);
+    strip.Get_CaseViewItem(1)->SetVisible_WeekItem_b8p(true);
+    EXPECT_EQ(strip.Get_CaseViewItem(1)->LookName(), QStringLiteral("ItemBG_Ex_3"));
+    EXPECT_FALSE(skinPicture(strip.Get_CaseViewItem(1)->LookName()).isNull());
+    strip.Get_CaseViewItem(1)->SetVisible_WeekItem_b8p(false);
     // Left to right, 8 px apart and from the left.
     EXPECT_EQ(strip.Get_CaseViewItem(0)->x(), 8);
     EXPECT_EQ(strip.Get_CaseViewItem(1)->x(), 8 + TCaseViewItem::kWidth + 8);
