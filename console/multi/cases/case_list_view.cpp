@@ -22,9 +22,14 @@
 #include "platform/log.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE needs.
-static void registerCaseTilePictures() { Q_INIT_RESOURCE(console_cases); }
+static void registerCaseResources() { Q_INIT_RESOURCE(console_cases); }
 
 namespace console {
+
+void registerCasePictures() {
+    static const bool registered = (registerCaseResources(), true);
+    (void)registered;
+}
 namespace {
 
 const platform::Log gLog("console.cases");
@@ -102,8 +107,7 @@ void TWeekTimeItem::timeLeft() {
 
 TCaseViewItem::TCaseViewItem(QWidget* owner, int32_t width, int32_t height, const TLanguageManager* language)
     : panel::TPanel(owner), language_(language) {
-    static const bool registered = (registerCaseTilePictures(), true);
-    (void)registered;
+    registerCasePictures();
     resize(width, height);
     CutCorner_X_n32p = 10;
     CutCorner_Y_n32p = 10;

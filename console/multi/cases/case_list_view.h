@@ -36,6 +36,9 @@ namespace console {
 class TNumberBox;
 class TVideoPreviewCaseSet;
 
+// The tiles' faces and the team editor's tabs among the skin pictures.
+void registerCasePictures();
+
 // One weekday of a tile's plan: its check, its name and its start time.
 class TWeekTimeItem : public panel::TPanel {
 public:

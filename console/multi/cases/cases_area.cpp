@@ -137,6 +137,17 @@ void TCasesArea::bindCommands() {
         if (s_.face) s_.face->ShowPreviewCase(tile.ID_u64p());
     };
     teams_->OnTeamDblClick = [this] { CycleOnCurrentViewer(); };
+    if (!s_.face) return;
+    // A tile dropped on the mirror shows its case; a team's items cycle the team there.
+    s_.face->RegisterDragSource(&CaseListView_tc->Strip(), EDragSourceKind::Case);
+    s_.face->RegisterDragSource(&teams_->Items(), EDragSourceKind::CycleTeam, [this](QWidget*) {
+        std::optional<RDropContent> c;
+        if (const auto id = teams_->SelectedTeamID()) c = RDropContent{.ID = *id};
+        return c;
+    });
+    s_.face->Surroundings().caseDoubleClick = [face = s_.face](QWidget* item) {
+        if (auto* tile = dynamic_cast<TCaseViewItem*>(item)) face->ShowPreviewCase(tile->ID_u64p());
+    };
 }
 
 void TCasesArea::ShowHost(const PZRPWInfo& host) {

@@ -7,6 +7,7 @@
 
 #include "common/config/language_manager.h"
 #include "console/controls/png_button.h"
+#include "console/multi/cases/case_list_view.h"
 #include "host/panel/pages/viewer_cycle_item.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"
 
@@ -18,6 +19,7 @@ constexpr int32_t kNameText = 97, kDeleteText = 12, kDeleteAllText = 1850, kOkTe
 constexpr int kFormW = 900, kFormH = 560, kTabW = 120, kTabH = 36;
 constexpr int kRoleFileType = Qt::UserRole, kRoleIndex = Qt::UserRole + 1;
 const QString kTabNormal = QStringLiteral("CycleTeam_FunctionBar_Botton_1");
+const QString kTabHovered = QStringLiteral("CycleTeam_FunctionBar_Botton_2");
 const QString kTabSelected = QStringLiteral("CycleTeam_FunctionBar_Botton_3");
 
 QString textOf(const TLanguageManager* language, int32_t number) {
@@ -31,6 +33,7 @@ QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 TViewerCycleTeamForm::TViewerCycleTeamForm(QWidget* mainForm, RTeamFormSources sources, const RViewerCycleTeam* team,
                                            const TLanguageManager* language)
     : QDialog(mainForm, Qt::FramelessWindowHint | Qt::Dialog), sources_(std::move(sources)) {
+    registerCasePictures();
     setModal(true);
     resize(kFormW, kFormH);
     buildControls(language);
@@ -51,6 +54,12 @@ void TViewerCycleTeamForm::buildControls(const TLanguageManager* language) {
         b->setGeometry(8 + t * (kTabW + 4), 40, kTabW, kTabH);
         b->Caption_tp()->setText(textOf(language, kTabTexts[t]));
         b->OnClick_fm = [this, t](TPNGButton&) { SelectTab(static_cast<ETab>(t)); };
+        b->OnMouseEnter_fm = [](TPNGButton& s) {
+            if (!s.Selected_b8m) s.SetResourceName_s16p(kTabHovered);
+        };
+        b->OnMouseLeave_fm = [](TPNGButton& s) {
+            if (!s.Selected_b8m) s.SetResourceName_s16p(kTabNormal);
+        };
         tabs_[t] = b;
         auto* list = new QTreeWidget(this);
         list->setGeometry(8, 40 + kTabH + 4, 4 * (kTabW + 4) - 4, kFormH - 40 - kTabH - 4 - 56);

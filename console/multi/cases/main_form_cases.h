@@ -2,7 +2,8 @@
 // The cases and cycle teams in the multi-host console's main window: the case
 // strip and the team rows are the window's bottom views, their buttons sit
 // on the window's case and cycle function panels, the strip's tiles and the
-// team items drop onto the mirror. Header only: the window's library links
+// team items drop onto the mirror (the area registers both with the face).
+// Header only: the window's library links
 // the cases', not the other way round.
 #include <memory>
 
@@ -81,15 +82,6 @@ inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWind
     TCasesArea* area = made.area.get();
     form.SetBottomView(EBottomView::Cases, &area->Cases());
     form.SetBottomView(EBottomView::CycleItems, &area->Teams());
-    face.RegisterDragSource(&area->Cases().Strip(), EDragSourceKind::Case);
-    face.RegisterDragSource(&area->Teams().Items(), EDragSourceKind::CycleTeam, [area](QWidget*) {
-        std::optional<RDropContent> c;
-        if (const auto id = area->Teams().SelectedTeamID()) c = RDropContent{.ID = *id};
-        return c;
-    });
-    face.Surroundings().caseDoubleClick = [&face](QWidget* item) {
-        if (auto* tile = dynamic_cast<TCaseViewItem*>(item)) face.ShowPreviewCase(tile->ID_u64p());
-    };
     return made;
 }
 

@@ -26,3 +26,7 @@ def face(w, h, fill, edge):
 for state in range(3):
     for prefix, width in (('item_bg_', 351), ('item_bg_ex_', 515)):
         png(prefix + str(state + 1), width, 240, face(width, 240, FACES[state], state == 2))
+
+# The team editor's tab buttons: normal, under the pointer, selected.
+for state in range(3):
+    png('team_tab_' + str(state + 1), 120, 36, face(120, 36, FACES[state], state == 2))

@@ -2,10 +2,12 @@
 // the fake control server.
 #include <gtest/gtest.h>
 
+#include "console/controls/skin.h"
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/cases/tests/cases_rig.h"
 #include "host/panel/pages/viewer_cycle_item.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"
+#include "testsupport/qt_app.h"
 
 namespace console {
 namespace {
@@ -152,6 +154,10 @@ TEST(TeamEditor, ANewTeamGoesAs523WithANewIdAndTheTablesItems) {
     ASSERT_TRUE(rig.login());
     rig.sent();
     rig.onForm = [](TViewerCycleTeamForm& f) {
+        EXPECT_EQ(f.SelectedTab(), TViewerCycleTeamForm::Depot);
+        EXPECT_TRUE(f.SourceList(TViewerCycleTeamForm::Depot).isEnabled());
+        EXPECT_FALSE(f.SourceList(TViewerCycleTeamForm::Web).isEnabled());
+        EXPECT_FALSE(skinPicture(QStringLiteral("CycleTeam_FunctionBar_Botton_3")).isNull());
         auto& depot = f.SourceList(TViewerCycleTeamForm::Depot);
         depot.setCurrentItem(depot.topLevelItem(0)->child(0));  // the video
         ASSERT_TRUE(f.AddSelected());
@@ -258,6 +264,49 @@ TEST(TeamEditor, OkWithoutNameItemsOrLoginSendsNothing) {
         rig.area->AddTeam();
     }
     EXPECT_TRUE(rig.sent().empty());
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+TEST(MirrorDrops, ATeamsItemsCycleTheTeamOnTheViewerAndATileShowsItsCase) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    rig.mirror.face->CreateViewers(mirror_test::grid2x2());
+    ASSERT_EQ(rig.mirror.face->WindowViewerList_tp().size(), 4u);
+    TWindowViewer* viewer = rig.mirror.face->WindowViewerList_tp()[2];
+    ASSERT_TRUE(rig.push(teamListMessage({cases_test::team(11, u"A", 1), cases_test::team(22, u"B", 1)}, 2)));
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{31, u"c"}}, 1)));
+    rig.sent();
+    auto& items = rig.area->Teams().Items();
+    rig.mirror.face->WindowViewerOnDragDrop(viewer, &items, QPoint(10, 10));  // no team selected: nothing
+    rig.area->Teams().SelectRow(1);
+    rig.mirror.face->WindowViewerOnDragDrop(viewer, &items, QPoint(10, 10));
+    TCaseViewItem* tile = rig.area->Cases().Get_CaseViewItem(0);
+    rig.mirror.face->WindowViewerOnDragDrop(viewer, tile, QPoint(10, 10));
+    const auto sent = rig.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(readSent(sent[0]).subType, 522);
+    common::ByteReader r{std::span(sent[0]).subspan(sent[0].size() - 8)};
+    EXPECT_EQ(r.u64(), 22u);
+    EXPECT_EQ(readSent(sent[1]).subType, 515);
+    EXPECT_EQ(readSent(sent[1]).at32, 31u);
+}
+
+TEST(CaseClick, FocusesTheNewCaseName) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{31, u"c"}}, 1)));
+    rig.mirror.window.activateWindow();
+    rig.casesPanel->show();
+    auto& strip = rig.area->Cases();
+    ASSERT_TRUE(strip.OnItemClick);
+    strip.OnItemClick(*strip.Get_CaseViewItem(0));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.area->NewCaseName_Edit_tc->hasFocus(); },
+                                            std::chrono::seconds(10)));
 }
 
 }  // namespace
