@@ -121,9 +121,10 @@ TCaseViewItem::TCaseViewItem(QWidget* owner, int32_t width, int32_t height, cons
     Picture_Image_tm = new panel::TImage(Picture_Panel_tm);
     Picture_Image_tm->setGeometry(0, 0, kPictureW, kPictureH);
     Picture_Image_tm->SetStretch(true);
-    Picture_Image_tm->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Plan_Button_tm = new panel::TButton(Picture_Panel_tm);
-    Plan_Button_tm->setGeometry(kPictureW - 70, 0, 70, 32);
+    // Presses on the picture are the tile's: they select and drag it.
+    Picture_Panel_tm->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Plan_Button_tm = new panel::TButton(this);
+    Plan_Button_tm->setGeometry(8 + kPictureW - 70, 8, 70, 32);
     Check_CheckBox_tm = new panel::TCheckBox(this);
     Check_CheckBox_tm->setGeometry(8, 8 + kPictureH + 10, 20, 20);
     Name_Label_tm = new panel::TLabel(this);
@@ -170,6 +171,7 @@ TCaseViewItem::TCaseViewItem(QWidget* owner, int32_t width, int32_t height, cons
     // Kit panels start hidden.
     Picture_Panel_tm->show();
     Time_Panel_tm->show();
+    Plan_Button_tm->raise();
 }
 
 void TCaseViewItem::placeParts() {
@@ -309,8 +311,8 @@ TCaseListView::TCaseListView(QWidget* parent, TVideoPreviewCaseSet& pictures, co
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BG_Panel_tm = new QWidget(viewport());
-    BG_Panel_tm->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     BG_Panel_tm->installEventFilter(this);
+    viewport()->installEventFilter(this);
     layoutStrip();
 }
 
@@ -490,6 +492,23 @@ void TCaseListView::layoutStrip() {
 void TCaseListView::moveStripTo(int left) {
     const int least = std::min(0, width() - BG_Panel_tm->width());
     BG_Panel_tm->move(std::clamp(left, least, 0), 0);
+}
+
+// Presses on the strip between the tiles, or beside a short strip, move it too.
+bool TCaseListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != BG_Panel_tm && watched != viewport()) return TScrollBox::eventFilter(watched, event);
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse) return TScrollBox::eventFilter(watched, event);
+    const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint());
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton) return false;
+            PointerDown(at, nullptr);
+            return true;
+        case QEvent::MouseMove: PointerMove(at, mouse->buttons() & Qt::LeftButton); return true;
+        case QEvent::MouseButtonRelease: PointerUp(); return true;
+        default: return false;
+    }
 }
 
 void TCaseListView::resizeEvent(QResizeEvent* event) {

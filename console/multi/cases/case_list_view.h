@@ -110,6 +110,7 @@ public:
     bool Visible_WeekItem_b8p() const { return weekShown_; }
     void SetVisible_WeekItem_b8p(bool on);
     panel::TButton& PlanButton() const { return *Plan_Button_tm; }
+    QWidget& PicturePanel() const { return *Picture_Panel_tm; }
     // Weekdays above 6 are ignored; reads give false or 0.
     bool GetChecked_WeekItem(uint8_t week) const;
     void SetChecked_WeekItem(uint8_t week, bool on);
@@ -221,6 +222,7 @@ public:
     void WheelBy(int delta);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

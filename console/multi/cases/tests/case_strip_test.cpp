@@ -9,10 +9,12 @@
 #include "console/controls/number_box.h"
 #include "console/controls/skin.h"
 #include "console/multi/cases/tests/cases_rig.h"
+#include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/drag_start.h"
 #include "host/panel/tiles/tile_graveyard.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/widget_app.h"
 
 #include <QPointer>
 
@@ -363,6 +365,49 @@ TEST(CaseStripTiles, ALockedTileLeavesForTheGraveyardAndGoesOnceUnlocked) {
     tile->Unlock();
     graveyard.sweep();
     EXPECT_TRUE(testsupport::waitDelivering([&] { return watch.isNull(); }, std::chrono::seconds(10)));
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// Presses where the operator makes them: on the picture, and on the strip
+// between the tiles.
+TEST(CaseStripMouse, APressOnThePictureSelectsAndADragOnTheStripMovesIt) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    std::vector<CaseRow> rows;
+    for (uint64_t i = 1; i <= 6; ++i) rows.push_back({i, u"c"});
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage(rows, 6)));
+    auto& strip = rig.area->Cases();
+    TCaseViewItem* tile = strip.Get_CaseViewItem(2);
+    // The widget a press over the picture reaches, as the window routes it.
+    QWidget& window = rig.mirror.window;
+    const QPoint overPicture = tile->PicturePanel().mapTo(&window, QPoint(100, 100));
+    QWidget* pressed = window.childAt(overPicture);
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed, tile);
+    testsupport::pressLeft(*pressed, pressed->mapFrom(&window, overPicture));
+    testsupport::releaseLeft(*pressed, pressed->mapFrom(&window, overPicture));
+    EXPECT_EQ(strip.ItemIndex_n32p(), 2);
+    EXPECT_TRUE(tile->Selected_b8p());
+    EXPECT_EQ(tile->LookName(), QStringLiteral("ItemBG_3"));
+
+    // Between tiles 0 and 1, on the strip itself.
+    const QPoint gap = strip.Strip().mapTo(&window, QPoint(8 + TCaseViewItem::kWidth + 4, 100));
+    QWidget* between = window.childAt(gap);
+    ASSERT_TRUE(between);
+    testsupport::pressLeft(*between, between->mapFrom(&window, gap));
+    testsupport::moveHoldingLeft(*between, between->mapFrom(&window, gap - QPoint(100, 0)));
+    testsupport::releaseLeft(*between, between->mapFrom(&window, gap - QPoint(100, 0)));
+    EXPECT_EQ(strip.StripLeft(), -100);
+
+    testsupport::clickLeft(tile->PlanButton(), {10, 10});
+    EXPECT_TRUE(tile->Visible_WeekItem_b8p());
+    EXPECT_EQ(tile->width(), TCaseViewItem::kWidth + TCaseViewItem::kFoldWidth);
+    EXPECT_EQ(strip.Get_CaseViewItem(3)->x(), tile->x() + tile->width() + 8);
 }
 
 }  // namespace

@@ -54,10 +54,14 @@ public:
         };
         s.refused = [this](QWidget&) { ++refusals; };
         area = std::make_unique<console::TCasesArea>(std::move(s));
+        // Below the mirror's panel, as the window's bottom bar lies.
+        mirror.window.resize(1320, 1300);
         area->Cases().setParent(&mirror.window);
-        area->Cases().setGeometry(0, 400, 1200, 250);
+        area->Cases().setGeometry(0, 760, 1200, 250);
+        area->Cases().show();
         area->Teams().setParent(&mirror.window);
-        area->Teams().setGeometry(0, 100, 1000, 250);
+        area->Teams().setGeometry(0, 1020, 1000, 250);
+        area->Teams().show();
         console::THostMessageDispatch::Targets t;
         t.currentHost = [this] { return mirror.link->CurrentHost(); };
         area->FillTargets(t);
