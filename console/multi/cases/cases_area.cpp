@@ -5,6 +5,7 @@
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/viewer_commands.h"
 #include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/hostlist/host_messages.h"
 #include "host/core/start/message_box_form.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/drag_start.h"
@@ -14,6 +15,8 @@ namespace console {
 namespace {
 
 constexpr int32_t kPlanRefusedText = 1838;
+constexpr int32_t kCreateText = 14, kTitlesText = 1599, kAddText = 321, kModifyText = 586, kDeleteText = 12,
+                  kDeleteAllText = 1850, kStopText = 185;
 constexpr uint16_t kCaseEdit = 514;
 constexpr uint8_t kWeekCheckKind = 2, kWeekTimeKind = 3;
 constexpr auto kMarkSweep = std::chrono::milliseconds(500);
@@ -43,6 +46,7 @@ TCasesArea::TCasesArea(Settings settings) : s_(std::move(settings)) {
     buildCaseButtons();
     buildTeamButtons();
     bindCommands();
+    ShowObjectCaption();
     marks_.setInterval(kMarkSweep);
     QObject::connect(&marks_, &QTimer::timeout, teams_, [this] { teams_->RefreshCycleMarks(); });
     marks_.start();
@@ -62,7 +66,7 @@ void TCasesArea::buildCaseButtons() {
     NewCaseName_Edit_tc->setGeometry(8, 8, 200, 28);
     CrollTitle_CheckBox_tc = new panel::TCheckBox(p);
     CrollTitle_CheckBox_tc->setGeometry(8, 40, 200, 24);
-    CreateCase_Button_tc = button(p, QRect(216, 8, 110, 28), QStringLiteral("+"), [this] { CreateCase(); });
+    CreateCase_Button_tc = button(p, QRect(216, 8, 110, 28), {}, [this] { CreateCase(); });
     CycleCase_Button_tc = button(p, QRect(8, 72, 150, 32), {}, [this] { CycleCase(0); });
     PlanCase_Button_tc = button(p, QRect(166, 72, 150, 32), {}, [this] { CycleCase(1); });
 }
@@ -70,10 +74,10 @@ void TCasesArea::buildCaseButtons() {
 void TCasesArea::buildTeamButtons() {
     QWidget* p = s_.cycleFunctions;
     if (!p) return;
-    AddTeam_Button_tc = button(p, QRect(8, 8, 100, 30), QStringLiteral("+"), [this] { AddTeam(); });
+    AddTeam_Button_tc = button(p, QRect(8, 8, 100, 30), {}, [this] { AddTeam(); });
     ModifyTeam_Button_tc = button(p, QRect(116, 8, 100, 30), {}, [this] { ModifyTeam(); });
-    DeleteTeam_Button_tc = button(p, QRect(224, 8, 100, 30), textOf(s_.language, 12), [this] { DeleteTeam(false); });
-    DeleteAllTeams_Button_tc = button(p, QRect(8, 46, 100, 30), textOf(s_.language, 1850), [this] { DeleteTeam(true); });
+    DeleteTeam_Button_tc = button(p, QRect(224, 8, 100, 30), {}, [this] { DeleteTeam(false); });
+    DeleteAllTeams_Button_tc = button(p, QRect(8, 46, 100, 30), {}, [this] { DeleteTeam(true); });
     StopTeam_Button_tc = button(p, QRect(116, 46, 100, 30), {}, [this] { StopTeamCycle(); });
 }
 
@@ -163,10 +167,28 @@ void TCasesArea::Clear() {
 }
 
 void TCasesArea::RefreshCaseButtons(const PZRPWInfo& host) {
-    const bool cycling = host && host->CaseCycling_b8.load();
-    const uint8_t kind = host ? host->CaseCycleKind_u8.load() : 0;
-    if (CycleCase_Button_tc) CycleCase_Button_tc->setText(cycling && kind == 0 ? QStringLiteral("■") : QStringLiteral("▶"));
-    if (PlanCase_Button_tc) PlanCase_Button_tc->setText(cycling && kind == 1 ? QStringLiteral("■") : QStringLiteral("▶"));
+    if (!CycleCase_Button_tc || !PlanCase_Button_tc) return;
+    RZRPWInfo none;
+    const RCaseButtons b = caseButtonsFor(host ? *host : none);
+    CycleCase_Button_tc->setText(textOf(s_.language, b.CycleText));
+    CycleCase_Button_tc->setEnabled(b.CycleEnabled);
+    PlanCase_Button_tc->setText(textOf(s_.language, b.PlanText));
+    PlanCase_Button_tc->setEnabled(b.PlanEnabled);
+}
+
+void TCasesArea::ShowObjectCaption() {
+    const auto caption = [this](QAbstractButton* b, int32_t text) {
+        if (b) b->setText(textOf(s_.language, text));
+    };
+    caption(CreateCase_Button_tc, kCreateText);
+    caption(CrollTitle_CheckBox_tc, kTitlesText);
+    caption(AddTeam_Button_tc, kAddText);
+    caption(ModifyTeam_Button_tc, kModifyText);
+    caption(DeleteTeam_Button_tc, kDeleteText);
+    caption(DeleteAllTeams_Button_tc, kDeleteAllText);
+    caption(StopTeam_Button_tc, kStopText);
+    CaseListView_tc->ShowObjectCaption();
+    RefreshCaseButtons(s_.link ? s_.link->CurrentHost() : nullptr);
 }
 
 void TCasesArea::CreateCase() {

@@ -62,8 +62,11 @@ public:
     void ShowHost(const PZRPWInfo& host);
     // The window's clear of the host's views.
     void Clear();
-    // The case buttons' faces after a case list (message 44051's step).
+    // The case buttons' captions and states after a case list (message
+    // 44051's step): start or stop, and which one may be pressed.
     void RefreshCaseButtons(const PZRPWInfo& host);
+    // The buttons' captions in the current language, the strip's too.
+    void ShowObjectCaption();
 
     void CreateCase();
     void CycleCase(uint8_t mode);  // 0 cycling, 1 weekly plan

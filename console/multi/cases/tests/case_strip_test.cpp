@@ -412,3 +412,27 @@ TEST(CaseStripMouse, APressOnThePictureSelectsAndADragOnTheStripMovesIt) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST(CaseButtons, StatesFollowTheHostsCycling) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    auto& a = *rig.area;
+    struct Row {
+        bool cycling;
+        uint8_t kind;
+        bool cycleEnabled, planEnabled;
+    };
+    for (const Row& row : {Row{false, 0, true, true}, Row{true, 1, false, true}, Row{true, 0, true, false}}) {
+        rig.mirror.host->CaseCycling_b8 = row.cycling;
+        rig.mirror.host->CaseCycleKind_u8 = row.kind;
+        ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}}, 1)));  // the list redraws the buttons
+        EXPECT_EQ(a.CycleCase_Button_tc->isEnabled(), row.cycleEnabled) << row.cycling << int(row.kind);
+        EXPECT_EQ(a.PlanCase_Button_tc->isEnabled(), row.planEnabled) << row.cycling << int(row.kind);
+    }
+}
+
+}  // namespace
+}  // namespace console
