@@ -110,11 +110,11 @@ REditorEntry depotEntry(uint8_t fileType, const std::u16string& fileName) {
     return e;
 }
 
-REditorEntry webEntry(const std::u16string& name, const std::u16string& address, bool kernelEdge, bool timed,
+REditorEntry webEntry(const std::u16string& name, const std::u16string& address, uint8_t kernel, bool timed,
                       const std::u16string& intervalText) {
     REditorEntry e;
     e.ItemKind_u8 = panel::kWebItemKind;
-    e.SubKind_u8 = kernelEdge ? 0 : 1;
+    e.SubKind_u8 = kernel;
     e.TimedUpdate_b8 = timed;
     e.UpdateTime_u32 = numberOf(intervalText).value_or(kDefaultInterval);
     e.Context_s16 = address;

@@ -44,7 +44,8 @@ std::optional<REditorEntry> entryOfTeamItem(const RViewerCycleTeam_ItemInfo& ite
 
 // Rows added from the editor's source lists.
 REditorEntry depotEntry(uint8_t fileType, const std::u16string& fileName);
-REditorEntry webEntry(const std::u16string& name, const std::u16string& address, bool kernelEdge, bool timed,
+// kernel: the browser kernel (0 Edge); interval 30 when the text is no number.
+REditorEntry webEntry(const std::u16string& name, const std::u16string& address, uint8_t kernel, bool timed,
                       const std::u16string& intervalText);
 REditorEntry desktopEntry(const RDesktopSharer& sharer);
 REditorEntry cameraEntry(const RCameraChannel& camera);

@@ -111,8 +111,8 @@ void TViewerCycleTeamForm::fillLists() {
     for (const auto& s : sites) {
         auto* row = new QTreeWidgetItem(lists_[Web], {q(s.Name_s16), q(s.Site_s16), s.TimedUpdate_b8 ? "1" : "0",
                                                       QString::number(s.UpdateTime_u32)});
-        // Image 7 is the IE kernel's icon; anything else runs on Edge.
-        row->setData(0, kRoleIndex, s.Browser_u8 == 0 ? 6 : 7);
+        // The row's image tells the kernel: 7 for Edge (kernel 0), 6 for the other.
+        row->setData(0, kRoleIndex, s.Browser_u8 == 0 ? 7 : 6);
     }
     lists_[Web]->setColumnCount(4);
     sharers_ = sources_.sharers ? sources_.sharers() : std::vector<RDesktopSharer>{};
@@ -157,7 +157,8 @@ bool TViewerCycleTeamForm::AddRow(ETab tab, int index) {
         case Depot: return false;  // its rows sit in their type's group
         case Web:
             append(webEntry(row->text(0).toStdU16String(), row->text(1).toStdU16String(),
-                            row->data(0, kRoleIndex).toInt() != 7, row->text(2) == "1", row->text(3).toStdU16String()));
+                            row->data(0, kRoleIndex).toInt() == 7 ? 0 : 1, row->text(2) == "1",
+                            row->text(3).toStdU16String()));
             return true;
         case Desktops:
             if (static_cast<size_t>(index) >= sharers_.size()) return false;

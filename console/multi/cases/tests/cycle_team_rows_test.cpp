@@ -148,7 +148,7 @@ std::optional<viewers::RViewerCycleTeam> sentTeam(const Bytes& m, uint16_t subTy
 
 TEST(TeamEditor, ANewTeamGoesAs523WithANewIdAndTheTablesItems) {
     cases_test::CasesRig rig;
-    rig.websites = {{u"Site", u"http://a"}};
+    rig.websites = {{u"Site", u"http://a"}, {u"Other", u"http://b", 1, false, {}, {}, true, 45}};
     rig.sharers = {{u"S-1", u"Front desk", u"10.0.0.5"}};
     rig.cameras = {{123456789012ull, 3, 4, 0, u"10.0.0.9", u"Yard"}};
     ASSERT_TRUE(rig.login());
@@ -164,6 +164,7 @@ TEST(TeamEditor, ANewTeamGoesAs523WithANewIdAndTheTablesItems) {
         f.SelectTab(TViewerCycleTeamForm::Web);
         f.SourceList(TViewerCycleTeamForm::Web).setCurrentItem(f.SourceList(TViewerCycleTeamForm::Web).topLevelItem(0));
         ASSERT_TRUE(f.AddSelected());
+        ASSERT_TRUE(f.AddRow(TViewerCycleTeamForm::Web, 1));
         ASSERT_TRUE(f.AddRow(TViewerCycleTeamForm::Desktops, 0));
         ASSERT_TRUE(f.AddRow(TViewerCycleTeamForm::Cameras, 0));
         f.NameEdit().setText(QStringLiteral("Night"));
@@ -176,7 +177,7 @@ TEST(TeamEditor, ANewTeamGoesAs523WithANewIdAndTheTablesItems) {
     ASSERT_TRUE(team);
     EXPECT_EQ(team->TeamID_u64, 0x5001u);
     EXPECT_EQ(team->TeamName_pc16, u"Night");
-    ASSERT_EQ(team->Items_t.size(), 4u);
+    ASSERT_EQ(team->Items_t.size(), 5u);
     const auto& v = team->Items_t[0];
     EXPECT_EQ(v.Head_r.PlayKind_r.MainKind_u8, 0);
     EXPECT_EQ(v.Host_pc16, u"C:\\Wall\\Depot\\Video\\file0.dat");
@@ -187,12 +188,18 @@ TEST(TeamEditor, ANewTeamGoesAs523WithANewIdAndTheTablesItems) {
     EXPECT_EQ(w.Host_pc16, u"http://a");
     EXPECT_EQ(w.Name_pc16, u"Site");
     EXPECT_EQ(w.Head_r.BakValue_u16, 30);
-    const auto& d = team->Items_t[2];
+    EXPECT_EQ(w.Head_r.PlayKind_r.SubKind_u16, 0) << "Edge";
+    EXPECT_FALSE(w.Head_r.BakBool_b8);
+    const auto& other = team->Items_t[2];
+    EXPECT_EQ(other.Head_r.PlayKind_r.SubKind_u16, 1);
+    EXPECT_TRUE(other.Head_r.BakBool_b8);
+    EXPECT_EQ(other.Head_r.BakValue_u16, 45);
+    const auto& d = team->Items_t[3];
     EXPECT_EQ(std::tie(d.Head_r.PlayKind_r.MainKind_u8, d.Head_r.PlayKind_r.SubKind_u16),
               std::make_tuple(uint8_t(4), uint16_t(30004)));
     EXPECT_EQ(d.Host_pc16, u"S-1");
     EXPECT_EQ(d.Name_pc16, u"Front desk");
-    const auto& c = team->Items_t[3];
+    const auto& c = team->Items_t[4];
     EXPECT_EQ(std::tie(c.Head_r.PlayKind_r.MainKind_u8, c.Head_r.PlayKind_r.SubKind_u16, c.Head_r.Port_u16),
               std::make_tuple(uint8_t(6), uint16_t(3), uint16_t(4)));
     EXPECT_EQ(c.Host_pc16, u"123456789012");
@@ -230,15 +237,15 @@ TEST(TeamEditor, AnEditedTeamGoesAs524WithItsOwnIdAndRebindsItsCamera) {
 }
 
 TEST(TeamEditor, AWebEntryWithoutALineBreakHasNoName) {
-    REditorEntry e = webEntry(u"Site", u"http://a", true, false, u"x");
+    REditorEntry e = webEntry(u"Site", u"http://a", 0, false, u"x");
     EXPECT_EQ(e.UpdateTime_u32, 30u) << "not a number";
     e.Content_s16 = u"http://a";
     const auto item = teamItemOfEntry(e, {});
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->Name_pc16.empty());
     EXPECT_EQ(item->Host_pc16, u"http://a");
-    EXPECT_EQ(webEntry(u"S", u"u", false, true, u"45").UpdateTime_u32, 45u);
-    EXPECT_EQ(webEntry(u"S", u"u", false, true, u"45").SubKind_u8, 1);
+    EXPECT_EQ(webEntry(u"S", u"u", 1, true, u"45").UpdateTime_u32, 45u);
+    EXPECT_EQ(webEntry(u"S", u"u", 1, true, u"4294967296").UpdateTime_u32, 30u) << "past a u32";
 }
 
 TEST(TeamEditor, OkWithoutNameItemsOrLoginSendsNothing) {
