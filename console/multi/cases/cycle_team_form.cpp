@@ -62,6 +62,10 @@ void TViewerCycleTeamForm::buildControls(const TLanguageManager* language) {
         };
         tabs_[t] = b;
         auto* list = new QTreeWidget(this);
+        // A drag that names only its source finds the list by this name.
+        static constexpr const char* kListNames[4] = {"MaterialDepot_ListView_tc", "WEB_ListView_tc",
+                                                      "Desktops_ListView_tc", "VideoDevices_ListView_tc"};
+        list->setObjectName(QString::fromLatin1(kListNames[t]));
         list->setGeometry(8, 40 + kTabH + 4, 4 * (kTabW + 4) - 4, kFormH - 40 - kTabH - 4 - 56);
         list->setColumnCount(2);
         list->setRootIsDecorated(t == Depot);

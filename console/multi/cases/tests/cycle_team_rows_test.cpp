@@ -2,7 +2,12 @@
 // the fake control server.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
 #include "console/controls/skin.h"
+#include "host/panel/kit/drag_start.h"
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/cases/tests/cases_rig.h"
 #include "host/panel/pages/viewer_cycle_item.h"
@@ -246,6 +251,31 @@ TEST(TeamEditor, AWebEntryWithoutALineBreakHasNoName) {
     EXPECT_EQ(item->Host_pc16, u"http://a");
     EXPECT_EQ(webEntry(u"S", u"u", 1, true, u"45").UpdateTime_u32, 45u);
     EXPECT_EQ(webEntry(u"S", u"u", 1, true, u"4294967296").UpdateTime_u32, 30u) << "past a u32";
+}
+
+TEST(TeamEditor, ARowDroppedOnTheItemsListIsAdded) {
+    cases_test::CasesRig rig;
+    rig.cameras = {{42, 3, 7, 0, u"10.0.0.9", u"Door"}};
+    ASSERT_TRUE(rig.login());
+    rig.onForm = [](TViewerCycleTeamForm& f) {
+        auto& cameras = f.SourceList(TViewerCycleTeamForm::Cameras);
+        f.SelectTab(TViewerCycleTeamForm::Cameras);
+        cameras.setCurrentItem(cameras.topLevelItem(0));
+        QMimeData data;
+        data.setData(panel::kDragControlMimeType, cameras.objectName().toUtf8());
+        QWidget* target = f.Items().viewport();
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "the list takes the drag";
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        ASSERT_EQ(f.EntryCount(), 1);
+        ASSERT_TRUE(f.Entry(0).Camera);
+        EXPECT_EQ(f.Entry(0).Camera->Channel_u16, 7);
+        EXPECT_EQ(f.Entry(0).PlayTime_u32, 10u);
+    };
+    rig.area->AddTeam();
+    EXPECT_EQ(rig.formsOpened, 1);
 }
 
 TEST(TeamEditor, OkWithoutNameItemsOrLoginSendsNothing) {
