@@ -46,6 +46,7 @@ TCasesArea::TCasesArea(Settings settings) : s_(std::move(settings)) {
     buildCaseButtons();
     buildTeamButtons();
     bindCommands();
+    fillOwnTargets();
     ShowObjectCaption();
     marks_.setInterval(kMarkSweep);
     QObject::connect(&marks_, &QTimer::timeout, teams_, [this] { teams_->RefreshCycleMarks(); });
@@ -242,6 +243,16 @@ void TCasesArea::CycleOnCurrentViewer() {
 }
 
 void TCasesArea::FillTargets(THostMessageDispatch::Targets& targets) {
+    targets.cases = targets_.cases;
+    targets.caseButtons = targets_.caseButtons;
+    targets.clearCases = targets_.clearCases;
+    targets.deleteCase = targets_.deleteCase;
+    targets.cycleTeams = targets_.cycleTeams;
+    targets.caseCreated = targets_.caseCreated;
+}
+
+void TCasesArea::fillOwnTargets() {
+    auto& targets = targets_;
     targets.cases = [this](int32_t count, std::span<const uint8_t> data) {
         const bool shown = !CaseListView_tc->isHidden();
         CaseListView_tc->hide();

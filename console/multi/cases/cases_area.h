@@ -78,6 +78,8 @@ public:
 
     // The dispatch's rows of the case strip and the team rows.
     void FillTargets(THostMessageDispatch::Targets& targets);
+    // The same rows, filled once with the area.
+    const THostMessageDispatch::Targets& Targets() const { return targets_; }
 
     QLineEdit* NewCaseName_Edit_tc = nullptr;
     panel::TCheckBox* CrollTitle_CheckBox_tc = nullptr;
@@ -94,11 +96,13 @@ private:
     void buildCaseButtons();
     void buildTeamButtons();
     void bindCommands();
+    void fillOwnTargets();
     void openEditor(const RViewerCycleTeam* team);
     PZRPWInfo loggedHost() const;
     bool sendToCurrent(const std::vector<uint8_t>& command) const;
 
     Settings s_;
+    THostMessageDispatch::Targets targets_;
     TCaseListView* CaseListView_tc;
     TCycleTeamsView* teams_;
     QTimer marks_;

@@ -63,6 +63,30 @@ inline RTeamFormSources teamFormSources(TMirrorLink& link, const TMaterialDepotM
     return f;
 }
 
+// The dispatch's rows of the strip and the team rows, for a dispatch made
+// before the area: each forwards to the area once it exists.
+inline void fillCaseTargets(THostMessageDispatch::Targets& targets, MainFormCases& cases) {
+    const auto area = [&cases]() { return cases.area.get(); };
+    targets.cases = [area](int32_t count, std::span<const uint8_t> data) {
+        if (TCasesArea* a = area()) a->Targets().cases(count, data);
+    };
+    targets.caseButtons = [area](const PZRPWInfo& host) {
+        if (TCasesArea* a = area()) a->RefreshCaseButtons(host);
+    };
+    targets.clearCases = [area] {
+        if (TCasesArea* a = area()) a->Targets().clearCases();
+    };
+    targets.deleteCase = [area](uint64_t id) {
+        if (TCasesArea* a = area()) a->Targets().deleteCase(id);
+    };
+    targets.cycleTeams = [area](int32_t count, std::span<const uint8_t> data) {
+        if (TCasesArea* a = area()) a->Targets().cycleTeams(count, data);
+    };
+    targets.caseCreated = [area](uint64_t hostId, std::span<const uint8_t> body) {
+        if (TCasesArea* a = area()) a->Targets().caseCreated(hostId, body);
+    };
+}
+
 inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWindowViewerFace& face,
                                        TVideoPreviewCaseSet& pictures, const TMaterialDepotManager* depot,
                                        const TLanguageManager* language, RCaseListSources lists = {}) {

@@ -103,6 +103,9 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The case strip and the team rows, made once the mirror exists; the
+    // host messages reach them through fillCaseTargets.
+    MainFormCases cases;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
@@ -113,7 +116,7 @@ int runMultiConsole(int argc, char** argv) {
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     // The case strip and the team rows under the picture, for the current host.
-    MainFormCases cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language);
+    cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language);
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});

@@ -9,6 +9,7 @@
 #include "console/controls/skin.h"
 #include "host/panel/kit/drag_start.h"
 #include "console/multi/cases/cycle_team_form.h"
+#include "console/multi/cases/main_form_cases.h"
 #include "console/multi/cases/tests/cases_rig.h"
 #include "host/panel/pages/viewer_cycle_item.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"
@@ -331,6 +332,25 @@ TEST(MirrorDrops, ATeamsItemsCycleTheTeamOnTheViewerAndATileShowsItsCase) {
     EXPECT_EQ(r.u64(), 22u);
     EXPECT_EQ(readSent(sent[1]).subType, 515);
     EXPECT_EQ(readSent(sent[1]).at32, 31u);
+}
+
+TEST(CaseTargets, ADispatchMadeBeforeTheAreaReachesItOnceItExists) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    MainFormCases cases;
+    THostMessageDispatch::Targets t;
+    t.currentHost = [&rig] { return rig.mirror.link->CurrentHost(); };
+    fillCaseTargets(t, cases);
+    THostMessageDispatch dispatch(std::move(t));
+    dispatch.SetListHost(ESourceList::Cases, rig.mirror.host->Head_r.ID_u64);
+    const auto list = cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2);
+    EXPECT_TRUE(dispatch.Dispatch(list, rig.mirror.host)) << "no area yet: nothing happens";
+    cases.area = std::move(rig.area);
+    EXPECT_TRUE(dispatch.Dispatch(list, rig.mirror.host));
+    EXPECT_EQ(cases.area->Cases().ItemCount_n32p(), 2);
+    EXPECT_TRUE(dispatch.Dispatch(teamListMessage({cases_test::team(11, u"A", 1)}, 1), rig.mirror.host));
+    EXPECT_EQ(cases.area->Teams().TeamCount(), 1);
+    rig.area = std::move(cases.area);
 }
 
 TEST(CaseClick, FocusesTheNewCaseName) {
