@@ -17,11 +17,16 @@
 #include "console/multi/tests/link_rig.h"
 #include "host/core/start/host_paths.h"
 #include "host/panel/kit/check_box.h"
+#include "host/panel/pages/viewer_cycle_item.h"
+#include "host/panel/pages/viewer_cycle_list_view.h"
 #include "host/viewers/cases/cycle_team_file.h"
 #include "host/viewers/cases/preview_case_info.h"
 #include "platform/process.h"
+#include "platform/text.h"
 #include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
+#include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
 #include "testsupport/widget_app.h"
 
 namespace fs = std::filesystem;
@@ -49,16 +54,29 @@ protected:
         link_.reset();
         if (rig_) rig_->links->SetCaseImageFetch({});
         rig_.reset();
+        endHost();
+    }
+    // The host and the programs it started, before a case's display goes.
+    void endHost() {
         if (host_ > 0) platform::endProcess(host_, 5s);
+        host_ = 0;
         testsupport::endProcessesRunningFrom(tree_.path());
     }
-    void start() {
+    // Headless unless a display is given: then the host and its players draw there.
+    void start(const std::string& display = {}) {
         fs::create_directories(tree_.path() / "Config");
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("WALL_MONITORS", "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080", 1);
+        if (display.empty()) {
+            ::unsetenv("DISPLAY");
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("WALL_MONITORS", "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080", 1);
+        } else {
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
         const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
         ::unsetenv("WALL_MONITORS");
+        ::unsetenv("DISPLAY");
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);
@@ -85,6 +103,12 @@ protected:
             return std::vector<panel::RWebsiteSite>{{u"First", u"about:blank"}, {u"Second", u"about:blank#2"}};
         };
         s.formSources.newId = [] { return uint64_t(0x4400112233ull); };
+        s.formSources.depotFiles = [](uint8_t type) {
+            return type == 1 ? std::vector<std::u16string>{u"a.png", u"b.png"} : std::vector<std::u16string>{};
+        };
+        s.formSources.depotFolder = [this](uint8_t) {
+            return platform::toUtf16((hostpaths::imageDepotDir(tree_.path()) / "").string());
+        };
         s.formSources.send = [this](const std::vector<uint8_t>& m) { return link_->SendToCurrent(m); };
         s.runForm = [this](TViewerCycleTeamForm& f) {
             if (onForm_) onForm_(f);
@@ -230,6 +254,63 @@ TEST_F(CasesRealHost, ATeamFromTheEditorComesBackInThePushAndAsItsFile) {
     area_->DeleteTeam(true);
     ASSERT_TRUE(feedUntil([&] { return teams.TeamCount() == 0; }));
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(CasesRealHost, AViewerCyclingATeamShowsItsItemsInOrder) {
+    testsupport::TestWall wall(1, 1, 1920, 1080);
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    const auto images = hostpaths::imageDepotDir(tree_.path());
+    fs::create_directories(images);
+    for (const char* name : {"a.png", "b.png"}) {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(name[0] == 'a' ? QColor(0xD0, 0x20, 0x20) : QColor(0x20, 0x30, 0xD0));
+        ASSERT_TRUE(picture.save(QString::fromStdString((images / name).string())));
+    }
+    ASSERT_NO_FATAL_FAILURE(start(wall.display()));
+    testsupport::XCanvas canvas(wall.display());
+    ASSERT_TRUE(canvas.opened());
+    onForm_ = [](TViewerCycleTeamForm& f) {
+        auto& depot = f.SourceList(TViewerCycleTeamForm::Depot);
+        for (int i : {0, 1}) {
+            depot.setCurrentItem(depot.topLevelItem(1)->child(i));
+            ASSERT_TRUE(f.AddSelected());
+            f.Items().Get_ViewItem(i)->SetPlayTime_u32p(3);
+        }
+        f.NameEdit().setText(QStringLiteral("Pictures"));
+        EXPECT_TRUE(f.Confirm());
+    };
+    area_->AddTeam();
+    auto& teams = area_->Teams();
+    ASSERT_TRUE(feedUntil([&] { return teams.TeamCount() == 1 && !face_->WindowViewerList_tp().empty(); }));
+    face_->ActiveViewer(face_->WindowViewerList_tp().front(), false, false);
+    teams.SelectRow(0);
+    area_->CycleOnCurrentViewer();
+    // The middle of the wall, sampled as the pictures come: red, blue, red again.
+    const auto colourAt = [&canvas] {
+        const auto px = canvas.readScreen({960, 540, 1, 1});
+        return px.empty() ? 0u : px[0] & 0xFFFFFF;
+    };
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 12) return false;
+        return true;
+    };
+    std::vector<char> seen;
+    ASSERT_TRUE(feedUntil(
+        [&] {
+            const uint32_t c = colourAt();
+            const char now = near(c, 0xD02020) ? 'a' : near(c, 0x2030D0) ? 'b' : 0;
+            if (now && (seen.empty() || seen.back() != now)) seen.push_back(now);
+            return seen.size() >= 3;
+        },
+        120s))
+        << std::string(seen.begin(), seen.end()) << " now " << std::hex << colourAt();
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "aba");
+    EXPECT_TRUE(feedUntil([&] {
+        teams.RefreshCycleMarks();
+        return teams.RowCycles(0);
+    }));
+    endHost();
 }
 
 }  // namespace
