@@ -34,6 +34,14 @@ std::optional<uint32_t> numberOf(std::u16string_view text) {
 std::optional<RViewerCycleTeam_ItemInfo> teamItemOfEntry(const REditorEntry& entry, const HostDepotFolder& depot) {
     const panel::CycleTeamKind* kind = panel::cycleTeamKind(entry.ItemKind_u8);
     if (!kind) return std::nullopt;
+    const bool unbound = (entry.ItemKind_u8 == panel::kDesktopItemKind && !entry.Sharer) ||
+                         (entry.ItemKind_u8 == panel::kCameraItemKind && !entry.Camera);
+    if (unbound) {
+        if (!entry.Stored) return std::nullopt;
+        RViewerCycleTeam_ItemInfo kept = *entry.Stored;
+        kept.Head_r.PlaySeconds_u32 = entry.PlayTime_u32;
+        return kept;
+    }
     RViewerCycleTeam_ItemInfo item;
     auto& head = item.Head_r;
     head.PlayKind_r.MainKind_u8 = kind->mainKind;
@@ -70,6 +78,7 @@ std::optional<REditorEntry> entryOfTeamItem(const RViewerCycleTeam_ItemInfo& ite
     if (!kind) return std::nullopt;
     REditorEntry e;
     e.ItemKind_u8 = *kind;
+    e.Stored = item;
     e.PlayTime_u32 = item.Head_r.PlaySeconds_u32;
     e.Volume_u8 = item.Head_r.Volume_u8;
     e.Sound_b8 = item.Head_r.Sound_b8;

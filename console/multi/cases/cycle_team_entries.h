@@ -27,6 +27,10 @@ struct REditorEntry {
     // The bound source of a desktop or camera entry; unbound: none listed.
     std::optional<RDesktopSharer> Sharer;
     std::optional<RCameraChannel> Camera;
+    // A reopened team's item as the host keeps it: an entry whose source is
+    // not listed now goes back as it was, so an edit elsewhere in the team
+    // does not lose it.
+    std::optional<RViewerCycleTeam_ItemInfo> Stored;
     bool operator==(const REditorEntry&) const = default;
 };
 
@@ -34,8 +38,8 @@ struct REditorEntry {
 // separator at the end.
 using HostDepotFolder = std::function<std::u16string(uint8_t fileType)>;
 
-// nullopt for an entry of no known kind or a desktop or camera entry
-// without its source.
+// nullopt for an entry of no known kind, or a desktop or camera entry
+// without its source that was never stored.
 std::optional<RViewerCycleTeam_ItemInfo> teamItemOfEntry(const REditorEntry& entry, const HostDepotFolder& depot);
 // A stored item as the editor reopens it; nullopt for a kind it does not make.
 std::optional<REditorEntry> entryOfTeamItem(const RViewerCycleTeam_ItemInfo& item,

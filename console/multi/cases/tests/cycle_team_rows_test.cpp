@@ -216,11 +216,17 @@ TEST(TeamEditor, AnEditedTeamGoesAs524WithItsOwnIdAndRebindsItsCamera) {
     cases_test::CasesRig rig;
     rig.cameras = {{987654321, 3, 1, 0, u"10.0.0.9", u"Other"}, {987654321, 3, 2, 0, u"10.0.0.9", u"Gate"}};
     ASSERT_TRUE(rig.login());
-    ASSERT_TRUE(rig.push(teamListMessage({mixedTeam(0x77)}, 1)));
+    auto team77 = mixedTeam(0x77);
+    auto unlisted = team77.Items_t[3];
+    unlisted.Head_r.Port_u16 = 9;  // the device has no channel 9
+    team77.Items_t.push_back(unlisted);
+    ASSERT_TRUE(rig.push(teamListMessage({team77}, 1)));
     rig.area->Teams().SelectRow(0);
     rig.sent();
     rig.onForm = [](TViewerCycleTeamForm& f) {
-        ASSERT_EQ(f.EntryCount(), 4);
+        ASSERT_EQ(f.EntryCount(), 5);
+        EXPECT_FALSE(f.Entry(4).Camera);
+        EXPECT_TRUE(f.Entry(4).Content_s16.empty()) << "shown without content";
         ASSERT_TRUE(f.Entry(3).Camera);
         EXPECT_EQ(f.Entry(3).Camera->Name_s16, u"Gate") << "bound by device and channel";
         EXPECT_EQ(f.Entry(3).Content_s16, u"Gate\r\n10.0.0.9 [2]");
@@ -234,12 +240,8 @@ TEST(TeamEditor, AnEditedTeamGoesAs524WithItsOwnIdAndRebindsItsCamera) {
     const auto team = sentTeam(sent[0], kTeamChanged, rig.mirror.host->LoginID_u64);
     ASSERT_TRUE(team);
     EXPECT_EQ(team->TeamID_u64, 0x77u);
-    // The unbound desktop entry has nothing to play: it is left out.
-    ASSERT_EQ(team->Items_t.size(), 3u);
-    EXPECT_EQ(team->Items_t[0].Host_pc16, u"C:\\Wall\\Depot\\Video\\clip.mp4");
-    EXPECT_EQ(team->Items_t[1].Name_pc16, u"Site");
-    EXPECT_EQ(team->Items_t[2].Host_pc16, u"987654321");
-    EXPECT_EQ(team->Items_t[2].Head_r.Port_u16, 2);
+    // The entries whose sources are not listed now go back as the host keeps them.
+    EXPECT_EQ(*team, team77);
 }
 
 TEST(TeamEditor, AWebEntryWithoutALineBreakHasNoName) {
