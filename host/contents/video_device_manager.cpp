@@ -289,25 +289,12 @@ void TVideoDeviceManager::Update_OnlineVideoDevices(OnlineDeviceList& list) {
 
 std::vector<const RVideoDevice_Online*> TVideoDeviceManager::GetVideoDevice_NewOnline() const {
     std::lock_guard lock(CS_tm);
-    std::vector<const RVideoDevice_Online*> out;
-    for (const auto& o : online_) {
-        const bool known = std::any_of(local_.begin(), local_.end(), [&](const auto& d) {
-            return d->Head_r.IPValue_u32 == o->Head_r.IPValue_u32 && d->Head_r.Port_u16 == o->Head_r.Port_u16;
-        });
-        if (!known) out.push_back(o.get());
-    }
-    return out;
+    return contents::GetVideoDevice_NewOnline(local_, online_);
 }
 
 RVideoDevice_Channel* TVideoDeviceManager::GetCameraInfo(uint64_t deviceId, uint16_t channel) {
     std::lock_guard lock(CS_tm);
-    for (auto& d : local_) {
-        if (d->Head_r.DeviceID_u64 != deviceId) continue;
-        for (auto& c : d->Channels_pr)
-            if (c->Head_r.Channel_u16 == channel) return c.get();
-        return nullptr;
-    }
-    return nullptr;
+    return contents::GetCameraInfo(local_, deviceId, channel);
 }
 
 bool TVideoDeviceManager::ownsChannel(const RVideoDevice_Channel* channel) const {

@@ -262,4 +262,26 @@ std::unique_ptr<RVideoDevice> CopyVideoDevice(const RVideoDevice* device) {
     return copy;
 }
 
+std::vector<const RVideoDevice_Online*> GetVideoDevice_NewOnline(const VideoDeviceList& local,
+                                                                 const OnlineDeviceList& online) {
+    std::vector<const RVideoDevice_Online*> out;
+    for (const auto& o : online) {
+        const bool known = std::any_of(local.begin(), local.end(), [&](const auto& d) {
+            return d->Head_r.IPValue_u32 == o->Head_r.IPValue_u32 && d->Head_r.Port_u16 == o->Head_r.Port_u16;
+        });
+        if (!known) out.push_back(o.get());
+    }
+    return out;
+}
+
+RVideoDevice_Channel* GetCameraInfo(const VideoDeviceList& local, uint64_t deviceId, uint16_t channel) {
+    for (const auto& d : local) {
+        if (d->Head_r.DeviceID_u64 != deviceId) continue;
+        for (const auto& c : d->Channels_pr)
+            if (c->Head_r.Channel_u16 == channel) return c.get();
+        return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace contents

@@ -122,4 +122,12 @@ std::vector<uint8_t> EncodeOnlineBody(const OnlineDeviceList& list);
 // A deep copy with its own channels; no camwatch address.
 std::unique_ptr<RVideoDevice> CopyVideoDevice(const RVideoDevice* device);
 
+// The lookups every keeper of these lists makes (the caller holds its lock).
+// Online devices that match no local device by IP value and port, whatever
+// their ids; the records stay the list's.
+std::vector<const RVideoDevice_Online*> GetVideoDevice_NewOnline(const VideoDeviceList& local,
+                                                                 const OnlineDeviceList& online);
+// The channel of the device with that id and channel number; null when none.
+RVideoDevice_Channel* GetCameraInfo(const VideoDeviceList& local, uint64_t deviceId, uint16_t channel);
+
 }  // namespace contents

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/base/arithmetic_function.h"
+#include "console/multi/cameras/camera_channel_list.h"
 #include "console/multi/cases/cases_area.h"
 #include "console/multi/cases/host_case_pictures.h"
 #include "console/multi/depot/material_depot.h"
@@ -32,6 +33,14 @@ struct RCaseListSources {
     std::function<std::vector<RDesktopSharer>()> sharers;
     std::function<std::vector<RCameraChannel>()> cameras;
 };
+
+// The camera page's channels as the team lists bind them.
+inline std::vector<RCameraChannel> cameraChannelsOf(const TVideoDeviceListView& list) {
+    std::vector<RCameraChannel> out;
+    for (const auto& c : list.Channels())
+        out.push_back({c.DeviceID_u64, c.DeviceKind_e16, c.Channel_u16, c.CameraKind_u8, c.Host_s16, c.ChannelName_s16});
+    return out;
+}
 
 inline RTeamFormSources teamFormSources(TMirrorLink& link, const TMaterialDepotManager* depot,
                                         const RCaseListSources& lists) {

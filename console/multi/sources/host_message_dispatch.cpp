@@ -61,7 +61,7 @@ constexpr D::Conditions kMirror{.mirror = true};
 }  // namespace
 
 std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
-    static const std::array<Row, 18> rows{{
+    static const std::array<Row, 21> rows{{
         {kMainQuery, 202, listOf(ESourceList::Cases), &D::onCases},
         {kMainQuery, 204, listOf(ESourceList::Inputs), &D::onInputs},
         {kMainQuery, 206, listOf(ESourceList::Websites), &D::onWebsites},
@@ -69,6 +69,9 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainQuery, 208, listOf(ESourceList::Apps), &D::onApps},
         {kMainQuery, 212, {.current = true, .mirror = true}, &D::onMirror},
         {kMainQuery, 218, kCurrentLogged, &D::onPlayers},
+        {kMainQuery, 250, kCurrent, &D::onOnlineVideoDevices},
+        {kMainQuery, 252, listOf(ESourceList::VideoDevices), &D::onCameraChannels},
+        {kMainQuery, 253, kCurrent, &D::onVideoDevices},
         {kMainCommand, 501, kMirror, &D::onMirror},
         {kMainCommand, 503, kMirror, &D::onMirror},
         {kMainCommand, 509, kMirror, &D::onMirror},
@@ -180,6 +183,20 @@ void THostMessageDispatch::onColours(const HostMessageReader& m, const PZRPWInfo
     const uint8_t kind = m.head().Head_r.Kind_u8;
     (kind != 0 ? host->ViewerColor_n32 : host->WallColor_n32) = m.head().Value_n32;
     if (targets_.colours) targets_.colours(host, kind);
+}
+
+// The whole body, not the low byte of its size: an online list of more than
+// 255 bytes would never decode.
+void THostMessageDispatch::onOnlineVideoDevices(const HostMessageReader& m, const PZRPWInfo&) {
+    if (targets_.onlineVideoDevices) targets_.onlineVideoDevices(m.count(), m.records());
+}
+
+void THostMessageDispatch::onCameraChannels(const HostMessageReader& m, const PZRPWInfo&) {
+    if (targets_.cameraChannels) targets_.cameraChannels(m.count(), m.records());
+}
+
+void THostMessageDispatch::onVideoDevices(const HostMessageReader& m, const PZRPWInfo&) {
+    if (targets_.videoDevices) targets_.videoDevices(m.count(), m.records());
 }
 
 void THostMessageDispatch::onCycleTeams(const HostMessageReader& m, const PZRPWInfo&) {

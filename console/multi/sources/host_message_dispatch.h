@@ -42,8 +42,8 @@ private:
 };
 
 // The lists that carry the id of the host they show.
-enum class ESourceList : uint8_t { Cases, Inputs, Websites, Windows, Apps };
-constexpr size_t kSourceListCount = 5;
+enum class ESourceList : uint8_t { Cases, Inputs, Websites, Windows, Apps, VideoDevices };
+constexpr size_t kSourceListCount = 6;
 
 // One entry of the players' list (1 / 218).
 struct RPlayerEntry {
@@ -88,6 +88,12 @@ public:
         // 2 / 547: after the host record took its colour (Kind_u8 non-zero:
         // the viewers', else the wall's), message 1124 to the splitter form.
         std::function<void(const PZRPWInfo& host, uint8_t kind)> colours;
+        // 1 / 250, 252 and 253: the camera lists' counts (Value_n32) and
+        // bodies (the bytes after the head), for the device manager (250,
+        // 253) and the channel list (252).
+        std::function<void(int32_t count, std::span<const uint8_t> body)> onlineVideoDevices;
+        std::function<void(int32_t count, std::span<const uint8_t> body)> cameraChannels;
+        std::function<void(int32_t count, std::span<const uint8_t> body)> videoDevices;
         // 1 / 203: the team rows' decoder (count @20, teams from 24); 2 / 512:
         // a case the host saved (body from 24) with the current host's id.
         std::function<void(int32_t count, std::span<const uint8_t> data)> cycleTeams;
@@ -133,6 +139,9 @@ private:
     void onCaseDeleted(const HostMessageReader& m, const PZRPWInfo& host);
     void onInputAlias(const HostMessageReader& m, const PZRPWInfo& host);
     void onColours(const HostMessageReader& m, const PZRPWInfo& host);
+    void onOnlineVideoDevices(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCameraChannels(const HostMessageReader& m, const PZRPWInfo& host);
+    void onVideoDevices(const HostMessageReader& m, const PZRPWInfo& host);
     void onCycleTeams(const HostMessageReader& m, const PZRPWInfo& host);
     void onCaseCreated(const HostMessageReader& m, const PZRPWInfo& host);
 

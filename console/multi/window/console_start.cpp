@@ -9,6 +9,7 @@
 #include "common/base/wave_audio.h"
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
+#include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/cases/main_form_cases.h"
 #include "console/multi/config_set.h"
 #include "console/multi/depot/material_depot.h"
@@ -103,10 +104,14 @@ int runMultiConsole(int argc, char** argv) {
     };
     MainFormHostList hostList;
     hookHostList(formSettings.hooks, hostList, hosts, &language);
+    // The current host's cameras: the camera page's list and the camera button's form.
+    auto cameras = makeConsoleCameras(hosts, links.get());
+    hookCameras(formSettings.hooks, *cameras, hosts, &language);
     // The case strip and the team rows, made once the mirror exists; the
     // host messages reach them through fillCaseTargets.
     MainFormCases cases;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
+    showCameraList(*form, *cameras);
     hosts.SetMainForm(form.get());
     // The mirror of the wall on the picture's panel, hidden until a host is current.
     TMirrorLink mirrorLink(hosts, *links);
@@ -116,7 +121,9 @@ int runMultiConsole(int argc, char** argv) {
     TWallMirrorOfFace mirror(*face);
     form->SetWallMirror(&mirror);
     // The case strip and the team rows under the picture, for the current host.
-    cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language);
+    RCaseListSources caseSources;
+    caseSources.cameras = [&cameras] { return cameraChannelsOf(*cameras->List()); };
+    cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language, std::move(caseSources));
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});
@@ -156,6 +163,7 @@ int runMultiConsole(int argc, char** argv) {
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();
+    cameras.reset();
     panel::setDragStarter(nullptr);
     return code;
 }

@@ -318,7 +318,7 @@ void TMainForm::createRightBar() {
     ViewerManager_Button_tc = button(withHost(&RMainFormHooks::OpenWindowSpliter));
     ScrollTitle_Button_tc = button(withHost(&RMainFormHooks::OpenScrollTitles));
     MaterialDepotManager_Button_tc = button(withHost(&RMainFormHooks::OpenMaterialDepotManager));
-    VideoDeviceManager_Button_tc = button([] {});
+    VideoDeviceManager_Button_tc = button(withHost(&RMainFormHooks::OpenVideoDeviceSettings));
     VideoDeviceManager_Button_tc->hide();
     SystemManager_Button_tc = button([this] {
         if (settings_.hooks.OpenSystemManager) settings_.hooks.OpenSystemManager(*this);

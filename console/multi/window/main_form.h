@@ -85,6 +85,7 @@ struct RMainFormHooks {
     Step OpenViewerTemplates;
     Step OpenWindowSpliter;
     Step OpenViewEditor;
+    Step OpenVideoDeviceSettings;
     // A grip release moved a function button: the function file is saved.
     std::function<void()> SaveFunctions;
     Step LanguageCaptions;  // the captions of the lists and forms of the other areas

@@ -14,6 +14,7 @@
 #include "host/panel/pages/viewer_cycle_item.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/widget_app.h"
 
 namespace console {
 namespace {
@@ -366,6 +367,31 @@ TEST(CaseClick, FocusesTheNewCaseName) {
     strip.OnItemClick(*strip.Get_CaseViewItem(0));
     EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.area->NewCaseName_Edit_tc->hasFocus(); },
                                             std::chrono::seconds(10)));
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+// The camera page's channels, as the host's 252 fills them, bind a team's
+// camera entries by device and channel.
+TEST(CameraChannels, ThePagesChannelsBindTheTeamsCameras) {
+    testsupport::widgetApp();
+    TVideoDeviceListView page;
+    panel::RCameraTile a{987654321, 3, 1, 2, 0, u"Gate", u"10.0.0.9"}, b{987654321, 3, 1, 5, 0, u"Yard", u"10.0.0.9"};
+    page.Show({a, b});
+    const auto channels = cameraChannelsOf(page);
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[1], (RCameraChannel{987654321, 3, 5, 0, u"10.0.0.9", u"Yard"}));
+    viewers::RViewerCycleTeam_ItemInfo item;
+    item.Head_r.PlayKind_r.MainKind_u8 = 6;
+    item.Head_r.Port_u16 = 5;
+    item.Host_pc16 = u"987654321";
+    const auto shown = shownTeamItem(item, {}, channels);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Content_s16, u"Yard\r\n10.0.0.9 [5]");
 }
 
 }  // namespace
