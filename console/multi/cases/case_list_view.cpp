@@ -316,12 +316,8 @@ TCaseListView::TCaseListView(QWidget* parent, TVideoPreviewCaseSet& pictures, co
     layoutStrip();
 }
 
-TCaseListView::~TCaseListView() {
-    // The tiles are the strip's children; their shared copies go first so the
-    // strip's own delete is the only one.
-    for (auto& tile : List_ViewItem_tm) tile->setParent(nullptr);
-    List_ViewItem_tm.clear();
-}
+// The tiles go with their last reference, before the strip that holds them.
+TCaseListView::~TCaseListView() { List_ViewItem_tm.clear(); }
 
 void TCaseListView::SetID_ZRPW_u64p(uint64_t hostId) {
     if (hostId != ID_ZRPW_u64m) Clear_ViewItem();
