@@ -436,3 +436,39 @@ TEST(CaseButtons, StatesFollowTheHostsCycling) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+TEST(CaseStripHost, AnotherHostClearsAndASavedCaseOfAnotherHostIsIgnored) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    auto& strip = rig.area->Cases();
+    const uint64_t hostId = rig.mirror.host->Head_r.ID_u64;
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2)));
+    strip.SetID_ZRPW_u64p(hostId);
+    EXPECT_EQ(strip.ItemCount_n32p(), 2) << "the same host keeps its tiles";
+    common::ByteWriter body;
+    RPreviewCaseInfo_Head head;
+    head.ID_u64 = 9;
+    writeCaseHead(body, head);
+    writeCountedString(body, u"x");
+    strip.DecodeItemData(hostId + 1, body.data());
+    EXPECT_EQ(strip.ItemCount_n32p(), 2);
+    strip.SetID_ZRPW_u64p(hostId + 1);
+    EXPECT_EQ(strip.ItemCount_n32p(), 0);
+}
+
+TEST(CaseStripHost, TheWindowsClearEmptiesTheStripAndTheTeamRows) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}}, 1)));
+    rig.area->Teams().DecodeTeamList(1, viewers::encodeTeam(cases_test::team(5, u"T", 1)));
+    ASSERT_EQ(rig.area->Teams().TeamCount(), 1);
+    rig.area->Clear();
+    EXPECT_EQ(rig.area->Cases().ItemCount_n32p(), 0);
+    EXPECT_EQ(rig.area->Teams().TeamCount(), 0);
+}
+
+}  // namespace
+}  // namespace console
