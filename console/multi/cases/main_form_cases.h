@@ -96,6 +96,14 @@ inline void fillCaseTargets(THostMessageDispatch::Targets& targets, MainFormCase
     };
 }
 
+// Making a host current (0: none): the strip and the team rows show it, and
+// the dispatch takes the case lists of that host only.
+inline void bindCaseLists(MainFormCases& cases, THostMessageDispatch* dispatch, const TZRPWManager& hosts,
+                          uint64_t hostId) {
+    if (dispatch) dispatch->SetListHost(ESourceList::Cases, hostId);
+    if (cases.area) cases.area->ShowHost(hostId ? hosts.GetZRPW(hostId) : nullptr);
+}
+
 inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWindowViewerFace& face,
                                        TVideoPreviewCaseSet& pictures, const TMaterialDepotManager* depot,
                                        const TLanguageManager* language, RCaseListSources lists = {}) {

@@ -133,7 +133,7 @@ int runMultiConsole(int argc, char** argv) {
     hostActions.ShowMirror = [&face] { face->Show(); };
     hostActions.BindSourceLists = [&cases, &hosts, bind = std::move(hostActions.BindSourceLists)](uint64_t id) {
         if (bind) bind(id);
-        cases.area->ShowHost(id ? hosts.GetZRPW(id) : nullptr);
+        bindCaseLists(cases, nullptr, hosts, id);
     };
     hostActions.ReleaseMirror = [&face] { face->Hide(); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {

@@ -345,10 +345,16 @@ TEST(CaseTargets, ADispatchMadeBeforeTheAreaReachesItOnceItExists) {
     t.currentHost = [&rig] { return rig.mirror.link->CurrentHost(); };
     fillCaseTargets(t, cases);
     THostMessageDispatch dispatch(std::move(t));
-    dispatch.SetListHost(ESourceList::Cases, rig.mirror.host->Head_r.ID_u64);
+    const uint64_t hostId = rig.mirror.host->Head_r.ID_u64;
     const auto list = cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2);
+    EXPECT_FALSE(dispatch.Dispatch(list, rig.mirror.host)) << "the strip shows no host yet";
+    bindCaseLists(cases, &dispatch, *rig.mirror.links.manager, hostId);
     EXPECT_TRUE(dispatch.Dispatch(list, rig.mirror.host)) << "no area yet: nothing happens";
     cases.area = std::move(rig.area);
+    bindCaseLists(cases, &dispatch, *rig.mirror.links.manager, 0);
+    EXPECT_EQ(cases.area->Cases().ID_ZRPW_u64p(), 0u);
+    bindCaseLists(cases, &dispatch, *rig.mirror.links.manager, hostId);
+    EXPECT_EQ(cases.area->Cases().ID_ZRPW_u64p(), hostId);
     EXPECT_TRUE(dispatch.Dispatch(list, rig.mirror.host));
     EXPECT_EQ(cases.area->Cases().ItemCount_n32p(), 2);
     EXPECT_TRUE(dispatch.Dispatch(teamListMessage({cases_test::team(11, u"A", 1)}, 1), rig.mirror.host));
