@@ -2,13 +2,16 @@
 // host's pushes through the dispatch, and what the edits send.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 
 #include <filesystem>
 
 #include "console/controls/number_box.h"
 #include "console/controls/skin.h"
 #include "console/multi/cases/tests/cases_rig.h"
+#include "host/core/start/message_box_form.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/drag_start.h"
@@ -468,6 +471,44 @@ TEST(CaseStripHost, TheWindowsClearEmptiesTheStripAndTheTeamRows) {
     rig.area->Clear();
     EXPECT_EQ(rig.area->Cases().ItemCount_n32p(), 0);
     EXPECT_EQ(rig.area->Teams().TeamCount(), 0);
+}
+
+}  // namespace
+}  // namespace console
+
+namespace console {
+namespace {
+
+TEST(WeekPlanRefusal, TheMessageBoxShowsOverTheListWithTheGap) {
+    cases_test::CasesRig rig(true);
+    ASSERT_TRUE(rig.login());
+    CaseRow other{1, u"other"}, mine{2, u"mine"};
+    other.days[4] = true;
+    other.starts[4] = 100;
+    mine.starts[4] = 105;
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({other, mine}, 2)));
+    rig.sent();
+    auto& list = rig.area->Cases();
+    QString shownText;
+    QPoint boxCentre, listCentre = list.mapToGlobal(list.rect().center());
+    int kind = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<TMessageBoxForm*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shownText = box->Info_Label_tc().text();
+        boxCentre = box->geometry().center();
+        kind = box->Kind_u8p();
+        box->done(TMessageBoxForm::mrOk);
+    });
+    closer.start(20);
+    list.ItemByID(2)->WeekItem(4)->CheckBox().setChecked(true);  // returns once the box is closed
+    closer.stop();
+    EXPECT_EQ(shownText, QStringLiteral(": 10(s)"));
+    EXPECT_EQ(kind, TMessageBoxForm::KindOk);
+    EXPECT_LE((boxCentre - listCentre).manhattanLength(), 4) << "centred on the list";
+    EXPECT_FALSE(list.ItemByID(2)->GetChecked_WeekItem(4));
+    EXPECT_TRUE(rig.sent().empty());
 }
 
 }  // namespace

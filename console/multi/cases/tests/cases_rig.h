@@ -19,7 +19,8 @@ using Bytes = std::vector<uint8_t>;
 
 class CasesRig {
 public:
-    CasesRig() {
+    // ownRefusal: the area shows its own message box for a refused weekday.
+    explicit CasesRig(bool ownRefusal = false) {
         casesPanel = new QWidget(&mirror.window);
         cyclePanel = new QWidget(&mirror.window);
         console::TCasesArea::Settings s;
@@ -52,7 +53,7 @@ public:
             ++formsOpened;
             if (onForm) onForm(form);
         };
-        s.refused = [this](QWidget&) { ++refusals; };
+        if (!ownRefusal) s.refused = [this](QWidget&) { ++refusals; };
         area = std::make_unique<console::TCasesArea>(std::move(s));
         // Below the mirror's panel, as the window's bottom bar lies.
         mirror.window.resize(1320, 1300);
