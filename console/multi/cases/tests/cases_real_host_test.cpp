@@ -181,11 +181,16 @@ TEST_F(CasesRealHost, ASavedCaseComesBackWithItsPictureAndItsEditsReachTheCaseFi
     const auto hostPicture = hostpaths::caseFile(tree_.path()).parent_path() / (std::to_string(id) + ".bmp");
     ASSERT_TRUE(rig_->until([&] { return fs::exists(hostPicture); }, 30s));
     const QImage host = QImage(QString::fromStdString(hostPicture.string())).convertToFormat(QImage::Format_RGB32);
-    const QImage local = QImage(QString::fromStdString(pictures_->CaseImageFile(record_->Head_r.ID_u64, id).string()))
+    const QImage saved = QImage(QString::fromStdString(pictures_->CaseImageFile(record_->Head_r.ID_u64, id).string()))
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(host.isNull());
-    EXPECT_EQ(local, host);
+    EXPECT_EQ(saved, host);
     EXPECT_EQ(tile->Picture().convertToFormat(QImage::Format_RGB32), host);
+    // The fetch after a login brings back a picture the console lost, byte for byte.
+    const auto local = pictures_->CaseImageFile(record_->Head_r.ID_u64, id);
+    ASSERT_TRUE(fs::remove(local));
+    Download_CaseImages(*pictures_, record_);
+    EXPECT_EQ(readFile(local), readFile(hostPicture));
 
     tile->CheckBox().setChecked(true);
     tile->PlayTimeBox().setValue(25);
