@@ -21,21 +21,20 @@ constexpr uint32_t kHeadTimeoutMs = 8000;
 constexpr int kEmptyPollLimit = 400;
 constexpr int kEmptyPollMs = 25;
 
-// A connection of its own, closed with the object (Free defers the delete).
-struct OwnConnection {
-    TClientSocket_TCP* socket = new TClientSocket_TCP();
-    ~OwnConnection() { socket->Free(); }
-    bool open(const std::string& address, uint16_t port, int32_t receiveBuffer) {
-        socket->SetIP_s8p(address);
-        socket->SetHost_s8p(address);
-        socket->SetPort_u16p(port);
-        if (!socket->Open(false, kOpenTimeoutMs)) return false;
-        socket->SetRecvBufSize(receiveBuffer);
-        return true;
-    }
-};
-
 }  // namespace
+
+OwnConnection::OwnConnection() : socket(new TClientSocket_TCP()) {}
+
+OwnConnection::~OwnConnection() { socket->Free(); }
+
+bool OwnConnection::open(const std::string& address, uint16_t port, int32_t receiveBuffer) {
+    socket->SetIP_s8p(address);
+    socket->SetHost_s8p(address);
+    socket->SetPort_u16p(port);
+    if (!socket->Open(false, kOpenTimeoutMs)) return false;
+    socket->SetRecvBufSize(receiveBuffer);
+    return true;
+}
 
 std::optional<WorkAreaAnswer> queryWorkArea(uint16_t sender, const std::string& address, uint16_t port,
                                             uint64_t loginId) {
@@ -83,6 +82,45 @@ uint32_t queryServerLanguage(uint16_t sender, const std::string& address, uint16
     return r.u32();
 }
 
+FetchOutcome receiveFileBody(TClientSocket_TCP& socket, uint64_t bytes, const std::filesystem::path& target) {
+    std::filesystem::path part = target;
+    part += ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return FetchOutcome::Failed;
+    uint64_t left = bytes;
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(left, 1), kFileBufferSize)));
+    bool dropped = false;
+    for (int emptyPolls = 0; left > 0 && !dropped;) {
+        int32_t got = 0;
+        if (socket.ReceiveLength() > 0)
+            got = socket.ReceiveBuf(buffer.data(), static_cast<int32_t>(std::min<uint64_t>(left, buffer.size())));
+        if (got > 0) {
+            out.write(reinterpret_cast<const char*>(buffer.data()), got);
+            left -= static_cast<uint64_t>(got);
+            emptyPolls = 0;
+            continue;
+        }
+        // About ten seconds without data ends the transfer.
+        if (!socket.CheckActive() || ++emptyPolls > kEmptyPollLimit) {
+            dropped = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kEmptyPollMs));
+    }
+    out.close();
+    std::error_code ec;
+    if (dropped || !out) {
+        std::filesystem::remove(part, ec);
+        return FetchOutcome::Failed;
+    }
+    std::filesystem::rename(part, target, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        return FetchOutcome::Failed;
+    }
+    return FetchOutcome::Written;
+}
+
 FetchOutcome fetchFile(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId,
                        uint16_t subType, const std::filesystem::path& target) {
     OwnConnection c;
@@ -103,42 +141,7 @@ FetchOutcome fetchFile(uint16_t sender, const std::string& address, uint16_t por
                           static_cast<uint32_t>(reply[6]) << 16 | static_cast<uint32_t>(reply[7]) << 24;
     if (size <= kMessageHeadSize) return FetchOutcome::NoFile;
 
-    std::filesystem::path part = target;
-    part += ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return FetchOutcome::Failed;
-    uint64_t left = size - kMessageHeadSize;
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(left, kFileBufferSize)));
-    bool dropped = false;
-    for (int emptyPolls = 0; left > 0 && !dropped;) {
-        int32_t got = 0;
-        if (c.socket->ReceiveLength() > 0)
-            got = c.socket->ReceiveBuf(buffer.data(), static_cast<int32_t>(std::min<uint64_t>(left, buffer.size())));
-        if (got > 0) {
-            out.write(reinterpret_cast<const char*>(buffer.data()), got);
-            left -= static_cast<uint64_t>(got);
-            emptyPolls = 0;
-            continue;
-        }
-        // About ten seconds without data ends the transfer.
-        if (!c.socket->CheckActive() || ++emptyPolls > kEmptyPollLimit) {
-            dropped = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kEmptyPollMs));
-    }
-    out.close();
-    std::error_code ec;
-    if (dropped || !out) {
-        std::filesystem::remove(part, ec);
-        return FetchOutcome::Failed;
-    }
-    std::filesystem::rename(part, target, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        return FetchOutcome::Failed;
-    }
-    return FetchOutcome::Written;
+    return receiveFileBody(*c.socket, size - kMessageHeadSize, target);
 }
 
 }  // namespace console

@@ -9,6 +9,8 @@
 
 #include "common/base/rect.h"
 
+class TClientSocket_TCP;
+
 namespace console {
 
 struct WorkAreaAnswer {
@@ -29,6 +31,22 @@ enum class FetchOutcome {
 // 0xFFFFFFFF in place of a head is the server's "no such file".
 FetchOutcome fetchFile(uint16_t sender, const std::string& address, uint16_t port, uint64_t loginId,
                        uint16_t subType, const std::filesystem::path& target);
+
+// A connection of its own to a control server (4000 ms to open), closed
+// with the object (Free defers the delete).
+struct OwnConnection {
+    OwnConnection();
+    ~OwnConnection();
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    bool open(const std::string& address, uint16_t port, int32_t receiveBuffer);
+    TClientSocket_TCP* socket;
+};
+
+// The next `bytes` bytes of an open connection into a temporary file beside
+// the target, renamed over it when whole and removed otherwise (about ten
+// seconds without data, or a closed connection, breaks it off).
+FetchOutcome receiveFileBody(TClientSocket_TCP& socket, uint64_t bytes, const std::filesystem::path& target);
 
 // 471: nullopt when the connection, the send or the 40-byte answer fails,
 // or the answer is not the server's 219 of 40 bytes.

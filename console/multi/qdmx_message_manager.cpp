@@ -368,6 +368,7 @@ void TQDMX_MessageManager::afterLogin(const PZRPWInfo& record) {
     hosts_.UpdateZRPWWorkArea(record);
     Download_ViewerSplitsTemplate(record);
     if (const auto fetch = depotFetch_.load(); fetch && *fetch) (*fetch)(record);
+    if (const auto fetch = caseImageFetch_.load(); fetch && *fetch) (*fetch)(record);
     Download_LogoImage(record);
 }
 
@@ -377,6 +378,10 @@ void TQDMX_MessageManager::SetDepotFetch(DepotFetch fetch) {
 
 void TQDMX_MessageManager::SetClockWeatherSink(ClockWeatherSink sink) {
     clockWeather_ = sink ? std::make_shared<const ClockWeatherSink>(std::move(sink)) : nullptr;
+}
+
+void TQDMX_MessageManager::SetCaseImageFetch(DepotFetch fetch) {
+    caseImageFetch_ = fetch ? std::make_shared<const DepotFetch>(std::move(fetch)) : nullptr;
 }
 
 void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {

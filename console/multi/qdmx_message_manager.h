@@ -87,6 +87,9 @@ public:
     // link's thread; empty: nowhere (the default).
     using ClockWeatherSink = std::function<void(const PZRPWInfo&, std::span<const uint8_t> message)>;
     void SetClockWeatherSink(ClockWeatherSink sink);
+    // The case pictures' fetch after each login, between the depot's and the
+    // logo's, given once the case picture set exists; empty: none again.
+    void SetCaseImageFetch(DepotFetch fetch);
 
     // The link's read event: frames the bytes waiting on the link and
     // dispatches every whole message.
@@ -123,6 +126,7 @@ private:
     std::shared_ptr<Guard> guard_;
     std::atomic<std::shared_ptr<const DepotFetch>> depotFetch_;
     std::atomic<std::shared_ptr<const ClockWeatherSink>> clockWeather_;
+    std::atomic<std::shared_ptr<const DepotFetch>> caseImageFetch_;
 
     struct LoginThread {
         std::shared_ptr<std::atomic<bool>> done;

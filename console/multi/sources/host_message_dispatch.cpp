@@ -103,6 +103,8 @@ std::span<const THostMessageDispatch::Row> THostMessageDispatch::Rows() {
         {kMainQuery, 214, kNone, &D::onMediaStatus},
         {kMainQuery, 270, kNone, &D::onOfficeSlide},
         {kMainCommand, 600, kNone, &D::onPlayerClosed},
+        {kMainQuery, 203, kCurrent, &D::onCycleTeams},
+        {kMainCommand, 512, kCurrentLogged, &D::onCaseCreated},
     };
     return rows;
 }
@@ -250,6 +252,15 @@ void THostMessageDispatch::onOfficeSlide(const HostMessageReader& m, const PZRPW
 void THostMessageDispatch::onPlayerClosed(const HostMessageReader& m, const PZRPWInfo&) {
     const auto id = m.u64At(24);
     if (id && targets_.playerClosed) targets_.playerClosed(*id);
+}
+
+void THostMessageDispatch::onCycleTeams(const HostMessageReader& m, const PZRPWInfo&) {
+    if (targets_.cycleTeams) targets_.cycleTeams(m.count(), m.records());
+}
+
+void THostMessageDispatch::onCaseCreated(const HostMessageReader& m, const PZRPWInfo&) {
+    const PZRPWInfo current = targets_.currentHost ? targets_.currentHost() : nullptr;
+    if (current && targets_.caseCreated) targets_.caseCreated(current->Head_r.ID_u64, m.records());
 }
 
 }  // namespace console

@@ -122,6 +122,10 @@ public:
         std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlide;
         std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlideShown;
         std::function<void(uint64_t controllerId)> playerClosed;
+        // 1 / 203: the team rows' decoder (count @20, teams from 24); 2 / 512:
+        // a case the host saved (body from 24) with the current host's id.
+        std::function<void(int32_t count, std::span<const uint8_t> data)> cycleTeams;
+        std::function<void(uint64_t hostId, std::span<const uint8_t> body)> caseCreated;
     };
 
     struct Conditions {
@@ -171,6 +175,8 @@ private:
     void onMediaStatus(const HostMessageReader& m, const PZRPWInfo& host);
     void onOfficeSlide(const HostMessageReader& m, const PZRPWInfo& host);
     void onPlayerClosed(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCycleTeams(const HostMessageReader& m, const PZRPWInfo& host);
+    void onCaseCreated(const HostMessageReader& m, const PZRPWInfo& host);
 
     Targets targets_;
     std::array<uint64_t, kSourceListCount> listHosts_{};

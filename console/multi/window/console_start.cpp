@@ -10,6 +10,7 @@
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/cameras/main_form_cameras.h"
+#include "console/multi/cases/main_form_cases.h"
 #include "console/multi/config_set.h"
 #include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
@@ -93,6 +94,9 @@ int runMultiConsole(int argc, char** argv) {
     TMaterialDepotManager depot(hosts, {programDir});
     for (const auto& host : hosts.List_ZRPWInfo_tp()) depot.AddMaterialDepotInfo(host);
     links->SetDepotFetch([&depot](const PZRPWInfo& host) { depot.Download_MaterialDepotInfo(host); });
+    // Each host's case pictures, fetched after each login, beside its depot.
+    TVideoPreviewCaseSet casePictures(hostCaseFolders(hosts));
+    links->SetCaseImageFetch([&casePictures](const PZRPWInfo& host) { Download_CaseImages(casePictures, host); });
 
     auto functionButtons =
         std::make_unique<functions::TMulticonsole_FunctionManager>(functions::TMulticonsole_FunctionManager::Settings{
@@ -149,6 +153,12 @@ int runMultiConsole(int argc, char** argv) {
         controllers.ClearWeb();
         controllers.ClearSlides();
     });
+    // The case strip and the team rows, made once the mirror exists; the
+    // host messages reach them through fillCaseTargets.
+    MainFormCases cases;
+    formSettings.hooks.ReleaseHostViews.push_back([&cases](TMainForm&) {
+        if (cases.area) cases.area->Clear();
+    });
     formSettings.programDir = programDir;
     auto form = std::make_unique<TMainForm>(std::move(formSettings));
     showCameraList(*form, *cameras);
@@ -172,6 +182,12 @@ int runMultiConsole(int argc, char** argv) {
     mirrorFormSettings.hideMainMark = [&form] { form->Mark_Panel_tc->hide(); };
     mirrorForms = std::make_unique<TMirrorForms>(*face, mirrorLink, std::move(mirrorFormSettings));
     viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
+    // The case strip and the team rows under the picture, for the current host.
+    RCaseListSources caseSources;
+    caseSources.cameras = [&cameras] { return cameraChannelsOf(*cameras->List()); };
+    caseSources.websites = [&sources] { return sources ? websitesOf(*sources) : std::vector<panel::RWebsiteSite>{}; };
+    caseSources.sharers = [&sources] { return sources ? sharersOf(*sources) : std::vector<RDesktopSharer>{}; };
+    cases = makeMainFormCases(*form, mirrorLink, *face, casePictures, &depot, &language, std::move(caseSources));
     functionBar = functions::makeMainFormFunctionBar(*form, *functionButtons, &language);
     TSourcePanels::Links sourceLinks;
     sourceLinks.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
@@ -197,6 +213,7 @@ int runMultiConsole(int argc, char** argv) {
         wallColourEchoed(wallSettings, hosts, host, kind);
     };
     cameras->FillTargets(dispatchTargets);
+    fillCaseTargets(dispatchTargets, cases);
     sources->FillTargets(dispatchTargets);
     dispatchTargets.mirror = [&face](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
     dispatchTargets.splitLines = [&mirrorForms](bool) { splitLinesChanged(mirrorForms.get()); };
@@ -235,9 +252,10 @@ int runMultiConsole(int argc, char** argv) {
         mirror.ReleaseViewers();
         form->EmptyLivePicture();
     };
-    hostActions.BindSourceLists = [&sources, &cameras, &dispatch](uint64_t hostId) {
+    hostActions.BindSourceLists = [&sources, &cameras, &cases, &hosts, &dispatch](uint64_t hostId) {
         sources->Bind(hostId, dispatch.get());
         cameras->Bind(*dispatch, hostId);
+        bindCaseLists(cases, dispatch.get(), hosts, hostId);
     };
     hostActions.ReplayCaches = [&hosts, &form](const PZRPWInfo& record) { ReplayCaches(hosts, record, form.get()); };
     hostActions.CurrentHostDropped = [&preview, &form](const PZRPWInfo& record, bool deleted) {
@@ -271,8 +289,10 @@ int runMultiConsole(int argc, char** argv) {
     viewEditor.currentViewer = nullptr;
     mirrorForms.reset();
     mirrorFace = nullptr;
+    cases.area.reset();
     face.reset();
     links->SetClockWeatherSink({});
+    links->SetCaseImageFetch({});
     links.reset();
     hosts.SetMainForm(nullptr);
     form.reset();
