@@ -30,7 +30,7 @@ bool TSourcePlay::App(bool hasSelection, const panel::RAppProgram* clicked) {
            v->DockApp(clicked->ID_u64, clicked->EXE_s16, clicked->Param_s16, clicked->AlarmContent_s16);
 }
 
-bool TSourcePlay::Camera(const RCameraChannel* selected) {
+bool TSourcePlay::Camera(const RCameraChoice* selected) {
     auto* v = viewer();
     return v && selected && v->StartPlayCamera(selected->DeviceID_u64, selected->DeviceChannel_u16);
 }

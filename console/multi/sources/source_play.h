@@ -16,7 +16,7 @@ namespace console {
 class TWindowViewer;
 
 // What a double-click names; a null item is a list without one.
-struct RCameraChannel {
+struct RCameraChoice {
     uint64_t DeviceID_u64 = 0;
     uint16_t DeviceChannel_u16 = 0;
 };
@@ -32,7 +32,7 @@ public:
     bool OfficeFile(bool hasSelection, uint8_t officeKind, const std::u16string* clickedFile);
     bool Window(bool hasSelection, const panel::WindowListEntry* clicked);
     bool App(bool hasSelection, const panel::RAppProgram* clicked);
-    bool Camera(const RCameraChannel* selected);
+    bool Camera(const RCameraChoice* selected);
     bool Input(const panel::RInputerTile* selected);
 
 private:

@@ -337,7 +337,9 @@ TEST_P(TileDrag, StartsAfterMoreThan30PxDownUnlessHeld) {
     strip.PointerUp();
     panel::setDragStarter(nullptr);
     ASSERT_EQ(starter.started.size(), row.drags ? 1u : 0u);
-    if (row.drags) EXPECT_EQ(starter.started[0], tile);
+    if (row.drags) {
+        EXPECT_EQ(starter.started[0], tile);
+    }
     tile->Unlock();
 }
 

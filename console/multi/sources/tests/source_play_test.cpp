@@ -38,7 +38,7 @@ TEST(SourcePlay, EachDoubleClickByteForByte) {
     EXPECT_TRUE(play.OfficeFile(true, 3, &deck));
     const panel::RInputerTile input{{}, u"S1", u"", u"", u""};
     EXPECT_TRUE(play.Input(&input));
-    const console::RCameraChannel camera{77, 3};
+    const console::RCameraChoice camera{77, 3};
     EXPECT_TRUE(play.Camera(&camera));
     const panel::WindowListEntry window{0x1234, u"w", u"p", 0, 0, {}};
     EXPECT_TRUE(play.Window(true, &window));
@@ -74,7 +74,7 @@ TEST(SourcePlay, WhatSendsNothing) {
     const panel::WindowListEntry noHandle{0, u"w", u"p", 0, 0, {}};
     const panel::RAppProgram noProgram{9, u"n", u"", u"", u""};
     const panel::RInputerTile noSharer{};
-    const console::RCameraChannel noDevice{0, 1};
+    const console::RCameraChoice noDevice{0, 1};
 
     // No viewer current on the mirror.
     console::TSourcePlay none([] { return static_cast<console::TWindowViewer*>(nullptr); });
