@@ -103,6 +103,7 @@ public:
     int32_t WallColor_n32p() const { return WallColor_n32m; }
     void SetWallColor_n32p(int32_t v) { WallColor_n32m = v; }
     // Version, executable, system, depot, web list, case list, cycle teams.
+    static constexpr size_t kCaseListText = 5;
     std::u16string HostText(size_t index) const;
     RLocalInfo LocalInfo_rp() const;
     const std::filesystem::path& StoreFile() const { return storeFile_; }

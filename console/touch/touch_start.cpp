@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/config/language_manager.h"
+#include "console/multi/cases/video_preview_case_set.h"
 #include "console/multi/window/console_start.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/login_form.h"
@@ -58,9 +59,21 @@ int runTouchConsole(int argc, char** argv) {
     formSettings.folders.root = programDir;
     formSettings.restart = restart;
     formSettings.steps.depot = [&host](const FilesProgress& files) { host.DownloadDepot(files); };
-    // steps.cases: the case set's download of the host's case pictures (as
-    // sender 30015, the link's address, port and login id, the case list
-    // file of HostText(5)) into folders.CasePictures(), reporting to files.
+    // The host's case pictures, in the touch tree's own folder (it keeps no
+    // folder per host), asked for as the touch console on the link's login.
+    const TVideoPreviewCaseSet casePictures(
+        [folder = formSettings.folders.CasePictures()](uint64_t) { return folder; });
+    formSettings.steps.cases = [&casePictures, &link](const FilesProgress& files) {
+        RCasePictureSource from;
+        from.Sender_u16 = kComponentTouchConsole;
+        from.Address_s8 = link->Address();
+        from.Port_u16 = link->Port();
+        from.LoginID_u64 = link->LoginID_u64p();
+        from.CaseListFile_s16 = link->HostText(TQDMX_MessageManager::kCaseListText);
+        const RCasePictureFetch fetched = casePictures.DownloadCasesImage(0, from, files);
+        gLog.info("case pictures: %zu of %zu cases fetched, %zu passed over", fetched.Fetched, fetched.Cases,
+                  fetched.Skipped);
+    };
     bool accepted = false;
     {
         TLoginForm form(std::move(formSettings));

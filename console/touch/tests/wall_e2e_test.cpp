@@ -23,6 +23,7 @@
 #include "console/multi/host_wire.h"
 #include "console/multi/tests/live_wall.h"
 #include "host/core/start/host_paths.h"
+#include "host/viewers/cases/video_preview_case_set.h"
 #include "platform/process.h"
 #include "testsupport/loopback.h"
 #include "testsupport/private_network.h"
@@ -152,6 +153,14 @@ TEST_F(TouchOnRealHost, ItsStartUpFillsItsOwnTreeAndLeavesTheHostsFilesAsTheyWer
     console_test::writeFile(video / "Ext/clip.mp4.txt", info);
     console_test::writeFile(hostpaths::imageDepotDir(tree_.path()) / "still.png", testsupport::patternBytes(5000, 8));
     console_test::writeFile(tree_.path() / "System/VPCase/1.jpg", testsupport::patternBytes(3000, 9));
+    // One saved case with its picture on the host.
+    viewers::TVideoPreviewCaseSet hostCases(hostpaths::caseFile(tree_.path()));
+    viewers::RPreviewCaseInfo saved;
+    saved.Head_r.ID_u64 = 77;
+    saved.CaseName_pc16 = u"Morning";
+    ASSERT_TRUE(hostCases.AddCaseInfo(saved));
+    const Bytes casePicture = testsupport::patternBytes(6000, 5);
+    console_test::writeFile(hostCases.ThumbnailFile(77), casePicture);
     ASSERT_NO_FATAL_FAILURE(startHost(kAccount));
     const auto cases = filesUnder(tree_.path() / "System/VPCase");
     const auto depot = filesUnder(tree_.path() / "MaterialFiles");
@@ -167,6 +176,8 @@ TEST_F(TouchOnRealHost, ItsStartUpFillsItsOwnTreeAndLeavesTheHostsFilesAsTheyWer
     // The depot's thumbnails in the touch console's folders, without a host folder.
     EXPECT_EQ(console_test::bytesOf(touchTree() / "MaterialFiles/Video/Ext/clip.mp4.bmp"), thumb);
     EXPECT_EQ(console_test::bytesOf(touchTree() / "MaterialFiles/Video/Ext/clip.mp4.txt"), info);
+    // The case's picture in the touch console's own case folder.
+    EXPECT_EQ(console_test::bytesOf(touchTree() / "System/VPCase/77.bmp"), casePicture);
     for (const auto& e : fs::directory_iterator(touchTree() / "MaterialFiles"))
         EXPECT_TRUE(e.path().filename() == "Video" || e.path().filename() == "Image" ||
                     e.path().filename() == "Office")
