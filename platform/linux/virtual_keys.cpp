@@ -3,6 +3,7 @@
 #include <Qt>
 
 #include "platform/input_injection.h"
+#include "platform/qt_shift_state.h"
 
 namespace platform {
 namespace {
@@ -36,6 +37,17 @@ std::optional<uint8_t> virtualKeyOfQtKey(int key) {
     for (const auto& row : kQtKeyRows)
         if (row.qtKey == key) return row.virtualKey;
     return std::nullopt;
+}
+
+uint16_t shiftStateOfQt(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
+    uint16_t s = 0;
+    if (keys.testFlag(Qt::ShiftModifier)) s |= 1;
+    if (keys.testFlag(Qt::AltModifier)) s |= 2;
+    if (keys.testFlag(Qt::ControlModifier)) s |= 4;
+    if (buttons.testFlag(Qt::LeftButton)) s |= 8;
+    if (buttons.testFlag(Qt::RightButton)) s |= 16;
+    if (buttons.testFlag(Qt::MiddleButton)) s |= 32;
+    return s;
 }
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include "console/multi/qdmx_message_manager.h"
 #include "console/multi/zrpw_manager.h"
 #include "platform/input_injection.h"
+#include "platform/qt_shift_state.h"
 #include "platform/log.h"
 
 namespace console {
@@ -49,17 +50,7 @@ constexpr uint8_t kPlayKindOffice = 3;
 
 int even(int v) { return v + (v & 1); }
 
-// The 16-bit shift state the hosts take: keys, then the buttons held.
-uint16_t shiftState(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
-    uint16_t s = 0;
-    if (keys.testFlag(Qt::ShiftModifier)) s |= 1;
-    if (keys.testFlag(Qt::AltModifier)) s |= 2;
-    if (keys.testFlag(Qt::ControlModifier)) s |= 4;
-    if (buttons.testFlag(Qt::LeftButton)) s |= 8;
-    if (buttons.testFlag(Qt::RightButton)) s |= 16;
-    if (buttons.testFlag(Qt::MiddleButton)) s |= 32;
-    return s;
-}
+uint16_t shiftState(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) { return platform::shiftStateOfQt(keys, buttons); }
 
 uint8_t buttonCode(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : b == Qt::MiddleButton ? 2 : 0; }
 

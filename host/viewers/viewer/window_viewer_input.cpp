@@ -6,6 +6,7 @@
 #include "host/viewers/geometry/background.h"
 #include "host/viewers/viewer/window_viewer.h"
 #include "platform/input_injection.h"
+#include "platform/qt_shift_state.h"
 
 namespace viewers {
 
@@ -18,16 +19,7 @@ uint8_t remoteButton(Qt::MouseButton b) {
     return b == Qt::RightButton ? kRemoteRight : b == Qt::MiddleButton ? kRemoteMiddle : kRemoteLeft;
 }
 
-uint16_t remoteShift(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
-    uint16_t s = 0;
-    if (keys.testFlag(Qt::ShiftModifier)) s |= 1;
-    if (keys.testFlag(Qt::AltModifier)) s |= 2;
-    if (keys.testFlag(Qt::ControlModifier)) s |= 4;
-    if (buttons.testFlag(Qt::LeftButton)) s |= 8;
-    if (buttons.testFlag(Qt::RightButton)) s |= 16;
-    if (buttons.testFlag(Qt::MiddleButton)) s |= 32;
-    return s;
-}
+uint16_t remoteShift(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) { return platform::shiftStateOfQt(keys, buttons); }
 
 // The sharing PC takes virtual key codes; a key without one goes as its
 // low byte.
