@@ -29,14 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using sharing::bench::ms;
+
 using sharing::bench::presentationPixel;
 using sharing::bench::spread;
 using sharing::bench::Spread;
 
 constexpr int kW = 1920, kH = 1080;
 constexpr size_t kReadSize = 64 * 1024;  // what one socket read brings at most
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double threadCpuSeconds() {
     timespec t{};

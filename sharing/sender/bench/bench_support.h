@@ -3,12 +3,23 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace sharing::bench {
+
+inline double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A polled pixel shows the wanted colour after coding (each channel within 48).
+inline bool near(uint32_t p, uint32_t want) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((p >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 48) return false;
+    return true;
+}
 
 struct Spread {
     double p50 = 0, p95 = 0;

@@ -40,6 +40,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using sharing::bench::ms;
+using sharing::bench::near;
+
 using sharing::bench::spread;
 using sharing::bench::Spread;
 
@@ -51,14 +54,6 @@ constexpr uint32_t kBackground = 0x00303030;
 constexpr uint32_t kColours[2] = {0x00E02020, 0x0020E040};
 // The changing block, in the middle of the sender's desktop.
 constexpr testsupport::CanvasRect kBlock{kW / 2 - 160, kH / 2 - 120, 320, 240};
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-bool near(uint32_t p, uint32_t want) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int((p >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 48) return false;
-    return true;
-}
 
 capture::RDesktopBitmap desktopWith(uint32_t colour) {
     return sharing::bench::desktopWith(kW, kH, kBlock.left, kBlock.top, kBlock.width, kBlock.height, colour, kBackground);

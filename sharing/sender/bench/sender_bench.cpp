@@ -37,12 +37,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using sharing::bench::ms;
+
 using sharing::bench::spread;
 using sharing::bench::Spread;
 
 constexpr int kW = 1920, kH = 1080;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double cpuSeconds() {
     rusage u{};

@@ -51,6 +51,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using sharing::bench::ms;
+using sharing::bench::near;
+
 using sharing::bench::spread;
 using sharing::bench::Spread;
 
@@ -62,14 +65,6 @@ constexpr uint32_t kColours[2] = {0x00E02020, 0x0020E040};
 // enough that its centre stays inside it whether the viewer stretches the
 // picture or keeps its aspect.
 constexpr testsupport::CanvasRect kBlock{1200, 600, 480, 360};
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-bool near(uint32_t p, uint32_t want) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int((p >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 48) return false;
-    return true;
-}
 
 capture::RDesktopBitmap desktopWith(uint32_t colour) {
     return sharing::bench::desktopWith(kW, kH, kBlock.left, kBlock.top, kBlock.width, kBlock.height, colour, kBackground);
