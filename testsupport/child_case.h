@@ -3,6 +3,8 @@
 // picks its platform once per process, so the checks that need real windows
 // run in a child while the other cases stay offscreen. The child finds
 // childMark in its environment (its case skips without it).
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,16 @@ inline ChildCaseResult runCaseOnDisplay(const std::string& display, const std::s
         return {std::nullopt, "the child did not end in time"};
     }
     return {code, {}};
+}
+
+// The child case's run as a check of the calling case: it started, ended in
+// time and passed.
+inline void expectCaseOnDisplayPasses(const std::string& display, const std::string& caseName,
+                                      const char* childMark,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    const auto result = runCaseOnDisplay(display, caseName, childMark, timeout);
+    ASSERT_TRUE(result.exitCode) << result.failure;
+    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace testsupport

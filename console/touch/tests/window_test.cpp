@@ -113,8 +113,6 @@ TEST(TouchWindowOnTheTestWall, ChildBoundsAndPicture) {
 TEST(TouchWindowOnTheTestWall, BoundsAndPicture) {
     testsupport::TestWall wall{2, 2, kMonitorWidth, kMonitorHeight};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "TouchWindowOnTheTestWall.ChildBoundsAndPicture",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchWindowOnTheTestWall.ChildBoundsAndPicture",
                                                       kChildMark, std::chrono::seconds(100));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }

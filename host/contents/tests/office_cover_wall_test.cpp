@@ -147,10 +147,8 @@ TEST(OfficeCoverOnTheWall, RunsOnTheTestWall) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 800, 600};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(
+    testsupport::expectCaseOnDisplayPasses(
         wall.display(), "OfficeCoverOnTheWall.ChildShowsThePageAndKeepsTheClicks", kChildMark, 90s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -68,10 +68,8 @@ TEST(WebToolbarOnTheWall, RunsOnTheTestWall) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "WebToolbarOnTheWall.ChildChecksTheToolbar",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "WebToolbarOnTheWall.ChildChecksTheToolbar",
                                                       kChildMark, 90s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

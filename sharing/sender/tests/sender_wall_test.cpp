@@ -178,9 +178,7 @@ TEST(SenderOnTheWall, RemoteInputReachesAWindowOnlyFromTheReceiver) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "SenderOnTheWall.ChildRemoteInput", kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "SenderOnTheWall.ChildRemoteInput", kChildMark, 120s);
 }
 
 // Colour blocks of 240 pixels.

@@ -100,10 +100,8 @@ TEST(CameraListOnTheTestWall, ChildTilesAndOnlinePictures) {
 TEST(CameraListOnTheTestWall, TilesAndOnlinePictures) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "CameraListOnTheTestWall.ChildTilesAndOnlinePictures",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "CameraListOnTheTestWall.ChildTilesAndOnlinePictures",
                                                       kChildMark, std::chrono::seconds(120));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -110,10 +110,8 @@ TEST(CasesOnTheTestWall, ChildPictureAndFold) {
 TEST(CasesOnTheTestWall, PictureAndFold) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "CasesOnTheTestWall.ChildPictureAndFold",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "CasesOnTheTestWall.ChildPictureAndFold",
                                                       kChildMark, std::chrono::seconds(120));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

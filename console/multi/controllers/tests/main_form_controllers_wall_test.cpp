@@ -99,10 +99,8 @@ TEST(ControllersOnTheTestWall, ChildThumbnailOnScreen) {
 TEST(ControllersOnTheTestWall, ThumbnailOnScreen) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "ControllersOnTheTestWall.ChildThumbnailOnScreen",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "ControllersOnTheTestWall.ChildThumbnailOnScreen",
                                                       kChildMark, std::chrono::seconds(120));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -82,8 +82,6 @@ TEST(SystemFormOnTheTestWall, ChildDrawnOverTheWindowAndGoneOnTheEcho) {
 TEST(SystemFormOnTheTestWall, DrawnOverTheWindow) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(
+    testsupport::expectCaseOnDisplayPasses(
         wall.display(), "SystemFormOnTheTestWall.ChildDrawnOverTheWindowAndGoneOnTheEcho", kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }

@@ -89,10 +89,8 @@ TEST(ConsoleKeyboardOnTheWall, AClickStartsTheLauncherBelowTheProgram) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "ConsoleKeyboardOnTheWall.ChildAClickStartsTheLauncher",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "ConsoleKeyboardOnTheWall.ChildAClickStartsTheLauncher",
                                                       kChildMark, std::chrono::seconds(180));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -116,10 +116,8 @@ TEST(SourcesOnTheTestWall, ChildTilesAndTheEmptiedPicture) {
 TEST(SourcesOnTheTestWall, TilesAndTheEmptiedPicture) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "SourcesOnTheTestWall.ChildTilesAndTheEmptiedPicture",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "SourcesOnTheTestWall.ChildTilesAndTheEmptiedPicture",
                                                       kChildMark, std::chrono::seconds(120));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -143,10 +143,8 @@ TEST(MainFormOnTheTestWall, ChildFramesAndBlendedBar) {
 TEST(MainFormOnTheTestWall, FramesAndBar) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "MainFormOnTheTestWall.ChildFramesAndBlendedBar",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "MainFormOnTheTestWall.ChildFramesAndBlendedBar",
                                                       kChildMark, std::chrono::seconds(120));
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

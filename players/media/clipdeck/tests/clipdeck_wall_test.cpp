@@ -198,10 +198,8 @@ TEST(ClipdeckOnTheWall, HidesItsStripWithTheController) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(
+    testsupport::expectCaseOnDisplayPasses(
         wall.display(), "ClipdeckOnTheWall.ChildHiddenControllerLeavesTheVideosBottomRows", kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 TEST(ClipdeckOnTheWall, DocksPlaysAndRefusesBadLines) {
@@ -209,9 +207,7 @@ TEST(ClipdeckOnTheWall, DocksPlaysAndRefusesBadLines) {
     if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     testsupport::TestWall wall{1, 1, 1280, 720};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "ClipdeckOnTheWall.Child", kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "ClipdeckOnTheWall.Child", kChildMark, 120s);
 }
 
 }  // namespace

@@ -151,10 +151,8 @@ TEST(WebPageControlerOnTheWall, RunsOnTheTestWall) {
     ::setenv("QT_QUICK_BACKEND", "software", 1);
     // The engine's own teardown trips this check in its library, not in ours.
     ::setenv("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0", 1);
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "WebPageControlerOnTheWall.ChildChecksTheControls",
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "WebPageControlerOnTheWall.ChildChecksTheControls",
                                                       kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
 }
 
 }  // namespace

@@ -114,10 +114,8 @@ constexpr const char* kRestartChildMark = "WALL_SCREENCASTER_RESTART_CHILD";
 TEST(StagedRestart, ADefinitionChangedInTheDialogRestartsTheProgram) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result =
-        testsupport::runCaseOnDisplay(wall.display(), "StagedScreencaster.ChildDefinitionRestart", kRestartChildMark, 150s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "StagedScreencaster.ChildDefinitionRestart", kRestartChildMark,
+                                           150s);
 }
 
 // A left click at a place of the desktop, as the presenter's mouse gives it.
@@ -230,9 +228,7 @@ constexpr const char* kChildMark = "WALL_SCREENCASTER_KEY_CHILD";
 TEST(StagedHotKey, TheHotKeyOnTheDesktopSendsThroughTheReceiverToTheHost) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "StagedWithReceiver.ChildHotKey", kChildMark, 150s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "StagedWithReceiver.ChildHotKey", kChildMark, 150s);
 }
 
 TEST_F(StagedWithReceiver, ChildHotKey) {

@@ -117,9 +117,7 @@ TEST(Tray, ShowsInTheWallsTrayAndItsMenuOpensTheDialog) {
     if (!platform::findProgram("trayer")) GTEST_SKIP() << "trayer is not installed (scripts/setup.sh)";
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    const auto result = testsupport::runCaseOnDisplay(wall.display(), "TrayChild.Run", kChildMark, 120s);
-    ASSERT_TRUE(result.exitCode) << result.failure;
-    EXPECT_EQ(*result.exitCode, 0);
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "TrayChild.Run", kChildMark, 120s);
 }
 
 }  // namespace
