@@ -9,20 +9,13 @@
 #include "console/multi/cameras/video_device_manager.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/tests/link_rig.h"
+#include "testsupport/bytes_at.h"
 
 namespace cameras_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 struct LinkedCameras {
     console_test::FakeControlServer fake;

@@ -12,20 +12,14 @@
 
 #include "console/multi/controllers/main_form_controllers.h"
 #include "testsupport/widget_app.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
 using namespace console;
 using Bytes = std::vector<uint8_t>;
 
-Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 // The lists, the owner and a dispatch whose current host is logged in.
 struct RowRig {

@@ -5,20 +5,14 @@
 
 #include "common/base/message.h"
 #include "console/multi/sources/host_message_dispatch.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using console::THostMessageDispatch;
 
-Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 // 1 / 210, file type 3, two records, 6 bytes of records.
 const char* const k210 =

@@ -10,6 +10,7 @@
 #include "host/panel/lists/app_list_file.h"
 #include "host/panel/lists/website_list_view.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ using console::ESourceList;
 using console::RPlayerEntry;
 using console::THostMessageDispatch;
 
-std::vector<uint8_t> hex(std::string_view text) {
-    std::vector<uint8_t> out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 // A message with its head's size, count and value set over the body.
 std::vector<uint8_t> message(uint8_t mainType, uint16_t subType, std::vector<uint8_t> body, int32_t count = 0,

@@ -31,6 +31,7 @@
 #include "platform/messages.h"
 #include "platform/screens.h"
 #include "testsupport/wait.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ using console::TSourcePanels;
 
 constexpr uint64_t kHostId = 0x5566;
 
-Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 // One input "1" named "A" (a network share, OS kind 0), the stop-edit time as given.
 Bytes inputs204(int16_t stopEditTime) {

@@ -5,19 +5,13 @@
 #include "console/multi/sources/source_edits.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/tests/link_rig.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 // The edits of a console logged in at a fake control server (login id
 // 1122334455667788, written 88 77 66 55 44 33 22 11).

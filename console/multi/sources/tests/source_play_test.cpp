@@ -6,19 +6,13 @@
 #include "console/multi/sources/source_edits.h"
 #include "console/multi/sources/source_play.h"
 #include "console/multi/mirror/tests/mirror_rig.h"
+#include "testsupport/bytes_at.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes hex(std::string_view text) {
-    Bytes out;
-    std::string digits;
-    for (char c : text)
-        if (std::isxdigit(static_cast<unsigned char>(c))) digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
+using testsupport::hex;
 
 uint8_t kindOf(const Bytes& m) { return m.at(3); }
 uint16_t subOf(const Bytes& m) { return RMessageHead_Head::read(m)->SubType_e16; }
