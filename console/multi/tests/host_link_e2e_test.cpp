@@ -10,6 +10,7 @@
 #include "common/net/tcp_client.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "platform/process.h"
 #include "testsupport/loopback.h"
 #include "testsupport/private_network.h"
@@ -51,9 +52,7 @@ protected:
     }
     void start(const std::string& config = {}) {
         if (!config.empty()) std::ofstream(tree_.path() / "Config/SysCfg.ini") << config;
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
+        const auto started = console_test::startStagedHost(tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<LinkRig>(true);

@@ -9,6 +9,7 @@
 #include "console/multi/cameras/camera_host_messages.h"
 #include "console/multi/cameras/video_device_set_form.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "host/panel/kit/fd_list_view.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
@@ -25,9 +26,7 @@ protected:
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         fs::create_directories(tree_.path() / "Config");
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
+        const auto started = console_test::startStagedHost(tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);

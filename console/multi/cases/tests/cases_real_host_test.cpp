@@ -15,6 +15,7 @@
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "host/core/start/host_paths.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/pages/viewer_cycle_item.h"
@@ -65,18 +66,8 @@ protected:
     // Headless unless a display is given: then the host and its players draw there.
     void start(const std::string& display = {}) {
         fs::create_directories(tree_.path() / "Config");
-        if (display.empty()) {
-            ::unsetenv("DISPLAY");
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::setenv("WALL_MONITORS", "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080", 1);
-        } else {
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        }
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
-        ::unsetenv("WALL_MONITORS");
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const auto started = console_test::startStagedHost(
+            tree_.path(), {display, "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080"});
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);

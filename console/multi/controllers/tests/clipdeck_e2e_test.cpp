@@ -15,6 +15,7 @@
 #include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/mirror/viewer_commands.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "testsupport/player_fixtures.h"
@@ -40,11 +41,7 @@ protected:
         // test wall; this process's own widgets stay off screen.
         wall_.emplace(1, 1, 1920, 1080);
         if (!wall_->started()) GTEST_SKIP() << wall_->failure();
-        ::setenv("DISPLAY", wall_->display().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const auto started = console_test::startStagedHost(tree_.path(), {.display = wall_->display()});
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);

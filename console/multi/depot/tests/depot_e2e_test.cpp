@@ -15,6 +15,7 @@
 #include "host/panel/kit/list_view.h"
 #include "console/multi/depot/tests/depot_files.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "testsupport/private_network.h"
@@ -66,9 +67,7 @@ protected:
         testsupport::endProcessesRunningFrom(tree_.path());
     }
     void start() {
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
+        const auto started = console_test::startStagedHost(tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<LinkRig>(true);

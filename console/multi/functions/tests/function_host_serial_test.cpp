@@ -11,6 +11,7 @@
 #include "console/multi/functions/tests/function_rig.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "host/core/tests/serial_fixture.h"
 #include "platform/process.h"
 #include "testsupport/private_network.h"
@@ -112,9 +113,7 @@ protected:
         fs::create_directories(tree_.path() / "Config");
         std::ofstream(tree_.path() / "Config/SysCfg.ini")
             << "[COM]\nDEVICE=" << (line_.scratch.path() / "port{n}").string() << "\n";
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
+        const auto started = console_test::startStagedHost(tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;
     }

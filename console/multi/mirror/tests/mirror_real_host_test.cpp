@@ -13,6 +13,7 @@
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "host/viewers/geometry/coordinate_rect.h"
 #include "host/viewers/splits/split_templates.h"
 #include "host/viewers/viewer/size_rectangle_frame.h"
@@ -43,11 +44,8 @@ protected:
     }
     void start() {
         fs::create_directories(tree_.path() / "Config");
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("WALL_MONITORS", "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
-        ::unsetenv("WALL_MONITORS");
+        const auto started = console_test::startStagedHost(
+            tree_.path(), {.monitors = "1920x1080+0+0,1920x1080+1920+0,1920x1080+0+1080,1920x1080+1920+1080"});
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);

@@ -16,6 +16,7 @@
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/tests/link_rig.h"
+#include "console/multi/tests/staged_host.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "host/panel/kit/check_box.h"
 #include "platform/process.h"
@@ -34,9 +35,7 @@ protected:
         std::string why;
         if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
         testsupport::guiApp();
-        ::unsetenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const auto started = platform::spawnProcess(tree_.path() / "wallhost", {}, tree_.path());
+        const auto started = console_test::startStagedHost(tree_.path());
         ASSERT_TRUE(started);
         host_ = started.pid;
         rig_ = std::make_unique<console_test::LinkRig>(true);
