@@ -191,6 +191,7 @@ TEST(MainFormSplitForm, TheHostsColourEchoSetsTheSplitFormsColourBox) {
     ASSERT_TRUE(dispatch.Dispatch(kViewerColourEcho, w.rig.host));
     EXPECT_EQ(w.rig.host->ViewerColor_n32.load(), 0x123456);
     EXPECT_TRUE(w.rig.links.until([&] { return split.ViewerColor_ColorBox_tc()->currentData().toInt() == 0x123456; }));
+    EXPECT_EQ(split.ViewerColor_ColorBox_tc()->currentText(), "$123456");  // what the closed box draws
     split.close();
 }
 
