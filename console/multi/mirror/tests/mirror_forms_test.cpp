@@ -162,4 +162,23 @@ TEST(MirrorForms, TheTemplateFormShowsTheCurrentHostsTemplatesOnly) {
     form.close();
 }
 
+// The file the console fetched from the host at login is the one the form reads.
+TEST(MirrorForms, TheTemplateFormShowsWhatTheConsoleFetchedFromTheHost) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    std::vector<uint8_t> file;
+    common::ByteWriter w(file);
+    viewers::RTemplate_SplitsPadInfo t;
+    t.TemplateID_u32 = 63;
+    t.WHScal_f64 = 16.0 / 9;
+    t.Splits.push_back({0, 63, false, {0, 0, 1920, 1080}, {0, 0, 1, 1}});
+    viewers::encodeSplitsTemplate(w, t);
+    rig.fake.setFile(2213, console_test::FileAnswer::Send, file);
+    std::filesystem::remove(rig.links.manager->GetSplitTemplatesFile(rig.host->Head_r.ID_u64));
+    rig.links.links->Download_ViewerSplitsTemplate(rig.host);
+    auto& form = rig.forms->ShowTemplates();
+    EXPECT_EQ(rows(form), std::vector<QString>{"63"});
+    form.close();
+}
+
 }  // namespace
