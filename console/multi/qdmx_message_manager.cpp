@@ -386,10 +386,9 @@ void TQDMX_MessageManager::SetCaseImageFetch(DepotFetch fetch) {
 
 void TQDMX_MessageManager::Download_ViewerSplitsTemplate(const PZRPWInfo& record) {
     if (!record || !record->Logined_b8 || !linkOpen(record->ClientSocket_t.load())) return;
-    const auto folder = hosts_.GetSystemPath(record->Head_r.ID_u64) / "VST";
+    const auto file = hosts_.GetSplitTemplatesFile(record->Head_r.ID_u64);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const auto file = folder / "STI.ifm";
+    std::filesystem::create_directories(file.parent_path(), ec);
     if (std::filesystem::exists(file, ec)) return;
     fetchFile(kComponentMultiConsole, platform::toUtf8(record->Addr_pc16), record->Head_r.Port_u16,
               record->LoginID_u64, 2213, file);

@@ -358,6 +358,10 @@ std::filesystem::path TZRPWManager::GetSystemPath(uint64_t ID) const {
     return settings_.programDir / "System" / std::to_string(ID) / "";
 }
 
+std::filesystem::path TZRPWManager::GetSplitTemplatesFile(uint64_t ID) const {
+    return GetSystemPath(ID) / "VST" / "STI.ifm";
+}
+
 // ---- caches of pushed lists
 
 void TZRPWManager::UpdateMsgData(RZRPWInfo& record, std::span<const uint8_t> message) {

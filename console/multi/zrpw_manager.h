@@ -102,6 +102,8 @@ public:
 
     // <program dir>/System/<id in decimal>/
     std::filesystem::path GetSystemPath(uint64_t ID) const;
+    // The console's copy of the host's split templates, in VST/ below its system path.
+    std::filesystem::path GetSplitTemplatesFile(uint64_t ID) const;
 
     // Keeps a copy of exactly Size bytes of a pushed list of a kind the
     // console caches; anything else, or a Size past the data, is ignored.

@@ -95,12 +95,17 @@ void TMirrorForms::openSplitForm(int32_t mode, QPoint at, bool modal) {
 
 TViewerSplitsTemplatesForm& TMirrorForms::ShowTemplates() {
     if (auto* open = TViewerSplitsTemplatesForm::Current()) {
+        open->LoadTemplates();
         open->show();
+        open->raise();
         return *open;
     }
     TViewerSplitsTemplatesForm::Links l;
     l.form = formLinks();
-    l.templateFile = settings_.templateFile;
+    l.templateFile = [this]() -> std::filesystem::path {
+        const auto h = link_.CurrentHost();
+        return h ? link_.Hosts().GetSplitTemplatesFile(h->Head_r.ID_u64) : std::filesystem::path();
+    };
     l.hostLoggedIn = [this] { return link_.LoggedInCurrentHost() != nullptr; };
     l.showTemplate = [this](int32_t index) { face_.ApplySplitTemplate_QDMX(index); };
     auto* form = new TViewerSplitsTemplatesForm(std::move(l), settings_.mainForm);
@@ -108,6 +113,10 @@ TViewerSplitsTemplatesForm& TMirrorForms::ShowTemplates() {
     face_.RegisterDragSource(form->ViewerSplitsTemplatesBox_tc(), EDragSourceKind::Template);
     form->show();
     return *form;
+}
+
+void TMirrorForms::CurrentHostChanged() {
+    if (auto* open = TViewerSplitsTemplatesForm::Current()) open->LoadTemplates();
 }
 
 }  // namespace console

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -26,7 +25,6 @@ public:
         // and the end of the band are the mirror's.
         TMirrorFormLinks form;
         QWidget* mainForm = nullptr;  // the forms' owner
-        std::filesystem::path templateFile;  // the console's copy of the host's templates
         std::function<void()> hideMainMark;  // the main form's mark panel
     };
 
@@ -37,8 +35,12 @@ public:
     TMirrorForms& operator=(const TMirrorForms&) = delete;
 
     TWindowSpliterForm& SplitForm() { return *split_; }
-    // The split-template form, opened once and freed on closing.
+    // The split-template form, opened once and freed on closing; each call
+    // brings it to front with the current host's templates read again.
     TViewerSplitsTemplatesForm& ShowTemplates();
+    // Another host became current: an open template form shows its templates,
+    // so that a row's index always means a template of the host it goes to.
+    void CurrentHostChanged();
 
 private:
     TMirrorFormLinks formLinks() const;

@@ -58,8 +58,10 @@ TViewerSplitsTemplatesForm* TViewerSplitsTemplatesForm::Current() { return gCurr
 
 void TViewerSplitsTemplatesForm::LoadTemplates() {
     box_->Clear();
+    const std::filesystem::path file = links_.templateFile ? links_.templateFile() : std::filesystem::path();
+    if (file.empty()) return;
     // A missing or damaged file gives fewer rows (none at worst); the row's place is the host's index.
-    for (const auto& t : viewers::LoadTemplates(links_.templateFile)) box_->AddItem(QString::number(t.TemplateID_u32));
+    for (const auto& t : viewers::LoadTemplates(file)) box_->AddItem(QString::number(t.TemplateID_u32));
 }
 
 void TViewerSplitsTemplatesForm::ViewerSplitsTemplatesBoxDblClick() {

@@ -1,6 +1,7 @@
 #pragma once
 // The split templates of the current host as a list (one row per template of
-// the host's template file, in file order, captioned by the template's id);
+// the console's copy of that host's template file, in file order, captioned
+// by the template's id); loaded at creation and again on each LoadTemplates;
 // a double click, or a row dropped on the wall mirror, lays the selected one
 // onto the host's wall. The rows drag through the program's drag starter.
 // Borderless, on top, moved by dragging it anywhere; closing frees it.
@@ -27,7 +28,9 @@ public:
 
     struct Links {
         TMirrorFormLinks form;
-        std::filesystem::path templateFile;  // the console's copy of the template file
+        // The console's copy of the current host's template file; an empty
+        // path (no current host) gives no rows.
+        std::function<std::filesystem::path()> templateFile;
         std::function<bool()> hostLoggedIn;  // a current host exists and is logged in
         // Lays the host's template of that index (its place in the host's own file).
         std::function<void(int32_t index)> showTemplate;

@@ -181,6 +181,7 @@ int runMultiConsole(int argc, char** argv) {
     mirrorFormSettings.mainForm = form.get();
     mirrorFormSettings.hideMainMark = [&form] { form->Mark_Panel_tc->hide(); };
     mirrorForms = std::make_unique<TMirrorForms>(*face, mirrorLink, std::move(mirrorFormSettings));
+    tapMirrorForms(tap, mirrorForms);
     viewEditor.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     // The case strip and the team rows under the picture, for the current host.
     RCaseListSources caseSources;
@@ -209,8 +210,9 @@ int runMultiConsole(int argc, char** argv) {
     // Every area's targets of the hosts' messages, in the one dispatch.
     THostMessageDispatch::Targets dispatchTargets;
     dispatchTargets.currentHost = [&hosts] { return hosts.ZRPWInfo_Current_prp(); };
-    dispatchTargets.colours = [&wallSettings, &hosts](const PZRPWInfo& host, uint8_t kind) {
+    dispatchTargets.colours = [&wallSettings, &hosts, &mirrorForms](const PZRPWInfo& host, uint8_t kind) {
         wallColourEchoed(wallSettings, hosts, host, kind);
+        coloursChanged(mirrorForms.get(), host);
     };
     cameras->FillTargets(dispatchTargets);
     fillCaseTargets(dispatchTargets, cases);

@@ -1,10 +1,13 @@
 #include "console/multi/window/wall_mirror_face.h"
 
+#include "common/base/window_messages.h"
 #include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/settings/main_form_settings.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
 #include "host/panel/kit/radio_button.h"
+#include "platform/messages.h"
 
 namespace console {
 namespace {
@@ -68,10 +71,24 @@ void hookMirrorForms(RMainFormHooks& hooks, const std::unique_ptr<TMirrorForms>&
         split.show();
         split.raise();
     };
+    hooks.OpenViewerTemplates = [&forms](TMainForm&) {
+        if (forms) forms->ShowTemplates();
+    };
+}
+
+void tapMirrorForms(MainFormMessageTap& tap, const std::unique_ptr<TMirrorForms>& forms) {
+    tap.on(kMsgConsoleCurrentHost, [&forms](platform::MessageEvent&) {
+        if (forms) forms->CurrentHostChanged();
+    });
 }
 
 void splitLinesChanged(TMirrorForms* forms) {
     if (forms) forms->SplitForm().RefreshSplitLineCaption();
+}
+
+void coloursChanged(TMirrorForms* forms, const PZRPWInfo& host) {
+    if (forms && host)
+        platform::postMessage(&forms->SplitForm(), kMsgConsoleViewerColour, 0, 0, platform::makePayload(host));
 }
 
 }  // namespace console

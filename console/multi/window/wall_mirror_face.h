@@ -10,6 +10,8 @@
 
 namespace console {
 
+class MainFormMessageTap;
+
 class TWallMirrorOfFace : public IWallMirror {
 public:
     explicit TWallMirrorOfFace(TWindowViewerFace& face) : face_(face) {}
@@ -39,11 +41,17 @@ private:
 RMirrorSurroundings mirrorSurroundings(TMainForm& form);
 
 // The viewer-manager button: the split form, when not already shown,
-// centred over the window in viewer mode. The forms are made later, with
-// the mirror; until then the button does nothing.
+// centred over the window in viewer mode; the templates button: the
+// split-template form with the current host's templates. The forms are made
+// later, with the mirror; until then the buttons do nothing.
 void hookMirrorForms(RMainFormHooks& hooks, const std::unique_ptr<TMirrorForms>& forms);
+// Another host made current: an open template form reads that host's file.
+void tapMirrorForms(MainFormMessageTap& tap, const std::unique_ptr<TMirrorForms>& forms);
 // The host's split-line state changed: the split form's button says what a
 // press would do.
 void splitLinesChanged(TMirrorForms* forms);
+// The host record took the colour it echoed: the split form shows the host's
+// viewer colour, posted as the host's other news is.
+void coloursChanged(TMirrorForms* forms, const PZRPWInfo& host);
 
 }  // namespace console

@@ -23,6 +23,10 @@ QString itemText(const TPreviewCaseListView::Links& l, int32_t item) {
     return l.text ? l.text(item) : QString();
 }
 
+// A change in a tile's controls is the operator's edit, not the list filling
+// the tile nor a retired tile ending an edit as it is hidden.
+bool edited(const TPreviewCaseViewItem& item) { return !item.Locked_b8m && !item.Retired_b8p(); }
+
 }  // namespace
 
 TPreviewCaseViewItem::TPreviewCaseViewItem(QWidget* owner, double imageRatio, int width, int height)
@@ -134,13 +138,13 @@ TPreviewCaseViewItem* TPreviewCaseListView::Add_ViewItem(const QString& Name_s16
         item->PlanTimes_ListView_tm->SetCellText(static_cast<int>(d), 0, itemText(links_, kPlanDayItems[d]));
     // The handlers look the tile up by its id: the record behind it may be replaced.
     QObject::connect(item->CheckBox_tm, &QCheckBox::toggled, item, [this, item](bool on) {
-        if (!item->Locked_b8m) CaseItemChecked(on, item->ID_u64p);
+        if (edited(*item)) CaseItemChecked(on, item->ID_u64p);
     });
     QObject::connect(item->PlayTime_NumberBox_tm, &QSpinBox::editingFinished, item, [this, item] {
-        if (!item->Locked_b8m) CaseItemPlayTimeSet(item->PlayTime_u32p(), item->ID_u64p);
+        if (edited(*item)) CaseItemPlayTimeSet(item->PlayTime_u32p(), item->ID_u64p);
     });
     item->PlanTimes_ListView_tm->OnRowChecked = [this, item](TFDListView&, int row, bool& checked) {
-        if (item->Locked_b8m) return;
+        if (!edited(*item)) return;
         if (!CaseWeekItemChecked(row, checked, item->ID_u64p) && checked) {
             const auto c = links_.cases ? links_.cases() : Cases{};
             for (const auto& k : c)
@@ -148,7 +152,7 @@ TPreviewCaseViewItem* TPreviewCaseListView::Add_ViewItem(const QString& Name_s16
         }
     };
     item->PlanTimes_ListView_tm->OnColumnEdited = [this, item](TFDListView&, int row, int column, const QString& text) {
-        if (item->Locked_b8m || column != kTimeColumn) return;
+        if (!edited(*item) || column != kTimeColumn) return;
         if (auto s = secondsOfDay(text)) CaseWeekItemTimeSet(row, *s, item->ID_u64p);
     };
     adopt(std::move(tile));

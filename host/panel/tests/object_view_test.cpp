@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -249,6 +250,43 @@ TEST_F(Box, AWorkerHoldingSnapshotTilesTouchesNothingFreed) {
     EXPECT_GT(draws.load(), 0);
     box->Clear_ViewItem();
     EXPECT_TRUE(testsupport::waitDelivering([] { return TileGraveyard::instance().pending() == 0; }, 3s));
+}
+
+// A tile held by a gesture when its box goes waits in the graveyard; what it
+// still receives meanwhile reaches no box (under AddressSanitizer a forward
+// into the freed box fails the case).
+TEST_F(Box, ARetiredLockedTileOutlivingItsBoxForwardsNothing) {
+    fill(2);
+    int events = 0;
+    box->OnItemClick = box->OnItemDblClick = box->OnItemMouseEnter = box->OnItemMouseLeave = [&](TViewTile&) {
+        ++events;
+    };
+    box->OnItemMouseDown = box->OnItemMouseUp = [&](TViewTile&, QMouseEvent&) { ++events; };
+    box->OnMouseWheel = [&](TTileBox&, QWheelEvent&) { ++events; };
+    TViewTile* tile = box->Get_ObjectViewItem(0);
+    QPointer<QWidget> watch(tile);
+    tile->Lock();
+    ASSERT_TRUE(box->Del_ViewItem(0));
+    selections.clear();
+    box.reset();
+    ASSERT_TRUE(watch);
+    const QPointF p(5, 5);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+        QMouseEvent e(type, p, p, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(tile, &e);
+    }
+    QEnterEvent enter(p, p, p);
+    QApplication::sendEvent(tile, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    QWheelEvent wheel(p, p, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tile, &wheel);
+    EXPECT_EQ(events, 0);
+    EXPECT_TRUE(selections.empty());
+    tile->Unlock();
+    TileGraveyard::instance().sweep();
+    EXPECT_FALSE(watch);
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ void TTileBox::fitContent() {
 
 void TTileBox::retire(TilePtr tile) {
     const TileLock* lock = tile.get();
+    tile->MarkRetired();
     tile->OnItemClick = nullptr;
     tile->OnItemDblClick = nullptr;
     tile->OnItemMouseDown = nullptr;

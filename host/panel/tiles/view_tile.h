@@ -36,6 +36,11 @@ public:
     bool Dragging() const { return dragging_; }
     // What the list matches by name (Del_ViewItem by name).
     virtual QString NameKey() const = 0;
+    // Set by its list as it lets the tile go, before hiding it (which ends an
+    // edit in its controls): from then on the list's handlers on the tile's
+    // controls do nothing, the list being maybe half destroyed or gone.
+    bool Retired_b8p() const { return retired_; }
+    void MarkRetired() { retired_ = true; }
 
     // The list's hooks; the owner's own events come after them.
     ItemEvent OnItemClick, OnItemDblClick, OnItemMouseEnter, OnItemMouseLeave;
@@ -60,6 +65,7 @@ protected:
 private:
     bool leftDown_ = false;
     bool dragging_ = false;
+    bool retired_ = false;
 };
 
 // Makes a child show-only: the mouse goes through it to the tile.

@@ -22,15 +22,21 @@ struct FormsRig : mirror_test::MirrorRig {
         console::TMirrorForms::Settings s;
         s.form.mainFormBounds = [this] { return window.frameGeometry(); };
         s.mainForm = &window;
-        s.templateFile = templates.path() / "STI.ifm";
-        for (uint32_t id : {41u, 42u}) {
+        // The login gives the record the host's own id, which names its folder.
+        if (loggedIn()) writeTemplates(*host, {41u, 42u});
+        forms = std::make_unique<console::TMirrorForms>(*face, *link, s);
+    }
+    // The console's copy of that host's templates, as the login's fetch keeps it.
+    void writeTemplates(const console::RZRPWInfo& of, std::initializer_list<uint32_t> ids) {
+        const auto file = links.manager->GetSplitTemplatesFile(of.Head_r.ID_u64);
+        std::filesystem::create_directories(file.parent_path());
+        for (uint32_t id : ids) {
             viewers::RTemplate_SplitsPadInfo t;
             t.TemplateID_u32 = id;
             t.WHScal_f64 = 16.0 / 9;
             t.Splits.push_back({0, id, false, {0, 0, 1920, 1080}, {0, 0, 1, 1}});
-            viewers::AppendSplitsTemplate(s.templateFile, t);
+            viewers::AppendSplitsTemplate(file, t);
         }
-        forms = std::make_unique<console::TMirrorForms>(*face, *link, s);
     }
     ~FormsRig() { forms.reset(); }
     console::TWindowViewer* viewer(size_t i) const { return face->WindowViewerList_tp()[i]; }
@@ -39,7 +45,6 @@ struct FormsRig : mirror_test::MirrorRig {
         testsupport::sendMouse(v, QEvent::MouseMove, b, Qt::NoButton, Qt::RightButton);
         testsupport::sendMouse(v, QEvent::MouseButtonRelease, b, Qt::RightButton, Qt::NoButton);
     }
-    testsupport::ScratchDir templates;
     std::unique_ptr<console::TMirrorForms> forms;
 };
 
@@ -111,6 +116,69 @@ TEST(MirrorForms, ATemplateRowDroppedOnTheMirrorLaysItOut) {
     EXPECT_EQ(subOf(sent[0]), 539);
     EXPECT_EQ(sent[0][18], 1);  // Value_n16: the row
     templates.close();
+}
+
+std::vector<QString> rows(console::TViewerSplitsTemplatesForm& form) {
+    std::vector<QString> out;
+    auto* box = form.ViewerSplitsTemplatesBox_tc();
+    for (int i = 0; i < box->Count(); ++i) out.push_back(box->Caption(i));
+    return out;
+}
+
+// Each host has its own copy of its templates: the form shows the current
+// host's, again each time it is brought up, and a row's index goes to the
+// host whose file it came from.
+TEST(MirrorForms, TheTemplateFormShowsTheCurrentHostsTemplatesOnly) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    rig.host->CaseCycling_b8 = false;  // the fake's login says it cycles
+    auto other = console_test::host(7, u"127.0.0.1", u"other");
+    auto bare = console_test::host(8, u"127.0.0.1", u"bare");
+    for (const auto& h : {other, bare}) {
+        h->Head_r.Port_u16 = 1;  // nothing answers: these never log in
+        ASSERT_TRUE(rig.links.manager->AddZRPW(h));
+    }
+    rig.writeTemplates(*other, {77u});
+    auto& form = rig.forms->ShowTemplates();
+    EXPECT_EQ(rows(form), (std::vector<QString>{"41", "42"}));
+
+    rig.links.manager->SetZRPWInfo_Current_prp(other);
+    rig.forms->CurrentHostChanged();
+    EXPECT_EQ(rows(form), std::vector<QString>{"77"});
+    rig.links.manager->SetZRPWInfo_Current_prp(bare);
+    EXPECT_EQ(&rig.forms->ShowTemplates(), &form) << "one form, brought up again";
+    EXPECT_TRUE(rows(form).empty()) << "a host without a template file has none";
+
+    rig.links.manager->SetZRPWInfo_Current_prp(rig.host);
+    rig.forms->ShowTemplates();
+    ASSERT_EQ(rows(form), (std::vector<QString>{"41", "42"}));
+    rig.sentSinceLast();
+    form.ViewerSplitsTemplatesBox_tc()->setCurrentItem(form.ViewerSplitsTemplatesBox_tc()->topLevelItem(1));
+    form.ViewerSplitsTemplatesBoxDblClick();
+    const auto sent = rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 539);
+    EXPECT_EQ(sent[0][18], 1);
+    form.close();
+}
+
+// The file the console fetched from the host at login is the one the form reads.
+TEST(MirrorForms, TheTemplateFormShowsWhatTheConsoleFetchedFromTheHost) {
+    FormsRig rig;
+    ASSERT_TRUE(rig.loggedIn());
+    std::vector<uint8_t> file;
+    common::ByteWriter w(file);
+    viewers::RTemplate_SplitsPadInfo t;
+    t.TemplateID_u32 = 63;
+    t.WHScal_f64 = 16.0 / 9;
+    t.Splits.push_back({0, 63, false, {0, 0, 1920, 1080}, {0, 0, 1, 1}});
+    viewers::encodeSplitsTemplate(w, t);
+    rig.fake.setFile(2213, console_test::FileAnswer::Send, file);
+    std::filesystem::remove(rig.links.manager->GetSplitTemplatesFile(rig.host->Head_r.ID_u64));
+    rig.links.links->Download_ViewerSplitsTemplate(rig.host);
+    auto& form = rig.forms->ShowTemplates();
+    EXPECT_EQ(rows(form), std::vector<QString>{"63"});
+    form.close();
 }
 
 }  // namespace

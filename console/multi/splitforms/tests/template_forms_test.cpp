@@ -44,12 +44,13 @@ struct TemplateRig : splitforms_test::Rig {
     bool loggedIn = true;
     QPointer<TViewerSplitsTemplatesForm> form;
 
+    std::filesystem::path file = dir.path() / "STI.ifm";
+
     explicit TemplateRig(std::initializer_list<uint32_t> ids = {7, 3, 9}) {
-        const auto file = dir.path() / "STI.ifm";
         writeTemplates(file, ids);
         TViewerSplitsTemplatesForm::Links l;
         l.form = formLinks();
-        l.templateFile = file;
+        l.templateFile = [this] { return file; };
         l.hostLoggedIn = [this] { return loggedIn; };
         l.showTemplate = [this](int32_t index) { add("template " + std::to_string(index)); };
         form = new TViewerSplitsTemplatesForm(std::move(l));
@@ -77,11 +78,23 @@ TEST(ViewerSplitsTemplatesForm, OneRowPerTemplateInFileOrder) {
     EXPECT_EQ(TViewerSplitsTemplatesForm::Current(), rig.form.data());
 }
 
-TEST(ViewerSplitsTemplatesForm, MissingFileGivesAnEmptyBox) {
-    TViewerSplitsTemplatesForm::Links l;
-    l.templateFile = "/nonexistent/STI.ifm";
-    TViewerSplitsTemplatesForm form(std::move(l));
-    EXPECT_EQ(form.ViewerSplitsTemplatesBox_tc()->Count(), 0);
+TEST(ViewerSplitsTemplatesForm, MissingFileOrNoHostGivesAnEmptyBox) {
+    for (const std::filesystem::path& file : {std::filesystem::path("/nonexistent/STI.ifm"), std::filesystem::path()}) {
+        TViewerSplitsTemplatesForm::Links l;
+        l.templateFile = [file] { return file; };
+        TViewerSplitsTemplatesForm form(std::move(l));
+        EXPECT_EQ(form.ViewerSplitsTemplatesBox_tc()->Count(), 0) << file;
+    }
+}
+
+TEST(ViewerSplitsTemplatesForm, LoadingAgainReadsTheFileItIsGivenThen) {
+    TemplateRig rig({7, 3, 9});
+    const auto other = rig.dir.path() / "other.ifm";
+    writeTemplates(other, {5});
+    rig.file = other;
+    rig.form->LoadTemplates();
+    ASSERT_EQ(rig.box().Count(), 1);
+    EXPECT_EQ(rig.box().Caption(0), "5");
 }
 
 TEST(ViewerSplitsTemplatesForm, DoubleClickSendsTheSelectedRowsIndex) {
