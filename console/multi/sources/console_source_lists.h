@@ -29,8 +29,10 @@ public:
         Clear_ViewItem();
         for (const Record& r : records) {
             auto tile = panel::makeTile<Item>(Content(), itemWidth_, itemHeight_);
-            fill_(*tile, r);
+            Item* item = tile.get();
+            fill_(*item, r);
             adopt(std::move(tile));
+            item->Unlock();  // filled already: no worker comes for it
         }
     }
     Item* Get_ViewItem(int32_t index) const { return static_cast<Item*>(TileAt(index)); }

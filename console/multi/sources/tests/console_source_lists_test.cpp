@@ -6,6 +6,7 @@
 #include "console/multi/sources/console_source_lists.h"
 #include "console/multi/sources/host_message_dispatch.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/tiles/tile_graveyard.h"
 #include "testsupport/qt_app.h"
 
 namespace {
@@ -114,3 +115,21 @@ TEST(ConsoleSourceLists, APushForAnotherHostLeavesTheTiles) {
 }
 
 }  // namespace
+
+// The tiles of a replaced list are filled when they are made, so nothing
+// holds them: they go at the graveyard's next sweep, not after its time
+// limit for tiles a worker never lets go of.
+TEST(ConsoleSourceLists, ReplacedTilesGoAtTheNextSweep) {
+    ListsRig rig;
+    rig.bind(5);
+    auto& graveyard = panel::TileGraveyard::instance();
+    graveyard.sweep();
+    const size_t before = graveyard.pending();
+    const panel::RWebsiteSite site{u"站", u"http://a/", 1, true, u"u", u"pw", false, 30, {}};
+    for (int push = 0; push < 3; ++push)
+        ASSERT_TRUE(rig.dispatch.Dispatch(panel::websiteListMessage(std::vector{site, site}), rig.host));
+    EXPECT_EQ(graveyard.pending(), before + 4);
+    graveyard.sweep();
+    EXPECT_EQ(graveyard.pending(), before);
+    EXPECT_EQ(rig.websites.ItemCount_n32p(), 2);
+}
