@@ -334,6 +334,19 @@ TCaseViewItem* TCaseListView::Add_ViewItem(int32_t width, int32_t height) {
     return tile.get();
 }
 
+void TCaseListView::unbind(TCaseViewItem& tile) {
+    tile.OnClick = nullptr;
+    tile.OnDblClick = nullptr;
+    tile.OnChecked = nullptr;
+    tile.OnExit_PlayTimer = nullptr;
+    tile.OnChecked_WeekItem = nullptr;
+    tile.OnTimeChanged_WeekItem = nullptr;
+    tile.OnWeekItemShow = nullptr;
+    tile.OnItemMouseDown = nullptr;
+    tile.OnItemMouseMove = nullptr;
+    tile.OnItemMouseUp = nullptr;
+}
+
 void TCaseListView::bind(TCaseViewItem& tile) {
     tile.OnClick = [this](TCaseViewItem& t) {
         SetItemIndex_n32p(t.Index_n32m);
@@ -359,6 +372,9 @@ void TCaseListView::bind(TCaseViewItem& tile) {
 void TCaseListView::retire(size_t index) {
     auto tile = List_ViewItem_tm[index];
     if (pressedTile_ == tile.get()) pressedTile_ = nullptr;
+    // A tile that left the strip reaches it no more: hiding it ends an open
+    // edit, and a gesture may keep it after the strip is gone.
+    unbind(*tile);
     List_ViewItem_tm.erase(List_ViewItem_tm.begin() + static_cast<std::ptrdiff_t>(index));
     panel::TileGraveyard::instance().retire(tile, &tile->TileLock());
 }

@@ -228,6 +228,7 @@ protected:
 
 private:
     void bind(TCaseViewItem& tile);
+    void unbind(TCaseViewItem& tile);
     void layoutStrip();
     void moveStripTo(int left);
     void fillTile(TCaseViewItem& tile, const RCaseRecord& record);

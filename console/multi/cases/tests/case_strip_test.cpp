@@ -372,6 +372,30 @@ TEST(CaseStripTiles, ALockedTileLeavesForTheGraveyardAndGoesOnceUnlocked) {
     EXPECT_TRUE(testsupport::waitDelivering([&] { return watch.isNull(); }, std::chrono::seconds(10)));
 }
 
+// A tile held by a gesture outlives the strip and the whole case area; its
+// edits then reach neither (under the sanitizers a call into the freed strip
+// fails the case), and nothing is sent for a case no strip shows.
+TEST(CaseStripTiles, ATileHeldAfterTheStripWentReachesNothing) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}, {2, u"b"}}, 2)));
+    TCaseViewItem* tile = rig.area->Cases().Get_CaseViewItem(1);
+    QPointer<QWidget> watch(tile);
+    tile->Lock();
+    ASSERT_TRUE(rig.push(cases_test::caseListMessage({{1, u"a"}}, 1)));
+    rig.sent();
+    rig.area.reset();
+    ASSERT_TRUE(watch);
+    tile->Unlock();
+    tile->CheckBox().setChecked(!tile->CheckBox().isChecked());
+    tile->PlayTimeBox().setValue(40);
+    emit tile->PlayTimeBox().editingFinished();
+    tile->WeekItem(1)->CheckBox().setChecked(true);
+    EXPECT_TRUE(rig.sent().empty());
+    panel::TileGraveyard::instance().sweep();
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return watch.isNull(); }, std::chrono::seconds(10)));
+}
+
 }  // namespace
 }  // namespace console
 
