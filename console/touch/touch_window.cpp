@@ -17,6 +17,11 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     form.manager = &settings_.host->Hosts();
     form.language = settings_.language;
     if (settings_.align) form.bounds = settings_.align->BoundsRect_SubControlor_rp();
+    // One host over the link: no host list, the wall's limit rectangle for
+    // the picture.
+    form.variant = console::RWindowVariant::oneHost([align = settings_.align] {
+        return align ? align->LimitWallRect_rp() : common::TRect{};
+    });
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());

@@ -122,6 +122,48 @@ struct RSizeFrameTarget {
     common::TRect* RecordBounds = nullptr;  // the function record's BoundsRect_r
 };
 
+// How a console's window differs from the multi-host console's: each field
+// is one difference the shared window reads. The defaults are the multi-host
+// console's; oneHost() is the touch console's, whose window shows one host
+// over its control link and has no host list.
+struct RWindowVariant {
+    // The host list with its tabs and editors, and the function groups with
+    // their size frame.
+    bool HostList = true;
+    // Workers hand controls back to be freed (3029).
+    bool FreesWorkerObjects = true;
+    // The wall picture is shown, and the mouse on it handled, only for the
+    // current host.
+    bool PictureNeedsCurrentHost = true;
+    // The show steps run once (Showed_b8m) and also fill the host list,
+    // build the function groups and reset the picture's panel.
+    bool ShowOnce = true;
+    // The zoom bar posts 2125 (LParam 0), on which the picture zooms, and the
+    // show posts 2125 with -100 for the split lines.
+    bool ZoomByMessage = false;
+    // The right bar's managers at fixed places, the templates shown.
+    bool FixedManagerPlaces = false;
+    // The viewer-manager, title, depot, device and template buttons open
+    // their forms only with a current host.
+    bool ManagersNeedHost = true;
+    // The wall's rectangle for the fit, the full-screen refit and the zoom,
+    // read without a login test; empty: the current logged-in host's work area.
+    std::function<common::TRect()> WallRect;
+
+    static RWindowVariant oneHost(std::function<common::TRect()> wallRect) {
+        RWindowVariant v;
+        v.HostList = false;
+        v.FreesWorkerObjects = false;
+        v.PictureNeedsCurrentHost = false;
+        v.ShowOnce = false;
+        v.ZoomByMessage = true;
+        v.FixedManagerPlaces = true;
+        v.ManagersNeedHost = false;
+        v.WallRect = std::move(wallRect);
+        return v;
+    }
+};
+
 class TMainForm : public QWidget {
 public:
     struct Settings {
@@ -134,6 +176,7 @@ public:
         std::optional<common::TRect> bounds;
         // Holds Bin/HApp/keyboardlauncher; empty: the keyboard button starts nothing.
         std::filesystem::path programDir;
+        RWindowVariant variant;
     };
 
     explicit TMainForm(Settings settings);
@@ -159,6 +202,9 @@ public:
     void ControllerButtonClick(TPNGButton& Sender);
 
     void FitLivePicture();
+    // The zoom bar's position as the picture's size, kept about its centre;
+    // at the bar's minimum the picture fits its view.
+    void ZoomLivePicture();
     void SwitchFullScreenPreview(bool FullScreen);
     // The full-window preview: the background panel belongs to the window.
     bool FullScreen() const;
@@ -298,6 +344,8 @@ private:
     void showSizeFrame();
     void fitTo(const RFit& fit);
     PZRPWInfo currentHost() const;
+    // The wall the picture shows, by the variant; nullopt: nothing to fit to.
+    std::optional<common::TRect> wallRect() const;
     QString text(int32_t number) const;
     bool cursorInFunctionBar() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -321,6 +369,7 @@ private:
     std::vector<RHostLogo> logos_;
     RSizeFrameTarget sizeTarget_;
     common::TRect sizeFrameRect_;
+    int32_t zoomPosted_ = -1;  // the zoom bar's position last posted, or fitted to
 };
 
 }  // namespace console

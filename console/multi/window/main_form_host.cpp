@@ -126,6 +126,7 @@ void TMainForm::ShowObjectCaption() {
             std::tuple{PlayManager_Button_tc, "Bottom_PlayManager", 1882},
             std::tuple{DeviceManager_Button_tc, "Bottom_DeviceManager", 1883}};
         for (const auto& [b, overlay, number] : tabs) {
+            if (!b) continue;  // a window without a host list has no host tabs
             panel::TLabel* label = b->Caption_tp();
             if (chinese) {
                 b->SetOverlyingResourceName_s16p(QString::fromLatin1(overlay));
@@ -187,7 +188,7 @@ void TMainForm::createSizeFrame() {
 // parent's coordinates, where the button and its record live.
 void TMainForm::showSizeFrame() {
     QWidget* parent = sizeTarget_.Button ? sizeTarget_.Button->parentWidget() : nullptr;
-    if (!parent) return;
+    if (!parent || !SizeFrame_FunctionButton_tc) return;
     const QPoint origin = parent->mapTo(this, QPoint(0, 0));
     SizeFrame_FunctionButton_tc->SetBoundsRect_rp({sizeFrameRect_.Left + origin.x(), sizeFrameRect_.Top + origin.y(),
                                                    sizeFrameRect_.Right + origin.x(), sizeFrameRect_.Bottom + origin.y()});
@@ -196,6 +197,7 @@ void TMainForm::showSizeFrame() {
 }
 
 void TMainForm::SetSizeFrameTarget(RSizeFrameTarget target) {
+    if (!SizeFrame_FunctionButton_tc) return;
     sizeTarget_ = target;
     SizeFrame_FunctionButton_tc->Data_pc = target.Button;
     if (!target.Button) {

@@ -1,0 +1,202 @@
+// The touch console's window headless: the multi-host console's window made
+// by the one-host row of the window's variants. What it leaves out is looked
+// up by name; the zoom, the show's split lines, the picture without a host
+// check and the freeing of controls are driven by the window's messages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
+
+#include "common/base/window_messages.h"
+#include "console/controls/play_frame_zoom_bar.h"
+#include "console/controls/png_button.h"
+#include "console/multi/window/main_form.h"
+#include "host/panel/kit/button.h"
+#include "host/panel/kit/image.h"
+#include "host/panel/kit/panel.h"
+#include "platform/messages.h"
+#include "testsupport/widget_app.h"
+
+using namespace console;
+
+namespace {
+
+struct SplitLinesMirror : IWallMirror {
+    int splitLines = 0, refreshes = 0;
+    void RefreshViewerBounds() override { ++refreshes; }
+    void OpenAllSound() override {}
+    void CloseAllSound() override {}
+    void StopAllPlay() override {}
+    void StopCurrentViewer() override {}
+    void ViewerMouseDown(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) override {}
+    void ViewerMouseMove(QWidget*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) override {}
+    void ViewerMouseUp(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) override {}
+    void HideActiveViewerSign() override {}
+    void Reparent() override {}
+    void DrawSplitLines_SplitLinesPanel() override { ++splitLines; }
+};
+
+// Counts the window's 2125 posts by their LParam as they are delivered.
+struct ZoomPosts : QObject {
+    int zoom = 0, splitLines = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == static_cast<QEvent::Type>(kMsgConsoleSplitLines)) {
+            const auto* m = static_cast<platform::MessageEvent*>(e);
+            (m->lParam() == -100 ? splitLines : zoom) += 1;
+        }
+        return false;
+    }
+};
+
+// The image buttons have no meta-object of their own: found by their C++ type.
+int imageButtons(const QWidget& form) {
+    int n = 0;
+    for (QWidget* w : form.findChildren<QWidget*>())
+        if (dynamic_cast<TPNGButton*>(w)) ++n;
+    return n;
+}
+
+void deliver() { QCoreApplication::sendPostedEvents(); }
+
+class OneHostWindow : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::widgetApp(); }
+    TMainForm& make(bool oneHost = true) {
+        TMainForm::Settings s;
+        s.bounds = common::TRect{0, 0, 1920, 1080};
+        if (oneHost) s.variant = RWindowVariant::oneHost([this] { return wall_; });
+        form_ = std::make_unique<TMainForm>(std::move(s));
+        form_->SetWallMirror(&mirror_);
+        form_->installEventFilter(&posts_);
+        return *form_;
+    }
+    void TearDown() override {
+        if (form_) form_->SetWallMirror(nullptr);
+        form_.reset();
+    }
+    common::TRect wall_{0, 0, 3840, 2160};
+    SplitLinesMirror mirror_;
+    ZoomPosts posts_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(OneHostWindow, HasNoHostListAndTwentyImageButtons) {
+    for (const bool oneHost : {false, true}) {
+        TMainForm& form = make(oneHost);
+        for (const char* name : {"Multiconsole_BG_Panel_tc", "ZRPWListView_tc", "PlayManager_Button_tc",
+                                 "DeviceManager_Button_tc"})
+            EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(name)) == nullptr, oneHost) << name;
+        EXPECT_EQ(imageButtons(form), oneHost ? 20 : 22);
+        EXPECT_EQ(form.SizeFrame_FunctionButton_tc == nullptr, oneHost);
+    }
+}
+
+TEST_F(OneHostWindow, RightBarManagersStandAtTheirPlaces) {
+    TMainForm& form = make();
+    const std::pair<panel::TButton*, QRect> places[] = {
+        {form.ViewerTemplates_Button_tc, QRect(12, 62, 84, 32)},
+        {form.ScrollTitle_Button_tc, QRect(12, 111, 84, 32)},
+        {form.MaterialDepotManager_Button_tc, QRect(12, 159, 84, 32)},
+        {form.VideoDeviceManager_Button_tc, QRect(12, 208, 84, 32)},
+        {form.SystemManager_Button_tc, QRect(12, 260, 84, 32)}};
+    for (const auto& [button, place] : places) {
+        EXPECT_EQ(button->parentWidget(), form.RightFunctionBar_Panel_tc);
+        EXPECT_EQ(button->geometry(), place) << button->geometry().y();
+    }
+    EXPECT_TRUE(form.ViewerTemplates_Button_tc->isVisibleTo(form.RightFunctionBar_Panel_tc));
+}
+
+TEST_F(OneHostWindow, ShowPostsTheSplitLinesEachTime) {
+    TMainForm& form = make();
+    form.show();
+    deliver();
+    EXPECT_EQ(posts_.splitLines, 1);
+    EXPECT_EQ(mirror_.splitLines, 1);
+    EXPECT_EQ(posts_.zoom, 0);
+    EXPECT_EQ(mirror_.refreshes, 1);
+    EXPECT_TRUE(form.CaseManager_Button_tc->Selected_b8m);
+    // Shown again after a hide: the steps run again.
+    form.hide();
+    form.show();
+    deliver();
+    EXPECT_EQ(mirror_.splitLines, 2);
+}
+
+TEST_F(OneHostWindow, AZoomBarDragPostsOncePerPositionAndZoomsAboutTheCentre) {
+    TMainForm& form = make();
+    form.show();
+    deliver();
+    auto& zoom = *form.TrackCtrlBar_PlayFrameZoom_tc;
+    // The fit at creation took the wall's limit rectangle, no login asked.
+    const QSize view = form.PlayBG_Panel_tc->size();
+    ASSERT_GT(zoom.Min_n32p(), 0);
+    ASSERT_EQ(zoom.Max_n32p(), 100);
+    const QRect fitted = form.Play_Panel_tc->geometry();
+    EXPECT_TRUE(fitted.width() == view.width() || fitted.height() == view.height());
+
+    zoom.show();
+    auto& knob = zoom.SlidePat();
+    const QPoint grip(knob.width() / 2, knob.height() / 2);
+    testsupport::pressLeft(knob, grip);
+    int changes = 0;
+    int last = zoom.Position_n32p();
+    for (const int dx : {3, 0, 1, 1, 0, 5, 40, 0, 2}) {
+        testsupport::moveHoldingLeft(knob, grip + QPoint(dx, 0));
+        if (zoom.Position_n32p() != last) ++changes;
+        last = zoom.Position_n32p();
+    }
+    testsupport::releaseLeft(knob, grip);
+    ASSERT_GT(changes, 2);
+    deliver();
+    EXPECT_EQ(posts_.zoom, changes);
+    // The picture is the wall at the bar's percent, halves to even.
+    const int p = zoom.Position_n32p();
+    ASSERT_GT(p, zoom.Min_n32p());
+    const RPlace want = zoomPicture({fitted.x(), fitted.y(), fitted.width(), fitted.height()}, view.width(),
+                                    view.height(), 3840, 2160, p);
+    EXPECT_EQ(form.Play_Panel_tc->size(), QSize(want.Width, want.Height));
+
+    // Back at the minimum the picture fits its view again.
+    zoom.SetPosition_n32p(zoom.Min_n32p());
+    deliver();
+    EXPECT_EQ(posts_.zoom, changes + 1);
+    EXPECT_EQ(form.Play_Panel_tc->geometry(), fitted);
+}
+
+TEST_F(OneHostWindow, AnotherWallRefitsWithoutALogin) {
+    TMainForm& form = make();
+    form.show();
+    deliver();
+    wall_ = {0, 0, 1000, 4000};  // a tall wall: the picture is as high as its view
+    form.FitLivePicture();
+    const QSize view = form.PlayBG_Panel_tc->size();
+    EXPECT_EQ(form.Play_Panel_tc->height(), view.height());
+    EXPECT_EQ(form.Play_Panel_tc->width(), view.height() * 1000 / 4000);
+}
+
+TEST_F(OneHostWindow, ThePictureIsShownWithoutAHostCheck) {
+    for (const bool oneHost : {false, true}) {
+        TMainForm& form = make(oneHost);
+        QImage red(64, 36, QImage::Format_RGB888);
+        red.fill(Qt::red);
+        ASSERT_TRUE(form.PictureHandOver().Offer(red, std::make_shared<RZRPWInfo>()));
+        deliver();
+        EXPECT_EQ(form.PicturesShown(), oneHost ? 1u : 0u);
+        EXPECT_FALSE(form.PictureHandOver().Waiting());
+    }
+}
+
+TEST_F(OneHostWindow, FreesNoControlsForWorkers) {
+    for (const bool oneHost : {false, true}) {
+        TMainForm& form = make(oneHost);
+        QPointer<QWidget> child = new QWidget(form.Cases_Functions_Panel_tc);
+        platform::postMessage(&form, kMsgFreeObject, reinterpret_cast<intptr_t>(child.data()), 0);
+        deliver();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(child.isNull(), !oneHost);
+    }
+}
+
+}  // namespace
