@@ -1,5 +1,6 @@
 #include "console/touch/touch_window.h"
 
+#include "common/base/message.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
@@ -32,16 +33,35 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         form_->FitLivePicture();
     });
     linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { form_->ShowObjectCaption(); });
-    // The host's pushed messages and the case cycling are the touch
-    // console's own main window's; this window shows none of them.
-    for (const int dropped : {kMsgTouchHostMessage, kMsgTouchCaseCycling})
-        linkEvents_.table().route(dropped, [](platform::MessageEvent&) {});
+    linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {
+        if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
+    });
+    linkEvents_.table().route(kMsgTouchCaseCycling, [](platform::MessageEvent&) {});
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 
 TTouchMainWindow::~TTouchMainWindow() {
     if (settings_.link) settings_.link->SetMainForm(nullptr);
     settings_.host->Hosts().SetMainForm(nullptr);
+}
+
+void TTouchMainWindow::HostMessage(std::span<const uint8_t> message) {
+    const auto head = RMessageHead_Head::read(message);
+    if (!head || head->MainType_e8 != 2) return;
+    switch (head->SubType_e16) {
+        case 545:
+            gLog.info("the host asks for a restart");
+            if (settings_.restart) settings_.restart();
+            return;
+        case 1901:
+            // The host's sub-controller bounds changed: the wall's rectangle
+            // is asked again and the picture laid out to it.
+            if (settings_.align && settings_.link) settings_.align->Align(*settings_.link);
+            form_->SetPreviewFullScreen(false);
+            return;
+        default:
+            return;
+    }
 }
 
 console::TMainPictureHandOver& TTouchMainWindow::PictureHandOver() { return form_->PictureHandOver(); }

@@ -3,7 +3,10 @@
 // main window at the touch console's bounds, its one host current, until the
 // touch console's own main window takes its place. The link's messages come
 // here; a re-login brings the host record up to date.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "platform/messages.h"
 
@@ -25,8 +28,10 @@ public:
     struct Settings {
         TTouchHost* host = nullptr;
         TQDMX_MessageManager* link = nullptr;  // its messages come here while the window lives
-        const TAutoAlignSplicing* align = nullptr;
+        TAutoAlignSplicing* align = nullptr;  // asked again when the host's wall changes
         TLanguageManager* language = nullptr;
+        // The host asked for a new copy of the program (545); empty: nothing.
+        std::function<void()> restart;
     };
 
     explicit TTouchMainWindow(Settings settings);
@@ -39,6 +44,8 @@ public:
     console::TMainForm& Form() { return *form_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
+    // One of the host's messages as the link handed it over.
+    void HostMessage(std::span<const uint8_t> message);
 
 private:
     Settings settings_;

@@ -74,6 +74,8 @@ public:
     virtual void DrawSplitLines_SplitLinesPanel() = 0;
     // The current host logged in: the mirror is shown.
     virtual void ShowViewers() {}
+    // The mirror is hidden, its viewers kept.
+    virtual void HideViewers() {}
     // No host is current: every viewer goes and the mirror is hidden.
     virtual void ReleaseViewers() {}
 };
@@ -206,6 +208,10 @@ public:
     // at the bar's minimum the picture fits its view.
     void ZoomLivePicture();
     void SwitchFullScreenPreview(bool FullScreen);
+    // The wall's rectangle changed under a console of one host: only the
+    // background panel moves (onto the window, or back into the play frame),
+    // the picture refits and the mirror follows; the bars stay.
+    void SetPreviewFullScreen(bool FullScreen);
     // The full-window preview: the background panel belongs to the window.
     bool FullScreen() const;
     void LoadLogoImage();

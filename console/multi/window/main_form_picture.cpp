@@ -93,6 +93,34 @@ void TMainForm::SwitchFullScreenPreview(bool toFullScreen) {
     if (mirror_) mirror_->Reparent();
 }
 
+void TMainForm::SetPreviewFullScreen(bool toFullScreen) {
+    if (mirror_ && toFullScreen) mirror_->HideViewers();
+    if (toFullScreen) {
+        PlayBG_Panel_tc->setParent(this);
+        PlayBG_Panel_tc->setGeometry(rect());
+        PlayBG_Panel_tc->SetCutCorner_b8p(false);
+    } else {
+        PlayBG_Panel_tc->setParent(PlayFrame_Panel_tc);
+        PlayBG_Panel_tc->setGeometry(2, 2, PlayFrame_Panel_tc->width() - 4, PlayFrame_Panel_tc->height() - 4);
+        PlayBG_Panel_tc->SetCutCorner_b8p(true);
+    }
+    PlayBG_Panel_tc->show();
+    PlayBG_Panel_tc->raise();
+    if (mirror_) mirror_->HideActiveViewerSign();
+    if (const auto wall = wallRect()) {
+        const RPlace picture{Play_Panel_tc->x(), Play_Panel_tc->y(), Play_Panel_tc->width(), Play_Panel_tc->height()};
+        const auto fit = toFullScreen ? refitFullScreen(picture, PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(),
+                                                        wall->Width(), wall->Height())
+                                      : fitPicture(PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), wall->Width(),
+                                                   wall->Height());
+        if (fit) fitTo(*fit);
+    }
+    if (mirror_) {
+        mirror_->Reparent();
+        if (!toFullScreen) mirror_->ShowViewers();
+    }
+}
+
 void TMainForm::ZoomLivePicture() {
     auto* zoom = TrackCtrlBar_PlayFrameZoom_tc;
     if (zoom->Position_n32p() <= zoom->Min_n32p()) {

@@ -51,6 +51,8 @@ RMirrorSurroundings mirrorSurroundings(TMainForm& form) {
 
 void TWallMirrorOfFace::ShowViewers() { face_.Show(); }
 
+void TWallMirrorOfFace::HideViewers() { face_.Hide(); }
+
 void TWallMirrorOfFace::ReleaseViewers() {
     face_.FreeViewers();
     face_.Hide();

@@ -9,17 +9,27 @@
 
 #include <memory>
 
+#include "common/base/message.h"
 #include "common/base/window_messages.h"
 #include "console/controls/play_frame_zoom_bar.h"
 #include "console/controls/png_button.h"
+#include "console/multi/tests/fake_control_server.h"
 #include "console/multi/window/main_form.h"
+#include "console/touch/auto_align_splicing.h"
+#include "console/touch/qdmx_message_manager.h"
+#include "console/touch/startup.h"
+#include "console/touch/touch_host.h"
+#include "console/touch/touch_window.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/image.h"
 #include "host/panel/kit/panel.h"
 #include "platform/messages.h"
+#include "testsupport/qt_app.h"
+#include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
 
 using namespace console;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -200,3 +210,89 @@ TEST_F(OneHostWindow, FreesNoControlsForWorkers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The touch console's window over a link logged in to the fake server.
+struct LinkedWindow {
+    LinkedWindow() {
+        testsupport::widgetApp();
+        reply.touch = true;
+        server.setReply(reply);
+        console::touch::TQDMX_MessageManager::Settings s;
+        s.storeFile = dir.path() / "Local.ifm";
+        s.keyFile = dir.path() / "secret.key";
+        s.heartThread = false;
+        link = std::make_unique<console::touch::TQDMX_MessageManager>(s);
+    }
+    ~LinkedWindow() {
+        window.reset();
+        host.reset();
+        link.reset();
+    }
+    bool open() {
+        if (!link->Login_BXOG("127.0.0.1", server.port(), u"admin", u"pw")) return false;
+        align.Align(*link);
+        host = std::make_unique<console::touch::TTouchHost>(
+            console::touch::TTouchHost::Settings{dir.path() / "Touch", link.get(), &align});
+        window = std::make_unique<console::touch::TTouchMainWindow>(console::touch::TTouchMainWindow::Settings{
+            host.get(), link.get(), &align, nullptr, [this] { ++restarts; }});
+        window->Show();
+        return true;
+    }
+    std::vector<uint8_t> hostMessage(uint8_t mainType, uint16_t subType) {
+        return makeHead(mainType, subType, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize).bytes();
+    }
+    testsupport::ScratchDir dir;
+    console_test::FakeReply reply;
+    console_test::FakeControlServer server;
+    std::unique_ptr<console::touch::TQDMX_MessageManager> link;
+    console::touch::TAutoAlignSplicing align;
+    std::unique_ptr<console::touch::TTouchHost> host;
+    std::unique_ptr<console::touch::TTouchMainWindow> window;
+    int restarts = 0;
+};
+
+}  // namespace
+
+TEST(TouchWindowHostMessages, ANewWallRectangleIsAskedForAndThePictureFitsIt) {
+    LinkedWindow rig;
+    rig.reply.limitWall = {0, 0, 1920, 1080};
+    rig.server.setReply(rig.reply);
+    ASSERT_TRUE(rig.open());
+    auto& form = rig.window->Form();
+    ASSERT_EQ(rig.align.LimitWallRect_rp(), (common::TRect{0, 0, 1920, 1080}));
+    // Full screen first: the re-layout brings the picture back into its frame.
+    form.SwitchFullScreenPreview(true);
+    ASSERT_TRUE(form.FullScreen());
+    const common::TRect tall{0, 0, 1080, 3840};
+    rig.reply.limitWall = tall;
+    rig.server.setReply(rig.reply);
+    ASSERT_TRUE(rig.server.push(rig.hostMessage(2, 1901)));
+    const QSize view = form.PlayFrame_Panel_tc->size() - QSize(4, 4);
+    const auto fit = console::fitPicture(view.width(), view.height(), tall.Width(), tall.Height());
+    ASSERT_TRUE(fit);
+    const QRect want(fit->Picture.Left, fit->Picture.Top, fit->Picture.Width, fit->Picture.Height);
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return form.Play_Panel_tc->geometry() == want; }, 20s))
+        << form.Play_Panel_tc->geometry().width() << "x" << form.Play_Panel_tc->geometry().height();
+    EXPECT_EQ(rig.align.LimitWallRect_rp(), tall);
+    EXPECT_FALSE(form.FullScreen());
+    EXPECT_EQ(form.PlayBG_Panel_tc->geometry(), QRect(QPoint(2, 2), view));
+    EXPECT_EQ(rig.restarts, 0);
+}
+
+TEST(TouchWindowHostMessages, ARestartMessageRestarts) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    ASSERT_TRUE(rig.server.push(rig.hostMessage(2, 545)));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.restarts == 1; }, 20s));
+}
+
+TEST(TouchRestart, TheArgumentCarriesAddressAndUserAndReadsBack) {
+    const std::string argument = console::touch::restartArgument("10.1.2.3", u"operator");
+    EXPECT_EQ(argument, ";Restart;10.1.2.3;operator;");
+    const auto back = console::touch::parseRestart("touchconsole " + argument);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->address, "10.1.2.3");
+    EXPECT_EQ(back->user, u"operator");
+}
