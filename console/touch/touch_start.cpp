@@ -74,7 +74,8 @@ int runTouchConsole(int argc, char** argv) {
     gLog.info("logged in to %s", link->Address().c_str());
     TTouchMainWindow window({&host, link.get(), &align, &language, [&link] {
                                  RestartSelf(link->Address(), link->LocalInfo_rp().UserName_ac16);
-                             }});
+                             },
+                             programDir});
     if (!link->LoginerReady_BXOG()) {
         QMessageBox::warning(nullptr, QString(), QString::fromUtf8("登录失败"));
         return 1;

@@ -20,9 +20,10 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     if (settings_.align) form.bounds = settings_.align->BoundsRect_SubControlor_rp();
     // One host over the link: no host list, the wall's limit rectangle for
     // the picture.
-    form.variant = console::RWindowVariant::oneHost([align = settings_.align] {
-        return align ? align->LimitWallRect_rp() : common::TRect{};
-    });
+    form.variant = console::RWindowVariant::oneHost(
+        [align = settings_.align] { return align ? align->LimitWallRect_rp() : common::TRect{}; },
+        settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "Lg.png");
+    form.programDir = settings_.programDir;
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());

@@ -4,6 +4,7 @@
 // touch console's own main window takes its place. The link's messages come
 // here; a re-login brings the host record up to date.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -32,6 +33,8 @@ public:
         TLanguageManager* language = nullptr;
         // The host asked for a new copy of the program (545); empty: nothing.
         std::function<void()> restart;
+        // Holds System/Lg.png (read once, then deleted) and Bin/HApp/.
+        std::filesystem::path programDir;
     };
 
     explicit TTouchMainWindow(Settings settings);

@@ -194,7 +194,8 @@ void TMainForm::FormCreate() {
         DragViewerMode_RadioButton_tc->setChecked(!swap);
     }
     FitLivePicture();
-    LoadLogoImage();
+    if (settings_.variant.LogoFile.empty()) LoadLogoImage();
+    else loadLogoFile();
     panel::SetDisplayDragImage(this);
 }
 

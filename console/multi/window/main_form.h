@@ -148,11 +148,18 @@ struct RWindowVariant {
     // The viewer-manager, title, depot, device and template buttons open
     // their forms only with a current host.
     bool ManagersNeedHost = true;
+    // The host's kinds also decide the view-edit button, the templates stand
+    // above the titles, the keyboard below the system manager, and the
+    // bottom buttons close up from the right.
+    bool KindsPlaceEditAndKeyboard = false;
+    // The one logo, read once at creation and then deleted; empty: each
+    // host's logo from its system folder as it becomes current.
+    std::filesystem::path LogoFile;
     // The wall's rectangle for the fit, the full-screen refit and the zoom,
     // read without a login test; empty: the current logged-in host's work area.
     std::function<common::TRect()> WallRect;
 
-    static RWindowVariant oneHost(std::function<common::TRect()> wallRect) {
+    static RWindowVariant oneHost(std::function<common::TRect()> wallRect, std::filesystem::path logoFile = {}) {
         RWindowVariant v;
         v.HostList = false;
         v.FreesWorkerObjects = false;
@@ -161,7 +168,9 @@ struct RWindowVariant {
         v.ZoomByMessage = true;
         v.FixedManagerPlaces = true;
         v.ManagersNeedHost = false;
+        v.KindsPlaceEditAndKeyboard = true;
         v.WallRect = std::move(wallRect);
+        v.LogoFile = std::move(logoFile);
         return v;
     }
 };
@@ -350,6 +359,9 @@ private:
     void showSizeFrame();
     void fitTo(const RFit& fit);
     PZRPWInfo currentHost() const;
+    // The logo at its size in the function bar; none: hidden.
+    void showLogo(const QImage* picture);
+    void loadLogoFile();
     // The wall the picture shows, by the variant; nullopt: nothing to fit to.
     std::optional<common::TRect> wallRect() const;
     QString text(int32_t number) const;

@@ -15,6 +15,7 @@
 #include "console/controls/png_button.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/window/main_form.h"
+#include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "console/touch/startup.h"
@@ -25,6 +26,7 @@
 #include "host/panel/kit/panel.h"
 #include "platform/messages.h"
 #include "testsupport/qt_app.h"
+#include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
 #include "testsupport/widget_app.h"
 
@@ -295,4 +297,123 @@ TEST(TouchRestart, TheArgumentCarriesAddressAndUserAndReadsBack) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->address, "10.1.2.3");
     EXPECT_EQ(back->user, u"operator");
+}
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    uint8_t appKind, dktKind;
+    bool viewEdit;
+};
+
+class OneHostKinds : public ::testing::TestWithParam<KindCase> {
+protected:
+    void SetUp() override {
+        testsupport::widgetApp();
+        TZRPWManager::Settings s;
+        s.programDir = dir_.path();
+        s.keyFile = dir_.path() / "key" / "secret.key";
+        s.discovery = false;
+        s.tick = 0ms;
+        manager_ = std::make_unique<TZRPWManager>(s);
+    }
+    void TearDown() override {
+        manager_->SetMainForm(nullptr);
+        form_.reset();
+    }
+    testsupport::ScratchDir dir_;
+    std::unique_ptr<TZRPWManager> manager_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+TEST_P(OneHostKinds, PlaceTheEditAndBottomButtons) {
+    const KindCase& c = GetParam();
+    TMainForm::Settings s;
+    s.manager = manager_.get();
+    s.bounds = common::TRect{0, 0, 1920, 1080};
+    s.variant = RWindowVariant::oneHost([] { return common::TRect{0, 0, 1920, 1080}; });
+    form_ = std::make_unique<TMainForm>(std::move(s));
+    manager_->SetMainForm(form_.get());
+    auto record = std::make_shared<RZRPWInfo>();
+    record->Head_r.ID_u64 = 7;
+    record->Head_r.WorkArea_r = {0, 0, 1920, 1080};
+    record->Addr_pc16 = u"127.0.0.1";
+    record->Logined_b8 = true;
+    record->AppKind_u8 = c.appKind;
+    record->DktKind_u8 = c.dktKind;
+    ASSERT_TRUE(manager_->AddZRPW(record));
+    form_->show();
+    manager_->SetZRPWInfo_Current_prp(record);
+    deliver();
+    TMainForm& form = *form_;
+    form.ShowPageButtonsByHostKind();
+    auto* bar = form.FunctionBar_PlayFrame_Panel_tc;
+    EXPECT_EQ(form.ViewEdit_Button_tc->isVisibleTo(bar), c.viewEdit);
+    const int full = form.FullScreenSwitch_Button_tc->x();
+    int at = full - 138;
+    if (c.viewEdit) {
+        EXPECT_EQ(form.ViewEdit_Button_tc->x(), at);
+        at -= 138;
+    }
+    for (auto* b : {form.StopAllPreview_Button_tc, form.StopPreview_Button_tc, form.CloseAllSound_Button_tc,
+                    form.OpenAllSound_Button_tc}) {
+        EXPECT_EQ(b->x(), at);
+        at -= 138;
+    }
+    // The managers 16 px apart from the viewer manager down; the keyboard 32 px
+    // below the system manager.
+    const auto gapBelow = [](QWidget* upper, QWidget* lower) { return lower->y() - upper->geometry().bottom() - 1; };
+    EXPECT_EQ(gapBelow(form.ViewerManager_Button_tc, form.ViewerTemplates_Button_tc), 16);
+    EXPECT_EQ(gapBelow(form.ViewerTemplates_Button_tc, form.ScrollTitle_Button_tc), 16);
+    EXPECT_EQ(gapBelow(form.ScrollTitle_Button_tc, form.MaterialDepotManager_Button_tc), 16);
+    EXPECT_EQ(gapBelow(form.SystemManager_Button_tc, form.Keyboard_Button_tc), 32);
+    EXPECT_EQ(form.Keyboard_Button_tc->x(), form.SystemManager_Button_tc->x());
+}
+
+const KindCase kKindCases[] = {
+    {"Kind4KeepsTheEditButtonHidden", 4, 0, false},
+    {"Kind5ShowsItAndShiftsTheBottomButtons", 5, 0, true},
+    {"Kind1ShowsIt", 1, 0, true},
+    {"Kind11ShowsIt", 11, 0, true},
+    {"Kind2HidesIt", 2, 0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OneHostKinds, ::testing::ValuesIn(kKindCases), testsupport::RowName());
+
+}  // namespace
+
+TEST(OneHostLogo, ReadOnceAtCreationThenDeleted) {
+    testsupport::widgetApp();
+    testsupport::ScratchDir dir;
+    const auto file = dir.path() / "System" / "Lg.png";
+    std::filesystem::create_directories(file.parent_path());
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    TMainForm::Settings s;
+    s.bounds = common::TRect{0, 0, 1920, 1080};
+    s.variant = RWindowVariant::oneHost([] { return common::TRect{0, 0, 1920, 1080}; }, file);
+    TMainForm form(std::move(s));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(form.Logo_Image_tc->isVisibleTo(form.FunctionBar_PlayFrame_Panel_tc));
+    EXPECT_EQ(form.Logo_Image_tc->size(), QSize(120, 60));
+    EXPECT_EQ(form.Logo_Image_tc->Picture().pixelColor(5, 5), QColor(Qt::yellow));
+    // A host becoming current reads no logo and clears none.
+    platform::postMessage(&form, kMsgConsoleCurrentHost, 0, 0);
+    deliver();
+    EXPECT_TRUE(form.Logo_Image_tc->isVisibleTo(form.FunctionBar_PlayFrame_Panel_tc));
+    EXPECT_EQ(form.Logo_Image_tc->size(), QSize(120, 60));
+}
+
+TEST(OneHostLogo, AMissingFileLeavesTheLogoAlone) {
+    testsupport::widgetApp();
+    testsupport::ScratchDir dir;
+    TMainForm::Settings s;
+    s.bounds = common::TRect{0, 0, 1920, 1080};
+    s.variant = RWindowVariant::oneHost([] { return common::TRect{0, 0, 1920, 1080}; }, dir.path() / "System" / "Lg.png");
+    TMainForm form(std::move(s));
+    EXPECT_EQ(form.Logo_Image_tc->width(), 0);
+    EXPECT_TRUE(form.Logo_Image_tc->Picture().isNull());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
