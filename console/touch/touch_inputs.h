@@ -25,6 +25,8 @@ struct RTouchInput {
 constexpr uint8_t kDeveloperOwn = 0;
 constexpr uint8_t kDeveloperLocalInputs = 100;
 
+// One sharer's record as the touch console shows it.
+RTouchInput touchInput(panel::RInputerTile record);
 // count sharers from data (the message after its head). A sharer that runs
 // past the data ends the walk; the ones before it are kept.
 std::vector<RTouchInput> decodeTouchInputs(int32_t count, std::span<const uint8_t> data);

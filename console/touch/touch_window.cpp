@@ -1,7 +1,10 @@
 #include "console/touch/touch_window.h"
 
 #include "common/base/message.h"
+#include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
+#include "console/touch/touch_inputs.h"
+#include "host/panel/kit/panel.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/qdmx_message_manager.h"
@@ -27,6 +30,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
+    makeSources();
     linkEvents_.table().route(kMsgTouchRelogin, [this](platform::MessageEvent&) {
         ++relogins_;
         gLog.info("logged in again (%d)", kMsgTouchRelogin);
@@ -46,9 +50,50 @@ TTouchMainWindow::~TTouchMainWindow() {
     settings_.host->Hosts().SetMainForm(nullptr);
 }
 
+void TTouchMainWindow::makeSources() {
+    console::TSourcePanels::Links links;
+    TTouchHost* host = settings_.host;
+    links.currentHost = [host] { return host->Record(); };
+    links.send = [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
+        return link ? link->SendDataToBXOG(data.data(), static_cast<uint32_t>(data.size()), true) : -1;
+    };
+    sources_ = console::makeMainFormSources(*form_, std::move(links), settings_.language);
+    console::THostMessageDispatch::Targets targets;
+    sources_->FillTargets(targets);
+    targets.currentHost = [host] { return host->Record(); };
+    targets.checksHost = false;
+    targets.inputs = [this](int16_t stopEditTime, std::vector<panel::RInputerTile> list) { ShowInputs(stopEditTime, list); };
+    targets.splitLines = [link = settings_.link](bool hidden) {
+        if (link) link->SetHideSplitLine_b8p(hidden);
+    };
+    dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
+    sources_->Bind(0, dispatch_.get());
+}
+
+void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {
+    stopEditTime_ = stopEditTime;
+    auto* inputs = sources_->Inputs();
+    if (list.empty() && inputs->ItemCount_n32p() == 0) return;
+    inputs->Show(list);
+    for (int32_t i = 0; i < inputs->ItemCount_n32p(); ++i) {
+        panel::TInputerViewItem* item = inputs->Get_ViewItem(i);
+        if (!item || !item->Source_r) continue;
+        const RTouchInput input = touchInput(*item->Source_r);
+        item->SetDeveloper_u8p(input.Developer_u8);
+        item->SetOnline_b8p(input.Online_b8);
+        item->Info_tp()->setText(QString::fromStdU16String(input.IP_s16));
+        item->Name_tp()->setText(QString::fromStdU16String(input.Alias_s16));
+    }
+    if (auto* strip = form_->Desktops_Functions_Panel_tc) strip->setVisible(!list.empty());
+}
+
 void TTouchMainWindow::HostMessage(std::span<const uint8_t> message) {
     const auto head = RMessageHead_Head::read(message);
-    if (!head || head->MainType_e8 != 2) return;
+    if (!head) return;
+    if (head->MainType_e8 != 2 || (head->SubType_e16 != 545 && head->SubType_e16 != 1901)) {
+        if (dispatch_) dispatch_->Dispatch(message, settings_.host->Record(), 0);
+        return;
+    }
     switch (head->SubType_e16) {
         case 545:
             gLog.info("the host asks for a restart");

@@ -9,13 +9,16 @@
 #include <memory>
 #include <span>
 
+#include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
 
 class TLanguageManager;
 
 namespace console {
+class THostMessageDispatch;
 class TMainForm;
 class TMainPictureHandOver;
+class TSourcePanels;
 }  // namespace console
 
 namespace console::touch {
@@ -45,14 +48,25 @@ public:
     // Shown with the host record made current (its picture then fits the wall).
     void Show();
     console::TMainForm& Form() { return *form_; }
+    console::TSourcePanels& Sources() { return *sources_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
     // One of the host's messages as the link handed it over.
     void HostMessage(std::span<const uint8_t> message);
+    // The host's inputs (1 / 204) with the touch console's states; the
+    // stop-edit time kept.
+    void ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list);
+    int16_t StopEditTime() const { return stopEditTime_; }
 
 private:
+    void makeSources();
+
     Settings settings_;
+    int16_t stopEditTime_ = 0;
     platform::MessageReceiver linkEvents_{"touch.window"};
+    // Both go after the window, whose controls reach them.
+    std::unique_ptr<console::TSourcePanels> sources_;
+    std::unique_ptr<console::THostMessageDispatch> dispatch_;
     std::unique_ptr<console::TMainForm> form_;
     int relogins_ = 0;
 };

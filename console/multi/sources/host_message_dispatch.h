@@ -122,6 +122,9 @@ public:
         std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlide;
         std::function<void(uint64_t playerHwnd, uint64_t viewerId, int16_t slide)> officeSlideShown;
         std::function<void(uint64_t controllerId)> playerClosed;
+        // A console of one host over its own link (false): no row asks for a
+        // current host, its login or the host a list shows.
+        bool checksHost = true;
     };
 
     struct Conditions {

@@ -14,6 +14,9 @@
 #include "console/controls/play_frame_zoom_bar.h"
 #include "console/controls/png_button.h"
 #include "console/multi/tests/fake_control_server.h"
+#include "console/multi/sources/host_message_dispatch.h"
+#include "console/multi/sources/source_panels.h"
+#include "console/multi/sources/console_source_lists.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
@@ -23,7 +26,9 @@
 #include "console/touch/touch_window.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/image.h"
+#include "host/panel/kit/label.h"
 #include "host/panel/kit/panel.h"
+#include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
@@ -416,4 +421,68 @@ TEST(OneHostLogo, AMissingFileLeavesTheLogoAlone) {
     EXPECT_EQ(form.Logo_Image_tc->width(), 0);
     EXPECT_TRUE(form.Logo_Image_tc->Picture().isNull());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+namespace {
+
+std::vector<uint8_t> inputsMessage(const std::vector<panel::RInputerTile>& records, int16_t stopEditTime) {
+    panel::TInputerListView list;
+    for (const auto& r : records) list.Add_ViewItem(340, 110)->Source_r = r;
+    const auto body = list.EncodeInputList();
+    auto head = makeHead(1, 204, kComponentControlServer, kComponentTouchConsole,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n16 = stopEditTime;
+    head.Value_n32 = static_cast<int32_t>(records.size());
+    auto bytes = head.bytes();
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+panel::RInputerTile sharer(uint8_t developer, std::array<uint8_t, 4> ip, std::u16string id, std::u16string alias) {
+    panel::RInputerTile t;
+    t.Head_au8[8] = developer;
+    t.Head_au8[9] = 2;
+    for (size_t i = 0; i < 4; ++i) t.Head_au8[12 + i] = ip[i];
+    t.ID_s16 = std::move(id);
+    t.Name_s16 = std::move(alias);
+    return t;
+}
+
+}  // namespace
+
+TEST(TouchWindowHostMessages, TheInputsFromTheLinkTakeTheTouchStatesAndACountOf0ClearsThem) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto* inputs = rig.window->Sources().Inputs();
+    auto* strip = rig.window->Form().Desktops_Functions_Panel_tc;
+    ASSERT_TRUE(rig.server.push(inputsMessage(
+        {sharer(0, {192, 168, 1, 20}, u"dt-1", u""), sharer(100, {0, 0, 0, 0}, u"cap-1", u"Capture")}, 45)));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return inputs->ItemCount_n32p() == 2; }, 20s));
+    EXPECT_EQ(rig.window->StopEditTime(), 45);
+    const auto* own = inputs->Get_ViewItem(0);
+    EXPECT_TRUE(own->Online_b8p());
+    EXPECT_EQ(own->Name_tp()->text(), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(own->Info_tp()->text(), QStringLiteral("192.168.1.20"));
+    const auto* local = inputs->Get_ViewItem(1);
+    EXPECT_TRUE(local->Online_b8p());
+    EXPECT_EQ(local->Info_tp()->text(), QString());
+    EXPECT_EQ(local->Name_tp()->text(), QStringLiteral("Capture"));
+    EXPECT_TRUE(strip->isVisibleTo(strip->parentWidget()));
+    ASSERT_TRUE(rig.server.push(inputsMessage({}, 45)));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return inputs->ItemCount_n32p() == 0; }, 20s));
+    EXPECT_FALSE(strip->isVisibleTo(strip->parentWidget()));
+}
+
+TEST(TouchDispatchRows, WithoutHostChecksARowRunsWithNoCurrentHost) {
+    for (const bool checks : {true, false}) {
+        int splitLines = 0;
+        THostMessageDispatch::Targets targets;
+        targets.checksHost = checks;
+        targets.splitLines = [&](bool hidden) { splitLines += hidden ? 1 : 100; };
+        THostMessageDispatch dispatch(std::move(targets));
+        auto head = makeHead(2, 535, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize);
+        head.Value_n16 = 1;
+        EXPECT_EQ(dispatch.Dispatch(head.bytes(), nullptr), !checks);
+        EXPECT_EQ(splitLines, checks ? 0 : 1);
+    }
 }
