@@ -37,7 +37,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         settings_.host->Sync();
         form_->FitLivePicture();
     });
-    linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { form_->ShowObjectCaption(); });
+    linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { LanguageChanged(); });
     linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {
         if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
     });
@@ -85,6 +85,21 @@ void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel:
         item->Name_tp()->setText(QString::fromStdU16String(input.Alias_s16));
     }
     if (auto* strip = form_->Desktops_Functions_Panel_tc) strip->setVisible(!list.empty());
+}
+
+void TTouchMainWindow::LanguageChanged() {
+    // One form's failure leaves the others to take theirs.
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"main window", [this] { form_->ShowObjectCaption(); }},
+        {"source lists", [this] { sources_->ShowObjectCaption(); }},
+    };
+    for (const auto& [name, caption] : forms) {
+        try {
+            caption();
+        } catch (const std::exception& e) {
+            gLog.warn("captions of the %s: %s", name, e.what());
+        }
+    }
 }
 
 void TTouchMainWindow::HostMessage(std::span<const uint8_t> message) {

@@ -53,6 +53,8 @@ public:
     int Relogins() const { return relogins_; }
     // One of the host's messages as the link handed it over.
     void HostMessage(std::span<const uint8_t> message);
+    // The host's language changed: every open form takes its captions again.
+    void LanguageChanged();
     // The host's inputs (1 / 204) with the touch console's states; the
     // stop-edit time kept.
     void ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
 
 #include <memory>
 
 #include "common/base/message.h"
 #include "common/base/window_messages.h"
+#include "common/config/language_manager.h"
 #include "console/controls/play_frame_zoom_bar.h"
 #include "console/controls/png_button.h"
 #include "console/multi/tests/fake_control_server.h"
@@ -30,6 +32,7 @@
 #include "host/panel/kit/panel.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
+#include "testsupport/language_tree.h"
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
@@ -243,7 +246,7 @@ struct LinkedWindow {
         host = std::make_unique<console::touch::TTouchHost>(
             console::touch::TTouchHost::Settings{dir.path() / "Touch", link.get(), &align});
         window = std::make_unique<console::touch::TTouchMainWindow>(console::touch::TTouchMainWindow::Settings{
-            host.get(), link.get(), &align, nullptr, [this] { ++restarts; }});
+            host.get(), link.get(), &align, language, [this] { ++restarts; }});
         window->Show();
         return true;
     }
@@ -258,6 +261,7 @@ struct LinkedWindow {
     std::unique_ptr<console::touch::TTouchHost> host;
     std::unique_ptr<console::touch::TTouchMainWindow> window;
     int restarts = 0;
+    TLanguageManager* language = nullptr;
 };
 
 }  // namespace
@@ -485,4 +489,31 @@ TEST(TouchDispatchRows, WithoutHostChecksARowRunsWithNoCurrentHost) {
         EXPECT_EQ(dispatch.Dispatch(head.bytes(), nullptr), !checks);
         EXPECT_EQ(splitLines, checks ? 0 : 1);
     }
+}
+
+TEST(TouchWindowHostMessages, ANewLanguageFromTheHostRecaptionsTheOpenForms) {
+    LinkedWindow rig;
+    testsupport::writeLanguageLibrary(rig.dir.path());
+    TLanguageManager language(rig.dir.path());
+    language.SetCurrentLanguageID_u32p(1033);
+    rig.language = &language;
+    rig.reply.languageId = 1031;
+    rig.server.setReply(rig.reply);
+    ASSERT_TRUE(rig.open());
+    rig.link->SetLanguageManager(&language);
+    auto& form = rig.window->Form();
+    auto* media = form.PageButtons[0]->Caption_tp();
+    auto* timed = rig.window->Sources().TimedUpdate_WEB_CheckBox_tc;
+    ASSERT_EQ(media->text(), QStringLiteral("1033:515"));
+    ASSERT_EQ(timed->text(), QStringLiteral("1033:1887"));
+    // The host reports its language: kind 2, language 1031.
+    auto head = makeHead(1, 220, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize + 4);
+    head.Value_n32 = 2;
+    auto bytes = head.bytes();
+    for (const uint8_t b : {0x07, 0x04, 0x00, 0x00}) bytes.push_back(b);
+    ASSERT_TRUE(rig.server.push(bytes));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return media->text() == QStringLiteral("1031:515"); }, 20s))
+        << media->text().toStdString();
+    EXPECT_EQ(timed->text(), QStringLiteral("1031:1887"));
+    rig.link->SetLanguageManager(nullptr);
 }
