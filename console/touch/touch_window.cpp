@@ -57,6 +57,8 @@ void TTouchMainWindow::makeSources() {
     links.send = [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
         return link ? link->SendDataToBXOG(data.data(), static_cast<uint32_t>(data.size()), true) : -1;
     };
+    links.sender = kComponentTouchConsole;
+    links.webSiteWhileLoggedOut = true;
     sources_ = console::makeMainFormSources(*form_, std::move(links), settings_.language);
     console::THostMessageDispatch::Targets targets;
     sources_->FillTargets(targets);

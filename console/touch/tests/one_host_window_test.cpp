@@ -14,9 +14,11 @@
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/controls/play_frame_zoom_bar.h"
+#include "console/controls/memo.h"
 #include "console/controls/png_button.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/sources/host_message_dispatch.h"
+#include "console/multi/sources/source_edits.h"
 #include "console/multi/sources/source_panels.h"
 #include "console/multi/sources/console_source_lists.h"
 #include "console/multi/window/main_form.h"
@@ -36,6 +38,7 @@
 #include "testsupport/qt_app.h"
 #include "testsupport/row_name.h"
 #include "testsupport/scratch.h"
+#include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
 
 using namespace console;
@@ -516,4 +519,69 @@ TEST(TouchWindowHostMessages, ANewLanguageFromTheHostRecaptionsTheOpenForms) {
         << media->text().toStdString();
     EXPECT_EQ(timed->text(), QStringLiteral("1031:1887"));
     rig.link->SetLanguageManager(nullptr);
+}
+
+namespace {
+
+uint64_t u64At(const std::vector<uint8_t>& m, size_t at) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v |= uint64_t{m[at + i]} << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+TEST(TouchSourceEdits, LoggedOutOnlyTheWebSiteIsAttemptedLoggedInAllGoFromTheTouchConsole) {
+    for (const bool logged : {false, true}) {
+        auto record = std::make_shared<RZRPWInfo>();
+        record->Logined_b8 = logged;
+        record->LoginID_u64 = 0x0102030405060708ull;
+        std::vector<std::vector<uint8_t>> sent;
+        TSourceEdits edits({[record] { return record; },
+                            [&sent](const PZRPWInfo&, std::span<const uint8_t> m) {
+                                sent.emplace_back(m.begin(), m.end());
+                                return int64_t(m.size());
+                            },
+                            kComponentTouchConsole, true});
+        RSharerRecord sharer{u"dt-1", u"Old", u"", 1};
+        std::u16string name = u"App", program = u"/bin/app", args;
+        edits.DeleteWebSite(0);
+        edits.DeleteAllWebSites(3);
+        edits.AddApp(name, program, args);
+        edits.DeleteApp(1);
+        edits.DeleteAllApps(2);
+        edits.ModifySharer(&sharer, u"New", 1, 40);
+        EXPECT_EQ(sent.size(), logged ? 6u : 0u);
+        RWebSiteEdit site;
+        site.Site_s16 = u"http://127.0.0.1/";
+        edits.AddWebSite(site);
+        ASSERT_EQ(sent.size(), logged ? 7u : 1u);
+        EXPECT_EQ(RMessageHead_Head::read(sent.back())->SubType_e16, kSubAddWebSite);
+        for (const auto& m : sent) {
+            const auto head = RMessageHead_Head::read(m);
+            ASSERT_TRUE(head);
+            EXPECT_EQ(head->Sender_e16, kComponentTouchConsole) << head->SubType_e16;
+            EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
+            EXPECT_EQ(u64At(m, 24), 0x0102030405060708ull);
+        }
+    }
+}
+
+TEST(TouchWindowHostMessages, AWebSiteAddedReachesTheHostFromTheTouchConsoleWithTheLinksLogin) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& sources = rig.window->Sources();
+    sources.URL_WEB_Memo_tc->setPlainText(QStringLiteral("http://127.0.0.1/wall"));
+    EXPECT_TRUE(sources.AddWebSite());
+    std::optional<std::vector<uint8_t>> got;
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            for (const auto& m : rig.server.received())
+                if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == kSubAddWebSite) got = m;
+            return got.has_value();
+        },
+        20s));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(RMessageHead_Head::read(*got)->Sender_e16, kComponentTouchConsole);
+    EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
 }
