@@ -36,6 +36,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         gLog.info("logged in again (%d)", kMsgTouchRelogin);
         settings_.host->Sync();
         form_->FitLivePicture();
+        form_->TabButtonClick(*form_->CaseManager_Button_tc);
     });
     linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { LanguageChanged(); });
     linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {

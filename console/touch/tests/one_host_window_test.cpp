@@ -47,7 +47,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct SplitLinesMirror : IWallMirror {
-    int splitLines = 0, refreshes = 0;
+    int splitLines = 0, refreshes = 0, hidden = 0, shown = 0, reparents = 0;
     void RefreshViewerBounds() override { ++refreshes; }
     void OpenAllSound() override {}
     void CloseAllSound() override {}
@@ -57,7 +57,9 @@ struct SplitLinesMirror : IWallMirror {
     void ViewerMouseMove(QWidget*, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) override {}
     void ViewerMouseUp(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) override {}
     void HideActiveViewerSign() override {}
-    void Reparent() override {}
+    void Reparent() override { ++reparents; }
+    void HideViewers() override { ++hidden; }
+    void ShowViewers() override { ++shown; }
     void DrawSplitLines_SplitLinesPanel() override { ++splitLines; }
 };
 
@@ -199,6 +201,32 @@ TEST_F(OneHostWindow, AnotherWallRefitsWithoutALogin) {
     EXPECT_EQ(form.Play_Panel_tc->width(), view.height() * 1000 / 4000);
 }
 
+TEST_F(OneHostWindow, PreviewFullScreenMovesOnlyTheBackgroundAndRefits) {
+    TMainForm& form = make();
+    form.show();
+    deliver();
+    const QRect bar = form.FunctionBar_PlayFrame_Panel_tc->geometry();
+    form.SetPreviewFullScreen(true);
+    EXPECT_EQ(form.PlayBG_Panel_tc->parentWidget(), &form);
+    EXPECT_EQ(form.PlayBG_Panel_tc->geometry(), form.rect());
+    EXPECT_FALSE(form.PlayBG_Panel_tc->CutCorner_b8p());
+    EXPECT_EQ(mirror_.hidden, 1);
+    EXPECT_EQ(mirror_.shown, 0);
+    EXPECT_EQ(form.FunctionBar_PlayFrame_Panel_tc->geometry(), bar);
+    // The picture refits the whole window: as wide as the window for this wall.
+    EXPECT_EQ(form.Play_Panel_tc->width(), form.width());
+    form.SetPreviewFullScreen(false);
+    EXPECT_EQ(form.PlayBG_Panel_tc->parentWidget(), form.PlayFrame_Panel_tc);
+    EXPECT_EQ(form.PlayBG_Panel_tc->geometry(),
+              QRect(2, 2, form.PlayFrame_Panel_tc->width() - 4, form.PlayFrame_Panel_tc->height() - 4));
+    EXPECT_TRUE(form.PlayBG_Panel_tc->CutCorner_b8p());
+    EXPECT_EQ(mirror_.shown, 1);
+    EXPECT_EQ(mirror_.reparents, 2);
+    const auto fit = fitPicture(form.PlayBG_Panel_tc->width(), form.PlayBG_Panel_tc->height(), 3840, 2160);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(form.Play_Panel_tc->geometry(), QRect(fit->Picture.Left, fit->Picture.Top, fit->Picture.Width, fit->Picture.Height));
+}
+
 TEST_F(OneHostWindow, ThePictureIsShownWithoutAHostCheck) {
     for (const bool oneHost : {false, true}) {
         TMainForm& form = make(oneHost);
@@ -293,6 +321,19 @@ TEST(TouchWindowHostMessages, ANewWallRectangleIsAskedForAndThePictureFitsIt) {
     EXPECT_FALSE(form.FullScreen());
     EXPECT_EQ(form.PlayBG_Panel_tc->geometry(), QRect(QPoint(2, 2), view));
     EXPECT_EQ(rig.restarts, 0);
+}
+
+TEST(TouchWindowHostMessages, ALoginAgainSelectsTheCaseTab) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& form = rig.window->Form();
+    form.TabButtonClick(*form.ViewCycle_Button_tc);
+    ASSERT_FALSE(form.CaseManager_Button_tc->Selected_b8m);
+    rig.server.dropLogin();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !rig.link->ClientSocket_Login_tp().CheckActive(); }, 20s));
+    rig.link->HeartTick();
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.window->Relogins() >= 1; }, 20s));
+    EXPECT_TRUE(form.CaseManager_Button_tc->Selected_b8m);
 }
 
 TEST(TouchWindowHostMessages, ARestartMessageRestarts) {
