@@ -336,6 +336,18 @@ TEST(TouchWindowHostMessages, ALoginAgainSelectsTheCaseTab) {
     EXPECT_TRUE(form.CaseManager_Button_tc->Selected_b8m);
 }
 
+TEST(TouchWindowHostMessages, TheSplitLinesStateIsTheLinks) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    // Turned over from what the login gave, then back.
+    for (const bool hidden : {!rig.link->HideSplitLine_b8p(), rig.link->HideSplitLine_b8p()}) {
+        auto head = makeHead(2, 535, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize);
+        head.Value_n16 = hidden ? 1 : 0;
+        ASSERT_TRUE(rig.server.push(head.bytes()));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.link->HideSplitLine_b8p() == hidden; }, 20s));
+    }
+}
+
 TEST(TouchWindowHostMessages, ARestartMessageRestarts) {
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
