@@ -1,6 +1,7 @@
 #include "console/touch/touch_window.h"
 
 #include "common/base/message.h"
+#include "console/multi/depot/material_depot.h"
 #include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
 #include "console/touch/touch_inputs.h"
@@ -66,6 +67,10 @@ void TTouchMainWindow::makeSources() {
     targets.currentHost = [host] { return host->Record(); };
     targets.checksHost = false;
     targets.inputs = [this](int16_t stopEditTime, std::vector<panel::RInputerTile> list) { ShowInputs(stopEditTime, list); };
+    // The one host's depot lists, whatever login they came with.
+    targets.materialFiles = [host](uint64_t, uint8_t fileType, uint32_t count, std::span<const uint8_t> data) {
+        host->Depot().DecodeFileListData(host->Record()->LoginID_u64, fileType, count, data);
+    };
     targets.splitLines = [link = settings_.link](bool hidden) {
         if (link) link->SetHideSplitLine_b8p(hidden);
     };

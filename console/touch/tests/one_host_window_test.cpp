@@ -17,6 +17,8 @@
 #include "console/controls/memo.h"
 #include "console/controls/png_button.h"
 #include "console/multi/tests/fake_control_server.h"
+#include "console/multi/depot/depot_service.h"
+#include "console/multi/depot/material_depot.h"
 #include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/sources/source_edits.h"
 #include "console/multi/sources/source_panels.h"
@@ -346,6 +348,26 @@ TEST(TouchWindowHostMessages, TheSplitLinesStateIsTheLinks) {
         ASSERT_TRUE(rig.server.push(head.bytes()));
         EXPECT_TRUE(testsupport::waitDelivering([&] { return rig.link->HideSplitLine_b8p() == hidden; }, 20s));
     }
+}
+
+TEST(TouchWindowHostMessages, ADepotListFromTheLinkFillsTheOneHostsDepot) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    std::vector<uint8_t> body;
+    console::appendDepotEntry(body, {0, u"clip.mp4"});
+    console::appendDepotEntry(body, {0, u"talk.mp4"});
+    auto head = makeHead(1, 210, kComponentControlServer, kComponentTouchConsole,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n32 = 2;
+    auto bytes = head.bytes();
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    ASSERT_TRUE(rig.server.push(bytes));
+    const uint64_t hostId = rig.host->Record()->Head_r.ID_u64;
+    std::optional<console::DepotList> list;
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] { return (list = rig.host->Depot().GetMaterialFileList(hostId, 0)) && list->size() == 2; }, 20s));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->front(), u"clip.mp4");
 }
 
 TEST(TouchWindowHostMessages, ARestartMessageRestarts) {
