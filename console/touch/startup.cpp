@@ -4,6 +4,8 @@
 #include "console/multi/host_fetch.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "platform/files.h"
+#include "platform/log.h"
+#include "platform/process.h"
 #include "platform/text.h"
 
 namespace console::touch {
@@ -19,6 +21,18 @@ FetchOutcome fetch(const TQDMX_MessageManager& link, uint16_t subType, const std
 }
 
 }  // namespace
+
+std::string restartArgument(const std::string& address, std::u16string_view user) {
+    return std::string(kRestartMark) + address + ";" + platform::toUtf8(user) + ";";
+}
+
+bool RestartSelf(const std::string& address, std::u16string_view user) {
+    static const platform::Log log("touch.start");
+    const auto program = platform::currentExecutablePath();
+    const auto started = platform::spawnProcess(program, {restartArgument(address, user)}, program.parent_path());
+    if (!started) log.warn("restart: %s not started", program.c_str());
+    return static_cast<bool>(started);
+}
 
 std::optional<RestartLogin> parseRestart(std::string_view commandLine) {
     const auto at = commandLine.find(kRestartMark);

@@ -33,6 +33,11 @@ struct RestartLogin {
 // The address and the user after the mark; nullopt without the mark. The
 // password never travels on the command line.
 std::optional<RestartLogin> parseRestart(std::string_view commandLine);
+// The one argument a restarted copy is started with, as parseRestart reads it.
+std::string restartArgument(const std::string& address, std::u16string_view user);
+// A new copy of this program, started in its folder with the restart
+// argument; it ends this one. False when it could not be started.
+bool RestartSelf(const std::string& address, std::u16string_view user);
 
 // (done, total) of the files of the running step.
 using FilesProgress = std::function<void(size_t done, size_t total)>;

@@ -85,7 +85,10 @@ int runTouchConsole(int argc, char** argv) {
         return 0;
     }
     gLog.info("logged in to %s", link->Address().c_str());
-    TTouchMainWindow window({&host, link.get(), &align, &language});
+    TTouchMainWindow window({&host, link.get(), &align, &language, [&link] {
+                                 RestartSelf(link->Address(), link->LocalInfo_rp().UserName_ac16);
+                             },
+                             programDir});
     if (!link->LoginerReady_BXOG()) {
         QMessageBox::warning(nullptr, QString(), QString::fromUtf8("登录失败"));
         return 1;

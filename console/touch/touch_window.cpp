@@ -1,6 +1,11 @@
 #include "console/touch/touch_window.h"
 
+#include "common/base/message.h"
+#include "console/multi/depot/material_depot.h"
+#include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
+#include "console/touch/touch_inputs.h"
+#include "host/panel/kit/panel.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/qdmx_message_manager.h"
@@ -17,26 +22,115 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     form.manager = &settings_.host->Hosts();
     form.language = settings_.language;
     if (settings_.align) form.bounds = settings_.align->BoundsRect_SubControlor_rp();
+    // One host over the link: no host list, the wall's limit rectangle for
+    // the picture.
+    form.variant = console::RWindowVariant::oneHost(
+        [align = settings_.align] { return align ? align->LimitWallRect_rp() : common::TRect{}; },
+        settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "Lg.png");
+    form.programDir = settings_.programDir;
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
+    makeSources();
     linkEvents_.table().route(kMsgTouchRelogin, [this](platform::MessageEvent&) {
         ++relogins_;
         gLog.info("logged in again (%d)", kMsgTouchRelogin);
         settings_.host->Sync();
         form_->FitLivePicture();
+        form_->TabButtonClick(*form_->CaseManager_Button_tc);
     });
-    linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { form_->ShowObjectCaption(); });
-    // The host's pushed messages and the case cycling are the touch
-    // console's own main window's; this window shows none of them.
-    for (const int dropped : {kMsgTouchHostMessage, kMsgTouchCaseCycling})
-        linkEvents_.table().route(dropped, [](platform::MessageEvent&) {});
+    linkEvents_.table().route(kMsgTouchLanguage, [this](platform::MessageEvent&) { LanguageChanged(); });
+    linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {
+        if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
+    });
+    linkEvents_.table().route(kMsgTouchCaseCycling, [](platform::MessageEvent&) {});
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 
 TTouchMainWindow::~TTouchMainWindow() {
     if (settings_.link) settings_.link->SetMainForm(nullptr);
     settings_.host->Hosts().SetMainForm(nullptr);
+}
+
+void TTouchMainWindow::makeSources() {
+    console::TSourcePanels::Links links;
+    TTouchHost* host = settings_.host;
+    links.currentHost = [host] { return host->Record(); };
+    links.send = [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
+        return link ? link->SendDataToBXOG(data.data(), static_cast<uint32_t>(data.size()), true) : -1;
+    };
+    links.sender = kComponentTouchConsole;
+    links.webSiteWhileLoggedOut = true;
+    sources_ = console::makeMainFormSources(*form_, std::move(links), settings_.language);
+    console::THostMessageDispatch::Targets targets;
+    sources_->FillTargets(targets);
+    targets.currentHost = [host] { return host->Record(); };
+    targets.checksHost = false;
+    targets.inputs = [this](int16_t stopEditTime, std::vector<panel::RInputerTile> list) { ShowInputs(stopEditTime, list); };
+    // The one host's depot lists, whatever login they came with.
+    targets.materialFiles = [host](uint64_t, uint8_t fileType, uint32_t count, std::span<const uint8_t> data) {
+        host->Depot().DecodeFileListData(host->Record()->LoginID_u64, fileType, count, data);
+    };
+    targets.splitLines = [link = settings_.link](bool hidden) {
+        if (link) link->SetHideSplitLine_b8p(hidden);
+    };
+    dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
+    sources_->Bind(0, dispatch_.get());
+}
+
+void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {
+    stopEditTime_ = stopEditTime;
+    auto* inputs = sources_->Inputs();
+    if (list.empty() && inputs->ItemCount_n32p() == 0) return;
+    inputs->Show(list);
+    for (int32_t i = 0; i < inputs->ItemCount_n32p(); ++i) {
+        panel::TInputerViewItem* item = inputs->Get_ViewItem(i);
+        if (!item || !item->Source_r) continue;
+        const RTouchInput input = touchInput(*item->Source_r);
+        item->SetDeveloper_u8p(input.Developer_u8);
+        item->SetOnline_b8p(input.Online_b8);
+        item->Info_tp()->setText(QString::fromStdU16String(input.IP_s16));
+        item->Name_tp()->setText(QString::fromStdU16String(input.Alias_s16));
+    }
+    if (auto* strip = form_->Desktops_Functions_Panel_tc) strip->setVisible(!list.empty());
+}
+
+void TTouchMainWindow::LanguageChanged() {
+    // One form's failure leaves the others to take theirs.
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"main window", [this] { form_->ShowObjectCaption(); }},
+        {"source lists", [this] { sources_->ShowObjectCaption(); }},
+    };
+    for (const auto& [name, caption] : forms) {
+        try {
+            caption();
+        } catch (const std::exception& e) {
+            gLog.warn("captions of the %s: %s", name, e.what());
+        }
+    }
+}
+
+void TTouchMainWindow::HostMessage(std::span<const uint8_t> message) {
+    const auto head = RMessageHead_Head::read(message);
+    if (!head) return;
+    if (head->MainType_e8 != 2 || (head->SubType_e16 != 545 && head->SubType_e16 != 1901)) {
+        if (dispatch_) dispatch_->Dispatch(message, settings_.host->Record(), 0);
+        return;
+    }
+    switch (head->SubType_e16) {
+        case 545:
+            gLog.info("the host asks for a restart");
+            if (settings_.restart) settings_.restart();
+            return;
+        case 1901:
+            // The host's sub-controller bounds changed: the wall's rectangle
+            // is asked again and the picture laid out to it.
+            if (settings_.align && settings_.link) settings_.align->Align(*settings_.link);
+            form_->SetPreviewFullScreen(false);
+            return;
+        default:
+            return;
+    }
 }
 
 console::TMainPictureHandOver& TTouchMainWindow::PictureHandOver() { return form_->PictureHandOver(); }

@@ -3,15 +3,22 @@
 // main window at the touch console's bounds, its one host current, until the
 // touch console's own main window takes its place. The link's messages come
 // here; a re-login brings the host record up to date.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 
+#include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
 
 class TLanguageManager;
 
 namespace console {
+class THostMessageDispatch;
 class TMainForm;
 class TMainPictureHandOver;
+class TSourcePanels;
 }  // namespace console
 
 namespace console::touch {
@@ -25,8 +32,12 @@ public:
     struct Settings {
         TTouchHost* host = nullptr;
         TQDMX_MessageManager* link = nullptr;  // its messages come here while the window lives
-        const TAutoAlignSplicing* align = nullptr;
+        TAutoAlignSplicing* align = nullptr;  // asked again when the host's wall changes
         TLanguageManager* language = nullptr;
+        // The host asked for a new copy of the program (545); empty: nothing.
+        std::function<void()> restart;
+        // Holds System/Lg.png (read once, then deleted) and Bin/HApp/.
+        std::filesystem::path programDir;
     };
 
     explicit TTouchMainWindow(Settings settings);
@@ -37,12 +48,27 @@ public:
     // Shown with the host record made current (its picture then fits the wall).
     void Show();
     console::TMainForm& Form() { return *form_; }
+    console::TSourcePanels& Sources() { return *sources_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
+    // One of the host's messages as the link handed it over.
+    void HostMessage(std::span<const uint8_t> message);
+    // The host's language changed: every open form takes its captions again.
+    void LanguageChanged();
+    // The host's inputs (1 / 204) with the touch console's states; the
+    // stop-edit time kept.
+    void ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list);
+    int16_t StopEditTime() const { return stopEditTime_; }
 
 private:
+    void makeSources();
+
     Settings settings_;
+    int16_t stopEditTime_ = 0;
     platform::MessageReceiver linkEvents_{"touch.window"};
+    // Both go after the window, whose controls reach them.
+    std::unique_ptr<console::TSourcePanels> sources_;
+    std::unique_ptr<console::THostMessageDispatch> dispatch_;
     std::unique_ptr<console::TMainForm> form_;
     int relogins_ = 0;
 };

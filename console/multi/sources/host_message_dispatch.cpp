@@ -118,6 +118,8 @@ const THostMessageDispatch::Row* THostMessageDispatch::FindRow(uint8_t mainType,
 THostMessageDispatch::THostMessageDispatch(Targets targets) : targets_(std::move(targets)) {}
 
 bool THostMessageDispatch::conditionsHold(const Conditions& c) const {
+    if (c.mirror && !targets_.mirror) return false;
+    if (!targets_.checksHost) return true;
     const PZRPWInfo current = targets_.currentHost ? targets_.currentHost() : nullptr;
     if ((c.current || c.list || c.logged) && !current) return false;
     if (c.list && (current->Head_r.ID_u64 != ListHost(*c.list))) return false;
@@ -222,16 +224,18 @@ void THostMessageDispatch::onVideoDevices(const HostMessageReader& m, const PZRP
 }
 
 void THostMessageDispatch::onMaterialFiles(const HostMessageReader& m, const PZRPWInfo&) {
-    const PZRPWInfo current = targets_.currentHost();
+    // Without the host checks there may be no record: the list is then
+    // nobody's login's.
+    const PZRPWInfo current = targets_.currentHost ? targets_.currentHost() : nullptr;
     if (!targets_.materialFiles || m.count() < 0) return;
-    targets_.materialFiles(current->LoginID_u64, m.head().Head_r.Kind_u8, static_cast<uint32_t>(m.count()),
+    targets_.materialFiles(current ? current->LoginID_u64.load() : uint64_t{0}, m.head().Head_r.Kind_u8, static_cast<uint32_t>(m.count()),
                            m.records());
 }
 
 void THostMessageDispatch::onSplitLines(const HostMessageReader& m, const PZRPWInfo&) {
-    const PZRPWInfo current = targets_.currentHost();
+    const PZRPWInfo current = targets_.currentHost ? targets_.currentHost() : nullptr;
     const bool hidden = m.head().Value_n16 > 0;
-    current->HideSplitLine_b8 = hidden;
+    if (current) current->HideSplitLine_b8 = hidden;
     if (targets_.splitLines) targets_.splitLines(hidden);
 }
 

@@ -76,6 +76,9 @@ public:
     // (yet), and its row does nothing.
     struct Targets {
         std::function<PZRPWInfo()> currentHost;
+        // A console of one host over its own link (false): no row asks for a
+        // current host, its login or the host a list shows.
+        bool checksHost = true;
         // 1 / 202: the case list's decoder, then message 44051 sent for the host.
         std::function<void(int32_t count, std::span<const uint8_t> data)> cases;
         std::function<void(const PZRPWInfo& host)> caseButtons;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/message.h"
 #include "console/multi/zrpw_info.h"
 
 namespace console {
@@ -35,14 +36,17 @@ struct RSharerRecord {
     uint8_t CtrlOS_u8 = 0;
 };
 
-// The messages; nullopt where a required field is empty.
-std::optional<std::vector<uint8_t>> addWebSiteMessage(uint64_t loginId, const RWebSiteEdit& edit);
+// The messages, from sender; nullopt where a required field is empty.
+std::optional<std::vector<uint8_t>> addWebSiteMessage(uint64_t loginId, const RWebSiteEdit& edit,
+                                                      uint16_t sender = kComponentMultiConsole);
 std::optional<std::vector<uint8_t>> addAppMessage(uint64_t loginId, const std::u16string& name,
-                                                  const std::u16string& program, const std::u16string& commandLine);
+                                                  const std::u16string& program, const std::u16string& commandLine,
+                                                  uint16_t sender = kComponentMultiConsole);
 // 530 (web sites) and 532 (applications): one item's index, or -1 for all.
-std::vector<uint8_t> deleteListItemMessage(uint16_t subType, uint64_t loginId, int32_t index);
+std::vector<uint8_t> deleteListItemMessage(uint16_t subType, uint64_t loginId, int32_t index,
+                                           uint16_t sender = kComponentMultiConsole);
 std::vector<uint8_t> modifySharerMessage(uint64_t loginId, const RSharerRecord& sharer, const std::u16string& alias,
-                                         uint8_t os, uint32_t stopEditTime);
+                                         uint8_t os, uint32_t stopEditTime, uint16_t sender = kComponentMultiConsole);
 
 constexpr uint16_t kSubAddWebSite = 529;
 constexpr uint16_t kSubDeleteWebSite = 530;
@@ -63,6 +67,11 @@ public:
         std::function<PZRPWInfo()> currentHost;
         // The one send path to a host (the message manager's).
         std::function<int64_t(const PZRPWInfo&, std::span<const uint8_t>)> send;
+        // Who the commands are from.
+        uint16_t sender = kComponentMultiConsole;
+        // A console of one host over its own link: a web site is sent also
+        // while logged out (the link's send refuses it when it is down).
+        bool webSiteWhileLoggedOut = false;
     };
     explicit TSourceEdits(Links links) : links_(std::move(links)) {}
 

@@ -53,7 +53,7 @@ TButton* button(QWidget* strip, int x, int y, int w, std::function<void()> click
 TSourcePanels::TSourcePanels(Links links, Strips strips, const TLanguageManager* language)
     : links_(std::move(links)),
       language_(language),
-      edits_({links_.currentHost, links_.send}),
+      edits_({links_.currentHost, links_.send, links_.sender, links_.webSiteWhileLoggedOut}),
       play_(links_.currentViewer),
       inputs_(new TConsoleInputList()),
       websites_(new TConsoleWebsiteList()),

@@ -45,6 +45,9 @@ public:
         std::function<int64_t(const PZRPWInfo&, std::span<const uint8_t>)> send;
         // The wall mirror's current viewer; none while no viewer is current.
         std::function<TWindowViewer*()> currentViewer;
+        // The edit commands' sender and their web-site rule (TSourceEdits).
+        uint16_t sender = kComponentMultiConsole;
+        bool webSiteWhileLoggedOut = false;
     };
     struct Strips {
         QWidget* web = nullptr;       // under the web site list

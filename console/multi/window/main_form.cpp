@@ -131,7 +131,8 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
     registerSkinPictures();
     setWindowFlags(Qt::FramelessWindowHint | Qt::Window);
     table_.route(kMsgConsoleMainPicture, [this](platform::MessageEvent& e) { onMainPicture(e); });
-    table_.route(kMsgFreeObject, [this](platform::MessageEvent& e) { freeObject(e); });
+    if (settings_.variant.FreesWorkerObjects)
+        table_.route(kMsgFreeObject, [this](platform::MessageEvent& e) { freeObject(e); });
     table_.route(kMsgConsoleCurrentHost, [this](platform::MessageEvent&) {
         FitLivePicture();
         LoadLogoImage();
@@ -148,7 +149,11 @@ TMainForm::TMainForm(Settings settings) : settings_(std::move(settings)), table_
         if (m && settings_.hooks.HostMessage) settings_.hooks.HostMessage(*this, m->Data, m->Host, e.lParam());
     });
     table_.route(kMsgConsoleSplitLines, [this](platform::MessageEvent& e) {
-        if (e.lParam() == -100 && mirror_) mirror_->DrawSplitLines_SplitLinesPanel();
+        if (e.lParam() == -100) {
+            if (mirror_) mirror_->DrawSplitLines_SplitLinesPanel();
+        } else if (settings_.variant.ZoomByMessage) {
+            ZoomLivePicture();
+        }
     });
     FormCreate();
 }
@@ -176,7 +181,7 @@ void TMainForm::FormCreate() {
     PlayFrame_Rect_rm = layout_.PlayFrame_Rect;
     handOver_.Done();
 
-    createSizeFrame();
+    if (settings_.variant.HostList) createSizeFrame();
 
     paintBackground();
     createPanels();
@@ -189,7 +194,8 @@ void TMainForm::FormCreate() {
         DragViewerMode_RadioButton_tc->setChecked(!swap);
     }
     FitLivePicture();
-    LoadLogoImage();
+    if (settings_.variant.LogoFile.empty()) LoadLogoImage();
+    else loadLogoFile();
     panel::SetDisplayDragImage(this);
 }
 
@@ -280,6 +286,13 @@ void TMainForm::createPanels() {
     TrackCtrlBar_PlayFrameZoom_tc->move(14, 23);
     TrackCtrlBar_PlayFrameZoom_tc->SetVisible(false);
     TrackCtrlBar_PlayFrameZoom_tc->OnMouseEnter = [this](panel::TPanel&) { FunctionBarEnter(); };
+    if (settings_.variant.ZoomByMessage)
+        TrackCtrlBar_PlayFrameZoom_tc->OnPositionChange = [this](TTrackCtrlBar_PlayFrameZoom&, int32_t position) {
+            // A drag within one position zooms nothing.
+            if (position == zoomPosted_) return;
+            zoomPosted_ = position;
+            platform::postMessage(this, kMsgConsoleSplitLines, 0, 0);
+        };
 
     // The bottom bar inside the bottom frame: tabs and editors at the left,
     // the one shown list in the middle, hosts and function buttons at the right.
@@ -290,6 +303,7 @@ void TMainForm::createPanels() {
     Cases_Functions_Panel_tc = newPanel(Bottom_Functions_LeftFrame_Panel_tc, kFormColor, QRect(), false);
     ViewCycle_Functions_Panel_tc = newPanel(Bottom_Functions_LeftFrame_Panel_tc, kFormColor, QRect(), false);
     ViewCtrl_Functions_Panel_tc = newPanel(Bottom_Functions_LeftFrame_Panel_tc, kFormColor, QRect(), false);
+    if (!settings_.variant.HostList) return;
     const int hostsWidth = std::min(830, std::max(0, bottom.width() - 460));
     Multiconsole_BG_Panel_tc =
         newPanel(Function_Bottom_Panel_tc, kFormColor, QRect(bottom.width() - hostsWidth, 0, hostsWidth, bottom.height()));
@@ -304,6 +318,8 @@ void TMainForm::createPanels() {
     ZRPWListView_tc = newPanel(Multiconsole_BG_Panel_tc, kFormColor,
                                QRect(Multiconsole_Functions_LeftFrame_Panel_tc->width(), 0,
                                      hostsWidth - Multiconsole_Functions_LeftFrame_Panel_tc->width(), bottom.height()));
+    Multiconsole_BG_Panel_tc->setObjectName(QStringLiteral("Multiconsole_BG_Panel_tc"));
+    ZRPWListView_tc->setObjectName(QStringLiteral("ZRPWListView_tc"));
 }
 
 void TMainForm::createRightBar() {
@@ -328,7 +344,8 @@ void TMainForm::createRightBar() {
     // Every manager wants a host, but the system manager has local settings too.
     const auto withHost = [this](RMainFormHooks::Step RMainFormHooks::*hook) {
         return [this, hook] {
-            if (currentHost() && settings_.hooks.*hook) (settings_.hooks.*hook)(*this);
+            if ((currentHost() || !settings_.variant.ManagersNeedHost) && settings_.hooks.*hook)
+                (settings_.hooks.*hook)(*this);
         };
     };
     ViewerManager_Button_tc = button(withHost(&RMainFormHooks::OpenWindowSpliter));
@@ -346,6 +363,14 @@ void TMainForm::createRightBar() {
     VideoDeviceManager_Button_tc->move(12, MaterialDepotManager_Button_tc->geometry().bottom() + 1 + kRightButtonGap);
     SystemManager_Button_tc->move(12, MaterialDepotManager_Button_tc->geometry().bottom() + 1 + kRightButtonGap);
     ViewerTemplates_Button_tc->move(12, SystemManager_Button_tc->geometry().bottom() + 1 + kRightButtonGap);
+    if (settings_.variant.FixedManagerPlaces) {
+        for (const auto& [b, top] : {std::pair{ViewerTemplates_Button_tc, 62}, std::pair{ScrollTitle_Button_tc, 111},
+                                     std::pair{MaterialDepotManager_Button_tc, 159},
+                                     std::pair{VideoDeviceManager_Button_tc, 208},
+                                     std::pair{SystemManager_Button_tc, 260}})
+            b->setGeometry(12, top, 84, 32);
+        ViewerTemplates_Button_tc->show();
+    }
     SplitLines_CheckBox_tc = new panel::TCheckBox(RightFunctionBar_Panel_tc);
     SplitLines_CheckBox_tc->setGeometry(12, ViewerTemplates_Button_tc->geometry().bottom() + 1 + kRightButtonGap,
                                         bar.Width - 24, 24);
@@ -484,8 +509,12 @@ void TMainForm::createButtons() {
     VideoCtrl_Button_tc = controller(0, "VideoCtrl");
     WEBCtrl_Button_tc = controller(148, "WebCtrl");
     PPTCtrl_Button_tc = controller(296, "PPTCtrl");
-    PlayManager_Button_tc = tab(Multiconsole_FunctionBar_BG_Panel_tc, 0, "Bottom_PlayManager");
-    DeviceManager_Button_tc = tab(Multiconsole_FunctionBar_BG_Panel_tc, 153, "Bottom_DeviceManager");
+    if (settings_.variant.HostList) {
+        PlayManager_Button_tc = tab(Multiconsole_FunctionBar_BG_Panel_tc, 0, "Bottom_PlayManager");
+        DeviceManager_Button_tc = tab(Multiconsole_FunctionBar_BG_Panel_tc, 153, "Bottom_DeviceManager");
+        PlayManager_Button_tc->setObjectName(QStringLiteral("PlayManager_Button_tc"));
+        DeviceManager_Button_tc->setObjectName(QStringLiteral("DeviceManager_Button_tc"));
+    }
 
     const auto corner = [&](panel::TImage*& image, const char* name, int fromRight, std::function<void()> click) {
         const QString base = QString::fromLatin1(name);
@@ -544,7 +573,7 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && !Showed_b8m) FormShow();
+    if (!event->spontaneous() && !(settings_.variant.ShowOnce && Showed_b8m)) FormShow();
 }
 
 void TMainForm::FormShow() {
@@ -555,7 +584,15 @@ void TMainForm::FormShow() {
         if (mirror_) mirror_->RefreshViewerBounds();
         layoutSourceViews();
         TabButtonClick(*CaseManager_Button_tc);
-        TabButtonClick(*PlayManager_Button_tc);
+        if (!settings_.variant.ShowOnce) {
+            ShowPageButtonsByHostKind();
+            Keyboard_Button_tc->setIcon(QIcon(QPixmap::fromImage(skinPicture(QStringLiteral("Keyboard")))));
+            panel::SetDisplayDragImage(this);
+            platform::postMessage(this, kMsgConsoleSplitLines, 0, -100);
+            ShowObjectCaption();
+            return;
+        }
+        if (PlayManager_Button_tc) TabButtonClick(*PlayManager_Button_tc);
         ShowPageButtonsByHostKind();
         panel::SetDisplayDragImage(this);
         if (settings_.hooks.OnOffBarShown) settings_.hooks.OnOffBarShown(*this);
@@ -588,7 +625,8 @@ void TMainForm::SetBottomView(EBottomView which, QWidget* view) {
     if (view) {
         view->setParent(Function_Bottom_Panel_tc);
         const int left = Bottom_Functions_LeftFrame_Panel_tc->width();
-        view->setGeometry(left, 0, Multiconsole_BG_Panel_tc->x() - left, Function_Bottom_Panel_tc->height());
+        const int right = Multiconsole_BG_Panel_tc ? Multiconsole_BG_Panel_tc->x() : Function_Bottom_Panel_tc->width();
+        view->setGeometry(left, 0, right - left, Function_Bottom_Panel_tc->height());
         view->hide();
         view->installEventFilter(this);
     }
@@ -696,7 +734,7 @@ void TMainForm::TabButtonClick(TPNGButton& Sender) {
         w->show();
         w->raise();
     };
-    if (&Sender == PlayManager_Button_tc || &Sender == DeviceManager_Button_tc) {
+    if (PlayManager_Button_tc && (&Sender == PlayManager_Button_tc || &Sender == DeviceManager_Button_tc)) {
         selectIn({PlayManager_Button_tc, DeviceManager_Button_tc}, Sender, tab3, tab1);
         auto* frame = Multiconsole_Functions_LeftFrame_Panel_tc;
         const int stripBottom = Multiconsole_FunctionBar_BG_Panel_tc->geometry().bottom() + 1;

@@ -74,6 +74,8 @@ public:
     virtual void DrawSplitLines_SplitLinesPanel() = 0;
     // The current host logged in: the mirror is shown.
     virtual void ShowViewers() {}
+    // The mirror is hidden, its viewers kept.
+    virtual void HideViewers() {}
     // No host is current: every viewer goes and the mirror is hidden.
     virtual void ReleaseViewers() {}
 };
@@ -122,6 +124,57 @@ struct RSizeFrameTarget {
     common::TRect* RecordBounds = nullptr;  // the function record's BoundsRect_r
 };
 
+// How a console's window differs from the multi-host console's: each field
+// is one difference the shared window reads. The defaults are the multi-host
+// console's; oneHost() is the touch console's, whose window shows one host
+// over its control link and has no host list.
+struct RWindowVariant {
+    // The host list with its tabs and editors, and the function groups with
+    // their size frame.
+    bool HostList = true;
+    // Workers hand controls back to be freed (3029).
+    bool FreesWorkerObjects = true;
+    // The wall picture is shown, and the mouse on it handled, only for the
+    // current host.
+    bool PictureNeedsCurrentHost = true;
+    // The show steps run once (Showed_b8m) and also fill the host list,
+    // build the function groups and reset the picture's panel.
+    bool ShowOnce = true;
+    // The zoom bar posts 2125 (LParam 0), on which the picture zooms, and the
+    // show posts 2125 with -100 for the split lines.
+    bool ZoomByMessage = false;
+    // The right bar's managers at fixed places, the templates shown.
+    bool FixedManagerPlaces = false;
+    // The viewer-manager, title, depot, device and template buttons open
+    // their forms only with a current host.
+    bool ManagersNeedHost = true;
+    // The host's kinds also decide the view-edit button, the templates stand
+    // above the titles, the keyboard below the system manager, and the
+    // bottom buttons close up from the right.
+    bool KindsPlaceEditAndKeyboard = false;
+    // The one logo, read once at creation and then deleted; empty: each
+    // host's logo from its system folder as it becomes current.
+    std::filesystem::path LogoFile;
+    // The wall's rectangle for the fit, the full-screen refit and the zoom,
+    // read without a login test; empty: the current logged-in host's work area.
+    std::function<common::TRect()> WallRect;
+
+    static RWindowVariant oneHost(std::function<common::TRect()> wallRect, std::filesystem::path logoFile = {}) {
+        RWindowVariant v;
+        v.HostList = false;
+        v.FreesWorkerObjects = false;
+        v.PictureNeedsCurrentHost = false;
+        v.ShowOnce = false;
+        v.ZoomByMessage = true;
+        v.FixedManagerPlaces = true;
+        v.ManagersNeedHost = false;
+        v.KindsPlaceEditAndKeyboard = true;
+        v.WallRect = std::move(wallRect);
+        v.LogoFile = std::move(logoFile);
+        return v;
+    }
+};
+
 class TMainForm : public QWidget {
 public:
     struct Settings {
@@ -134,6 +187,7 @@ public:
         std::optional<common::TRect> bounds;
         // Holds Bin/HApp/keyboardlauncher; empty: the keyboard button starts nothing.
         std::filesystem::path programDir;
+        RWindowVariant variant;
     };
 
     explicit TMainForm(Settings settings);
@@ -159,7 +213,14 @@ public:
     void ControllerButtonClick(TPNGButton& Sender);
 
     void FitLivePicture();
+    // The zoom bar's position as the picture's size, kept about its centre;
+    // at the bar's minimum the picture fits its view.
+    void ZoomLivePicture();
     void SwitchFullScreenPreview(bool FullScreen);
+    // The wall's rectangle changed under a console of one host: only the
+    // background panel moves (onto the window, or back into the play frame),
+    // the picture refits and the mirror follows; the bars stay.
+    void SetPreviewFullScreen(bool FullScreen);
     // The full-window preview: the background panel belongs to the window.
     bool FullScreen() const;
     void LoadLogoImage();
@@ -298,6 +359,11 @@ private:
     void showSizeFrame();
     void fitTo(const RFit& fit);
     PZRPWInfo currentHost() const;
+    // The logo at its size in the function bar; none: hidden.
+    void showLogo(const QImage* picture);
+    void loadLogoFile();
+    // The wall the picture shows, by the variant; nullopt: nothing to fit to.
+    std::optional<common::TRect> wallRect() const;
     QString text(int32_t number) const;
     bool cursorInFunctionBar() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -321,6 +387,7 @@ private:
     std::vector<RHostLogo> logos_;
     RSizeFrameTarget sizeTarget_;
     common::TRect sizeFrameRect_;
+    int32_t zoomPosted_ = -1;  // the zoom bar's position last posted, or fitted to
 };
 
 }  // namespace console

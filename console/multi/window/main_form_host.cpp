@@ -25,7 +25,31 @@
 namespace console {
 using namespace window_parts;
 
+void TMainForm::loadLogoFile() {
+    const auto& file = settings_.variant.LogoFile;
+    std::error_code ec;
+    // Without the file the logo stays as it is.
+    if (!std::filesystem::exists(file, ec)) return;
+    const QImage picture(QString::fromStdString(file.string()));
+    std::filesystem::remove(file, ec);
+    if (!picture.isNull()) showLogo(&picture);
+}
+
+void TMainForm::showLogo(const QImage* picture) {
+    const auto size = picture ? logoSize(picture->width(), picture->height(), kLogoHeight) : std::nullopt;
+    if (!size) {
+        Logo_Image_tc->hide();
+        Logo_Image_tc->resize(0, kLogoHeight);
+        return;
+    }
+    Logo_Image_tc->SetPicture(*picture);
+    Logo_Image_tc->show();
+    Logo_Image_tc->setGeometry(Logo_Image_tc->x(), (FunctionBar_PlayFrame_Panel_tc->height() - size->Height) / 2,
+                               size->Width, size->Height);
+}
+
 void TMainForm::LoadLogoImage() {
+    if (!settings_.variant.LogoFile.empty()) return;  // read once, at creation
     const PZRPWInfo host = currentHost();
     std::erase_if(logos_, [](const RHostLogo& l) { return l.Host.expired(); });
     auto kept = std::find_if(logos_.begin(), logos_.end(), [&](const RHostLogo& l) { return l.Host.lock() == host; });
@@ -46,18 +70,7 @@ void TMainForm::LoadLogoImage() {
             log().warn("logo of host %llu not loaded: %s", static_cast<unsigned long long>(host->Head_r.ID_u64), e.what());
         }
     }
-    const auto size = host && kept != logos_.end()
-                          ? logoSize(kept->Picture.width(), kept->Picture.height(), kLogoHeight)
-                          : std::nullopt;
-    if (!size) {
-        Logo_Image_tc->hide();
-        Logo_Image_tc->resize(0, kLogoHeight);
-        return;
-    }
-    Logo_Image_tc->SetPicture(kept->Picture);
-    Logo_Image_tc->show();
-    Logo_Image_tc->setGeometry(Logo_Image_tc->x(), (FunctionBar_PlayFrame_Panel_tc->height() - size->Height) / 2,
-                               size->Width, size->Height);
+    showLogo(host && kept != logos_.end() ? &kept->Picture : nullptr);
 }
 
 void TMainForm::ShowPageButtonsByHostKind() {
@@ -72,10 +85,20 @@ void TMainForm::ShowPageButtonsByHostKind() {
     }
     for (auto p : {ESourcePage::Media, ESourcePage::Image, ESourcePage::Web, ESourcePage::Office}) page(p)->show();
     const int gap = kRightButtonGap;
+    const bool byKinds = settings_.variant.KindsPlaceEditAndKeyboard;
+    const uint8_t kind = hostPageKind(host->AppKind_u8, host->DktKind_u8);
+    const auto under = [gap](QWidget* upper) { return upper->geometry().bottom() + 1 + gap; };
     ViewerManager_Button_tc->move(12, 16);
-    ScrollTitle_Button_tc->move(12, ViewerManager_Button_tc->geometry().bottom() + 1 + gap);
-    MaterialDepotManager_Button_tc->move(12, ScrollTitle_Button_tc->geometry().bottom() + 1 + gap);
-    const auto offer = pageOffer(hostPageKind(host->AppKind_u8, host->DktKind_u8));
+    if (byKinds) {
+        ViewerTemplates_Button_tc->move(12, under(ViewerManager_Button_tc));
+        ScrollTitle_Button_tc->move(12, under(ViewerTemplates_Button_tc));
+        ViewEdit_Button_tc->setVisible(kind == 1 || kind == 5 || kind == 11 || kind == 15);
+        layoutFunctionBar();
+    } else {
+        ScrollTitle_Button_tc->move(12, under(ViewerManager_Button_tc));
+    }
+    MaterialDepotManager_Button_tc->move(12, under(ScrollTitle_Button_tc));
+    const auto offer = pageOffer(kind);
     if (!offer) return;
     page(ESourcePage::Input)->setVisible(offer->Inputs);
     page(ESourcePage::VideoDevice)->setVisible(offer->VideoDevices);
@@ -89,6 +112,8 @@ void TMainForm::ShowPageButtonsByHostKind() {
     } else {
         SystemManager_Button_tc->move(12, below);
     }
+    if (byKinds)
+        Keyboard_Button_tc->move(SystemManager_Button_tc->x(), SystemManager_Button_tc->geometry().bottom() + 1 + 32);
 }
 
 void TMainForm::ShowObjectCaption() {
@@ -126,6 +151,7 @@ void TMainForm::ShowObjectCaption() {
             std::tuple{PlayManager_Button_tc, "Bottom_PlayManager", 1882},
             std::tuple{DeviceManager_Button_tc, "Bottom_DeviceManager", 1883}};
         for (const auto& [b, overlay, number] : tabs) {
+            if (!b) continue;  // a window without a host list has no host tabs
             panel::TLabel* label = b->Caption_tp();
             if (chinese) {
                 b->SetOverlyingResourceName_s16p(QString::fromLatin1(overlay));
@@ -187,7 +213,7 @@ void TMainForm::createSizeFrame() {
 // parent's coordinates, where the button and its record live.
 void TMainForm::showSizeFrame() {
     QWidget* parent = sizeTarget_.Button ? sizeTarget_.Button->parentWidget() : nullptr;
-    if (!parent) return;
+    if (!parent || !SizeFrame_FunctionButton_tc) return;
     const QPoint origin = parent->mapTo(this, QPoint(0, 0));
     SizeFrame_FunctionButton_tc->SetBoundsRect_rp({sizeFrameRect_.Left + origin.x(), sizeFrameRect_.Top + origin.y(),
                                                    sizeFrameRect_.Right + origin.x(), sizeFrameRect_.Bottom + origin.y()});
@@ -196,6 +222,7 @@ void TMainForm::showSizeFrame() {
 }
 
 void TMainForm::SetSizeFrameTarget(RSizeFrameTarget target) {
+    if (!SizeFrame_FunctionButton_tc) return;
     sizeTarget_ = target;
     SizeFrame_FunctionButton_tc->Data_pc = target.Button;
     if (!target.Button) {

@@ -25,13 +25,21 @@ void TMainForm::fitTo(const RFit& fit) {
         TrackCtrlBar_PlayFrameZoom_tc->SetMin_n32p(*fit.ZoomMin);
         TrackCtrlBar_PlayFrameZoom_tc->SetMax_n32p(100);
         TrackCtrlBar_PlayFrameZoom_tc->SetPosition_n32p(0);
+        zoomPosted_ = TrackCtrlBar_PlayFrameZoom_tc->Position_n32p();
     }
 }
 
-void TMainForm::FitLivePicture() {
+std::optional<common::TRect> TMainForm::wallRect() const {
+    if (settings_.variant.WallRect) return settings_.variant.WallRect();
     const PZRPWInfo host = currentHost();
-    if (!host || !host->Logined_b8) return;
-    const common::TRect area = host->Head_r.WorkArea_r;
+    if (!host || !host->Logined_b8) return std::nullopt;
+    return host->Head_r.WorkArea_r;
+}
+
+void TMainForm::FitLivePicture() {
+    const auto wall = wallRect();
+    if (!wall) return;
+    const common::TRect area = *wall;
     if (const auto fit = fitPicture(PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), area.Width(), area.Height()))
         fitTo(*fit);
 }
@@ -73,9 +81,9 @@ void TMainForm::SwitchFullScreenPreview(bool toFullScreen) {
     PlayBG_Panel_tc->raise();
     bar->raise();
     if (mirror_) mirror_->HideActiveViewerSign();
-    const PZRPWInfo host = currentHost();
-    if (!host || !host->Logined_b8) return;
-    const common::TRect area = host->Head_r.WorkArea_r;
+    const auto wall = wallRect();
+    if (!wall) return;
+    const common::TRect area = *wall;
     const RPlace picture{Play_Panel_tc->x(), Play_Panel_tc->y(), Play_Panel_tc->width(), Play_Panel_tc->height()};
     const auto fit = toFullScreen
                          ? refitFullScreen(picture, PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), area.Width(),
@@ -85,11 +93,52 @@ void TMainForm::SwitchFullScreenPreview(bool toFullScreen) {
     if (mirror_) mirror_->Reparent();
 }
 
+void TMainForm::SetPreviewFullScreen(bool toFullScreen) {
+    if (mirror_ && toFullScreen) mirror_->HideViewers();
+    if (toFullScreen) {
+        PlayBG_Panel_tc->setParent(this);
+        PlayBG_Panel_tc->setGeometry(rect());
+        PlayBG_Panel_tc->SetCutCorner_b8p(false);
+    } else {
+        PlayBG_Panel_tc->setParent(PlayFrame_Panel_tc);
+        PlayBG_Panel_tc->setGeometry(2, 2, PlayFrame_Panel_tc->width() - 4, PlayFrame_Panel_tc->height() - 4);
+        PlayBG_Panel_tc->SetCutCorner_b8p(true);
+    }
+    PlayBG_Panel_tc->show();
+    PlayBG_Panel_tc->raise();
+    if (mirror_) mirror_->HideActiveViewerSign();
+    if (const auto wall = wallRect()) {
+        const RPlace picture{Play_Panel_tc->x(), Play_Panel_tc->y(), Play_Panel_tc->width(), Play_Panel_tc->height()};
+        const auto fit = toFullScreen ? refitFullScreen(picture, PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(),
+                                                        wall->Width(), wall->Height())
+                                      : fitPicture(PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(), wall->Width(),
+                                                   wall->Height());
+        if (fit) fitTo(*fit);
+    }
+    if (mirror_) {
+        mirror_->Reparent();
+        if (!toFullScreen) mirror_->ShowViewers();
+    }
+}
+
+void TMainForm::ZoomLivePicture() {
+    auto* zoom = TrackCtrlBar_PlayFrameZoom_tc;
+    if (zoom->Position_n32p() <= zoom->Min_n32p()) {
+        FitLivePicture();
+        return;
+    }
+    const auto wall = wallRect();
+    if (!wall) return;
+    const RPlace old{Play_Panel_tc->x(), Play_Panel_tc->y(), Play_Panel_tc->width(), Play_Panel_tc->height()};
+    Play_Panel_tc->setGeometry(qrect(zoomPicture(old, PlayBG_Panel_tc->width(), PlayBG_Panel_tc->height(),
+                                                 wall->Width(), wall->Height(), zoom->Position_n32p())));
+}
+
 void TMainForm::onMainPicture(platform::MessageEvent& e) {
     const auto* ready = e.payloadAs<RMainPictureReady>();
     const PZRPWInfo host = currentHost();
     // A picture of a host that is no longer current is not shown.
-    if (ready && host && ready->Host == host) {
+    if (ready && (!settings_.variant.PictureNeedsCurrentHost || (host && ready->Host == host))) {
         Play_Image_tc->SetPicture(handOver_.Picture());
         Play_Image_tc->update();
         ++picturesShown_;
@@ -117,7 +166,7 @@ void TMainForm::Play_Image_tcMouseDown(QWidget& Sender, QMouseEvent& event) {
 }
 
 void TMainForm::Play_Image_tcMouseMove(QWidget& Sender, QMouseEvent& event) {
-    if (!currentHost()) return;
+    if (settings_.variant.PictureNeedsCurrentHost && !currentHost()) return;
     if (CtrlViewMode_RadioButton_tc->isChecked()) {
         if (mirror_)
             mirror_->ViewerMouseMove(&Sender, event.buttons(), event.modifiers(), event.position().toPoint().x(),

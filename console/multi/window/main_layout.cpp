@@ -1,6 +1,7 @@
 #include "console/multi/window/main_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace console {
@@ -48,6 +49,44 @@ std::optional<RFit> refitFullScreen(const RPlace& picture, int32_t viewW, int32_
         return kept;
     }
     return fitPicture(viewW, viewH, wallW, wallH);
+}
+
+namespace {
+
+// num / den by the nearest integer, halves to even; den > 0.
+int64_t roundHalfEven(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && (q & 1) != 0)) ++q;
+    return q;
+}
+
+// One axis of the zoom: the new start of a picture of size in a view of view.
+int64_t zoomAxis(int64_t oldStart, int64_t oldSize, int64_t size, int64_t view) {
+    if (size < view || oldSize <= 0) return (view - size) / 2;
+    // view / 2 - size * (view / 2 - oldStart) / oldSize, over one denominator.
+    int64_t start = roundHalfEven(view * oldSize - size * (view - 2 * oldStart), 2 * oldSize);
+    if (start > 0) start = start + size > view ? 0 : (view - size) / 2;
+    else if (start < 0 && start + size < view) start = view - size;
+    return start;
+}
+
+int32_t clampedInt(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+RPlace zoomPicture(const RPlace& old, int32_t viewW, int32_t viewH, int32_t wallW, int32_t wallH, int32_t percent) {
+    const int64_t p = std::max(percent, 0);
+    const int64_t w = roundHalfEven(std::max<int64_t>(wallW, 0) * p, 100);
+    const int64_t h = roundHalfEven(std::max<int64_t>(wallH, 0) * p, 100);
+    return {clampedInt(zoomAxis(old.Left, old.Width, w, viewW)), clampedInt(zoomAxis(old.Top, old.Height, h, viewH)),
+            clampedInt(w), clampedInt(h)};
 }
 
 int32_t panStep(int32_t pos, int32_t delta, int32_t size, int32_t viewSize) {

@@ -52,6 +52,12 @@ std::optional<RFit> fitPicture(int32_t viewW, int32_t viewH, int32_t wallW, int3
 std::optional<RFit> refitFullScreen(const RPlace& picture, int32_t viewW, int32_t viewH, int32_t wallW,
                                     int32_t wallH);
 
+// The picture's place at percent of a wall of wallW x wallH in a view of
+// viewW x viewH: centred along an axis where it is smaller than the view,
+// else kept about the old picture's centre and against the view's edges.
+// Whole pixels by the nearest, halves to even.
+RPlace zoomPicture(const RPlace& old, int32_t viewW, int32_t viewH, int32_t wallW, int32_t wallH, int32_t percent);
+
 // One pan step along one axis: the picture's new left (or top) for a cursor
 // move of delta, a picture of size in a view of viewSize.
 int32_t panStep(int32_t pos, int32_t delta, int32_t size, int32_t viewSize);

@@ -54,6 +54,8 @@ RMirrorSurroundings mirrorSurroundings(TMainForm& form) {
 
 void TWallMirrorOfFace::ShowViewers() { face_.Show(); }
 
+void TWallMirrorOfFace::HideViewers() { face_.Hide(); }
+
 void TWallMirrorOfFace::ReleaseViewers() {
     face_.FreeViewers();
     face_.Hide();

@@ -28,6 +28,7 @@ public:
     void Reparent() override;
     void DrawSplitLines_SplitLinesPanel() override;
     void ShowViewers() override;
+    void HideViewers() override;
     void ReleaseViewers() override;
 
 private:

@@ -170,9 +170,11 @@ TEST_F(TouchOnRealHost, ItsStartUpFillsItsOwnTreeAndLeavesTheHostsFilesAsTheyWer
     ASSERT_NO_FATAL_FAILURE(startTouch());
     EXPECT_TRUE(logSays("touch.start", "logged in to 127.0.0.1", 1s));
     EXPECT_EQ(console_test::bytesOf(touchTree() / "Bin/VST/STI.ifm"), templates);
-    // The logo as the host serves it (the host keeps a logo of its own in that file).
-    EXPECT_EQ(console_test::bytesOf(touchTree() / "System/Lg.png"), console_test::bytesOf(tree_.path() / "System/tmp.g"));
-    EXPECT_FALSE(console_test::bytesOf(touchTree() / "System/Lg.png").empty());
+    // The logo the host serves (it keeps one of its own in that file) was
+    // fetched, read by the window once and deleted.
+    EXPECT_FALSE(console_test::bytesOf(tree_.path() / "System/tmp.g").empty());
+    EXPECT_TRUE(logSays("touch.start", "ready", 1s));
+    EXPECT_FALSE(fs::exists(touchTree() / "System/Lg.png"));
     // The depot's thumbnails in the touch console's folders, without a host folder.
     EXPECT_EQ(console_test::bytesOf(touchTree() / "MaterialFiles/Video/Ext/clip.mp4.bmp"), thumb);
     EXPECT_EQ(console_test::bytesOf(touchTree() / "MaterialFiles/Video/Ext/clip.mp4.txt"), info);

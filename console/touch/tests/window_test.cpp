@@ -9,9 +9,11 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "console/multi/tests/fake_control_server.h"
+#include "console/controls/png_button.h"
 #include "console/multi/window/main_form.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/qdmx_message_manager.h"
@@ -33,7 +35,6 @@ constexpr char kChildMark[] = "WALL_TOUCH_WINDOW_X_CHILD";
 constexpr int kMonitorWidth = 960, kMonitorHeight = 540;
 constexpr uint32_t kBeside = 0x20C020;   // the display's first monitor, beside the console's
 constexpr uint32_t kPicture = 0xC02020;  // the wall's picture
-constexpr uint32_t kOther = 0x2020C0;    // a picture of no host of this console
 
 bool near(uint32_t a, uint32_t b) {
     for (int shift : {0, 8, 16})
@@ -50,6 +51,19 @@ QImage filled(uint32_t colour) {
     QImage picture(192, 108, QImage::Format_RGB888);
     picture.fill(QColor::fromRgb(colour));
     return picture;
+}
+
+// What the screen shows in r, kept beside the test binary for a look.
+void keepForReview(testsupport::XCanvas& canvas, const common::TRect& r, const char* name) {
+    const auto pixels = canvas.readScreen({r.Left, r.Top, r.Width(), r.Height()});
+    if (pixels.size() != static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height())) return;
+    QImage shot(r.Width(), r.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x) shot.setPixel(x, y, 0xFF000000u | pixels[static_cast<size_t>(y) * r.Width() + x]);
+    const auto folder = std::filesystem::current_path() / "review";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    shot.save(QString::fromStdString((folder / name).string()));
 }
 
 }  // namespace
@@ -87,11 +101,16 @@ TEST(TouchWindowOnTheTestWall, ChildBoundsAndPicture) {
         auto& form = window.Form();
         EXPECT_EQ(form.geometry(), QRect(kMonitorWidth, 0, kMonitorWidth, kMonitorHeight));
 
-        // A picture of another host is not shown; the one host's is.
-        ASSERT_TRUE(testsupport::waitDelivering(
-            [&] { return form.PictureHandOver().Offer(filled(kOther), std::make_shared<console::RZRPWInfo>()); }, 10s));
-        ASSERT_TRUE(testsupport::waitDelivering([&] { return !form.PictureHandOver().Waiting(); }, 10s));
-        EXPECT_EQ(form.PicturesShown(), 0u);
+        // The window of one host has neither the host list nor the function
+        // groups, and 20 image buttons.
+        for (const char* name : {"Multiconsole_BG_Panel_tc", "ZRPWListView_tc", "PlayManager_Button_tc",
+                                 "DeviceManager_Button_tc"})
+            EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+        int imageButtons = 0;
+        for (QWidget* w : form.findChildren<QWidget*>())
+            if (dynamic_cast<console::TPNGButton*>(w)) ++imageButtons;
+        EXPECT_EQ(imageButtons, 20);
+        // The one host's picture is shown.
         ASSERT_TRUE(testsupport::waitDelivering(
             [&] { return form.PictureHandOver().Offer(filled(kPicture), host.Record()); }, 10s));
         ASSERT_TRUE(testsupport::waitDelivering([&] { return form.PicturesShown() >= 1; }, 10s));
@@ -101,6 +120,7 @@ TEST(TouchWindowOnTheTestWall, ChildBoundsAndPicture) {
             testsupport::waitDelivering([&] { return near(pixel(canvas, middle.x(), middle.y()), kPicture); }, 20s);
         EXPECT_TRUE(shown) << middle.x() << "," << middle.y() << " shows " << std::hex
                            << pixel(canvas, middle.x(), middle.y());
+        keepForReview(canvas, bounds, "touch_window.png");
         EXPECT_GE(middle.x(), bounds.Left);
         EXPECT_LT(middle.x(), bounds.Right);
         // The monitor beside it is left as it was.
