@@ -177,10 +177,18 @@ TEST_F(CasesRealHost, ASavedCaseComesBackWithItsPictureAndItsEditsReachTheCaseFi
     ASSERT_FALSE(host.isNull());
     EXPECT_EQ(saved, host);
     EXPECT_EQ(tile->Picture().convertToFormat(QImage::Format_RGB32), host);
-    // The fetch after a login brings back a picture the console lost, byte for byte.
+    // The fetch after a login brings back a picture the console lost, byte for
+    // byte. The server answers with the case list the host pushed last, which
+    // may still be the one before this case (the console learnt of it from
+    // the host's 512): fetched again until that list has it.
     const auto local = pictures_->CaseImageFile(record_->Head_r.ID_u64, id);
     ASSERT_TRUE(fs::remove(local));
-    Download_CaseImages(*pictures_, record_);
+    ASSERT_TRUE(rig_->until(
+        [&] {
+            Download_CaseImages(*pictures_, record_);
+            return fs::exists(local);
+        },
+        30s));
     EXPECT_EQ(readFile(local), readFile(hostPicture));
 
     tile->CheckBox().setChecked(true);
