@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/secret_store.h"
+#include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 
@@ -78,9 +79,11 @@ std::vector<uint8_t> hostMessage(uint8_t mainType, uint16_t subType) {
 }  // namespace
 
 // The staged program, from a copy of its own tree, against a control server
-// on the system's fixed port (free inside the tests' own network).
+// on the system's fixed port.
 TEST(TouchProgram, ARestartedCopyLogsInByItselfWithTheStoredPassword) {
-    if (!std::getenv("WALL_IN_NETNS")) GTEST_SKIP() << "needs the fixed port, free only in the tests' own network";
+    // A network of the case's own, where the fixed port is free whatever runs beside it.
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     std::unique_ptr<console_test::FakeControlServer> server;
     try {
         server = std::make_unique<console_test::FakeControlServer>(console::touch::kDefaultPort);
@@ -130,7 +133,9 @@ TEST(TouchProgram, ARestartedCopyLogsInByItselfWithTheStoredPassword) {
 // address and the user on its command line, never the password, ends the old
 // one and logs in by itself.
 TEST(TouchProgram, ARestartFromTheHostStartsANewCopyThatLogsInByItself) {
-    if (!std::getenv("WALL_IN_NETNS")) GTEST_SKIP() << "needs the fixed port, free only in the tests' own network";
+    // A network of the case's own, where the fixed port is free whatever runs beside it.
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
     std::unique_ptr<console_test::FakeControlServer> server;
     try {
         server = std::make_unique<console_test::FakeControlServer>(console::touch::kDefaultPort);
