@@ -7,12 +7,33 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sharing::bench {
 
 inline double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Glass to glass: the sender's block is painted each colour in turn, and the
+// far side polled until it shows it (3 s at most), with 40 to 100 ms between
+// changes; the latency of each change after five to warm up, in ms.
+inline void changeLatencies(int changes, const uint32_t (&colours)[2], const std::function<void(uint32_t)>& paint,
+                            const std::function<bool(uint32_t)>& shows, std::vector<double>& latencies) {
+    using Clock = std::chrono::steady_clock;
+    std::mt19937 random(7);
+    for (int i = 0; i < changes + 5; ++i) {
+        const uint32_t colour = colours[i % 2];
+        paint(colour);
+        const auto changed = Clock::now();
+        bool seen = false;
+        while (!seen && Clock::now() - changed < std::chrono::seconds(3)) seen = shows(colour);
+        if (seen && i >= 5) latencies.push_back(ms(Clock::now() - changed));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 60));
+    }
+}
 
 // A polled pixel shows the wanted colour after coding (each channel within 48).
 inline bool near(uint32_t p, uint32_t want) {

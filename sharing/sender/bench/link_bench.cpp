@@ -104,19 +104,13 @@ std::vector<double> run(Rig& rig, bool hevc, int8_t level, uint8_t rate, int cha
             const int px = (kBlock.left + kBlock.width / 2) * place.width / kW;
             const int py = (kBlock.top + kBlock.height / 2) * place.height / kH;
             const testsupport::CanvasRect probe{place.left + px, place.top + py, 1, 1};
-            std::mt19937 random(7);
-            for (int i = 0; i < changes + 5; ++i) {
-                const uint32_t colour = kColours[i % 2];
-                desktop.paintRoot(kBlock, [&](int, int) { return colour; });
-                const auto changed = Clock::now();
-                bool seen = false;
-                while (!seen && Clock::now() - changed < 3s) {
+            sharing::bench::changeLatencies(
+                changes, kColours, [&](uint32_t colour) { desktop.paintRoot(kBlock, [&](int, int) { return colour; }); },
+                [&](uint32_t colour) {
                     const auto pixel = wall.readScreen(probe);
-                    seen = pixel.size() == 1 && near(pixel[0], colour);
-                }
-                if (seen && i >= 5) latencies.push_back(ms(Clock::now() - changed));  // the first few warm up
-                std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 60));
-            }
+                    return pixel.size() == 1 && near(pixel[0], colour);
+                },
+                latencies);
         }
         hostCommand(rig, sharing::makeHostShareCommand(sharing::kSubHostStop, kViewerId, window, kLocalId).bytes());
         testsupport::waitFor([&] { return !shared(); }, 10s);

@@ -223,16 +223,9 @@ std::optional<std::vector<double>> run(const Walls& walls, bool hevc, uint8_t ra
     std::printf("  viewer %d x %d: the receiver asks for level %d\n", place.width, place.height, level ? *level : -1);
 
     std::vector<double> latencies;
-    std::mt19937 random(7);
-    for (int i = 0; i < changes + 5; ++i) {
-        const uint32_t colour = kColours[i % 2];
-        desktop.paintRoot(kBlock, [&](int, int) { return colour; });
-        const auto changed = Clock::now();
-        bool seen = false;
-        while (!seen && Clock::now() - changed < 3s) seen = shows(colour);
-        if (seen && i >= 5) latencies.push_back(ms(Clock::now() - changed));  // the first few warm up
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 60));
-    }
+    sharing::bench::changeLatencies(
+        changes, kColours, [&](uint32_t colour) { desktop.paintRoot(kBlock, [&](int, int) { return colour; }); }, shows,
+        latencies);
     if (const auto window = platform::findWindow(kHostWindowCaption)) platform::postMessage(*window, 2024, 0, 0);
     platform::waitForChildExit(host.pid, 20s);
     return latencies;
