@@ -327,7 +327,7 @@ void TSystemManagerForm::RefreshClockWeather(int64_t which) {
 void TSystemManagerForm::WallColourEchoed() { hide(); }
 
 void TSystemManagerForm::Language_ComboBox_tcChange() {
-    if (beingSet(Language_ComboBox_tc) || !settings_.language) return;
+    if (beingSet(Language_ComboBox_tc) || Language_ComboBox_tc->Tag == -1 || !settings_.language) return;
     const QVariant id = Language_ComboBox_tc->currentData();
     if (!id.isValid()) return;
     settings_.language->SetCurrentLanguageID_u32p(id.toUInt());
