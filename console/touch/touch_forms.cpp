@@ -52,11 +52,13 @@ TTouchForms::~TTouchForms() {
 
 void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHost& host, TQDMX_MessageManager* link,
                     TLanguageManager* language) {
-    TConsoleCameras::Settings cameras;
-    cameras.currentHost = [&host] { return host.Record(); };
-    cameras.send = [link](const PZRPWInfo&, std::span<const uint8_t> message) -> int64_t {
+    // Every form's commands go over the one link, whatever record they name.
+    const auto send = [link](const PZRPWInfo&, std::span<const uint8_t> message) -> int64_t {
         return link ? link->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true) : -1;
     };
+    TConsoleCameras::Settings cameras;
+    cameras.currentHost = [&host] { return host.Record(); };
+    cameras.send = send;
     cameras.sender = kComponentTouchConsole;
     forms.cameras = std::make_unique<TConsoleCameras>(std::move(cameras));
 
@@ -65,10 +67,12 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
         s.language = language;
         OpenMaterialDepotManagerForm(host.Depot(), host.Record(), &window, std::move(s));
     };
-    hooks.OpenScrollTitles = [&forms, &host, language](TMainForm& window) {
+    hooks.OpenScrollTitles = [&forms, &host, language, send](TMainForm& window) {
         if (!forms.titles) {
             TScrollTitleForm::Settings s;
             s.hosts = &host.Hosts();
+            s.sender = kComponentTouchConsole;
+            s.send = send;
             s.language = language;
             s.mainForm = &window;
             forms.titles = new TScrollTitleForm(std::move(s));
@@ -78,10 +82,12 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
         forms.titles->show();
         forms.titles->raise();
     };
-    hooks.OpenSystemManager = [&forms, &host, language](TMainForm& window) {
+    hooks.OpenSystemManager = [&forms, &host, language, send](TMainForm& window) {
         if (!forms.systemManager) {
             TSystemManagerForm::Settings s;
             s.hosts = &host.Hosts();
+            s.sender = kComponentTouchConsole;
+            s.send = send;
             s.language = language;
             s.mainForm = &window;
             s.languageChanged = [&window] { window.ShowObjectCaption(); };

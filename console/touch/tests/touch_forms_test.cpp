@@ -13,12 +13,15 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
+#include "common/base/message.h"
 #include "common/config/language_manager.h"
 #include "console/controls/combo_box.h"
 #include "console/controls/png_button.h"
 #include "console/multi/cameras/video_device_set_form.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/tests/fake_control_server.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "console/multi/window/main_form.h"
@@ -31,15 +34,20 @@
 #include "host/panel/kit/label.h"
 #include "testsupport/language_tree.h"
 #include "testsupport/scratch.h"
+#include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
 
 using namespace console;
+using namespace std::chrono_literals;
 
 namespace {
 
 struct FormsRig {
-    FormsRig() {
+    // loggedIn: the link logs in to the fake server before the host is made.
+    explicit FormsRig(bool loggedIn = false) {
         testsupport::widgetApp();
+        reply.touch = true;
+        server.setReply(reply);
         testsupport::writeLanguageLibrary(dir.path());
         language = std::make_unique<TLanguageManager>(dir.path());
         language->SetCurrentLanguageID_u32p(1033);
@@ -48,6 +56,10 @@ struct FormsRig {
         s.keyFile = dir.path() / "secret.key";
         s.heartThread = false;
         link = std::make_unique<touch::TQDMX_MessageManager>(s);
+        if (loggedIn) {
+            loginOk = link->Login_BXOG("127.0.0.1", server.port(), u"admin", u"pw");
+            align.Align(*link);
+        }
         host = std::make_unique<touch::TTouchHost>(touch::TTouchHost::Settings{dir.path() / "Touch", link.get(), &align});
         TMainForm::Settings settings;
         settings.manager = &host->Hosts();
@@ -55,6 +67,8 @@ struct FormsRig {
         settings.variant = RWindowVariant::oneHost([] { return common::TRect{}; });
         touch::hookTouchForms(settings.hooks, forms, *host, link.get(), language.get());
         window = std::make_unique<TMainForm>(std::move(settings));
+        host->Sync();
+        host->Hosts().SetZRPWInfo_Current_prp(host->Record());
     }
     ~FormsRig() {
         window.reset();
@@ -84,6 +98,9 @@ struct FormsRig {
     }
 
     testsupport::ScratchDir dir;
+    console_test::FakeReply reply;
+    console_test::FakeControlServer server;
+    bool loginOk = false;
     std::unique_ptr<TLanguageManager> language;
     std::unique_ptr<touch::TQDMX_MessageManager> link;
     touch::TAutoAlignSplicing align;
@@ -168,5 +185,57 @@ TEST(TouchForms, TheLanguageBoxFollowsOnlyALanguageItLists) {
         EXPECT_EQ(rig.language->GetCurrentLanguageID_u32p(), 1031u);
         EXPECT_TRUE(allIn(captionsOf(*rig.forms.systemManager), "1031:"))
             << captionsOf(*rig.forms.systemManager).join(' ').toStdString();
+    }
+}
+
+namespace {
+
+uint64_t u64At(const std::vector<uint8_t>& m, size_t at) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v |= uint64_t{m[at + i]} << (8 * i);
+    return v;
+}
+
+}  // namespace
+
+TEST(TouchForms, AFormsCommandReachesTheServerFromTheTouchConsoleWithTheLinksLogin) {
+    struct Case {
+        const char* name;
+        uint16_t subType;
+        std::function<void(FormsRig&)> act;
+    };
+    const Case cases[] = {
+        {"a new title", 542,
+         [](FormsRig& rig) {
+             rig.window->ScrollTitle_Button_tc->click();
+             ASSERT_TRUE(rig.forms.titles);
+             rig.forms.titles->Add_Button_tcClick();
+         }},
+        {"the background cleared", 538,
+         [](FormsRig& rig) {
+             rig.window->SystemManager_Button_tc->click();
+             ASSERT_TRUE(rig.forms.systemManager);
+             rig.forms.systemManager->ClearBackground_Button_tcClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsRig rig(true);
+        ASSERT_TRUE(rig.loginOk);
+        ASSERT_TRUE(rig.link->Logined_b8p());
+        c.act(rig);
+        std::optional<std::vector<uint8_t>> got;
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] {
+                for (const auto& m : rig.server.received())
+                    if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == c.subType) got = m;
+                return got.has_value();
+            },
+            20s));
+        ASSERT_TRUE(got);
+        ASSERT_GE(got->size(), 32u);
+        EXPECT_EQ(RMessageHead_Head::read(*got)->Sender_e16, kComponentTouchConsole);
+        EXPECT_EQ(RMessageHead_Head::read(*got)->Recevier_e16, kComponentControlServer);
+        EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
     }
 }
