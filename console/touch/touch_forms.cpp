@@ -117,6 +117,10 @@ void recaptionTouchForms(console::TMainForm& window, TTouchForms& forms, const T
              forms.systemManager->ShowObjectCaption();
              showCurrentLanguage(*forms.systemManager, language);
          }},
+        {"camera form",
+         [] {
+             if (auto* cameras = openForm<TVideoDeviceSetForm>()) cameras->ShowObjectCaption();
+         }},
         {"window splitter",
          [] {
              if (auto* split = openForm<TWindowSpliterForm>()) split->ShowObjectCaption();

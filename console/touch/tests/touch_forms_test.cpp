@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,8 +78,9 @@ struct FormsRig {
     }
 
     // Clicks the button; whether a modal Form was open, which is then closed.
+    // whileOpen runs once with the form before it is closed.
     template <class Form>
-    bool opensModally(QAbstractButton* button) {
+    bool opensModally(QAbstractButton* button, const std::function<void(Form&)>& whileOpen = {}) {
         bool seen = false;
         QTimer poll;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -86,6 +88,7 @@ struct FormsRig {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* f = dynamic_cast<Form*>(modal)) {
                 seen = true;
+                if (whileOpen) whileOpen(*f);
                 static_cast<QDialog*>(f)->reject();
             } else if (auto* other = qobject_cast<QDialog*>(modal);
                        other && std::chrono::steady_clock::now() > giveUp) {
@@ -158,6 +161,21 @@ TEST(TouchForms, ANewLanguageRecaptionsTheOpenFormsAlsoWithTheSystemManagerClose
     touch::recaptionTouchForms(*rig.window, rig.forms, rig.language.get());
     EXPECT_EQ(rig.window->PageButtons[0]->Caption_tp()->text(), QStringLiteral("1031:515"));
     EXPECT_TRUE(allIn(captionsOf(*rig.forms.titles), "1031:")) << captionsOf(*rig.forms.titles).join(' ').toStdString();
+}
+
+TEST(TouchForms, ANewLanguageRecaptionsTheOpenCameraForm) {
+    FormsRig rig;
+    QStringList before, after;
+    EXPECT_TRUE(rig.opensModally<TVideoDeviceSetForm>(rig.window->VideoDeviceManager_Button_tc,
+                                                      [&](TVideoDeviceSetForm& form) {
+                                                          before = captionsOf(form);
+                                                          rig.language->SetCurrentLanguageID_u32p(1031);
+                                                          touch::recaptionTouchForms(*rig.window, rig.forms,
+                                                                                     rig.language.get());
+                                                          after = captionsOf(form);
+                                                      }));
+    EXPECT_TRUE(allIn(before, "1033:")) << before.join(' ').toStdString();
+    EXPECT_TRUE(allIn(after, "1031:")) << after.join(' ').toStdString();
 }
 
 TEST(TouchForms, TheLanguageBoxFollowsOnlyALanguageItLists) {
