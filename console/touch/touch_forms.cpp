@@ -91,6 +91,7 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
             s.language = language;
             s.mainForm = &window;
             s.languageChanged = [&window] { window.ShowObjectCaption(); };
+            s.keepsHeight = true;
             forms.systemManager = new TSystemManagerForm(std::move(s));
         }
         forms.systemManager->ShowForm();

@@ -288,8 +288,10 @@ void TSystemManagerForm::ShowForm() {
     const bool withHost = currentHost() != nullptr;
     showRows(withHost);
     if (withHost) loadHostRows();
-    Close_Button_tc->move(Close_Button_tc->x(), (withHost ? kHeight : kLanguageOnlyHeight + 44) - 44);
-    resize(kWidth, withHost ? kHeight : kLanguageOnlyHeight + 44);
+    if (!settings_.keepsHeight) {
+        Close_Button_tc->move(Close_Button_tc->x(), (withHost ? kHeight : kLanguageOnlyHeight + 44) - 44);
+        resize(kWidth, withHost ? kHeight : kLanguageOnlyHeight + 44);
+    }
     if (settings_.mainForm) {
         const QRect main = settings_.mainForm->geometry();
         placeInsideMainForm(main.center() - QPoint(width() / 2, height() / 2));

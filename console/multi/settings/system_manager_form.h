@@ -73,6 +73,8 @@ public:
         // through links, as the multi-host console.
         uint16_t sender = kComponentMultiConsole;
         std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> message)> send;
+        // Shown at the height it has, with or without a current host.
+        bool keepsHeight = false;
     };
 
     static constexpr int kWidth = 388;

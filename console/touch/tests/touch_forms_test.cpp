@@ -144,6 +144,18 @@ TEST(TouchForms, EachButtonOpensItsFormWithoutALogin) {
     EXPECT_TRUE(rig.forms.systemManager->isVisible());
 }
 
+TEST(TouchForms, TheSystemManagerKeepsItsHeightWithoutACurrentHost) {
+    FormsRig rig;
+    rig.host->Hosts().SetZRPWInfo_Current_prp(nullptr);
+    rig.window->SystemManager_Button_tc->click();
+    ASSERT_TRUE(rig.forms.systemManager);
+    EXPECT_EQ(rig.forms.systemManager->height(), TSystemManagerForm::kHeight);
+    rig.forms.systemManager->hide();
+    rig.host->Hosts().SetZRPWInfo_Current_prp(rig.host->Record());
+    rig.window->SystemManager_Button_tc->click();
+    EXPECT_EQ(rig.forms.systemManager->height(), TSystemManagerForm::kHeight);
+}
+
 TEST(TouchForms, TheCameraFormOpensEachTimeLoggedOutOrWithoutACurrentHost) {
     FormsRig rig;
     rig.host->Hosts().SetZRPWInfo_Current_prp(nullptr);
