@@ -108,6 +108,10 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
 void recaptionTouchForms(console::TMainForm& window, TTouchForms& forms, const TLanguageManager* language) {
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"main window", [&window] { window.ShowObjectCaption(); }},
+        {"material depot form",
+         [] {
+             if (auto* depot = openForm<TMaterialDepotManagerForm>()) depot->ShowObjectCaption();
+         }},
         {"title form",
          [&forms] {
              if (forms.titles) forms.titles->ShowObjectCaption();

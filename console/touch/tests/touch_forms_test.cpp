@@ -175,19 +175,31 @@ TEST(TouchForms, ANewLanguageRecaptionsTheOpenFormsAlsoWithTheSystemManagerClose
     EXPECT_TRUE(allIn(captionsOf(*rig.forms.titles), "1031:")) << captionsOf(*rig.forms.titles).join(' ').toStdString();
 }
 
-TEST(TouchForms, ANewLanguageRecaptionsTheOpenCameraForm) {
+// Opened by the button, the modal form is re-captioned while it is open.
+template <class Form>
+void expectModalFormRecaptioned(QAbstractButton* (*buttonOf)(TMainForm&)) {
     FormsRig rig;
     QStringList before, after;
-    EXPECT_TRUE(rig.opensModally<TVideoDeviceSetForm>(rig.window->VideoDeviceManager_Button_tc,
-                                                      [&](TVideoDeviceSetForm& form) {
-                                                          before = captionsOf(form);
-                                                          rig.language->SetCurrentLanguageID_u32p(1031);
-                                                          touch::recaptionTouchForms(*rig.window, rig.forms,
-                                                                                     rig.language.get());
-                                                          after = captionsOf(form);
-                                                      }));
+    EXPECT_TRUE(rig.opensModally<Form>(buttonOf(*rig.window), [&](Form& form) {
+        before = captionsOf(form);
+        rig.language->SetCurrentLanguageID_u32p(1031);
+        touch::recaptionTouchForms(*rig.window, rig.forms, rig.language.get());
+        after = captionsOf(form);
+    }));
     EXPECT_TRUE(allIn(before, "1033:")) << before.join(' ').toStdString();
     EXPECT_TRUE(allIn(after, "1031:")) << after.join(' ').toStdString();
+}
+
+TEST(TouchForms, ANewLanguageRecaptionsTheOpenCameraForm) {
+    expectModalFormRecaptioned<TVideoDeviceSetForm>([](TMainForm& w) -> QAbstractButton* {
+        return w.VideoDeviceManager_Button_tc;
+    });
+}
+
+TEST(TouchForms, ANewLanguageRecaptionsTheOpenDepotForm) {
+    expectModalFormRecaptioned<TMaterialDepotManagerForm>([](TMainForm& w) -> QAbstractButton* {
+        return w.MaterialDepotManager_Button_tc;
+    });
 }
 
 TEST(TouchForms, TheLanguageBoxFollowsOnlyALanguageItLists) {
