@@ -11,6 +11,7 @@
 #include "console/controls/combo_box.h"
 #include "console/multi/cameras/camera_host_messages.h"
 #include "console/multi/cameras/video_device_set_form.h"
+#include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/splitforms/window_spliter_form.h"
@@ -125,6 +126,10 @@ void recaptionTouchForms(console::TMainForm& window, TTouchForms& forms, const T
         {"camera form",
          [] {
              if (auto* cameras = openForm<TVideoDeviceSetForm>()) cameras->ShowObjectCaption();
+         }},
+        {"cycle team form",
+         [] {
+             if (auto* teams = openForm<TViewerCycleTeamForm>()) teams->ShowObjectCaption();
          }},
         {"window splitter",
          [] {

@@ -42,8 +42,8 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
                     TLanguageManager* language);
 
 // The host's language changed: the window's captions, then those of each
-// open form that takes captions again (depot, titles, system manager,
-// cameras, splitter);
+// open form in this order: depot, titles, system manager, cameras, cycle
+// teams, splitter;
 // the system manager's language box shows the current language when the box
 // lists it, without taking that as the operator's choice.
 void recaptionTouchForms(console::TMainForm& window, TTouchForms& forms, const TLanguageManager* language);

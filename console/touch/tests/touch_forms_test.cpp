@@ -21,6 +21,7 @@
 #include "console/controls/combo_box.h"
 #include "console/controls/png_button.h"
 #include "console/multi/cameras/video_device_set_form.h"
+#include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/settings/system_manager_form.h"
@@ -200,6 +201,17 @@ TEST(TouchForms, ANewLanguageRecaptionsTheOpenDepotForm) {
     expectModalFormRecaptioned<TMaterialDepotManagerForm>([](TMainForm& w) -> QAbstractButton* {
         return w.MaterialDepotManager_Button_tc;
     });
+}
+
+TEST(TouchForms, ANewLanguageRecaptionsAnOpenCycleTeamForm) {
+    FormsRig rig;
+    TViewerCycleTeamForm teams(rig.window.get(), {}, nullptr, rig.language.get());
+    teams.setModal(false);
+    teams.show();
+    ASSERT_TRUE(allIn(captionsOf(teams), "1033:")) << captionsOf(teams).join(' ').toStdString();
+    rig.language->SetCurrentLanguageID_u32p(1031);
+    touch::recaptionTouchForms(*rig.window, rig.forms, rig.language.get());
+    EXPECT_TRUE(allIn(captionsOf(teams), "1031:")) << captionsOf(teams).join(' ').toStdString();
 }
 
 TEST(TouchForms, TheLanguageBoxFollowsOnlyALanguageItLists) {
