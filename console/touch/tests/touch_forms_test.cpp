@@ -25,6 +25,7 @@
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/settings/system_manager_form.h"
+#include "console/multi/splitforms/window_spliter_form.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_manager.h"
@@ -203,15 +204,36 @@ TEST(TouchForms, ANewLanguageRecaptionsTheOpenDepotForm) {
     });
 }
 
-TEST(TouchForms, ANewLanguageRecaptionsAnOpenCycleTeamForm) {
-    FormsRig rig;
-    TViewerCycleTeamForm teams(rig.window.get(), {}, nullptr, rig.language.get());
-    teams.setModal(false);
-    teams.show();
-    ASSERT_TRUE(allIn(captionsOf(teams), "1033:")) << captionsOf(teams).join(' ').toStdString();
-    rig.language->SetCurrentLanguageID_u32p(1031);
-    touch::recaptionTouchForms(*rig.window, rig.forms, rig.language.get());
-    EXPECT_TRUE(allIn(captionsOf(teams), "1031:")) << captionsOf(teams).join(' ').toStdString();
+// The forms other areas open over the window (the cases' and the mirror's).
+TEST(TouchForms, ANewLanguageRecaptionsTheOtherAreasOpenForms) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>(FormsRig&)> make;
+    };
+    const Case cases[] = {
+        {"cycle teams",
+         [](FormsRig& rig) -> std::unique_ptr<QDialog> {
+             return std::make_unique<TViewerCycleTeamForm>(rig.window.get(), RTeamFormSources{}, nullptr,
+                                                           rig.language.get());
+         }},
+        {"window splitter",
+         [](FormsRig& rig) -> std::unique_ptr<QDialog> {
+             TWindowSpliterForm::Links links;
+             links.form.language = rig.language.get();
+             return std::make_unique<TWindowSpliterForm>(std::move(links), rig.window.get());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsRig rig;
+        auto form = c.make(rig);
+        form->setModal(false);
+        form->show();
+        ASSERT_TRUE(allIn(captionsOf(*form), "1033:")) << captionsOf(*form).join(' ').toStdString();
+        rig.language->SetCurrentLanguageID_u32p(1031);
+        touch::recaptionTouchForms(*rig.window, rig.forms, rig.language.get());
+        EXPECT_TRUE(allIn(captionsOf(*form), "1031:")) << captionsOf(*form).join(' ').toStdString();
+    }
 }
 
 TEST(TouchForms, TheLanguageBoxFollowsOnlyALanguageItLists) {
