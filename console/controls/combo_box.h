@@ -35,6 +35,8 @@ public:
     NotifyEvent OnMouseLeave_fm;
     NotifyEvent OnEnter_fm;
     NotifyEvent OnExit_fm;
+    // A form's own mark; -1 tells its change handler that the form itself set the box.
+    int32_t Tag = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -166,12 +166,12 @@ void TVideoDeviceSetForm::build() {
 
     BG_Channel_URL_Panel_tc = new panel::TPanel(BG_Channel_Panel_tc);
     BG_Channel_URL_Panel_tc->setGeometry(0, 410, 580, 270);
-    auto* mainLabel = new QLabel(text(489) + QStringLiteral(" URL"), BG_Channel_URL_Panel_tc);
-    mainLabel->setGeometry(0, 0, 580, 24);
+    mainUrlLabel_ = new QLabel(BG_Channel_URL_Panel_tc);
+    mainUrlLabel_->setGeometry(0, 0, 580, 24);
     MainURL_Channel_Memo_tc = new TMemo(BG_Channel_URL_Panel_tc);
     MainURL_Channel_Memo_tc->setGeometry(0, 26, 580, 100);
-    auto* subLabel = new QLabel(text(490) + QStringLiteral(" URL"), BG_Channel_URL_Panel_tc);
-    subLabel->setGeometry(0, 136, 580, 24);
+    subUrlLabel_ = new QLabel(BG_Channel_URL_Panel_tc);
+    subUrlLabel_->setGeometry(0, 136, 580, 24);
     SubURL_Channel_Memo_tc = new TMemo(BG_Channel_URL_Panel_tc);
     SubURL_Channel_Memo_tc->setGeometry(0, 162, 580, 100);
     BG_Channel_URL_Panel_tc->hide();
@@ -212,6 +212,8 @@ void TVideoDeviceSetForm::showCaptions() {
                                     {DeleteChannel_Button_tc, 12}, {AddFound_Button_tc, 321},
                                     {CancelSearch_Button_tc, 33}, {Save_Button_tc, 99}, {Close_Button_tc, 4}})
         b->setText(text(number));
+    mainUrlLabel_->setText(text(489) + QStringLiteral(" URL"));
+    subUrlLabel_->setText(text(490) + QStringLiteral(" URL"));
 }
 
 RVideoDevice* TVideoDeviceSetForm::Camera(int row) const {

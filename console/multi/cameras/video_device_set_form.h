@@ -16,6 +16,8 @@
 #include "console/multi/cameras/video_device_manager.h"
 #include "console/multi/splitforms/mirror_form.h"
 
+class QLabel;
+
 namespace panel {
 class TButton;
 class TFDListView;
@@ -38,6 +40,9 @@ public:
 
     TVideoDeviceSetForm(TVideoDeviceManager& devices, TMirrorFormLinks links, QWidget* mainForm = nullptr);
     ~TVideoDeviceSetForm() override;
+
+    // The captions again, in the language now current.
+    void ShowObjectCaption() { showCaptions(); }
 
     // The operator's actions (the buttons call them).
     void AddCamera();
@@ -107,6 +112,8 @@ private:
     contents::RVideoDevice* camera_ = nullptr;            // the selected camera's copy
     contents::RVideoDevice_Channel* channel_ = nullptr;   // the selected channel, in camera_
     uint32_t channelNames_ = 0;
+    QLabel* mainUrlLabel_ = nullptr;
+    QLabel* subUrlLabel_ = nullptr;
     bool filling_ = false;  // the form itself changes the lists: no selection events
 };
 

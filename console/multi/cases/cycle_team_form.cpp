@@ -32,7 +32,7 @@ QString q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 TViewerCycleTeamForm::TViewerCycleTeamForm(QWidget* mainForm, RTeamFormSources sources, const RViewerCycleTeam* team,
                                            const TLanguageManager* language)
-    : QDialog(mainForm, Qt::FramelessWindowHint | Qt::Dialog), sources_(std::move(sources)) {
+    : QDialog(mainForm, Qt::FramelessWindowHint | Qt::Dialog), sources_(std::move(sources)), language_(language) {
     registerCasePictures();
     setModal(true);
     resize(kFormW, kFormH);
@@ -47,6 +47,18 @@ TViewerCycleTeamForm::TViewerCycleTeamForm(QWidget* mainForm, RTeamFormSources s
 }
 
 TViewerCycleTeamForm::~TViewerCycleTeamForm() = default;
+
+void TViewerCycleTeamForm::ShowObjectCaption() {
+    for (size_t t = 0; t < tabs_.size(); ++t)
+        if (tabs_[t]) tabs_[t]->Caption_tp()->setText(textOf(language_, kTabTexts[t]));
+    if (nameLabel_) nameLabel_->setText(textOf(language_, kNameText));
+    const std::pair<QPushButton*, int32_t> buttons[] = {{Delete_Button_tc, kDeleteText},
+                                                        {DeleteAll_Button_tc, kDeleteAllText},
+                                                        {OK_Button_tc, kOkText},
+                                                        {Cancel_Button_tc, kCancelText}};
+    for (const auto& [b, number] : buttons)
+        if (b) b->setText(textOf(language_, number));
+}
 
 void TViewerCycleTeamForm::buildControls(const TLanguageManager* language) {
     for (int t = 0; t < 4; ++t) {
@@ -76,7 +88,7 @@ void TViewerCycleTeamForm::buildControls(const TLanguageManager* language) {
         lists_[t] = list;
     }
     const int right = 8 + 4 * (kTabW + 4) + 8;
-    auto* nameLabel = new QLabel(textOf(language, kNameText), this);
+    auto* nameLabel = nameLabel_ = new QLabel(textOf(language, kNameText), this);
     nameLabel->setGeometry(right, 8, 80, 28);
     Name_Edit_tc = new QLineEdit(this);
     Name_Edit_tc->setGeometry(right + 84, 8, kItemWidth - 84, 28);

@@ -20,6 +20,7 @@
 #include "console/multi/cases/cycle_team_entries.h"
 #include "host/panel/lists/website_list_file.h"
 
+class QLabel;
 class TLanguageManager;
 
 namespace panel {
@@ -68,6 +69,8 @@ public:
     // True when the team went to the host (the form then closes).
     bool Confirm();
     std::optional<RViewerCycleTeam> BuildTeam() const;
+    // The captions again, in the language now current.
+    void ShowObjectCaption();
 
     QLineEdit& NameEdit() const { return *Name_Edit_tc; }
     panel::TViewerCycleListView& Items() const { return *ViewerCycleTeam_Items_ViewerCycleListView_tc; }
@@ -90,6 +93,8 @@ private:
     std::optional<uint64_t> editedId_;
     ETab tab_ = Depot;
     QPoint MousePoint_rm;
+    const TLanguageManager* language_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
     std::array<TPNGButton*, 4> tabs_{};
     std::array<QTreeWidget*, 4> lists_{};
     QLineEdit* Name_Edit_tc = nullptr;

@@ -236,19 +236,31 @@ void TMaterialDepotManagerForm::tell(const QString& notice) {
     QMessageBox::information(this, text(119), notice);
 }
 
+namespace {
+constexpr int kPageCaptions[kDepotPageCount] = {515, 1718, 1792};
+}
+
+void TMaterialDepotManagerForm::ShowObjectCaption() {
+    for (int p = 0; p < kDepotPageCount; ++p) {
+        const auto& page = pages_[static_cast<size_t>(p)];
+        if (page.button) page.button->Caption_tp()->setText(text(kPageCaptions[p]));
+        if (page.title) page.title->setText(text(1734));
+        if (page.remove) page.remove->setText(text(12));
+    }
+}
+
 void TMaterialDepotManagerForm::build() {
     tree_ = settings_.roots.empty() ? new panel::TNewShellTreeView(this)
                                     : new panel::TNewShellTreeView(this, settings_.roots);
     tree_->setGeometry(10, 50, kTreeWidth, kHeight - 60);
     tree_->OnChange = [this](panel::TNewShellTreeView& t) { ShowFolder(platform::fileNameFromUtf16(t.Path().toStdU16String())); };
     const int left = kTreeWidth + 20;
-    const int captions[kDepotPageCount] = {515, 1718, 1792};
     for (int p = 0; p < kDepotPageCount; ++p) {
         auto& page = pages_[static_cast<size_t>(p)];
         page.button = new TPNGButton(this);
         page.button->setGeometry(left + p * 115, 10, 115, 36);
         page.button->SetResourceName_s16p(kPageButton + "1");
-        page.button->Caption_tp()->setText(text(captions[p]));
+        page.button->Caption_tp()->setText(text(kPageCaptions[p]));
         page.button->OnClick_fm = [this, p](TPNGButton&) { SelectPage(p); };
         page.button->OnMouseEnter_fm = [this, p](TPNGButton& b) {
             if (p != page_) b.SetResourceName_s16p(kPageButton + "2");
@@ -274,7 +286,7 @@ void TMaterialDepotManagerForm::build() {
         page.local->setObjectName(QStringLiteral("%1_ListView_tc").arg(kNames[p]));
         page.local->OnDblClick = [this](panel::TListView&) { AddToDepot(); };
         auto* lower = new QWidget(splitter);
-        auto* title = new QLabel(text(1734), lower);
+        auto* title = page.title = new QLabel(text(1734), lower);
         title->setGeometry(0, 0, 300, 32);
         auto* add = new TPNGButton(lower);
         add->setGeometry(310, 0, 32, 32);
@@ -284,7 +296,7 @@ void TMaterialDepotManagerForm::build() {
         add->OnMouseDown_fm = [](TPNGButton& b, QMouseEvent&) { b.SetResourceName_s16p(kAddButton + "3"); };
         add->OnMouseUp_fm = [](TPNGButton& b, QMouseEvent&) { b.SetResourceName_s16p(kAddButton + "2"); };
         add->OnClick_fm = [this](TPNGButton&) { AddToDepot(); };
-        auto* del = new QPushButton(text(12), lower);
+        auto* del = page.remove = new QPushButton(text(12), lower);
         del->setGeometry(350, 0, 100, 32);
         QObject::connect(del, &QPushButton::clicked, [this] { DeleteFromDepot(); });
         page.depot = makeList(lower);

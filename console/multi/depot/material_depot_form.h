@@ -28,7 +28,9 @@
 #include "console/multi/depot/material_depot.h"
 #include "platform/messages.h"
 
+class QLabel;
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class TLanguageManager;
 
@@ -122,6 +124,8 @@ public:
 
     // Fills the depot lists from the host's lists and sets the captions.
     void FormShow();
+    // The captions again, in the language now current.
+    void ShowObjectCaption();
     // The folder tree's choice: the local lists show its files by kind.
     void ShowFolder(const std::filesystem::path& folder);
     void SelectPage(int page);
@@ -152,6 +156,8 @@ private:
         panel::TListView* depot = nullptr;
         QProgressBar* progress = nullptr;
         TPNGButton* button = nullptr;
+        QLabel* title = nullptr;
+        QPushButton* remove = nullptr;
     };
     void build();
     QString text(int number) const;

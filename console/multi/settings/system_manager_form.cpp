@@ -88,9 +88,13 @@ PZRPWInfo TSystemManagerForm::loggedHost() const {
 }
 
 bool TSystemManagerForm::send(const PZRPWInfo& host, const std::vector<uint8_t>& message) {
-    if (!settings_.links) return false;
-    const int64_t sent =
-        settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
+    int64_t sent = -1;
+    if (settings_.send)
+        sent = settings_.send(host, message);
+    else if (settings_.links)
+        sent = settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
+    else
+        return false;
     if (sent == static_cast<int64_t>(message.size())) return true;
     gLog.warn("setting %u to host %llu not sent whole", unsigned(message[8] | (message[9] << 8)),
               static_cast<unsigned long long>(host->Head_r.ID_u64));
@@ -284,8 +288,10 @@ void TSystemManagerForm::ShowForm() {
     const bool withHost = currentHost() != nullptr;
     showRows(withHost);
     if (withHost) loadHostRows();
-    Close_Button_tc->move(Close_Button_tc->x(), (withHost ? kHeight : kLanguageOnlyHeight + 44) - 44);
-    resize(kWidth, withHost ? kHeight : kLanguageOnlyHeight + 44);
+    if (!settings_.keepsHeight) {
+        Close_Button_tc->move(Close_Button_tc->x(), (withHost ? kHeight : kLanguageOnlyHeight + 44) - 44);
+        resize(kWidth, withHost ? kHeight : kLanguageOnlyHeight + 44);
+    }
     if (settings_.mainForm) {
         const QRect main = settings_.mainForm->geometry();
         placeInsideMainForm(main.center() - QPoint(width() / 2, height() / 2));
@@ -327,7 +333,7 @@ void TSystemManagerForm::RefreshClockWeather(int64_t which) {
 void TSystemManagerForm::WallColourEchoed() { hide(); }
 
 void TSystemManagerForm::Language_ComboBox_tcChange() {
-    if (beingSet(Language_ComboBox_tc) || !settings_.language) return;
+    if (beingSet(Language_ComboBox_tc) || Language_ComboBox_tc->Tag == -1 || !settings_.language) return;
     const QVariant id = Language_ComboBox_tc->currentData();
     if (!id.isValid()) return;
     settings_.language->SetCurrentLanguageID_u32p(id.toUInt());
@@ -341,7 +347,7 @@ void TSystemManagerForm::WallColor_ColorBox_tcChange() {
     if (!host) return;
     const int32_t colour = WallColor_ColorBox_tc->currentData().toInt();
     host->WallColor_n32 = colour;
-    send(host, wallSettingCommand(547, host->LoginID_u64, {}, 0, colour, 0));
+    send(host, wallSettingCommand(547, host->LoginID_u64, {}, 0, colour, 0, settings_.sender));
 }
 
 void TSystemManagerForm::ApplyWorkArea_Button_tcClick() {
@@ -367,11 +373,11 @@ void TSystemManagerForm::ApplyWorkArea_Button_tcClick() {
     const common::TRect area{x, y, edgeOf(x, W_WorkArea_NumberBox_tc->value()),
                              edgeOf(y, H_WorkArea_NumberBox_tc->value())};
     const int16_t limit = LimitWorkArea_CheckBox_tc->isChecked() ? 1 : 0;
-    send(host, wallSettingCommand(545, host->LoginID_u64, rectBody(area), limit));
+    send(host, wallSettingCommand(545, host->LoginID_u64, rectBody(area), limit, 0, 0, settings_.sender));
 }
 
 void TSystemManagerForm::ClearBackground_Button_tcClick() {
-    if (const PZRPWInfo host = loggedHost()) send(host, wallSettingCommand(538, host->LoginID_u64));
+    if (const PZRPWInfo host = loggedHost()) send(host, wallSettingCommand(538, host->LoginID_u64, {}, 0, 0, 0, settings_.sender));
 }
 
 void TSystemManagerForm::SetBackground_Button_tcClick() {
@@ -407,7 +413,8 @@ void TSystemManagerForm::sendPicture(const QString& name) {
     const PZRPWInfo host = loggedHost();
     const std::u16string folder = host && settings_.pictureFolder ? settings_.pictureFolder(host) : std::u16string();
     if (host && !folder.empty() && !name.isEmpty())
-        send(host, wallSettingCommand(537, host->LoginID_u64, countedStringBody(folder + name.toStdU16String())));
+        send(host, wallSettingCommand(537, host->LoginID_u64, countedStringBody(folder + name.toStdU16String()), 0, 0, 0,
+                                      settings_.sender));
     endChoosing();
     hide();
 }

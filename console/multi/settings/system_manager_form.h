@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/panel/kit/caption_table.h"
+#include "common/base/message.h"
 #include "console/multi/settings/form_support.h"
 #include "console/multi/zrpw_info.h"
 #include "platform/messages.h"
@@ -67,6 +69,12 @@ public:
         // The refusal of a work area while the host cycles cases; the host
         // core's message box, modal over this form, when empty.
         std::function<void(const QString& text, const QString& caption)> refuse;
+        // A console of one host sends as itself over its own link; empty:
+        // through links, as the multi-host console.
+        uint16_t sender = kComponentMultiConsole;
+        std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> message)> send;
+        // Shown at the height it has, with or without a current host.
+        bool keepsHeight = false;
     };
 
     static constexpr int kWidth = 388;

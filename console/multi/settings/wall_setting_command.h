@@ -13,8 +13,9 @@
 namespace console {
 
 inline std::vector<uint8_t> wallSettingCommand(uint16_t subType, uint64_t loginId, std::span<const uint8_t> body = {},
-                                               int16_t value16 = 0, int32_t value32 = 0, uint8_t kind = 0) {
-    auto head = makeHead(kMainCommand, subType, kComponentMultiConsole, kComponentControlServer);
+                                               int16_t value16 = 0, int32_t value32 = 0, uint8_t kind = 0,
+                                               uint16_t sender = kComponentMultiConsole) {
+    auto head = makeHead(kMainCommand, subType, sender, kComponentControlServer);
     head.Head_r.Kind_u8 = kind;
     head.Value_n16 = value16;
     head.Value_n32 = value32;

@@ -97,10 +97,11 @@ PZRPWInfo TScrollTitleForm::currentHost() const {
 
 bool TScrollTitleForm::send(uint16_t subType, const std::vector<uint8_t>& body) {
     const PZRPWInfo host = currentHost();
-    if (!host || !host->Logined_b8 || !settings_.links) return false;
-    const auto message = wallSettingCommand(subType, host->LoginID_u64, body);
+    if (!host || !host->Logined_b8 || (!settings_.links && !settings_.send)) return false;
+    const auto message = wallSettingCommand(subType, host->LoginID_u64, body, 0, 0, 0, settings_.sender);
     const int64_t sent =
-        settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
+        settings_.send ? settings_.send(host, message)
+                       : settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
     if (sent == static_cast<int64_t>(message.size())) return true;
     gLog.warn("title command %u to host %llu not sent whole", unsigned(subType),
               static_cast<unsigned long long>(host->Head_r.ID_u64));

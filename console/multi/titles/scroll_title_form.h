@@ -14,8 +14,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "common/base/message.h"
 #include "common/base/title_record.h"
 #include "console/multi/settings/form_support.h"
 #include "console/multi/zrpw_info.h"
@@ -56,6 +58,10 @@ public:
         std::function<QStringList()> families;
         // A new title's id; CreateID32 when empty.
         std::function<uint32_t()> newId;
+        // A console of one host sends as itself over its own link; empty:
+        // through links, as the multi-host console.
+        uint16_t sender = kComponentMultiConsole;
+        std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> message)> send;
     };
 
     static constexpr int kWidth = 1000;
