@@ -1,7 +1,14 @@
 #include "console/touch/touch_window.h"
 
+#include <QLineEdit>
+
 #include "common/base/message.h"
+#include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
+#include "console/multi/editor/viewer_visual_editor_form.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
 #include "console/touch/touch_inputs.h"
@@ -31,6 +38,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
+    makeMirror();
     makeSources();
     linkEvents_.table().route(kMsgTouchRelogin, [this](platform::MessageEvent&) {
         ++relogins_;
@@ -49,7 +57,54 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
 
 TTouchMainWindow::~TTouchMainWindow() {
     if (settings_.link) settings_.link->SetMainForm(nullptr);
+    // The dispatch's targets and the window's controls reach the mirror and
+    // the controllers; the mirror's viewers live on the window.
+    dispatch_.reset();
+    if (controllers_) controllers_->owner.reset();
+    form_->SetWallMirror(nullptr);
+    mirror_.reset();
+    face_.reset();
     settings_.host->Hosts().SetMainForm(nullptr);
+}
+
+void TTouchMainWindow::makeMirror() {
+    TTouchHost* host = settings_.host;
+    // The record carries the link's login id (byte 24 of every command): the
+    // server drops a command whose login id is not its connection's.
+    mirrorLink_ = std::make_unique<console::TMirrorLink>(
+        host->Hosts(), [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
+            return link ? link->SendDataToBXOG(data.data(), static_cast<uint32_t>(data.size()), true) : -1;
+        });
+    face_ = std::make_unique<console::TWindowViewerFace>(*mirrorLink_, console::mirrorSurroundings(*form_));
+    face_->SetParent(form_->MirrorParent());
+    face_->Show();
+    mirror_ = std::make_unique<console::TWallMirrorOfFace>(*face_);
+    form_->SetWallMirror(mirror_.get());
+}
+
+void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& targets) {
+    TTouchHost* host = settings_.host;
+    console::MainFormControllersSettings s;
+    // The link's send refuses while logged out: the tiles ask nothing more.
+    s.send = [link = settings_.link](std::span<const uint8_t> message) {
+        return link && link->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true) > 0;
+    };
+    s.videoFolder = [host] { return host->Depot().GetMaterialDepotPath(host->Record()->Head_r.ID_u64, 0); };
+    s.viewerAddress = [face = face_.get()](uint64_t viewerId, const std::u16string& address) {
+        if (console::TWindowViewer* viewer = face->ViewerByID(viewerId)) viewer->SetHost_s16p(address);
+        if (auto* editor = console::TViewerVisualEditorForm::OfViewer(viewerId))
+            if (editor->URL_Edit_tc) editor->URL_Edit_tc->setText(QString::fromStdU16String(address));
+    };
+    controllers_ = std::make_unique<console::MainFormControllers>(console::makeMainFormControllers(*form_, std::move(s)));
+    console::fillControllerTargets(targets, *controllers_);
+    // An open visual editor follows the slides of the viewer it edits.
+    targets.players = [toTiles = std::move(targets.players)](const std::vector<console::RPlayerEntry>& entries) {
+        if (toTiles) toTiles(entries);
+        for (const console::RPlayerEntry& e : entries)
+            if (e.Component_u16 == kComponentOfficePlayer)
+                if (auto* editor = console::TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
+                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
+    };
 }
 
 void TTouchMainWindow::makeSources() {
@@ -61,6 +116,7 @@ void TTouchMainWindow::makeSources() {
     };
     links.sender = kComponentTouchConsole;
     links.webSiteWhileLoggedOut = true;
+    links.currentViewer = [face = face_.get()] { return face->CurrentWindowViewer_tp(); };
     sources_ = console::makeMainFormSources(*form_, std::move(links), settings_.language);
     console::THostMessageDispatch::Targets targets;
     sources_->FillTargets(targets);
@@ -74,8 +130,11 @@ void TTouchMainWindow::makeSources() {
     targets.splitLines = [link = settings_.link](bool hidden) {
         if (link) link->SetHideSplitLine_b8p(hidden);
     };
+    targets.mirror = [face = face_.get()](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    makeControllers(targets);
     dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
     sources_->Bind(0, dispatch_.get());
+    sources_->RegisterDragSources(*face_);
 }
 
 void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {
