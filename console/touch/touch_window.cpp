@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "common/base/message.h"
+#include "console/multi/cases/main_form_cases.h"
+#include "console/multi/cases/video_preview_case_set.h"
 #include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/editor/viewer_visual_editor_form.h"
@@ -51,7 +53,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {
         if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
     });
-    linkEvents_.table().route(kMsgTouchCaseCycling, [](platform::MessageEvent&) {});
+    linkEvents_.table().route(kMsgTouchCaseCycling, [this](platform::MessageEvent&) { refreshCaseButtons(); });
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 
@@ -60,6 +62,7 @@ TTouchMainWindow::~TTouchMainWindow() {
     // The dispatch's targets and the window's controls reach the mirror and
     // the controllers; the mirror's viewers live on the window.
     dispatch_.reset();
+    if (cases_) cases_->area.reset();
     if (controllers_) controllers_->owner.reset();
     form_->SetWallMirror(nullptr);
     mirror_.reset();
@@ -70,10 +73,17 @@ TTouchMainWindow::~TTouchMainWindow() {
 void TTouchMainWindow::makeMirror() {
     TTouchHost* host = settings_.host;
     // The record carries the link's login id (byte 24 of every command): the
-    // server drops a command whose login id is not its connection's.
+    // server drops a command whose login id is not its connection's. The
+    // commands go out as the touch console's.
     mirrorLink_ = std::make_unique<console::TMirrorLink>(
         host->Hosts(), [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
-            return link ? link->SendDataToBXOG(data.data(), static_cast<uint32_t>(data.size()), true) : -1;
+            auto head = RMessageHead_Head::read(data);
+            if (!link || !head) return -1;
+            head->Sender_e16 = kComponentTouchConsole;
+            std::vector<uint8_t> bytes(data.begin(), data.end());
+            const auto stamped = head->bytes();
+            std::copy(stamped.begin(), stamped.end(), bytes.begin());
+            return link->SendDataToBXOG(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
         });
     face_ = std::make_unique<console::TWindowViewerFace>(*mirrorLink_, console::mirrorSurroundings(*form_));
     face_->SetParent(form_->MirrorParent());
@@ -107,6 +117,46 @@ void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& t
     };
 }
 
+void TTouchMainWindow::makeCases(console::THostMessageDispatch::Targets& targets) {
+    TTouchHost* host = settings_.host;
+    // The start-up fetched the case pictures into this folder; without a
+    // program folder there is none to clear.
+    casePictures_ = std::make_unique<console::TVideoPreviewCaseSet>(
+        [folder = settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "VPCase"](
+            uint64_t) { return folder; });
+    console::RCaseListSources lists;
+    lists.websites = [this] { return console::websitesOf(*sources_); };
+    lists.sharers = [this] { return console::sharersOf(*sources_); };
+    // The cycle starts or stops on the link's state, with the link's login
+    // id; the link's send refuses while logged out.
+    auto cycleCase = [face = face_.get(), link = settings_.link](uint8_t mode) {
+        if (link) face->CycleCase(link->LoginID_u64p(), !link->CaseCycling_b8p(), mode);
+    };
+    cases_ = std::make_unique<console::MainFormCases>(console::makeMainFormCases(*form_, *mirrorLink_, *face_,
+                                                                                 *casePictures_, &host->Depot(),
+                                                                                 settings_.language, std::move(lists),
+                                                                                 std::move(cycleCase)));
+    console::fillCaseTargets(targets, *cases_);
+    targets.caseButtons = [this](const console::PZRPWInfo&) {
+        platform::postMessage(&linkEvents_, kMsgTouchCaseCycling, 0, 0);
+    };
+    // A case gone on the host takes its pictures with it.
+    if (settings_.programDir.empty()) return;
+    targets.clearCases = [this, clear = std::move(targets.clearCases)] {
+        if (clear) clear();
+        casePictures_->ClearCasesImage(0);
+    };
+    targets.deleteCase = [this, remove = std::move(targets.deleteCase)](uint64_t caseId) {
+        if (remove) remove(caseId);
+        casePictures_->DeleteCaseImage(0, caseId);
+    };
+}
+
+void TTouchMainWindow::refreshCaseButtons() {
+    settings_.host->Sync();
+    if (cases_ && cases_->area) cases_->area->RefreshCaseButtons(settings_.host->Record());
+}
+
 void TTouchMainWindow::makeSources() {
     console::TSourcePanels::Links links;
     TTouchHost* host = settings_.host;
@@ -132,9 +182,12 @@ void TTouchMainWindow::makeSources() {
     };
     targets.mirror = [face = face_.get()](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
     makeControllers(targets);
+    makeCases(targets);
     dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
     sources_->Bind(0, dispatch_.get());
     sources_->RegisterDragSources(*face_);
+    dispatch_->SetListHost(console::ESourceList::Cases, 0);
+    cases_->area->ShowHost(host->Record());
 }
 
 void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {

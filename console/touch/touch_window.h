@@ -24,6 +24,8 @@ class TMirrorLink;
 class TWindowViewerFace;
 class TWallMirrorOfFace;
 struct MainFormControllers;
+struct MainFormCases;
+class TVideoPreviewCaseSet;
 }  // namespace console
 
 namespace console::touch {
@@ -56,6 +58,7 @@ public:
     console::TSourcePanels& Sources() { return *sources_; }
     console::TWindowViewerFace& Mirror() { return *face_; }
     console::MainFormControllers& Controllers() { return *controllers_; }
+    console::MainFormCases& Cases() { return *cases_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
     // One of the host's messages as the link handed it over.
@@ -71,6 +74,9 @@ private:
     void makeSources();
     void makeMirror();
     void makeControllers(console::THostMessageDispatch::Targets& targets);
+    void makeCases(console::THostMessageDispatch::Targets& targets);
+    // The case buttons after the link's case-cycling state.
+    void refreshCaseButtons();
 
     Settings settings_;
     int16_t stopEditTime_ = 0;
@@ -82,6 +88,8 @@ private:
     std::unique_ptr<console::TWindowViewerFace> face_;
     std::unique_ptr<console::TWallMirrorOfFace> mirror_;
     std::unique_ptr<console::MainFormControllers> controllers_;
+    std::unique_ptr<console::TVideoPreviewCaseSet> casePictures_;
+    std::unique_ptr<console::MainFormCases> cases_;
     std::unique_ptr<console::THostMessageDispatch> dispatch_;
     std::unique_ptr<console::TMainForm> form_;
     int relogins_ = 0;

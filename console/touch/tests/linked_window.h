@@ -37,7 +37,7 @@ struct LinkedWindow {
         host = std::make_unique<console::touch::TTouchHost>(
             console::touch::TTouchHost::Settings{dir.path() / "Touch", link.get(), &align});
         window = std::make_unique<console::touch::TTouchMainWindow>(console::touch::TTouchMainWindow::Settings{
-            host.get(), link.get(), &align, language, [this] { ++restarts; }});
+            host.get(), link.get(), &align, language, [this] { ++restarts; }, dir.path() / "Touch"});
         window->Show();
         return true;
     }

@@ -58,6 +58,7 @@ TEST(TouchMirror, ASplitGoesOverTheLinkWithItsLoginId) {
     EXPECT_NE(rig.link->LoginID_u64p(), 0u);
     EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
     EXPECT_EQ(u64At(*got, 32), 12u);
+    EXPECT_EQ(RMessageHead_Head::read(*got)->Sender_e16, kComponentTouchConsole);
 }
 
 // 218: a media player (window 0x51, viewer 0x61, "a.mp4"), a web player
