@@ -110,3 +110,19 @@ TEST(TouchCases, ACaseDeletedOnTheHostTakesItsPictureAndAClearTakesThemAll) {
     ASSERT_TRUE(rig.server.push(caseDeleted(0)));
     EXPECT_TRUE(testsupport::waitDelivering([&] { return !std::filesystem::exists(kept); }, 20s));
 }
+
+TEST(TouchCases, LoggedOutDeleteAllSendsNothing) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& area = areaOf(rig);
+    rig.host->Record()->Logined_b8 = false;
+    area.DeleteAllTeams_Button_tc->click();
+    // Logged in again, the next click is the only one the server sees.
+    rig.host->Record()->Logined_b8 = true;
+    area.DeleteAllTeams_Button_tc->click();
+    ASSERT_TRUE(waitSent(rig, 525));
+    int deletes = 0;
+    for (const auto& m : rig.server.received())
+        if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == 525) ++deletes;
+    EXPECT_EQ(deletes, 1);
+}
