@@ -7,6 +7,7 @@
 #include "console/multi/cases/video_preview_case_set.h"
 #include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
+#include "console/multi/editor/main_form_editor.h"
 #include "console/multi/editor/viewer_visual_editor_form.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
@@ -24,7 +25,19 @@
 namespace console::touch {
 namespace {
 const platform::Log gLog("touch.window");
+
+// The host's commands from the touch console's window go out as the touch
+// console's, on its link.
+int64_t sendAsTouchConsole(TQDMX_MessageManager* link, std::span<const uint8_t> data) {
+    auto head = RMessageHead_Head::read(data);
+    if (!link || !head) return -1;
+    head->Sender_e16 = kComponentTouchConsole;
+    std::vector<uint8_t> bytes(data.begin(), data.end());
+    const auto stamped = head->bytes();
+    std::copy(stamped.begin(), stamped.end(), bytes.begin());
+    return link->SendDataToBXOG(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
 }
+}  // namespace
 
 TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(settings)) {
     console::TMainForm::Settings form;
@@ -37,6 +50,15 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         [align = settings_.align] { return align ? align->LimitWallRect_rp() : common::TRect{}; },
         settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "Lg.png");
     form.programDir = settings_.programDir;
+    // The editor streams from the record's socket, the link's login socket,
+    // with the link's login id; its commands go on the link.
+    editor_ = std::make_unique<console::MainFormEditor>();
+    editor_->hosts = &settings_.host->Hosts();
+    editor_->currentViewer = [this] { return face_ ? face_->CurrentWindowViewer_tp() : nullptr; };
+    editor_->send = [link = settings_.link](std::span<const uint8_t> message) {
+        return sendAsTouchConsole(link, message) >= 0;
+    };
+    console::hookViewEditor(form.hooks, *editor_);
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
@@ -73,17 +95,10 @@ TTouchMainWindow::~TTouchMainWindow() {
 void TTouchMainWindow::makeMirror() {
     TTouchHost* host = settings_.host;
     // The record carries the link's login id (byte 24 of every command): the
-    // server drops a command whose login id is not its connection's. The
-    // commands go out as the touch console's.
+    // server drops a command whose login id is not its connection's.
     mirrorLink_ = std::make_unique<console::TMirrorLink>(
-        host->Hosts(), [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) -> int64_t {
-            auto head = RMessageHead_Head::read(data);
-            if (!link || !head) return -1;
-            head->Sender_e16 = kComponentTouchConsole;
-            std::vector<uint8_t> bytes(data.begin(), data.end());
-            const auto stamped = head->bytes();
-            std::copy(stamped.begin(), stamped.end(), bytes.begin());
-            return link->SendDataToBXOG(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+        host->Hosts(), [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) {
+            return sendAsTouchConsole(link, data);
         });
     face_ = std::make_unique<console::TWindowViewerFace>(*mirrorLink_, console::mirrorSurroundings(*form_));
     face_->SetParent(form_->MirrorParent());

@@ -25,6 +25,7 @@ class TWindowViewerFace;
 class TWallMirrorOfFace;
 struct MainFormControllers;
 struct MainFormCases;
+struct MainFormEditor;
 class TVideoPreviewCaseSet;
 }  // namespace console
 
@@ -59,6 +60,7 @@ public:
     console::TWindowViewerFace& Mirror() { return *face_; }
     console::MainFormControllers& Controllers() { return *controllers_; }
     console::MainFormCases& Cases() { return *cases_; }
+    const console::MainFormEditor& Editor() const { return *editor_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
     // One of the host's messages as the link handed it over.
@@ -81,6 +83,8 @@ private:
     Settings settings_;
     int16_t stopEditTime_ = 0;
     platform::MessageReceiver linkEvents_{"touch.window"};
+    // The view-edit button's editor; the window's hook reaches it.
+    std::unique_ptr<console::MainFormEditor> editor_;
     // Both go after the window, whose controls reach them.
     std::unique_ptr<console::TSourcePanels> sources_;
     // The mirror's commands and the controllers' go over the link.
