@@ -195,7 +195,13 @@ void TTouchMainWindow::makeSources() {
     targets.splitLines = [link = settings_.link](bool hidden) {
         if (link) link->SetHideSplitLine_b8p(hidden);
     };
-    targets.mirror = [face = face_.get()](std::span<const uint8_t> message) { return face->HandleHostMessage(message); };
+    targets.mirror = [face = face_.get()](std::span<const uint8_t> message) {
+        const size_t before = face->WindowViewerList_tp().size();
+        const bool handled = face->HandleHostMessage(message);
+        if (const size_t after = face->WindowViewerList_tp().size(); after != before)
+            gLog.info("mirror: %zu viewers", after);
+        return handled;
+    };
     makeControllers(targets);
     makeCases(targets);
     dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
