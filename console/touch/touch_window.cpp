@@ -114,7 +114,7 @@ void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& t
     console::MainFormControllersSettings s;
     // The link's send refuses while logged out: the tiles ask nothing more.
     s.send = [link = settings_.link](std::span<const uint8_t> message) {
-        return link && link->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true) > 0;
+        return sendAsTouchConsole(link, message) > 0;
     };
     s.videoFolder = [host] { return host->Depot().GetMaterialDepotPath(host->Record()->Head_r.ID_u64, 0); };
     s.viewerAddress = [face = face_.get()](uint64_t viewerId, const std::u16string& address) {

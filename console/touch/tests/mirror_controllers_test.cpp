@@ -88,3 +88,16 @@ TEST(TouchControllers, PlayersBuildTheListsAndTheMediaPictureIsTheDepotsExtBitma
     ASSERT_EQ(made.slides->ItemCount_n32p(), 1);
     EXPECT_EQ(made.slides->Item(0)->SlideTitles(), (QStringList{"A", "B"}));
 }
+
+TEST(TouchControllers, TheirCommandsGoOnTheLinkFromTheTouchConsole) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& made = rig.window->Controllers();
+    ASSERT_TRUE(made.web->Send);
+    const auto command = makeHead(kMainCommand, 611, kComponentMultiConsole, kComponentControlServer).bytes();
+    EXPECT_TRUE(made.web->Send(command));
+    std::optional<std::vector<uint8_t>> got;
+    EXPECT_TRUE(testsupport::waitFor([&] { return (got = sentOf(rig, 611)).has_value(); }, 20s));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(RMessageHead_Head::read(*got)->Sender_e16, kComponentTouchConsole);
+}
