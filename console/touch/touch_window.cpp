@@ -1,7 +1,17 @@
 #include "console/touch/touch_window.h"
 
+#include <QLineEdit>
+
 #include "common/base/message.h"
+#include "console/multi/cases/main_form_cases.h"
+#include "console/multi/cases/video_preview_case_set.h"
+#include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
+#include "console/multi/editor/main_form_editor.h"
+#include "console/multi/editor/viewer_visual_editor_form.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
 #include "console/touch/touch_inputs.h"
@@ -15,7 +25,19 @@
 namespace console::touch {
 namespace {
 const platform::Log gLog("touch.window");
+
+// The host's commands from the touch console's window go out as the touch
+// console's, on its link.
+int64_t sendAsTouchConsole(TQDMX_MessageManager* link, std::span<const uint8_t> data) {
+    auto head = RMessageHead_Head::read(data);
+    if (!link || !head) return -1;
+    head->Sender_e16 = kComponentTouchConsole;
+    std::vector<uint8_t> bytes(data.begin(), data.end());
+    const auto stamped = head->bytes();
+    std::copy(stamped.begin(), stamped.end(), bytes.begin());
+    return link->SendDataToBXOG(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
 }
+}  // namespace
 
 TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(settings)) {
     console::TMainForm::Settings form;
@@ -28,9 +50,19 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         [align = settings_.align] { return align ? align->LimitWallRect_rp() : common::TRect{}; },
         settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "Lg.png");
     form.programDir = settings_.programDir;
+    // The editor streams from the record's socket, the link's login socket,
+    // with the link's login id; its commands go on the link.
+    editor_ = std::make_unique<console::MainFormEditor>();
+    editor_->hosts = &settings_.host->Hosts();
+    editor_->currentViewer = [this] { return face_ ? face_->CurrentWindowViewer_tp() : nullptr; };
+    editor_->send = [link = settings_.link](std::span<const uint8_t> message) {
+        return sendAsTouchConsole(link, message) >= 0;
+    };
+    console::hookViewEditor(form.hooks, *editor_);
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
+    makeMirror();
     makeSources();
     linkEvents_.table().route(kMsgTouchRelogin, [this](platform::MessageEvent&) {
         ++relogins_;
@@ -43,13 +75,103 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     linkEvents_.table().route(kMsgTouchHostMessage, [this](platform::MessageEvent& e) {
         if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
     });
-    linkEvents_.table().route(kMsgTouchCaseCycling, [](platform::MessageEvent&) {});
+    linkEvents_.table().route(kMsgTouchCaseCycling, [this](platform::MessageEvent&) { refreshCaseButtons(); });
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 
 TTouchMainWindow::~TTouchMainWindow() {
     if (settings_.link) settings_.link->SetMainForm(nullptr);
+    // The dispatch's targets and the window's controls reach the mirror and
+    // the controllers; the mirror's viewers live on the window.
+    dispatch_.reset();
+    if (cases_) cases_->area.reset();
+    if (controllers_) controllers_->owner.reset();
+    form_->SetWallMirror(nullptr);
+    mirror_.reset();
+    face_.reset();
     settings_.host->Hosts().SetMainForm(nullptr);
+}
+
+void TTouchMainWindow::makeMirror() {
+    TTouchHost* host = settings_.host;
+    // The record carries the link's login id (byte 24 of every command): the
+    // server drops a command whose login id is not its connection's.
+    mirrorLink_ = std::make_unique<console::TMirrorLink>(
+        host->Hosts(), [link = settings_.link](const console::PZRPWInfo&, std::span<const uint8_t> data) {
+            return sendAsTouchConsole(link, data);
+        });
+    face_ = std::make_unique<console::TWindowViewerFace>(*mirrorLink_, console::mirrorSurroundings(*form_));
+    face_->SetParent(form_->MirrorParent());
+    // Kept hidden: shown over the live picture its viewers hide the wall's
+    // picture; it still follows the host's viewers and sends their commands.
+    face_->Hide();
+    mirror_ = std::make_unique<console::TWallMirrorOfFace>(*face_);
+    form_->SetWallMirror(mirror_.get());
+}
+
+void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& targets) {
+    TTouchHost* host = settings_.host;
+    console::MainFormControllersSettings s;
+    // The link's send refuses while logged out: the tiles ask nothing more.
+    s.send = [link = settings_.link](std::span<const uint8_t> message) {
+        return sendAsTouchConsole(link, message) > 0;
+    };
+    s.videoFolder = [host] { return host->Depot().GetMaterialDepotPath(host->Record()->Head_r.ID_u64, 0); };
+    s.viewerAddress = [face = face_.get()](uint64_t viewerId, const std::u16string& address) {
+        if (console::TWindowViewer* viewer = face->ViewerByID(viewerId)) viewer->SetHost_s16p(address);
+        if (auto* editor = console::TViewerVisualEditorForm::OfViewer(viewerId))
+            if (editor->URL_Edit_tc) editor->URL_Edit_tc->setText(QString::fromStdU16String(address));
+    };
+    controllers_ = std::make_unique<console::MainFormControllers>(console::makeMainFormControllers(*form_, std::move(s)));
+    console::fillControllerTargets(targets, *controllers_);
+    // An open visual editor follows the slides of the viewer it edits.
+    targets.players = [toTiles = std::move(targets.players)](const std::vector<console::RPlayerEntry>& entries) {
+        if (toTiles) toTiles(entries);
+        for (const console::RPlayerEntry& e : entries)
+            if (e.Component_u16 == kComponentOfficePlayer)
+                if (auto* editor = console::TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
+                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
+    };
+}
+
+void TTouchMainWindow::makeCases(console::THostMessageDispatch::Targets& targets) {
+    TTouchHost* host = settings_.host;
+    // The start-up fetched the case pictures into this folder; without a
+    // program folder there is none to clear.
+    casePictures_ = std::make_unique<console::TVideoPreviewCaseSet>(
+        [folder = settings_.programDir.empty() ? std::filesystem::path() : settings_.programDir / "System" / "VPCase"](
+            uint64_t) { return folder; });
+    console::RCaseListSources lists;
+    lists.websites = [this] { return console::websitesOf(*sources_); };
+    lists.sharers = [this] { return console::sharersOf(*sources_); };
+    // The cycle starts or stops on the link's state, with the link's login
+    // id; the link's send refuses while logged out.
+    auto cycleCase = [face = face_.get(), link = settings_.link](uint8_t mode) {
+        if (link) face->CycleCase(link->LoginID_u64p(), !link->CaseCycling_b8p(), mode);
+    };
+    cases_ = std::make_unique<console::MainFormCases>(console::makeMainFormCases(*form_, *mirrorLink_, *face_,
+                                                                                 *casePictures_, &host->Depot(),
+                                                                                 settings_.language, std::move(lists),
+                                                                                 std::move(cycleCase)));
+    console::fillCaseTargets(targets, *cases_);
+    targets.caseButtons = [this](const console::PZRPWInfo&) {
+        platform::postMessage(&linkEvents_, kMsgTouchCaseCycling, 0, 0);
+    };
+    // A case gone on the host takes its pictures with it.
+    if (settings_.programDir.empty()) return;
+    targets.clearCases = [this, clear = std::move(targets.clearCases)] {
+        if (clear) clear();
+        casePictures_->ClearCasesImage(0);
+    };
+    targets.deleteCase = [this, remove = std::move(targets.deleteCase)](uint64_t caseId) {
+        if (remove) remove(caseId);
+        casePictures_->DeleteCaseImage(0, caseId);
+    };
+}
+
+void TTouchMainWindow::refreshCaseButtons() {
+    settings_.host->Sync();
+    if (cases_ && cases_->area) cases_->area->RefreshCaseButtons(settings_.host->Record());
 }
 
 void TTouchMainWindow::makeSources() {
@@ -61,6 +183,7 @@ void TTouchMainWindow::makeSources() {
     };
     links.sender = kComponentTouchConsole;
     links.webSiteWhileLoggedOut = true;
+    links.currentViewer = [face = face_.get()] { return face->CurrentWindowViewer_tp(); };
     sources_ = console::makeMainFormSources(*form_, std::move(links), settings_.language);
     console::THostMessageDispatch::Targets targets;
     sources_->FillTargets(targets);
@@ -74,8 +197,20 @@ void TTouchMainWindow::makeSources() {
     targets.splitLines = [link = settings_.link](bool hidden) {
         if (link) link->SetHideSplitLine_b8p(hidden);
     };
+    targets.mirror = [face = face_.get()](std::span<const uint8_t> message) {
+        const size_t before = face->WindowViewerList_tp().size();
+        const bool handled = face->HandleHostMessage(message);
+        if (const size_t after = face->WindowViewerList_tp().size(); after != before)
+            gLog.info("mirror: %zu viewers", after);
+        return handled;
+    };
+    makeControllers(targets);
+    makeCases(targets);
     dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
     sources_->Bind(0, dispatch_.get());
+    sources_->RegisterDragSources(*face_);
+    dispatch_->SetListHost(console::ESourceList::Cases, 0);
+    cases_->area->ShowHost(host->Record());
 }
 
 void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {

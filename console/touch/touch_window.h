@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "console/multi/sources/host_message_dispatch.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
 
@@ -19,6 +20,13 @@ class THostMessageDispatch;
 class TMainForm;
 class TMainPictureHandOver;
 class TSourcePanels;
+class TMirrorLink;
+class TWindowViewerFace;
+class TWallMirrorOfFace;
+struct MainFormControllers;
+struct MainFormCases;
+struct MainFormEditor;
+class TVideoPreviewCaseSet;
 }  // namespace console
 
 namespace console::touch {
@@ -49,6 +57,10 @@ public:
     void Show();
     console::TMainForm& Form() { return *form_; }
     console::TSourcePanels& Sources() { return *sources_; }
+    console::TWindowViewerFace& Mirror() { return *face_; }
+    console::MainFormControllers& Controllers() { return *controllers_; }
+    console::MainFormCases& Cases() { return *cases_; }
+    const console::MainFormEditor& Editor() const { return *editor_; }
     console::TMainPictureHandOver& PictureHandOver();
     int Relogins() const { return relogins_; }
     // One of the host's messages as the link handed it over.
@@ -62,12 +74,26 @@ public:
 
 private:
     void makeSources();
+    void makeMirror();
+    void makeControllers(console::THostMessageDispatch::Targets& targets);
+    void makeCases(console::THostMessageDispatch::Targets& targets);
+    // The case buttons after the link's case-cycling state.
+    void refreshCaseButtons();
 
     Settings settings_;
     int16_t stopEditTime_ = 0;
     platform::MessageReceiver linkEvents_{"touch.window"};
+    // The view-edit button's editor; the window's hook reaches it.
+    std::unique_ptr<console::MainFormEditor> editor_;
     // Both go after the window, whose controls reach them.
     std::unique_ptr<console::TSourcePanels> sources_;
+    // The mirror's commands and the controllers' go over the link.
+    std::unique_ptr<console::TMirrorLink> mirrorLink_;
+    std::unique_ptr<console::TWindowViewerFace> face_;
+    std::unique_ptr<console::TWallMirrorOfFace> mirror_;
+    std::unique_ptr<console::MainFormControllers> controllers_;
+    std::unique_ptr<console::TVideoPreviewCaseSet> casePictures_;
+    std::unique_ptr<console::MainFormCases> cases_;
     std::unique_ptr<console::THostMessageDispatch> dispatch_;
     std::unique_ptr<console::TMainForm> form_;
     int relogins_ = 0;

@@ -200,6 +200,10 @@ void TCasesArea::CreateCase() {
 }
 
 void TCasesArea::CycleCase(uint8_t mode) {
+    if (s_.cycleCase) {
+        s_.cycleCase(mode);
+        return;
+    }
     const auto host = loggedHost();
     if (!host || !s_.face) return;
     s_.face->CycleCase(host->LoginID_u64, !host->CaseCycling_b8.load(), mode);

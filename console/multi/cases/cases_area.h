@@ -48,6 +48,9 @@ public:
         std::function<void(TViewerCycleTeamForm&)> runForm;
         // The refusal of a weekday check; the message box over the list when empty.
         std::function<void(QWidget& list)> refused;
+        // Starts or stops the case cycle (mode 0) or the weekly plan (1) for a
+        // console with a link of its own; the logged-in current host's when empty.
+        std::function<void(uint8_t mode)> cycleCase;
     };
 
     explicit TCasesArea(Settings settings);

@@ -135,7 +135,8 @@ inline void bindCaseLists(MainFormCases& cases, THostMessageDispatch* dispatch, 
 
 inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWindowViewerFace& face,
                                        TVideoPreviewCaseSet& pictures, const TMaterialDepotManager* depot,
-                                       const TLanguageManager* language, RCaseListSources lists = {}) {
+                                       const TLanguageManager* language, RCaseListSources lists = {},
+                                       std::function<void(uint8_t mode)> cycleCase = {}) {
     TCasesArea::Settings s;
     s.casesFunctions = form.Cases_Functions_Panel_tc;
     s.cycleFunctions = form.ViewCycle_Functions_Panel_tc;
@@ -147,6 +148,7 @@ inline MainFormCases makeMainFormCases(TMainForm& form, TMirrorLink& link, TWind
     s.teamSources.sharers = lists.sharers;
     s.teamSources.cameras = lists.cameras;
     s.formSources = teamFormSources(link, depot, lists);
+    s.cycleCase = std::move(cycleCase);
     MainFormCases made;
     made.area = std::make_unique<TCasesArea>(std::move(s));
     TCasesArea* area = made.area.get();

@@ -5,6 +5,7 @@
 // window's library links the editor's, not the other way round.
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "console/multi/editor/viewer_visual_editor_form.h"
 #include "console/multi/mirror/window_viewer.h"
@@ -51,7 +52,20 @@ struct MainFormEditor {
     std::function<TWindowViewer*()> currentViewer;
     // The slide list of the main window's presentation tile of a viewer.
     std::function<std::optional<RSlideList>(uint64_t viewerId)> slidesOfViewer;
+    // For a console whose one host has a link of its own (the form's send).
+    std::function<bool(std::span<const uint8_t> message)> send;
 };
+
+inline TViewerVisualEditorForm::Settings editorSettings(const MainFormEditor& made, QWidget* centreOn) {
+    TViewerVisualEditorForm::Settings s;
+    s.hosts = made.hosts;
+    s.links = made.links;
+    s.media = made.media;
+    s.SlidesOfViewer = made.slidesOfViewer;
+    s.centreOn = centreOn;
+    s.send = made.send;
+    return s;
+}
 
 inline REditorGate editorGate(const MainFormEditor& made) {
     REditorGate g;
@@ -73,13 +87,7 @@ inline REditorGate editorGate(const MainFormEditor& made) {
 inline void hookViewEditor(RMainFormHooks& hooks, const MainFormEditor& made) {
     hooks.OpenViewEditor = [&made](TMainForm& form) {
         if (!mayOpenEditor(editorGate(made))) return;
-        TViewerVisualEditorForm::Settings s;
-        s.hosts = made.hosts;
-        s.links = made.links;
-        s.media = made.media;
-        s.SlidesOfViewer = made.slidesOfViewer;
-        s.centreOn = &form;
-        TViewerVisualEditorForm editor(std::move(s));
+        TViewerVisualEditorForm editor(editorSettings(made, &form));
         if (editor.StartView(editedViewerOf(*made.currentViewer()))) editor.exec();
     };
 }

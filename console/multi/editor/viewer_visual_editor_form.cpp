@@ -238,7 +238,7 @@ uint64_t TViewerVisualEditorForm::PicturesDecoded() const {
 
 bool TViewerVisualEditorForm::StartView(const REditedViewer& viewer) {
     const auto host = currentHost();
-    if (!settings_.links || !host || !host->Logined_b8 || viewer.ID_u64 == 0) return false;
+    if ((!settings_.links && !settings_.send) || !host || !host->Logined_b8 || viewer.ID_u64 == 0) return false;
     const auto& bounds = viewer.WindowBoundsrect_QDMX_r;
     const QSize monitor = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
     const auto size = editorPictureSize(bounds.Width(), bounds.Height(),
@@ -413,8 +413,9 @@ void TViewerVisualEditorForm::sendInput(const std::vector<uint8_t>& message) {
 
 void TViewerVisualEditorForm::sendToHost(const std::vector<uint8_t>& message) {
     const auto host = currentHost();
-    if (!settings_.links || !host || !host->Logined_b8 || Viewer_rm.ID_u64 == 0) return;
-    settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
+    if ((!settings_.links && !settings_.send) || !host || !host->Logined_b8 || Viewer_rm.ID_u64 == 0) return;
+    if (settings_.send) settings_.send(message);
+    else settings_.links->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
 }
 
 void TViewerVisualEditorForm::PanelMouse(EEditorMouse event, Qt::MouseButton button, Qt::MouseButtons held,

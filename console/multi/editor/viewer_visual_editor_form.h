@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ public:
         std::function<std::optional<RSlideList>(uint64_t viewerId)> SlidesOfViewer;
         // Centred on it when given (the main window).
         QWidget* centreOn = nullptr;
+        // A console whose one host has a link of its own sends the host's
+        // messages there; the links' send path when empty.
+        std::function<bool(std::span<const uint8_t> message)> send;
     };
 
     explicit TViewerVisualEditorForm(Settings settings);

@@ -4,6 +4,7 @@
 // builds goes out only while that host is logged in, so a command typed
 // against a host that just dropped is lost rather than sent to another.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -14,7 +15,15 @@ namespace console {
 
 class TMirrorLink {
 public:
-    TMirrorLink(TZRPWManager& hosts, TQDMX_MessageManager& links) : hosts_(hosts), links_(links) {}
+    // Sends the bytes to the host; a negative result is a failed send.
+    using Send = std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> data)>;
+
+    TMirrorLink(TZRPWManager& hosts, TQDMX_MessageManager& links)
+        : hosts_(hosts), send_([&links](const PZRPWInfo& host, std::span<const uint8_t> data) {
+              return links.SendDataToBXOG(host, data.data(), static_cast<uint32_t>(data.size()), true);
+          }) {}
+    // A console whose one host has a link of its own.
+    TMirrorLink(TZRPWManager& hosts, Send send) : hosts_(hosts), send_(std::move(send)) {}
 
     // The current host, logged in or not; nullptr when none is chosen.
     PZRPWInfo CurrentHost() const { return hosts_.ZRPWInfo_Current_prp(); }
@@ -29,14 +38,13 @@ public:
         return h && SendTo(h, data);
     }
     bool SendTo(const PZRPWInfo& host, const std::vector<uint8_t>& data) const {
-        return !data.empty() &&
-               links_.SendDataToBXOG(host, data.data(), static_cast<uint32_t>(data.size()), true) >= 0;
+        return !data.empty() && send_ && send_(host, data) >= 0;
     }
     TZRPWManager& Hosts() const { return hosts_; }
 
 private:
     TZRPWManager& hosts_;
-    TQDMX_MessageManager& links_;
+    Send send_;
 };
 
 }  // namespace console

@@ -21,6 +21,9 @@
 #include "common/config/host_names.h"
 #include "console/multi/depot/tests/depot_files.h"
 #include "console/multi/host_wire.h"
+#include "console/multi/mirror/mirror_link.h"
+#include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/tests/link_rig.h"
 #include "console/multi/tests/live_wall.h"
 #include "host/core/start/host_paths.h"
 #include "host/viewers/cases/video_preview_case_set.h"
@@ -31,6 +34,7 @@
 #include "testsupport/stderr_to_file.h"
 #include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
+#include "testsupport/widget_app.h"
 #include "testsupport/x_canvas.h"
 
 namespace fs = std::filesystem;
@@ -274,6 +278,22 @@ bool showsTheOtherMonitors(const QImage& screen, std::string* why) {
     if (bottomRight.width() * 2 > screen.width()) return false;
     return close(topRight.left(), bottomRight.left()) && close(topRight.bottom() + 1, bottomRight.top()) &&
            close(bottomLeft.top(), bottomRight.top()) && close(bottomLeft.right() + 1, bottomRight.left());
+}
+
+TEST_F(TouchOnRealHost, ASplitFromAnotherConsoleAppearsOnItsMirror) {
+    ASSERT_NO_FATAL_FAILURE(startHost(kAccount));
+    ASSERT_NO_FATAL_FAILURE(startTouch());
+    // A plain console logged in to the same host splits the wall.
+    testsupport::widgetApp();
+    console_test::LinkRig other(true);
+    const auto record = console_test::host(0, u"127.0.0.1");
+    ASSERT_TRUE(other.manager->AddZRPW(record));
+    other.manager->SetZRPWInfo_Current_prp(record);
+    ASSERT_TRUE(other.until([&] { return record->LoginReady_b8.load(); }, 90s));
+    console::TMirrorLink link(*other.manager, *other.links);
+    console::TWindowViewerFace face(link);
+    face.SplitViewer_QDMX(0, 3, 3);
+    EXPECT_TRUE(logSays("touch.window", "mirror: 9 viewers", 60s)) << textOf(touchLog());
 }
 
 TEST_F(TouchOnRealHost, ItsPictureOnTheTestWallShowsTheWall) {
