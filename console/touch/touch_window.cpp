@@ -59,6 +59,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         return sendAsTouchConsole(link, message) >= 0;
     };
     console::hookViewEditor(form.hooks, *editor_);
+    hookTouchForms(form.hooks, forms_, *settings_.host, settings_.link, settings_.language);
     settings_.host->Sync();
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
@@ -233,7 +234,7 @@ void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel:
 void TTouchMainWindow::LanguageChanged() {
     // One form's failure leaves the others to take theirs.
     const std::pair<const char*, std::function<void()>> forms[] = {
-        {"main window", [this] { form_->ShowObjectCaption(); }},
+        {"main window and forms", [this] { recaptionTouchForms(*form_, forms_, settings_.language); }},
         {"source lists", [this] { sources_->ShowObjectCaption(); }},
     };
     for (const auto& [name, caption] : forms) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "console/multi/sources/host_message_dispatch.h"
+#include "console/touch/touch_forms.h"
 #include "host/panel/tiles/inputer_list_view.h"
 #include "platform/messages.h"
 
@@ -85,6 +86,7 @@ private:
     platform::MessageReceiver linkEvents_{"touch.window"};
     // The view-edit button's editor; the window's hook reaches it.
     std::unique_ptr<console::MainFormEditor> editor_;
+    TTouchForms forms_;  // outlives the window, whose buttons open them
     // Both go after the window, whose controls reach them.
     std::unique_ptr<console::TSourcePanels> sources_;
     // The mirror's commands and the controllers' go over the link.
