@@ -385,6 +385,12 @@ bool TSourcePanels::InputDblClick() {
     return play_.Input(selected && selected->Source_r ? &*selected->Source_r : nullptr);
 }
 
+bool TSourcePanels::CameraDblClick(const panel::TVideoDeviceViewItem* selected) {
+    if (!selected || !selected->Camera_r) return play_.Camera(nullptr);
+    const RCameraChoice channel{selected->Camera_r->DeviceID_u64, selected->Camera_r->Channel_u16};
+    return play_.Camera(&channel);
+}
+
 bool TSourcePanels::AddWebSite() {
     if (!Name_WEB_Edit_tc) return false;
     RWebSiteEdit e;

@@ -19,6 +19,7 @@
 #include "console/multi/sources/source_edits.h"
 #include "console/multi/sources/source_play.h"
 #include "console/multi/zrpw_info.h"
+#include "host/panel/tiles/video_device_list_view.h"
 
 class QCheckBox;
 class TLanguageManager;
@@ -85,6 +86,8 @@ public:
     bool WindowDblClick(const panel::TWindowListItem* clicked);
     bool AppDblClick(const panel::TAppListItem* clicked);
     bool InputDblClick();
+    // The camera page's double-click plays its selected tile, not the clicked one.
+    bool CameraDblClick(const panel::TVideoDeviceViewItem* selected);
     // The strips' buttons; true when a command went out.
     bool AddWebSite();
     bool DeleteWebSite();

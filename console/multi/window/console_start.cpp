@@ -197,6 +197,9 @@ int runMultiConsole(int argc, char** argv) {
     };
     sourceLinks.currentViewer = [&face] { return face->CurrentWindowViewer_tp(); };
     sources = makeMainFormSources(*form, std::move(sourceLinks), &language);
+    cameras->List()->OnItemDblClick = [&sources, &cameras](panel::TViewTile&) {
+        sources->CameraDblClick(cameras->List()->Selected());
+    };
     MainFormControllersSettings controllerSettings;
     controllerSettings.send = controlerSend(hosts, links.get());
     controllerSettings.videoFolder = [&depot, &hosts]() -> std::filesystem::path {

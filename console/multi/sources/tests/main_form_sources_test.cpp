@@ -444,3 +444,34 @@ TEST(SourcesInTheMainWindow, CaptionsFollowTheWindowsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The camera page names what plays by its selection: the clicked tile is not
+// asked, and nothing goes without a selected tile or a current viewer.
+TEST(SourcesInTheMainWindow, CameraDoubleClickPlaysTheSelectedChannel) {
+    WindowRig w;
+    TSourcePanels& s = *w.sources;
+    panel::TVideoDeviceListView cameras;
+    for (uint16_t channel : {2, 5}) {
+        auto* tile = cameras.Add_ViewItem(160, 152);
+        panel::RCameraTile c;
+        c.DeviceID_u64 = 0x77;
+        c.Channel_u16 = channel;
+        tile->Camera_r = c;
+    }
+    EXPECT_FALSE(s.CameraDblClick(cameras.Get_ViewItem(1))) << "no viewer is current";
+    w.rig.face->CreateViewers(mirror_test::grid2x2());
+    w.rig.face->ActiveViewer(w.rig.face->WindowViewerList_tp()[0], false, false);
+    w.rig.sentSinceLast();
+    EXPECT_FALSE(s.CameraDblClick(nullptr)) << "no tile selected";
+    cameras.SetItemIndex_n32p(1);
+    EXPECT_TRUE(s.CameraDblClick(cameras.Selected()));
+    const auto sent = w.rig.sentSinceLast();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(subOf(sent[0]), 519);
+    EXPECT_EQ(sent[0][3], 6) << "a camera";
+    EXPECT_EQ(value16Of(sent[0]), 5) << "the selected tile's channel";
+}
+
+}  // namespace
