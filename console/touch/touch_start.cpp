@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/process.h"
 #include "sharing/base/arithmetic_function.h"
+#include "host/panel/kit/panel.h"
 
 namespace console::touch {
 namespace {
@@ -37,6 +38,9 @@ int runTouchConsole(int argc, char** argv) {
     }
     platform::chooseDisplay();
     QApplication application(argc, argv);
+    // Nothing of the wall's viewers lives here: the panels are plain widgets,
+    // so the mirror's viewers over the live picture let it be seen.
+    panel::SetNativePanels(false);
     const auto programDir = platform::currentExecutableDir();
 
     TQDMX_MessageManager::Settings linkSettings;

@@ -103,9 +103,6 @@ void TTouchMainWindow::makeMirror() {
         });
     face_ = std::make_unique<console::TWindowViewerFace>(*mirrorLink_, console::mirrorSurroundings(*form_));
     face_->SetParent(form_->MirrorParent());
-    // Kept hidden: shown over the live picture its viewers hide the wall's
-    // picture; it still follows the host's viewers and sends their commands.
-    face_->Hide();
     mirror_ = std::make_unique<console::TWallMirrorOfFace>(*face_);
     form_->SetWallMirror(mirror_.get());
 }

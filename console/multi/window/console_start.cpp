@@ -66,6 +66,9 @@ int runMultiConsole(int argc, char** argv) {
     }
     platform::chooseDisplay();
     QApplication application(argc, argv);
+    // Nothing of the wall's viewers lives here: the panels are plain widgets,
+    // so the mirror's viewers over the live picture let it be seen.
+    panel::SetNativePanels(false);
     const auto programDir = platform::currentExecutableDir();
 
     TConfigSet config(programDir);

@@ -16,12 +16,17 @@ namespace {
 // The picture region's key tolerance: 200 on red only, as the panels' own
 // region pictures were made for.
 constexpr uint32_t kTransparentRegionTolerance = 200;
+
+bool gNativePanels = true;
 }  // namespace
+
+void SetNativePanels(bool native) { gNativePanels = native; }
+bool NativePanels() { return gNativePanels; }
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {
     if (parent == nullptr)
         setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
-    setAttribute(Qt::WA_NativeWindow);
+    if (gNativePanels) setAttribute(Qt::WA_NativeWindow);
     // The parent need not turn native for it: a native child inside a plain
     // widget is fine, and the background decides for itself.
     setAttribute(Qt::WA_DontCreateNativeAncestors);

@@ -5,7 +5,11 @@
 // round buttons, are made of it.
 //
 // It is a native window, so that it stacks among the viewers' native windows
-// (players draw into those) instead of being covered by them. A disabled panel
+// (players draw into those) instead of being covered by them. A program with
+// no native viewers (a console) makes its panels plain widgets instead: one
+// native panel turns its parent, siblings and theirs native too, and a native
+// child window cannot be seen through, so what lies over a console's live
+// picture would show the screen beneath instead of the picture. A disabled panel
 // lets the mouse through to whatever lies below it, as the frames rely on.
 //
 // Its window shape is a region (rounded, cut corners, cut from a picture),
@@ -31,6 +35,10 @@ class QPainterPath;
 namespace panel {
 
 class TImage;
+
+// Whether panels made from now on are native windows (the default).
+void SetNativePanels(bool native);
+bool NativePanels();
 
 class TPanel : public QWidget {
 public:

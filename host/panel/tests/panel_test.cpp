@@ -151,6 +151,27 @@ TEST(Panel, StacksByBringToFrontAndSendToBack) {
     EXPECT_EQ(parent.childAt(50, 50), &second);
 }
 
+// A native panel turns the widgets around it native as well; a console's
+// plain panels leave them plain, so a see-through widget beside them shows
+// what its parent paints instead of the screen beneath.
+TEST(Panel, NativeOnlyWhileThePanelsAreNative) {
+    testsupport::widgetApp();
+    for (const bool native : {true, false}) {
+        panel::SetNativePanels(native);
+        QWidget top;
+        top.resize(200, 100);
+        auto* holder = new QWidget(&top);
+        auto* made = new TPanel(holder);
+        auto* beside = new QWidget(holder);
+        made->show();
+        beside->show();
+        top.show();
+        EXPECT_EQ(made->internalWinId() != 0, native) << native;
+        EXPECT_EQ(beside->internalWinId() != 0, native) << native;
+    }
+    panel::SetNativePanels(true);
+}
+
 struct ClickCase {
     std::string name;
     Qt::MouseButton button;
