@@ -142,16 +142,23 @@ void TTouchMainWindow::makeCases(console::THostMessageDispatch::Targets& targets
     console::RCaseListSources lists;
     lists.websites = [this] { return console::websitesOf(*sources_); };
     lists.sharers = [this] { return console::sharersOf(*sources_); };
-    // The cycle starts or stops on the link's state, with the link's login
-    // id; the link's send refuses while logged out.
+    // The cycle starts or stops on the link's state, asked without a login
+    // check: the link's send refuses while logged out.
     auto cycleCase = [face = face_.get(), link = settings_.link](uint8_t mode) {
-        if (link) face->CycleCase(link->LoginID_u64p(), !link->CaseCycling_b8p(), mode);
+        if (link) face->CycleCase(!link->CaseCycling_b8p(), mode);
     };
     cases_ = std::make_unique<console::MainFormCases>(console::makeMainFormCases(*form_, *mirrorLink_, *face_,
                                                                                  *casePictures_, &host->Depot(),
                                                                                  settings_.language, std::move(lists),
                                                                                  std::move(cycleCase)));
     console::fillCaseTargets(targets, *cases_);
+    // A case dropped on the mirror shows it as a double-click does, also
+    // while the host cycles its cases.
+    cases_->area->Cases().SetDragWhileCasesCycle_b8p(true);
+    cases_->area->Teams().OnCycleMarkChanged = [](uint64_t teamId, bool cycling) {
+        gLog.info("cycle team %llu %s", static_cast<unsigned long long>(teamId),
+                  cycling ? "cycles in a viewer" : "cycles in no viewer");
+    };
     targets.caseButtons = [this](const console::PZRPWInfo&) {
         platform::postMessage(&linkEvents_, kMsgTouchCaseCycling, 0, 0);
     };

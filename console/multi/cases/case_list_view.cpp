@@ -551,7 +551,7 @@ void TCaseListView::PointerMove(QPoint at, bool buttonDown) {
     if (!pointerDown_ || !buttonDown || tileDragged_) return;
     const QPoint moved = at - MousePoint_rm;
     if (!Moving_BGPanel_b8m && pressedTile_ && std::abs(moved.y()) > kDragStart && CanDragItem_b8m &&
-        !pressedTile_->Locked() && !(commands_.casesCycling && commands_.casesCycling())) {
+        !pressedTile_->Locked() && (DragWhileCasesCycle_b8m || !(commands_.casesCycling && commands_.casesCycling()))) {
         tileDragged_ = true;
         if (commands_.startDrag) commands_.startDrag(*pressedTile_);
         return;

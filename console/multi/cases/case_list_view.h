@@ -207,6 +207,10 @@ public:
     TCaseViewItem* ItemByID(uint64_t id) const;
     bool CanDragItem_b8p() const { return CanDragItem_b8m; }
     void SetCanDragItem_b8p(bool on) { CanDragItem_b8m = on; }
+    // A console whose case drops show the case also while its host cycles
+    // cases lets tiles be dragged then; by default they stay put.
+    bool DragWhileCasesCycle_b8p() const { return DragWhileCasesCycle_b8m; }
+    void SetDragWhileCasesCycle_b8p(bool on) { DragWhileCasesCycle_b8m = on; }
     bool HasCaseNamed(const std::u16string& name) const;
     QWidget& Strip() const { return *BG_Panel_tm; }
     int StripLeft() const;
@@ -247,6 +251,7 @@ private:
     std::vector<std::shared_ptr<TCaseViewItem>> List_ViewItem_tm;
     int32_t SelectedItem_n32m = -1;
     bool CanDragItem_b8m = true;
+    bool DragWhileCasesCycle_b8m = false;
     // The pointer on the strip: where it went down, whether the strip moves.
     bool pointerDown_ = false;
     bool Moving_BGPanel_b8m = false;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/panel/pages/viewer_cycle_item.h"
 #include "host/panel/pages/viewer_cycle_list_view.h"
@@ -86,8 +87,22 @@ bool TCycleTeamsView::cycles(uint64_t teamId) const {
 }
 
 void TCycleTeamsView::RefreshCycleMarks() {
-    for (int i = 0; i < TeamCount(); ++i)
-        ViewerCycle_Teams_ListView_tc->topLevelItem(i)->setIcon(0, RowCycles(i) ? cyclingIcon() : QIcon());
+    std::vector<uint64_t> marked;
+    for (int i = 0; i < TeamCount(); ++i) {
+        const bool on = RowCycles(i);
+        ViewerCycle_Teams_ListView_tc->topLevelItem(i)->setIcon(0, on ? cyclingIcon() : QIcon());
+        if (on) marked.push_back(Team(i)->TeamID_u64);
+    }
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    if (marked == marked_) return;
+    std::vector<uint64_t> came, went;
+    std::set_difference(marked.begin(), marked.end(), marked_.begin(), marked_.end(), std::back_inserter(came));
+    std::set_difference(marked_.begin(), marked_.end(), marked.begin(), marked.end(), std::back_inserter(went));
+    marked_ = std::move(marked);
+    if (!OnCycleMarkChanged) return;
+    for (uint64_t id : went) OnCycleMarkChanged(id, false);
+    for (uint64_t id : came) OnCycleMarkChanged(id, true);
 }
 
 const RViewerCycleTeam* TCycleTeamsView::Team(int row) const {

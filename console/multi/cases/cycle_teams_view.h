@@ -55,6 +55,8 @@ public:
     bool SelectedTeamCycles() const;
 
     std::function<void()> OnTeamDblClick;
+    // A team's mark came or went (the team id, whether a viewer cycles it now).
+    std::function<void(uint64_t teamId, bool cycling)> OnCycleMarkChanged;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +69,7 @@ private:
     QTreeWidget* ViewerCycle_Teams_ListView_tc;
     panel::TViewerCycleListView* ViewerCycle_Items_ViewerCycleListView_tc;
     std::vector<RViewerCycleTeam> teams_;  // row i's record
+    std::vector<uint64_t> marked_;         // the teams last marked
 };
 
 }  // namespace console

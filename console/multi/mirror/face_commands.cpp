@@ -179,6 +179,12 @@ void TWindowViewerFace::CycleCase(uint64_t LoginID, bool Start_b8, uint8_t Kind_
     link_.SendTo(host, TMirrorCommand::withLogin(511, false, LoginID, Start_b8 ? 1 : 0, Kind_u8).take());
 }
 
+void TWindowViewerFace::CycleCase(bool Start_b8, uint8_t Kind_u8) {
+    const auto host = link_.CurrentHost();
+    if (!host) return;
+    link_.SendTo(host, TMirrorCommand::withLogin(511, false, host->LoginID_u64, Start_b8 ? 1 : 0, Kind_u8).take());
+}
+
 void TWindowViewerFace::SetViewerColor_QDMX(int32_t color) {
     const auto host = link_.LoggedInCurrentHost();
     if (!host) return;

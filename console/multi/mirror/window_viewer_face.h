@@ -155,6 +155,9 @@ public:
     void CasePlayTimeChange(uint64_t ID, uint16_t PlayTime_u16);
     // To the logged-in host with that login id, current or not.
     void CycleCase(uint64_t LoginID, bool Start_b8, uint8_t Kind_u8);
+    // To the current host, logged in or not, with its record's login id: for
+    // a console whose one link refuses to send while logged out.
+    void CycleCase(bool Start_b8, uint8_t Kind_u8);
     // The split forms' commands: the viewers' background colour (547, also
     // kept as the host's colour) and a split template by its index (539).
     void SetViewerColor_QDMX(int32_t color);

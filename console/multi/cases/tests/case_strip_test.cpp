@@ -317,6 +317,7 @@ struct DragRow {
     int dy;
     bool locked, cycling, allowed;
     bool drags;
+    bool whileCycling = false;  // the strip's setting for a console whose drops show cases then
 };
 class TileDrag : public ::testing::TestWithParam<DragRow> {};
 
@@ -330,6 +331,7 @@ TEST_P(TileDrag, StartsAfterMoreThan30PxDownUnlessHeld) {
     rig.mirror.host->CaseCycling_b8 = row.cycling;
     auto& strip = rig.area->Cases();
     strip.SetCanDragItem_b8p(row.allowed);
+    strip.SetDragWhileCasesCycle_b8p(row.whileCycling);
     TCaseViewItem* tile = strip.Get_CaseViewItem(1);
     if (row.locked) tile->Lock();
     strip.PointerDown({500, 100}, tile);
@@ -349,7 +351,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, TileDrag,
                                            DragRow{"Thirty", 30, false, false, true, false},
                                            DragRow{"Locked", 40, true, false, true, false},
                                            DragRow{"CasesCycling", 40, false, true, true, false},
-                                           DragRow{"NotAllowed", 40, false, false, false, false}),
+                                           DragRow{"NotAllowed", 40, false, false, false, false},
+                                           DragRow{"CasesCyclingWhereDropsShowCases", 40, false, true, true, true, true},
+                                           DragRow{"LockedWhereDropsShowCases", 40, true, true, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CaseStripTiles, ALockedTileLeavesForTheGraveyardAndGoesOnceUnlocked) {

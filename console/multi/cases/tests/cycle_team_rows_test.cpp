@@ -144,6 +144,26 @@ TEST(TeamRows, ACyclingTeamIsMarkedAndModifyRefusesIt) {
     EXPECT_EQ(rig.formsOpened, 1);
 }
 
+TEST(TeamRows, AMarkThatComesOrGoesIsToldOnceAndADeletedTeamsMarkGoes) {
+    cases_test::CasesRig rig;
+    ASSERT_TRUE(rig.login());
+    ASSERT_TRUE(rig.push(teamListMessage({cases_test::team(11, u"A", 1), cases_test::team(22, u"B", 1)}, 2)));
+    auto& teams = rig.area->Teams();
+    std::vector<std::pair<uint64_t, bool>> told;
+    teams.OnCycleMarkChanged = [&](uint64_t id, bool cycling) { told.emplace_back(id, cycling); };
+    rig.cycling = {22, 22};  // two viewers cycle the same team
+    teams.RefreshCycleMarks();
+    teams.RefreshCycleMarks();
+    EXPECT_EQ(told, (std::vector<std::pair<uint64_t, bool>>{{22, true}}));
+    told.clear();
+    rig.cycling = {11};
+    teams.RefreshCycleMarks();
+    EXPECT_EQ(told, (std::vector<std::pair<uint64_t, bool>>{{22, false}, {11, true}}));
+    told.clear();
+    ASSERT_TRUE(rig.push(teamListMessage({cases_test::team(22, u"B", 1)}, 1)));
+    EXPECT_EQ(told, (std::vector<std::pair<uint64_t, bool>>{{11, false}}));
+}
+
 // The team the editor sent, decoded from the bytes after the 32-byte prefix.
 std::optional<viewers::RViewerCycleTeam> sentTeam(const Bytes& m, uint16_t subType, uint64_t loginId) {
     const auto h = RMessageHead_Head::read(m);
