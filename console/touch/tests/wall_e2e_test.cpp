@@ -7,10 +7,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -19,10 +21,15 @@
 
 #include "common/base/message.h"
 #include "common/config/host_names.h"
+#include "console/multi/cases/cases_area.h"
+#include "console/multi/cases/cycle_teams.h"
+#include "console/multi/cases/tests/case_fixtures.h"
+#include "console/multi/cases/video_preview_case_set.h"
 #include "console/multi/depot/tests/depot_files.h"
 #include "console/multi/host_wire.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
+#include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/tests/link_rig.h"
 #include "console/multi/tests/live_wall.h"
 #include "host/core/start/host_paths.h"
@@ -294,6 +301,64 @@ TEST_F(TouchOnRealHost, ASplitFromAnotherConsoleAppearsOnItsMirror) {
     console::TWindowViewerFace face(link);
     face.SplitViewer_QDMX(0, 3, 3);
     EXPECT_TRUE(logSays("touch.window", "mirror: 9 viewers", 60s)) << textOf(touchLog());
+}
+
+TEST_F(TouchOnRealHost, AViewersCycleStartedFromTheTeamListShowsUpAsThatTeamsCyclingMark) {
+    ASSERT_NO_FATAL_FAILURE(startHost(kAccount));
+    ASSERT_NO_FATAL_FAILURE(startTouch());
+    // A plain console logged in to the same host, with its mirror and team rows
+    // fed by what the host pushes.
+    testsupport::widgetApp();
+    console_test::LinkRig other(true);
+    const auto record = console_test::host(0, u"127.0.0.1");
+    ASSERT_TRUE(other.manager->AddZRPW(record));
+    other.manager->SetZRPWInfo_Current_prp(record);
+    ASSERT_TRUE(other.until([&] { return record->LoginReady_b8.load(); }, 90s));
+    QWidget window;
+    auto* mirrorPanel = new QWidget(&window);
+    mirrorPanel->setGeometry(0, 0, 1280, 720);
+    console::TMirrorLink link(*other.manager, *other.links);
+    console::TWindowViewerFace face(link);
+    face.SetParent(mirrorPanel);
+    testsupport::ScratchDir pictures;
+    console::TVideoPreviewCaseSet casePictures([&pictures](uint64_t) { return pictures.path(); });
+    console::TCasesArea::Settings s;
+    s.casesFunctions = new QWidget(&window);
+    s.cycleFunctions = new QWidget(&window);
+    s.link = &link;
+    s.face = &face;
+    s.pictures = &casePictures;
+    console::TCasesArea area(std::move(s));
+    console::THostMessageDispatch::Targets targets;
+    targets.currentHost = [&link] { return link.CurrentHost(); };
+    targets.mirror = [&face](std::span<const uint8_t> m) { return face.HandleHostMessage(m); };
+    area.FillTargets(targets);
+    console::THostMessageDispatch dispatch(std::move(targets));
+    area.ShowHost(record);
+    dispatch.SetListHost(console::ESourceList::Cases, record->Head_r.ID_u64);
+    size_t fed = 0;
+    const auto feedUntil = [&](const std::function<bool()>& condition) {
+        return other.until(
+            [&] {
+                for (; fed < other.hostMessages.size(); ++fed)
+                    dispatch.Dispatch(other.hostMessages[fed].Data, other.hostMessages[fed].Host);
+                return condition();
+            },
+            60s);
+    };
+    // The team as the team editor sends it.
+    constexpr uint64_t kTeam = 0x4400112233ull;
+    ASSERT_TRUE(link.SendToCurrent(
+        console::teamCommand(console::kTeamNew, record->LoginID_u64, cases_test::team(kTeam, u"Rotation", 2))));
+    auto& teams = area.Teams();
+    ASSERT_TRUE(feedUntil([&] { return teams.TeamCount() == 1 && !face.WindowViewerList_tp().empty(); }));
+    EXPECT_TRUE(logSays("touch.window", "mirror:", 60s)) << textOf(touchLog());
+    EXPECT_FALSE(logSays("touch.window", "cycle team " + std::to_string(kTeam), 1s));
+    face.ActiveViewer(face.WindowViewerList_tp().front(), false, false);
+    teams.SelectRow(0);
+    area.CycleOnCurrentViewer();
+    EXPECT_TRUE(logSays("touch.window", "cycle team " + std::to_string(kTeam) + " cycles in a viewer", 60s))
+        << textOf(touchLog());
 }
 
 TEST_F(TouchOnRealHost, ItsPictureOnTheTestWallShowsTheWall) {
