@@ -1,20 +1,23 @@
-// A case tile dragged by the pointer out of the touch console's case strip and
-// dropped onto a viewer of its wall mirror, on a test wall of one monitor
-// (skipped where Xorg cannot start): the pointer moves and presses through the
-// X server's test extension, Qt runs its own drag, and the drop shows the case
-// on the wall (515 at the fake control server) also while the host cycles its
-// cases. The checks run in a child of this binary: a process chooses its Qt
-// platform once.
+// The touch console's cases and cycle teams on a test wall of one monitor
+// (skipped where Xorg cannot start), driven at the fake control server. A case
+// tile dragged by the pointer out of the case strip and dropped onto a viewer
+// of the wall mirror shows the case on the wall (515) also while the host
+// cycles its cases: the pointer moves and presses through the X server's test
+// extension and Qt runs its own drag. A team some viewer of the host's viewer
+// list cycles shows its mark on screen, and loses it with the next list. The
+// checks run in children of this binary: a process chooses its Qt platform once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "console/multi/cases/case_list_view.h"
+#include "console/multi/cases/cycle_teams_view.h"
 #include "console/multi/cases/cases_area.h"
 #include "console/multi/cases/main_form_cases.h"
 #include "console/multi/cases/tests/case_fixtures.h"
@@ -30,12 +33,14 @@
 #include "testsupport/bytes_at.h"
 #include "testsupport/child_case.h"
 #include "testsupport/test_wall.h"
+#include "testsupport/x_canvas.h"
+#include "host/viewers/cases/cycle_team_file.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kChildMark[] = "WALL_TOUCH_CASE_DROP_X_CHILD";
+constexpr char kChildMark[] = "WALL_TOUCH_CASES_X_CHILD";
 constexpr uint64_t kLobby = 0x0A0B, kHall = 0x0C0D;
 
 std::optional<std::vector<uint8_t>> sentOf(const LinkedWindow& rig, uint16_t subType) {
@@ -76,7 +81,7 @@ private:
 
 }  // namespace
 
-TEST(TouchCaseDropOnTheTestWall, ChildACaseDroppedOnTheMirrorWhileCasesCycle) {
+TEST(TouchCasesOnTheTestWall, ChildACaseDroppedOnTheMirrorWhileCasesCycle) {
     if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of ACaseDroppedOnTheMirrorWhileCasesCycle";
     testsupport::guiApp();
     // As the touch console runs: the mirror's viewers are plain widgets over its picture.
@@ -135,10 +140,86 @@ TEST(TouchCaseDropOnTheTestWall, ChildACaseDroppedOnTheMirrorWhileCasesCycle) {
     }
 }
 
-TEST(TouchCaseDropOnTheTestWall, ACaseDroppedOnTheMirrorWhileCasesCycle) {
+TEST(TouchCasesOnTheTestWall, ACaseDroppedOnTheMirrorWhileCasesCycle) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
     testsupport::expectCaseOnDisplayPasses(wall.display(),
-                                           "TouchCaseDropOnTheTestWall.ChildACaseDroppedOnTheMirrorWhileCasesCycle",
+                                           "TouchCasesOnTheTestWall.ChildACaseDroppedOnTheMirrorWhileCasesCycle",
+                                           kChildMark, std::chrono::seconds(120));
+}
+
+namespace {
+
+constexpr uint64_t kTeam = 0x4400112233ull;
+constexpr uint32_t kMark = 0x2EC886;  // the rows' sign of a team some viewer cycles
+
+std::vector<uint8_t> teamList(const std::vector<viewers::RViewerCycleTeam>& teams) {
+    std::vector<uint8_t> body;
+    for (const auto& t : teams) {
+        const auto e = viewers::encodeTeam(t);
+        body.insert(body.end(), e.begin(), e.end());
+    }
+    auto head = makeHead(kMainQuery, 203, kComponentHost, kComponentControlServer,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n32 = static_cast<int32_t>(teams.size());
+    common::ByteWriter w;
+    head.writeTo(w);
+    w.bytes(body);
+    return w.take();
+}
+
+// The 2 x 2 wall with viewer 12 cycling the team (or none).
+std::vector<uint8_t> wallCycling(uint64_t team) {
+    auto viewers = mirror_test::grid2x2();
+    viewers[1].info.CycleTeamID_u64 = team;
+    viewers[1].info.Cycling_b8 = team != ~0ull;
+    return mirror_test::viewerList(viewers);
+}
+
+// How many pixels of the rectangle (desktop coordinates) are near colour.
+int pixelsNear(testsupport::XCanvas& canvas, const QRect& r, uint32_t colour) {
+    int n = 0;
+    for (uint32_t p : canvas.readScreen({r.x(), r.y(), r.width(), r.height()})) {
+        bool near = true;
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 12)
+                near = false;
+        n += near;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(TouchCasesOnTheTestWall, ChildATeamAViewerCyclesShowsItsMark) {
+    if (!std::getenv(kChildMark)) GTEST_SKIP() << "runs as the child of ATeamAViewerCyclesShowsItsMark";
+    testsupport::guiApp();
+    panel::SetNativePanels(false);
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& form = rig.window->Form();
+    ASSERT_TRUE(rig.server.push(teamList({cases_test::team(kTeam, u"Rotation", 2)})));
+    ASSERT_TRUE(rig.server.push(wallCycling(kTeam)));
+    form.TabButtonClick(*form.ViewCycle_Button_tc);
+    auto& teams = rig.window->Cases().area->Teams();
+    ASSERT_TRUE(testsupport::waitDelivering(
+        [&] { return teams.TeamCount() == 1 && rig.window->Mirror().ViewerByID(12) && teams.isVisible(); }, 20s));
+    QTreeWidget& rows = teams.Teams();
+    const QRect row = rows.visualItemRect(rows.topLevelItem(0));
+    const QRect onScreen(rows.viewport()->mapToGlobal(row.topLeft()), row.size());
+    ASSERT_FALSE(onScreen.isEmpty());
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return pixelsNear(canvas, onScreen, kMark) > 20; }, 20s))
+        << "no mark in the row at " << onScreen.x() << "," << onScreen.y();
+    ASSERT_TRUE(rig.server.push(wallCycling(~0ull)));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return pixelsNear(canvas, onScreen, kMark) == 0; }, 20s))
+        << "the mark stays after the cycle ended";
+}
+
+TEST(TouchCasesOnTheTestWall, ATeamAViewerCyclesShowsItsMark) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchCasesOnTheTestWall.ChildATeamAViewerCyclesShowsItsMark",
                                            kChildMark, std::chrono::seconds(120));
 }
