@@ -1,8 +1,10 @@
 // The touch console's visual editor: its stream goes to the link's login
 // socket with the link's login id, its commands to the host on the link as
-// the touch console's.
+// the touch console's; it starts with the slides of its viewer's last push
+// and follows the later ones; a touch beside the picture ends its focus.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -38,11 +40,11 @@ void grantEditorStreams(LinkedWindow& rig, std::atomic<uint64_t>& requestLogin, 
     });
 }
 
-console::REditedViewer officeViewer(uint64_t id) {
+console::REditedViewer officeViewer(uint64_t id, uint16_t sub = 1) {
     console::REditedViewer viewer;
     viewer.ID_u64 = id;
     viewer.PlayKind_Main_u8 = 3;
-    viewer.PlayKind_Sub_u16 = 1;
+    viewer.PlayKind_Sub_u16 = sub;
     viewer.WindowBoundsrect_QDMX_r = {100, 50, 1060, 590};
     return viewer;
 }
@@ -96,4 +98,122 @@ TEST(TouchEditor, AWebPlayerOfTheEditedViewerSetsItsAddress) {
         done = true;
         editor.CloseView();
     }
+}
+
+namespace {
+
+// The host's players (1 / 218) with one office player on a viewer and its
+// slide titles, each ended by CR LF.
+std::vector<uint8_t> officePlayers(uint64_t viewer, uint16_t current, const std::u16string& titles) {
+    std::vector<uint8_t> body;
+    common::ByteWriter w(body);
+    w.u16(kComponentOfficePlayer);
+    w.u16(current);
+    w.u64(0x5A);  // the player's window
+    w.u64(viewer);
+    w.u16(static_cast<uint16_t>(2 * (titles.size() + 1)));
+    for (const char16_t c : titles + u'\0') w.u16(c);
+    auto head = makeHead(1, 218, kComponentControlServer, kComponentTouchConsole,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n32 = 1;
+    auto bytes = head.bytes();
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+// The host's report of the slide an office player shows (1 / 270).
+std::vector<uint8_t> slideShown(uint64_t viewer, int16_t slide) {
+    auto head = makeHead(1, 270, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize + 16);
+    head.Value_n16 = slide;
+    auto bytes = head.bytes();
+    common::ByteWriter w(bytes);
+    w.u64(0x5A);
+    w.u64(viewer);
+    return bytes;
+}
+
+QStringList slidesOf(const console::TViewerVisualEditorForm& editor) {
+    QStringList out;
+    for (int i = 0; i < editor.SlideList_ComboBox_tc->count(); ++i) out << editor.SlideList_ComboBox_tc->itemText(i);
+    return out;
+}
+
+}  // namespace
+
+TEST(TouchEditor, APresentationStartsWithItsLastPushedSlidesAndFollowsTheNextPushes) {
+    LinkedWindow rig;
+    std::atomic<uint64_t> requestLogin{0};
+    std::atomic<bool> done{false};
+    grantEditorStreams(rig, requestLogin, done);
+    ASSERT_TRUE(rig.open());
+    constexpr uint64_t kShow = 0x71;
+    ASSERT_TRUE(rig.server.push(officePlayers(0x70, 0, u"Other\r\n")));
+    ASSERT_TRUE(rig.server.push(officePlayers(kShow, 1, u"Title\r\nAgenda\r\nEnd\r\n")));
+    auto* tiles = rig.window->Controllers().slides;
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return tiles->ItemCount_n32p() == 1; }, 20s));
+    {
+        console::TViewerVisualEditorForm editor(console::editorSettings(rig.window->Editor(), nullptr));
+        ASSERT_TRUE(editor.StartView(officeViewer(kShow, 0)));
+        EXPECT_EQ(slidesOf(editor), (QStringList{"Title", "Agenda", "End"}));
+        EXPECT_EQ(editor.SlideList_ComboBox_tc->currentIndex(), 1);
+        // Another viewer's push leaves them; the edited viewer's replaces them.
+        ASSERT_TRUE(rig.server.push(officePlayers(0x70, 0, u"Other\r\nMore\r\n")));
+        ASSERT_TRUE(rig.server.push(officePlayers(kShow, 0, u"New\r\nList\r\n")));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return slidesOf(editor) == QStringList{"New", "List"}; }, 20s))
+            << slidesOf(editor).join(',').toStdString();
+        EXPECT_EQ(editor.SlideList_ComboBox_tc->currentIndex(), 0);
+        // A slide shown on the wall is selected, and nothing goes back for it.
+        ASSERT_TRUE(rig.server.push(slideShown(kShow, 1)));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return editor.SlideList_ComboBox_tc->currentIndex() == 1; }, 20s));
+        done = true;
+        editor.CloseView();
+    }
+    for (const auto& m : rig.server.received())
+        if (const auto h = RMessageHead_Head::read(m)) {
+            EXPECT_NE(h->SubType_e16, console::kSubTypeSlideSelect);
+        }
+}
+
+// On a touch screen nothing hovers: leaving the picture keeps its focus, and
+// the first touch beside it, on the cover over the tool bar, gives the bar
+// back without pressing what lies under it.
+TEST(TouchEditor, OnlyAReleaseOnTheCoverEndsThePicturesFocus) {
+    LinkedWindow rig;
+    std::atomic<uint64_t> requestLogin{0};
+    std::atomic<bool> done{false};
+    grantEditorStreams(rig, requestLogin, done);
+    ASSERT_TRUE(rig.open());
+    {
+        console::TViewerVisualEditorForm editor(console::editorSettings(rig.window->Editor(), nullptr));
+        ASSERT_TRUE(editor.StartView(officeViewer(0x72, 0)));
+        editor.show();
+        QApplication::processEvents();
+        const auto on = [&](QWidget& w) { return w.mapTo(&editor, w.rect().center()); };
+        QWidget& next = *editor.NextSlide_Button_tc;
+        testsupport::routeEnter(editor, {4, editor.height() - 4});
+        testsupport::routeMouse(editor, QEvent::MouseMove, on(*editor.PlayPanel()), Qt::NoButton, Qt::NoButton);
+        EXPECT_FALSE(editor.ToolBar_PPT_Panel_tc->isEnabled());
+        EXPECT_EQ(editor.CoverAlpha_u8p(), 1);
+        testsupport::routeMouse(editor, QEvent::MouseMove, on(next), Qt::NoButton, Qt::NoButton);
+        EXPECT_FALSE(editor.ToolBar_PPT_Panel_tc->isEnabled()) << "leaving the picture ended the focus";
+        testsupport::routeClick(editor, on(next));
+        EXPECT_TRUE(editor.ToolBar_PPT_Panel_tc->isEnabled());
+        EXPECT_EQ(editor.CoverAlpha_u8p(), 0);
+        testsupport::routeClick(editor, on(next));
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] {
+                int steps = 0;
+                for (const auto& m : rig.server.received())
+                    if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == console::kSubTypeSlideNext)
+                        ++steps;
+                return steps == 1;
+            },
+            20s));
+        done = true;
+        editor.CloseView();
+    }
+    int steps = 0;
+    for (const auto& m : rig.server.received())
+        if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == console::kSubTypeSlideNext) ++steps;
+    EXPECT_EQ(steps, 1) << "the touch on the cover pressed the button";
 }
