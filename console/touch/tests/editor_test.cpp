@@ -9,13 +9,18 @@
 #include <QPushButton>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "common/base/bytes.h"
 #include "console/multi/editor/main_form_editor.h"
 #include "console/multi/editor/viewer_visual_editor_form.h"
 #include "console/touch/tests/linked_window.h"
+#include "platform/input_injection.h"
 #include "testsupport/bytes_at.h"
+#include "testsupport/child_case.h"
+#include "testsupport/test_wall.h"
 #include "testsupport/wait.h"
+#include "testsupport/x_canvas.h"
 
 using namespace std::chrono_literals;
 
@@ -216,4 +221,95 @@ TEST(TouchEditor, OnlyAReleaseOnTheCoverEndsThePicturesFocus) {
     for (const auto& m : rig.server.received())
         if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == console::kSubTypeSlideNext) ++steps;
     EXPECT_EQ(steps, 1) << "the touch on the cover pressed the button";
+}
+
+namespace {
+
+constexpr char kWallChildMark[] = "WALL_TOUCH_EDITOR_X_CHILD";
+
+int webButtons(const LinkedWindow& rig) {
+    int n = 0;
+    for (const auto& m : rig.server.received())
+        if (const auto h = RMessageHead_Head::read(m); h && h->SubType_e16 == console::kSubTypeWebButton) ++n;
+    return n;
+}
+
+// Each colour channel within 2 levels: white blended at 1 of 255 moves none further.
+bool near(uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+    return true;
+}
+
+}  // namespace
+
+// In the child, on the wall's display: the real pointer, moved and pressed as
+// a touch screen does, over the editor of a web page.
+TEST(TouchEditorOnTheTestWall, ChildATouchBesideThePictureGivesTheBarBack) {
+    if (!std::getenv(kWallChildMark)) GTEST_SKIP() << "runs as the child of ATouchBesideThePictureGivesTheBarBack";
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    LinkedWindow rig;
+    std::atomic<uint64_t> requestLogin{0};
+    std::atomic<bool> done{false};
+    grantEditorStreams(rig, requestLogin, done);
+    ASSERT_TRUE(rig.open());
+    {
+        console::TViewerVisualEditorForm editor(console::editorSettings(rig.window->Editor(), nullptr));
+        console::REditedViewer page = officeViewer(0x73);
+        page.PlayKind_Main_u8 = 2;
+        page.PlayKind_Sub_u16 = 0;
+        page.URL_s16 = u"http://127.0.0.1/";
+        ASSERT_TRUE(editor.StartView(page));
+        editor.move(40, 40);
+        editor.show();
+        const auto global = [&](QWidget& w) { return w.mapToGlobal(w.rect().center()); };
+        // A point of the form's own face, beside the picture and the bars.
+        const QPoint face = editor.mapToGlobal(QPoint(6, editor.height() - 6));
+        const auto faceColour = [&] {
+            const auto p = canvas.readScreen({face.x(), face.y(), 1, 1});
+            return p.empty() ? 0u : p[0];
+        };
+        ASSERT_TRUE(testsupport::waitDelivering([&] { return near(faceColour(), 0x202838); }, 30s))
+            << "the editor is not drawn: " << std::hex << faceColour();
+        const QPoint picture = global(*editor.PlayPanel());
+        const QPoint zoomIn = global(*editor.WebButtons[5]);
+        const auto pointerAt = [&](QPoint p) {
+            platform::injectPointerMove(p.x(), p.y());
+            return testsupport::waitDelivering([&] { return canvas.pointer() == std::pair{p.x(), p.y()}; }, 10s);
+        };
+        ASSERT_TRUE(pointerAt(face));
+        ASSERT_TRUE(pointerAt(picture));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return !editor.ToolBar_WEB_Panel_tc->isEnabled(); }, 20s));
+        EXPECT_EQ(editor.CoverAlpha_u8p(), 1);
+        // The cover over the form is not seen.
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return near(faceColour(), 0x202838); }, 5s))
+            << std::hex << faceColour();
+        // Off the picture onto the bar: the cover has the pointer now, and the
+        // bar stays off.
+        ASSERT_TRUE(pointerAt(zoomIn));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return editor.CoverPanel()->underMouse(); }, 20s));
+        EXPECT_FALSE(editor.ToolBar_WEB_Panel_tc->isEnabled()) << "leaving the picture ended the focus";
+        // The first touch there gives the bar back, the second presses the button.
+        platform::injectPointerButton(platform::PointerButton::Left, true);
+        platform::injectPointerButton(platform::PointerButton::Left, false);
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return editor.ToolBar_WEB_Panel_tc->isEnabled(); }, 20s));
+        EXPECT_EQ(editor.CoverAlpha_u8p(), 0);
+        // A touch screen's next tap moves the pointer to it first.
+        ASSERT_TRUE(pointerAt(zoomIn + QPoint(1, 1)));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return editor.WebButtons[5]->underMouse(); }, 20s));
+        platform::injectPointerButton(platform::PointerButton::Left, true);
+        platform::injectPointerButton(platform::PointerButton::Left, false);
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return webButtons(rig) >= 2; }, 20s));
+        EXPECT_EQ(webButtons(rig), 2) << "the first touch pressed the button";
+        done = true;
+        editor.CloseView();
+    }
+}
+
+TEST(TouchEditorOnTheTestWall, ATouchBesideThePictureGivesTheBarBack) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchEditorOnTheTestWall.ChildATouchBesideThePictureGivesTheBarBack",
+                                           kWallChildMark, std::chrono::seconds(150));
 }
