@@ -114,7 +114,8 @@ inline void fillEditorTargets(THostMessageDispatch::Targets& targets) {
     targets.officeSlideShown = [shown = std::move(targets.officeSlideShown)](uint64_t hwnd, uint64_t viewerId,
                                                                              int16_t slide) {
         if (shown) shown(hwnd, viewerId, slide);
-        if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(viewerId)) editor->SetCurrentSlide(slide);
+        if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(viewerId))
+            editor->SetCurrentSlide(slide);
     };
 }
 

@@ -267,7 +267,9 @@ PZRPWInfo TViewerVisualEditorForm::currentHost() const {
 
 QWidget* TViewerVisualEditorForm::PlayPanel() const { return Play_Panel_tc; }
 QWidget* TViewerVisualEditorForm::CoverPanel() const { return Conver_Panel_tc; }
-uint8_t TViewerVisualEditorForm::CoverAlpha_u8p() const { return Conver_Panel_tc ? Conver_Panel_tc->AlphaBlendValue() : 0; }
+uint8_t TViewerVisualEditorForm::CoverAlpha_u8p() const {
+    return Conver_Panel_tc ? Conver_Panel_tc->AlphaBlendValue() : 0;
+}
 QImage TViewerVisualEditorForm::LastPicture() const { return Play_Panel_tc->picture(); }
 
 uint64_t TViewerVisualEditorForm::PicturesDecoded() const {

@@ -169,7 +169,8 @@ TEST(TouchEditor, APresentationStartsWithItsLastPushedSlidesAndFollowsTheNextPus
         EXPECT_EQ(editor.SlideList_ComboBox_tc->currentIndex(), 0);
         // A slide shown on the wall is selected, and nothing goes back for it.
         ASSERT_TRUE(rig.server.push(slideShown(kShow, 1)));
-        EXPECT_TRUE(testsupport::waitDelivering([&] { return editor.SlideList_ComboBox_tc->currentIndex() == 1; }, 20s));
+        EXPECT_TRUE(
+            testsupport::waitDelivering([&] { return editor.SlideList_ComboBox_tc->currentIndex() == 1; }, 20s));
         done = true;
         editor.CloseView();
     }
@@ -310,6 +311,7 @@ TEST(TouchEditorOnTheTestWall, ChildATouchBesideThePictureGivesTheBarBack) {
 TEST(TouchEditorOnTheTestWall, ATouchBesideThePictureGivesTheBarBack) {
     testsupport::TestWall wall{1, 1, 1920, 1080};
     if (!wall.started()) GTEST_SKIP() << wall.failure();
-    testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchEditorOnTheTestWall.ChildATouchBesideThePictureGivesTheBarBack",
+    testsupport::expectCaseOnDisplayPasses(wall.display(),
+                                           "TouchEditorOnTheTestWall.ChildATouchBesideThePictureGivesTheBarBack",
                                            kWallChildMark, std::chrono::seconds(150));
 }
