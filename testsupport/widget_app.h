@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -46,6 +47,25 @@ inline void releaseLeft(QWidget& target, QPoint at) {
 inline void clickLeft(QWidget& target, QPoint at) {
     pressLeft(target, at);
     releaseLeft(target, at);
+}
+
+// Mouse input at a point of a shown top-level widget, handed to its window as
+// the platform hands it over: the window picks the widget under the point
+// (passing over those transparent for the mouse), and a move to another
+// widget tells the one left and the one entered. Start with routeEnter.
+inline void routeEnter(QWidget& topLevel, QPoint at) {
+    QEnterEvent event{QPointF(at), QPointF(at), QPointF(topLevel.mapToGlobal(at))};
+    QApplication::sendEvent(topLevel.windowHandle(), &event);
+}
+inline void routeMouse(QWidget& topLevel, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                       Qt::MouseButtons held) {
+    QMouseEvent event{type, QPointF(at), QPointF(at), QPointF(topLevel.mapToGlobal(at)), button, held,
+                      Qt::NoModifier};
+    QApplication::sendEvent(topLevel.windowHandle(), &event);
+}
+inline void routeClick(QWidget& topLevel, QPoint at) {
+    routeMouse(topLevel, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    routeMouse(topLevel, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace testsupport

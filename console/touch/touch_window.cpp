@@ -58,6 +58,12 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     editor_->send = [link = settings_.link](std::span<const uint8_t> message) {
         return sendAsTouchConsole(link, message) >= 0;
     };
+    // Nothing hovers on a touch screen: a touch beside the picture gives the
+    // tool bars back.
+    editor_->focusEnd = console::EEditorFocusEnd::CoverRelease;
+    editor_->slidesOfViewer = [this](uint64_t viewerId) -> std::optional<console::RSlideList> {
+        return controllers_ ? console::slidesOfControllers(*controllers_)(viewerId) : std::nullopt;
+    };
     console::hookViewEditor(form.hooks, *editor_);
     hookTouchForms(form.hooks, forms_, *settings_.host, settings_.link, settings_.language);
     settings_.host->Sync();
@@ -122,14 +128,7 @@ void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& t
     };
     controllers_ = std::make_unique<console::MainFormControllers>(console::makeMainFormControllers(*form_, std::move(s)));
     console::fillControllerTargets(targets, *controllers_);
-    // An open visual editor follows the slides of the viewer it edits.
-    targets.players = [toTiles = std::move(targets.players)](const std::vector<console::RPlayerEntry>& entries) {
-        if (toTiles) toTiles(entries);
-        for (const console::RPlayerEntry& e : entries)
-            if (e.Component_u16 == kComponentOfficePlayer)
-                if (auto* editor = console::TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
-                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
-    };
+    console::fillEditorTargets(targets);
 }
 
 void TTouchMainWindow::makeCases(console::THostMessageDispatch::Targets& targets) {
@@ -219,9 +218,11 @@ void TTouchMainWindow::makeSources() {
 }
 
 void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list) {
-    stopEditTime_ = stopEditTime;
+    // Stored whatever the list: the modify button's no-change test reads it.
+    sources_->TakeStopEditTime(stopEditTime);
     auto* inputs = sources_->Inputs();
     if (list.empty() && inputs->ItemCount_n32p() == 0) return;
+    sources_->ShowStopEditTime();
     inputs->Show(list);
     for (int32_t i = 0; i < inputs->ItemCount_n32p(); ++i) {
         panel::TInputerViewItem* item = inputs->Get_ViewItem(i);
@@ -232,8 +233,10 @@ void TTouchMainWindow::ShowInputs(int16_t stopEditTime, const std::vector<panel:
         item->Info_tp()->setText(QString::fromStdU16String(input.IP_s16));
         item->Name_tp()->setText(QString::fromStdU16String(input.Alias_s16));
     }
-    if (auto* strip = form_->Desktops_Functions_Panel_tc) strip->setVisible(!list.empty());
+    if (list.empty()) sources_->HideStopEditTime();
 }
+
+uint32_t TTouchMainWindow::StopEditTime() const { return sources_->Edits().StopEditTimes_MouseStatic_u32m; }
 
 void TTouchMainWindow::LanguageChanged() {
     // One form's failure leaves the others to take theirs.

@@ -71,7 +71,7 @@ public:
     // The host's inputs (1 / 204) with the touch console's states; the
     // stop-edit time kept.
     void ShowInputs(int16_t stopEditTime, const std::vector<panel::RInputerTile>& list);
-    int16_t StopEditTime() const { return stopEditTime_; }
+    uint32_t StopEditTime() const;
 
 private:
     void makeSources();
@@ -82,7 +82,6 @@ private:
     void refreshCaseButtons();
 
     Settings settings_;
-    int16_t stopEditTime_ = 0;
     platform::MessageReceiver linkEvents_{"touch.window"};
     // The view-edit button's editor; the window's hook reaches it.
     std::unique_ptr<console::MainFormEditor> editor_;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <span>
 
+#include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/editor/viewer_visual_editor_form.h"
 #include "console/multi/mirror/window_viewer.h"
 #include "console/multi/qdmx_message_manager.h"
+#include "console/multi/sources/host_message_dispatch.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/zrpw_manager.h"
 
@@ -54,6 +56,7 @@ struct MainFormEditor {
     std::function<std::optional<RSlideList>(uint64_t viewerId)> slidesOfViewer;
     // For a console whose one host has a link of its own (the form's send).
     std::function<bool(std::span<const uint8_t> message)> send;
+    EEditorFocusEnd focusEnd = EEditorFocusEnd::PictureLeave;
 };
 
 inline TViewerVisualEditorForm::Settings editorSettings(const MainFormEditor& made, QWidget* centreOn) {
@@ -64,6 +67,7 @@ inline TViewerVisualEditorForm::Settings editorSettings(const MainFormEditor& ma
     s.SlidesOfViewer = made.slidesOfViewer;
     s.centreOn = centreOn;
     s.send = made.send;
+    s.focusEnd = made.focusEnd;
     return s;
 }
 
@@ -81,6 +85,38 @@ inline REditorGate editorGate(const MainFormEditor& made) {
     const auto host = made.hosts ? made.hosts->ZRPWInfo_Current_prp() : nullptr;
     g.HostCaseCycling_b8 = host && host->CaseCycling_b8;
     return g;
+}
+
+// An editor opened on a presentation starts with what the viewer's slide
+// tile shows. controllers lives as long as the answer is asked for.
+inline std::function<std::optional<RSlideList>(uint64_t)> slidesOfControllers(const MainFormControllers& controllers) {
+    return [&controllers](uint64_t viewerId) -> std::optional<RSlideList> {
+        const auto tile = controllers.slides ? slideTileOfViewer(*controllers.slides, viewerId) : std::nullopt;
+        if (!tile) return std::nullopt;
+        RSlideList slides;
+        for (const QString& title : tile->Titles) slides.Titles.push_back(title.toStdU16String());
+        slides.Current_n32 = tile->CurrentSlide;
+        return slides;
+    };
+}
+
+// An open editor follows the viewer it edits: a push of its office player
+// replaces the slides, a slide shown there selects it. After the controllers'
+// rows, whose tiles still get every push.
+inline void fillEditorTargets(THostMessageDispatch::Targets& targets) {
+    targets.players = [toTiles = std::move(targets.players)](const std::vector<RPlayerEntry>& entries) {
+        if (toTiles) toTiles(entries);
+        for (const RPlayerEntry& e : entries)
+            if (e.Component_u16 == kComponentOfficePlayer)
+                if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
+                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
+    };
+    targets.officeSlideShown = [shown = std::move(targets.officeSlideShown)](uint64_t hwnd, uint64_t viewerId,
+                                                                             int16_t slide) {
+        if (shown) shown(hwnd, viewerId, slide);
+        if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(viewerId))
+            editor->SetCurrentSlide(slide);
+    };
 }
 
 // made lives as long as the window.

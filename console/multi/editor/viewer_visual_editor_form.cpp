@@ -112,6 +112,37 @@ private:
     QImage picture_;
 };
 
+// White over the whole client area. Blended at 0 it lets the mouse through
+// to the controls under it; at 1, while the picture stands above it with the
+// keys, it is all but unseen and takes the mouse wherever the picture is not.
+class TEditorCover : public QWidget {
+public:
+    TEditorCover(QWidget* parent, TViewerVisualEditorForm& form) : QWidget(parent), form_(form) {
+        setFocusPolicy(Qt::NoFocus);
+        SetAlphaBlendValue(0);
+    }
+    uint8_t AlphaBlendValue() const { return alpha_; }
+    void SetAlphaBlendValue(uint8_t alpha) {
+        alpha_ = alpha;
+        setAttribute(Qt::WA_TransparentForMouseEvents, alpha == 0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (alpha_ == 0) return;
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 255, 255, alpha_));
+    }
+    void enterEvent(QEnterEvent*) override { form_.CoverMouse(QEvent::Enter); }
+    void mousePressEvent(QMouseEvent*) override { form_.CoverMouse(QEvent::MouseButtonPress); }
+    void mouseReleaseEvent(QMouseEvent*) override { form_.CoverMouse(QEvent::MouseButtonRelease); }
+
+private:
+    TViewerVisualEditorForm& form_;
+    uint8_t alpha_ = 0;
+};
+
 // Where the stream's threads leave pictures and the stream's end: the form
 // while it lives, nothing once its destruction began.
 struct TViewerVisualEditorForm::RPictureSlot {
@@ -160,10 +191,12 @@ TViewerVisualEditorForm::~TViewerVisualEditorForm() {
     }
     CloseView();
     stream_.reset();
-    // The panel calls the form: it goes while the form is whole.
+    // The panel and the cover call the form: they go while the form is whole.
     delete Play_ScrollBox_tc;
     Play_ScrollBox_tc = nullptr;
     Play_Panel_tc = nullptr;
+    delete Conver_Panel_tc;
+    Conver_Panel_tc = nullptr;
     if (gCurrentEditor == this) gCurrentEditor = nullptr;
 }
 
@@ -222,6 +255,10 @@ void TViewerVisualEditorForm::createControls() {
     ToolBar_WEB_Panel_tc->hide();
     ToolBar_PPT_Panel_tc->hide();
     ToolBar_WORDEXCEL_Panel_tc->hide();
+
+    Conver_Panel_tc = new TEditorCover(this, *this);
+    Conver_Panel_tc->setGeometry(rect());
+    Conver_Panel_tc->raise();
 }
 
 PZRPWInfo TViewerVisualEditorForm::currentHost() const {
@@ -229,6 +266,10 @@ PZRPWInfo TViewerVisualEditorForm::currentHost() const {
 }
 
 QWidget* TViewerVisualEditorForm::PlayPanel() const { return Play_Panel_tc; }
+QWidget* TViewerVisualEditorForm::CoverPanel() const { return Conver_Panel_tc; }
+uint8_t TViewerVisualEditorForm::CoverAlpha_u8p() const {
+    return Conver_Panel_tc ? Conver_Panel_tc->AlphaBlendValue() : 0;
+}
 QImage TViewerVisualEditorForm::LastPicture() const { return Play_Panel_tc->picture(); }
 
 uint64_t TViewerVisualEditorForm::PicturesDecoded() const {
@@ -464,13 +505,38 @@ void TViewerVisualEditorForm::setToolBarsEnabled(bool enabled) {
 }
 
 // Over the picture the tool bars let go of the keys, so that they reach the
-// form and go to the viewer.
+// form and go to the viewer; the cover then catches the mouse everywhere else,
+// so that the first touch beside the picture gives the bars back rather than
+// pressing one of them.
 void TViewerVisualEditorForm::PanelEntered() {
     setToolBarsEnabled(false);
+    if (Conver_Panel_tc) Conver_Panel_tc->SetAlphaBlendValue(1);
+    if (Play_ScrollBox_tc) Play_ScrollBox_tc->raise();
     setFocus(Qt::MouseFocusReason);
 }
 
-void TViewerVisualEditorForm::PanelLeft() { setToolBarsEnabled(true); }
+void TViewerVisualEditorForm::PanelLeft() {
+    if (settings_.focusEnd == EEditorFocusEnd::PictureLeave) endFocus();
+}
+
+void TViewerVisualEditorForm::CoverMouse(QEvent::Type type) {
+    if (type == QEvent::MouseButtonRelease || settings_.focusEnd == EEditorFocusEnd::PictureLeave) endFocus();
+}
+
+void TViewerVisualEditorForm::enterEvent(QEnterEvent* e) {
+    if (settings_.focusEnd == EEditorFocusEnd::PictureLeave) endFocus();
+    QDialog::enterEvent(e);
+}
+
+void TViewerVisualEditorForm::endFocus() {
+    setToolBarsEnabled(true);
+    if (Conver_Panel_tc) Conver_Panel_tc->SetAlphaBlendValue(0);
+}
+
+void TViewerVisualEditorForm::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (Conver_Panel_tc) Conver_Panel_tc->setGeometry(rect());
+}
 
 void TViewerVisualEditorForm::keyPressEvent(QKeyEvent* e) {
     // Every key goes to the viewer; Escape does not close the form.

@@ -13,6 +13,7 @@
 // the stream's play thread (decoding); pictures reach the form as queued
 // events, never by touching its widgets.
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QPoint>
 
@@ -44,6 +45,7 @@ class TLiveStreamClient;
 class TQDMX_MessageManager;
 class TZRPWManager;
 class TEditorPicturePanel;
+class TEditorCover;
 
 // A server that ends the stream posts this to the form, which closes.
 inline constexpr int kMsgEditorStreamClosed = 1124;
@@ -51,6 +53,11 @@ inline constexpr std::chrono::milliseconds kEditorAnswerTimeout{2000};
 inline constexpr std::chrono::milliseconds kEditorInputTimeout{1000};
 inline constexpr std::chrono::milliseconds kEditorEndWait{500};
 inline constexpr int kEditorTitleHeight = 32;
+
+// What gives the tool bars back once the picture has the keys: the mouse
+// leaving the picture (a console with a mouse), or only a release on the
+// cover (a touch screen, where nothing hovers).
+enum class EEditorFocusEnd : uint8_t { PictureLeave, CoverRelease };
 
 struct RSlideList {
     std::vector<std::u16string> Titles;
@@ -71,6 +78,7 @@ public:
         // A console whose one host has a link of its own sends the host's
         // messages there; the links' send path when empty.
         std::function<bool(std::span<const uint8_t> message)> send;
+        EEditorFocusEnd focusEnd = EEditorFocusEnd::PictureLeave;
     };
 
     explicit TViewerVisualEditorForm(Settings settings);
@@ -123,9 +131,17 @@ public:
     void PanelWheel(int32_t delta, Qt::MouseButtons held, Qt::KeyboardModifiers keys, QPoint at);
     void PanelEntered();
     void PanelLeft();
+    // The cover's mouse (enter, press, release; the cover calls it).
+    void CoverMouse(QEvent::Type type);
+    // The white cover over the client area and its blend, 0 (the mouse goes
+    // through to the controls) or 1 (the picture has the focus).
+    QWidget* CoverPanel() const;
+    uint8_t CoverAlpha_u8p() const;
 
 protected:
     bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -146,6 +162,7 @@ private:
     void sendInput(const std::vector<uint8_t>& message);
     void sendToHost(const std::vector<uint8_t>& message);
     void setToolBarsEnabled(bool enabled);
+    void endFocus();
     void slideChosen(int index);
     PZRPWInfo currentHost() const;
     uint64_t loginId() const;
@@ -165,6 +182,7 @@ private:
     bool fillingSlides_ = false;
     QScrollArea* Play_ScrollBox_tc = nullptr;
     TEditorPicturePanel* Play_Panel_tc = nullptr;
+    TEditorCover* Conver_Panel_tc = nullptr;
     uint64_t picturesShown_ = 0;
 };
 

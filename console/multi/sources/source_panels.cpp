@@ -237,11 +237,7 @@ void TSourcePanels::Bind(uint64_t hostId, THostMessageDispatch* dispatch) {
 
 void TSourcePanels::FillTargets(THostMessageDispatch::Targets& t) {
     t.inputs = [this](int16_t stopEditTime, std::vector<panel::RInputerTile> list) {
-        // The host keeps the time in a signed field; what it cannot be is not taken.
-        if (stopEditTimeTaken(stopEditTime)) {
-            edits_.StopEditTimes_MouseStatic_u32m = uint32_t(stopEditTime);
-            if (Desktops_StopEditTime_NumberBox_tc) Desktops_StopEditTime_NumberBox_tc->setValue(stopEditTime);
-        }
+        if (TakeStopEditTime(stopEditTime)) ShowStopEditTime();
         inputs_->Show(list);
     };
     t.websites = [this](std::vector<panel::RWebsiteSite> list) { websites_->Show(list); };
@@ -252,6 +248,24 @@ void TSourcePanels::FillTargets(THostMessageDispatch::Targets& t) {
             Desktops_StopEditTime_NumberBox_tc->setValue(stopEditTime);
         inputs_->SetAlias(id, alias, os);
     };
+}
+
+// The host keeps the time in a signed field.
+bool TSourcePanels::TakeStopEditTime(int16_t seconds) {
+    if (!stopEditTimeTaken(seconds)) return false;
+    edits_.StopEditTimes_MouseStatic_u32m = uint32_t(seconds);
+    return true;
+}
+
+void TSourcePanels::ShowStopEditTime() {
+    if (Desktops_StopEditTime_NumberBox_tc)
+        Desktops_StopEditTime_NumberBox_tc->setValue(int(edits_.StopEditTimes_MouseStatic_u32m));
+}
+
+void TSourcePanels::HideStopEditTime() {
+    if (!Desktops_StopEditTime_NumberBox_tc) return;
+    Desktops_StopEditTime_NumberBox_tc->Hide();
+    if (!Folded(EStrip::Desktops)) placeStrip(EStrip::Desktops, openHeight(EStrip::Desktops));
 }
 
 void TSourcePanels::RegisterDragSources(TWindowViewerFace& face) {

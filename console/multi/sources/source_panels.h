@@ -98,6 +98,13 @@ public:
     bool ModifySharer();
 
     TSourceEdits& Edits() { return edits_; }
+    // The host-wide stop-edit time its input list came with, stored for the
+    // modify button's no-change test; a time it cannot be is not taken.
+    bool TakeStopEditTime(int16_t seconds);
+    // The stop-edit box shows the stored time.
+    void ShowStopEditTime();
+    // The stop-edit box goes from the strip (a host without inputs).
+    void HideStopEditTime();
 
     // The fold bars over the strips: folded (Tag 1), a strip keeps only its
     // bar; open (Tag 0), it shows its rows. Each click turns it over and lays

@@ -230,25 +230,8 @@ int runMultiConsole(int argc, char** argv) {
         depot.DecodeFileListData(loginId, fileType, count, data);
     };
     fillControllerTargets(dispatchTargets, controllers);
-    // An open visual editor follows the slides of the viewer it edits.
-    dispatchTargets.players = [toTiles = std::move(dispatchTargets.players)](const std::vector<RPlayerEntry>& entries) {
-        if (toTiles) toTiles(entries);
-        for (const RPlayerEntry& e : entries)
-            if (e.Component_u16 == kComponentOfficePlayer)
-                if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(e.ViewerID_u64))
-                    editor->DecodeSlides(e.Text_s16, e.Index_u16);
-    };
-    viewEditor.slidesOfViewer = [&controllers](uint64_t viewerId) -> std::optional<RSlideList> {
-        const auto tile = controllers.slides ? slideTileOfViewer(*controllers.slides, viewerId) : std::nullopt;
-        if (!tile) return std::nullopt;
-        RSlideList slides;
-        for (const QString& title : tile->Titles) slides.Titles.push_back(title.toStdU16String());
-        slides.Current_n32 = tile->CurrentSlide;
-        return slides;
-    };
-    dispatchTargets.officeSlideShown = [](uint64_t, uint64_t viewerId, int16_t slide) {
-        if (TViewerVisualEditorForm* editor = TViewerVisualEditorForm::OfViewer(viewerId)) editor->SetCurrentSlide(slide);
-    };
+    fillEditorTargets(dispatchTargets);
+    viewEditor.slidesOfViewer = slidesOfControllers(controllers);
     dispatch = std::make_unique<THostMessageDispatch>(std::move(dispatchTargets));
     auto preview = std::make_unique<TThread_ServerDesktopView>(TThread_ServerDesktopView::Settings{
         &hosts, media.loaded() ? &media : nullptr, &form->PictureHandOver(), std::chrono::milliseconds(500)});

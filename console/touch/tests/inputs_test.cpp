@@ -1,13 +1,23 @@
 // The host's sharer list as the touch console reads it, from bytes the host's
 // own inputs list writes: the developer decides online state, address text and
-// alias; a sharer cut short ends the list and keeps the ones before it.
+// alias; a sharer cut short ends the list and keeps the ones before it. In the
+// window, the list's stop-edit time is the one the modify button compares with.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "console/controls/button.h"
+#include "console/controls/edit.h"
+#include "console/controls/number_box.h"
+#include "console/multi/sources/source_panels.h"
+#include "console/multi/window/main_form.h"
+#include "console/touch/tests/linked_window.h"
 #include "console/touch/touch_inputs.h"
 #include "host/panel/tiles/inputer_list_view.h"
+#include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,4 +100,69 @@ TEST(TouchInputs, ATruncatedSharerKeepsTheOnesBefore) {
     }
     // A count above the sharers sent reads the ones there are.
     EXPECT_EQ(console::touch::decodeTouchInputs(9, data).size(), 2u);
+}
+
+namespace {
+
+std::vector<uint8_t> inputsMessage(const std::vector<Sharer>& sharers, int16_t stopEditTime) {
+    const auto body = sharers.empty() ? std::vector<uint8_t>() : encoded(sharers);
+    auto head = makeHead(1, 204, kComponentControlServer, kComponentTouchConsole,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n16 = stopEditTime;
+    head.Value_n32 = static_cast<int32_t>(sharers.size());
+    auto bytes = head.bytes();
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+std::vector<std::vector<uint8_t>> modifies(const LinkedWindow& rig) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& m : rig.server.received())
+        if (const auto h = RMessageHead_Head::read(m); h && h->MainType_e8 == 2 && h->SubType_e16 == 541)
+            out.push_back(m);
+    return out;
+}
+
+}  // namespace
+
+TEST(TouchInputsInTheWindow, TheListsStopEditTimeIsShownAndIsWhatAModifyComparesWith) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& sources = rig.window->Sources();
+    auto* box = sources.Desktops_StopEditTime_NumberBox_tc;
+    const Sharer named{11, 0, 0, {192, 168, 1, 21}, u"dt-11", u"Desk 11", u"Desk", u""};
+    ASSERT_TRUE(rig.server.push(inputsMessage({named}, 45)));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return sources.Inputs()->ItemCount_n32p() == 1; }, 20s));
+    EXPECT_EQ(box->value(), 45);
+    sources.Inputs()->SetItemIndex_n32p(0);
+    ASSERT_EQ(sources.Name_Desktops_Edit_tc->text(), QStringLiteral("Desk"));
+    EXPECT_EQ(box->value(), 45);
+    sources.Modify_Desktops_Button_tc->click();  // the host's own time: nothing changed
+    // The time the console started with is a change against the host's.
+    box->setValue(30);
+    sources.Modify_Desktops_Button_tc->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !modifies(rig).empty(); }, 20s)) << "no modify reached the host";
+    const auto sent = modifies(rig);
+    ASSERT_EQ(sent.size(), 1u) << "the unchanged modify went too";
+    const auto head = RMessageHead_Head::read(sent[0]);
+    EXPECT_EQ(head->Value_n16, 30);
+    EXPECT_EQ(head->Sender_e16, kComponentTouchConsole);
+    EXPECT_EQ(rig.window->StopEditTime(), 30u);
+}
+
+TEST(TouchInputsInTheWindow, ACountOf0ClearsTheListAndHidesOnlyTheStopEditTime) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& sources = rig.window->Sources();
+    auto* strip = rig.window->Form().Desktops_Functions_Panel_tc;
+    ASSERT_TRUE(rig.server.push(inputsMessage({kOwn, kOther}, 45)));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return sources.Inputs()->ItemCount_n32p() == 2; }, 20s));
+    sources.Inputs()->SetItemIndex_n32p(0);
+    ASSERT_TRUE(sources.Desktops_StopEditTime_NumberBox_tc->Visible());
+    ASSERT_TRUE(rig.server.push(inputsMessage({}, 50)));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return sources.Inputs()->ItemCount_n32p() == 0; }, 20s));
+    EXPECT_FALSE(sources.Desktops_StopEditTime_NumberBox_tc->Visible());
+    EXPECT_TRUE(strip->isVisibleTo(strip->parentWidget())) << "the whole strip went";
+    EXPECT_TRUE(sources.Name_Desktops_Edit_tc->isVisibleTo(strip));
+    EXPECT_EQ(rig.window->StopEditTime(), 50u);
 }

@@ -509,7 +509,6 @@ TEST(TouchWindowHostMessages, TheInputsFromTheLinkTakeTheTouchStatesAndACountOf0
     EXPECT_TRUE(strip->isVisibleTo(strip->parentWidget()));
     ASSERT_TRUE(rig.server.push(inputsMessage({}, 45)));
     EXPECT_TRUE(testsupport::waitDelivering([&] { return inputs->ItemCount_n32p() == 0; }, 20s));
-    EXPECT_FALSE(strip->isVisibleTo(strip->parentWidget()));
 }
 
 TEST(TouchDispatchRows, WithoutHostChecksARowRunsWithNoCurrentHost) {

@@ -244,18 +244,6 @@ TEST_F(EditorToolBars, ZoomForExcelAndNothingWithoutALoggedInCurrentHost) {
 namespace console {
 namespace {
 
-TEST_F(EditorToolBars, OverThePictureTheWebBarLetsGoOfTheKeysAndTakesThemBackOnLeaving) {
-    auto& form = open(2, 0);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(form.PlayPanel(), &enter);
-    EXPECT_FALSE(form.URL_Edit_tc->isEnabled());
-    EXPECT_FALSE(form.ToolBar_WEB_Panel_tc->isEnabled());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(form.PlayPanel(), &leave);
-    EXPECT_TRUE(form.URL_Edit_tc->isEnabled());
-    EXPECT_TRUE(form.ToolBar_WEB_Panel_tc->isEnabled());
-}
-
 TEST_F(EditorToolBars, TheFormMovesByItsTitleOnly) {
     auto& form = open(3, 1);
     form.move(100, 100);

@@ -86,6 +86,7 @@ public:
         s.links = rig.links.get();
         s.media = media;
         s.SlidesOfViewer = slides;
+        s.focusEnd = focusEnd;
         form = std::make_unique<console::TViewerVisualEditorForm>(std::move(s));
         return *form;
     }
@@ -142,6 +143,7 @@ public:
 
     std::atomic<Answer> answer{Answer::Grant};
     std::function<std::optional<console::RSlideList>(uint64_t)> slides;
+    console::EEditorFocusEnd focusEnd = console::EEditorFocusEnd::PictureLeave;
     EditorPeer peer;
     console_test::LinkRig rig;
     console_test::FakeControlServer fake;
