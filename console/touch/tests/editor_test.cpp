@@ -155,7 +155,8 @@ TEST(TouchEditor, APresentationStartsWithItsLastPushedSlidesAndFollowsTheNextPus
     ASSERT_TRUE(rig.server.push(officePlayers(0x70, 0, u"Other\r\n")));
     ASSERT_TRUE(rig.server.push(officePlayers(kShow, 1, u"Title\r\nAgenda\r\nEnd\r\n")));
     auto* tiles = rig.window->Controllers().slides;
-    ASSERT_TRUE(testsupport::waitDelivering([&] { return tiles->ItemCount_n32p() == 1; }, 20s));
+    // Each push may replace the list: the edited viewer's tile is the one to wait for.
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return tiles->Get_ViewItem_ByViewer(kShow, ~0ULL) != nullptr; }, 20s));
     {
         console::TViewerVisualEditorForm editor(console::editorSettings(rig.window->Editor(), nullptr));
         ASSERT_TRUE(editor.StartView(officeViewer(kShow, 0)));

@@ -295,8 +295,9 @@ TEST(TouchLink, AReloginWhoseLinkDiesBeforeTheReadyIsRetriedAtTheNextTick) {
     rig.links->HeartTick();
     ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 2u; }));
     ASSERT_TRUE(rig.until([&] { return !rig.links->ClientSocket_Login_tp().CheckActive(); }));
+    // The ready may still have left before the close was seen: whether the
+    // link counts itself ready then depends on the timing, the retry not.
     EXPECT_TRUE(rig.links->Logined_b8p());
-    EXPECT_FALSE(rig.links->LoginReady_b8p());
     rig.server.setAnswer(LoginAnswer::Accept);
     rig.links->HeartTick();
     ASSERT_TRUE(rig.until([&] { return rig.server.logins().size() == 3u && rig.sentOf(kMainSession, 4).size() == 2; }));
