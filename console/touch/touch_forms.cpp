@@ -13,10 +13,12 @@
 #include "console/multi/cameras/video_device_set_form.h"
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/mirror/mirror_forms.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/splitforms/window_spliter_form.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "console/multi/window/main_form.h"
+#include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/qdmx_message_manager.h"
 #include "console/touch/touch_host.h"
@@ -97,6 +99,9 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
         }
         forms.systemManager->ShowForm();
     };
+    // The splitter and the templates act on the mirror, whose commands need
+    // the login; the forms themselves open logged out too.
+    hookMirrorForms(hooks, forms.mirror);
     // The one host is always there: the form opens whether or not it is logged in.
     hooks.OpenVideoDeviceSettings = [&forms, &host, language](TMainForm& window) {
         TMirrorFormLinks links;

@@ -1,6 +1,7 @@
 #pragma once
 // The forms the touch console's window opens from its right bar: the depot,
-// the scroll titles, the system manager and the cameras, each on the one
+// the scroll titles, the system manager, the cameras, the split templates and
+// the splitter, each on the one
 // host the touch console keeps, opened without a host or login test (the one
 // host is always there). The cameras' commands go over the control link as
 // the touch console's. A new language from the host re-captions every form
@@ -15,6 +16,7 @@ namespace console {
 struct RMainFormHooks;
 class TConsoleCameras;
 class TMainForm;
+class TMirrorForms;
 class TScrollTitleForm;
 class TSystemManagerForm;
 }  // namespace console
@@ -34,10 +36,13 @@ struct TTouchForms {
     std::unique_ptr<console::TConsoleCameras> cameras;
     QPointer<console::TScrollTitleForm> titles;           // one at a time, freed when closed
     QPointer<console::TSystemManagerForm> systemManager;  // made once, shown again
+    // The mirror's splitter and template forms, made with the mirror and
+    // gone before it and the window; until then their buttons do nothing.
+    std::unique_ptr<console::TMirrorForms> mirror;
 };
 
-// Before the window is made: its depot, title, system-manager and camera
-// buttons open these forms. host, forms and language outlive the window.
+// Before the window is made: its depot, title, system-manager, camera,
+// template and viewer-manager buttons open these forms. host, forms and language outlive the window.
 void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHost& host, TQDMX_MessageManager* link,
                     TLanguageManager* language);
 

@@ -3,12 +3,14 @@
 #include <QLineEdit>
 
 #include "common/base/message.h"
+#include "console/multi/cameras/main_form_cameras.h"
 #include "console/multi/cases/main_form_cases.h"
 #include "console/multi/cases/video_preview_case_set.h"
 #include "console/multi/controllers/main_form_controllers.h"
 #include "console/multi/depot/material_depot.h"
 #include "console/multi/editor/main_form_editor.h"
 #include "console/multi/editor/viewer_visual_editor_form.h"
+#include "console/multi/mirror/mirror_forms.h"
 #include "console/multi/mirror/mirror_link.h"
 #include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/window/wall_mirror_face.h"
@@ -19,6 +21,7 @@
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/auto_align_splicing.h"
 #include "console/touch/qdmx_message_manager.h"
+#include "console/touch/startup.h"
 #include "console/touch/touch_host.h"
 #include "platform/log.h"
 
@@ -70,6 +73,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
     form_ = std::make_unique<console::TMainForm>(std::move(form));
     settings_.host->Hosts().SetMainForm(form_.get());
     makeMirror();
+    makeMirrorForms();
     makeSources();
     linkEvents_.table().route(kMsgTouchRelogin, [this](platform::MessageEvent&) {
         ++relogins_;
@@ -94,6 +98,7 @@ TTouchMainWindow::~TTouchMainWindow() {
     if (cases_) cases_->area.reset();
     if (controllers_) controllers_->owner.reset();
     form_->SetWallMirror(nullptr);
+    forms_.mirror.reset();
     mirror_.reset();
     face_.reset();
     settings_.host->Hosts().SetMainForm(nullptr);
@@ -111,6 +116,28 @@ void TTouchMainWindow::makeMirror() {
     face_->SetParent(form_->MirrorParent());
     mirror_ = std::make_unique<console::TWallMirrorOfFace>(*face_);
     form_->SetWallMirror(mirror_.get());
+}
+
+void TTouchMainWindow::makeMirrorForms() {
+    console::TMirrorForms::Settings s;
+    s.form.language = settings_.language;
+    s.form.mainFormBounds = [form = form_.get()] { return form->frameGeometry(); };
+    s.mainForm = form_.get();
+    s.hideMainMark = [form = form_.get()] { form->Mark_Panel_tc->hide(); };
+    // The record has no host folder: the one host's templates lie beside the
+    // program, where the start-up put them.
+    if (!settings_.programDir.empty())
+        s.templateFile = [file = TouchFolders{settings_.programDir}.SplitTemplates()] { return file; };
+    forms_.mirror = std::make_unique<console::TMirrorForms>(*face_, *mirrorLink_, std::move(s));
+}
+
+void TTouchMainWindow::makeCameras(console::THostMessageDispatch::Targets& targets) {
+    console::TConsoleCameras& cameras = *forms_.cameras;
+    console::showCameraList(*form_, cameras);
+    cameras.FillTargets(targets);
+    cameras.List()->OnItemDblClick = [this](panel::TViewTile&) {
+        if (auto* list = forms_.cameras->List()) sources_->CameraDblClick(list->Selected());
+    };
 }
 
 void TTouchMainWindow::makeControllers(console::THostMessageDispatch::Targets& targets) {
@@ -198,8 +225,9 @@ void TTouchMainWindow::makeSources() {
     targets.materialFiles = [host](uint64_t, uint8_t fileType, uint32_t count, std::span<const uint8_t> data) {
         host->Depot().DecodeFileListData(host->Record()->LoginID_u64, fileType, count, data);
     };
-    targets.splitLines = [link = settings_.link](bool hidden) {
-        if (link) link->SetHideSplitLine_b8p(hidden);
+    targets.splitLines = [this](bool hidden) {
+        if (settings_.link) settings_.link->SetHideSplitLine_b8p(hidden);
+        console::splitLinesChanged(forms_.mirror.get());
     };
     targets.mirror = [face = face_.get()](std::span<const uint8_t> message) {
         const size_t before = face->WindowViewerList_tp().size();
@@ -210,6 +238,7 @@ void TTouchMainWindow::makeSources() {
     };
     makeControllers(targets);
     makeCases(targets);
+    makeCameras(targets);
     dispatch_ = std::make_unique<console::THostMessageDispatch>(std::move(targets));
     sources_->Bind(0, dispatch_.get());
     sources_->RegisterDragSources(*face_);

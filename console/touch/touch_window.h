@@ -76,6 +76,12 @@ public:
 private:
     void makeSources();
     void makeMirror();
+    // The splitter and template forms on the mirror, the templates from the
+    // one host's copy the start-up fetched.
+    void makeMirrorForms();
+    // The camera page's channels and the camera form's devices follow the
+    // host's pushes over the link.
+    void makeCameras(console::THostMessageDispatch::Targets& targets);
     void makeControllers(console::THostMessageDispatch::Targets& targets);
     void makeCases(console::THostMessageDispatch::Targets& targets);
     // The case buttons after the link's case-cycling state.

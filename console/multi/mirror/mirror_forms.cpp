@@ -102,7 +102,7 @@ TViewerSplitsTemplatesForm& TMirrorForms::ShowTemplates() {
     }
     TViewerSplitsTemplatesForm::Links l;
     l.form = formLinks();
-    l.templateFile = [this]() -> std::filesystem::path {
+    l.templateFile = settings_.templateFile ? settings_.templateFile : [this]() -> std::filesystem::path {
         const auto h = link_.CurrentHost();
         return h ? link_.Hosts().GetSplitTemplatesFile(h->Head_r.ID_u64) : std::filesystem::path();
     };

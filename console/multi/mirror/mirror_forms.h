@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
         TMirrorFormLinks form;
         QWidget* mainForm = nullptr;  // the forms' owner
         std::function<void()> hideMainMark;  // the main form's mark panel
+        // The console's copy of the template file; none: the current host's
+        // copy in that host's system folder.
+        std::function<std::filesystem::path()> templateFile;
     };
 
     // Sets the mirror's form hooks; the mirror must outlive this.

@@ -34,12 +34,16 @@ struct LinkedWindow {
     bool open() {
         if (!link->Login_BXOG("127.0.0.1", server.port(), u"admin", u"pw")) return false;
         align.Align(*link);
+        openLoggedOut();
+        return true;
+    }
+    // The window over the link as it stands, logged in or not.
+    void openLoggedOut() {
         host = std::make_unique<console::touch::TTouchHost>(
             console::touch::TTouchHost::Settings{dir.path() / "Touch", link.get(), &align});
         window = std::make_unique<console::touch::TTouchMainWindow>(console::touch::TTouchMainWindow::Settings{
             host.get(), link.get(), &align, language, [this] { ++restarts; }, dir.path() / "Touch"});
         window->Show();
-        return true;
     }
     std::vector<uint8_t> hostMessage(uint8_t mainType, uint16_t subType) {
         return makeHead(mainType, subType, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize).bytes();

@@ -2,7 +2,9 @@
 // that is not logged in: each opens without a login, the cameras' form
 // always; a new language re-captions the window and every open form, also
 // with the system manager never opened, and the system manager's language
-// box follows the language only when it lists it.
+// box follows the language only when it lists it. In the whole window at the
+// fake server: the splitter and the templates act on the wall as the touch
+// console, and the host's camera pushes fill the camera page and form.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,19 +14,24 @@
 #include <QTimer>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "common/base/message.h"
 #include "common/config/language_manager.h"
+#include "console/controls/button.h"
 #include "console/controls/combo_box.h"
 #include "console/controls/png_button.h"
+#include "console/multi/cameras/camera_channel_list.h"
 #include "console/multi/cameras/video_device_set_form.h"
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/settings/system_manager_form.h"
+#include "console/multi/splitforms/viewer_splits_templates_form.h"
 #include "console/multi/splitforms/window_spliter_form.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "console/multi/window/main_form.h"
@@ -33,8 +40,17 @@
 #include "console/touch/qdmx_message_manager.h"
 #include "console/touch/touch_forms.h"
 #include "console/touch/touch_host.h"
+#include "console/touch/tests/linked_window.h"
+#include "host/contents/video_device_records.h"
 #include "host/panel/kit/button.h"
+#include "host/panel/kit/check_box.h"
+#include "host/panel/kit/fd_list_view.h"
 #include "host/panel/kit/label.h"
+#include "host/panel/kit/list_view.h"
+#include "host/panel/pages/window_page.h"
+#include "host/panel/tiles/video_device_list_view.h"
+#include "host/viewers/splits/split_templates.h"
+#include "testsupport/bytes_at.h"
 #include "testsupport/language_tree.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
@@ -44,6 +60,29 @@ using namespace console;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Clicks the button; whether a modal Form was open, which is then closed.
+// whileOpen runs once with the form before it is closed.
+template <class Form>
+bool opensModally(QAbstractButton* button, const std::function<void(Form&)>& whileOpen = {}) {
+    bool seen = false;
+    QTimer poll;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* f = dynamic_cast<Form*>(modal)) {
+            seen = true;
+            if (whileOpen) whileOpen(*f);
+            static_cast<QDialog*>(f)->reject();
+        } else if (auto* other = qobject_cast<QDialog*>(modal);
+                   other && std::chrono::steady_clock::now() > giveUp) {
+            other->reject();  // some other box: the case fails instead of hanging
+        }
+    });
+    poll.start(20);
+    button->click();
+    return seen;
+}
 
 struct FormsRig {
     // loggedIn: the link logs in to the fake server before the host is made.
@@ -79,27 +118,9 @@ struct FormsRig {
         link.reset();
     }
 
-    // Clicks the button; whether a modal Form was open, which is then closed.
-    // whileOpen runs once with the form before it is closed.
     template <class Form>
     bool opensModally(QAbstractButton* button, const std::function<void(Form&)>& whileOpen = {}) {
-        bool seen = false;
-        QTimer poll;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* f = dynamic_cast<Form*>(modal)) {
-                seen = true;
-                if (whileOpen) whileOpen(*f);
-                static_cast<QDialog*>(f)->reject();
-            } else if (auto* other = qobject_cast<QDialog*>(modal);
-                       other && std::chrono::steady_clock::now() > giveUp) {
-                other->reject();  // some other box: the case fails instead of hanging
-            }
-        });
-        poll.start(20);
-        button->click();
-        return seen;
+        return ::opensModally<Form>(button, whileOpen);
     }
 
     testsupport::ScratchDir dir;
@@ -314,4 +335,247 @@ TEST(TouchForms, AFormsCommandReachesTheServerFromTheTouchConsoleWithTheLinksLog
         EXPECT_EQ(RMessageHead_Head::read(*got)->Recevier_e16, kComponentControlServer);
         EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
     }
+}
+
+// ---- the whole window at the fake server
+
+namespace {
+
+std::optional<std::vector<uint8_t>> waitCommand(const LinkedWindow& rig, uint16_t subType) {
+    std::optional<std::vector<uint8_t>> got;
+    testsupport::waitFor(
+        [&] {
+            for (const auto& m : rig.server.received())
+                if (const auto h = RMessageHead_Head::read(m); h && h->MainType_e8 == kMainCommand && h->SubType_e16 == subType)
+                    got = m;
+            return got.has_value();
+        },
+        20s);
+    return got;
+}
+
+// What the start-up downloads: the host's templates, one viewer each.
+void writeTouchTemplates(const LinkedWindow& rig, std::initializer_list<uint32_t> ids) {
+    const auto file = rig.dir.path() / "Touch" / "Bin" / "VST" / "STI.ifm";
+    std::filesystem::create_directories(file.parent_path());
+    std::vector<uint8_t> bytes;
+    common::ByteWriter w(bytes);
+    for (uint32_t id : ids) {
+        viewers::RTemplate_SplitsPadInfo t;
+        t.TemplateID_u32 = id;
+        t.WHScal_f64 = 16.0 / 9.0;
+        viewers::RTemplate_SplitInfoNode node;
+        node.ID_u64 = id;
+        node.FRect_r = {0, 0, 1, 1};
+        t.Splits.push_back(node);
+        viewers::encodeSplitsTemplate(w, t);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The host neither cycles its cases (the forms would refuse a change) nor
+// hides its split lines.
+void quietHost(LinkedWindow& rig) {
+    rig.reply.kinds[3] = 0;
+    rig.reply.kinds[4] = 0;
+    rig.server.setReply(rig.reply);
+}
+
+TWindowSpliterForm* splitFormOf(LinkedWindow& rig) { return rig.window->Form().findChild<TWindowSpliterForm*>(); }
+
+// The picker's cell of that row and column (from 1).
+QPoint pickerCell(int row, int column) {
+    using P = panel::TWindowSpliter;
+    return {P::kGap + (column - 1) * (P::kCellSize + P::kGap) + P::kCellSize / 2,
+            P::kGap + (row - 1) * (P::kCellSize + P::kGap) + P::kCellSize / 2};
+}
+
+void doubleClickRow(panel::TListView& box, int row) {
+    const QPoint at = box.visualItemRect(box.topLevelItem(row)).center();
+    QWidget& viewport = *box.viewport();
+    testsupport::sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    testsupport::sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    testsupport::sendMouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    testsupport::sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+}  // namespace
+
+TEST(TouchWindowMirrorForms, TheViewerManagerAndTemplateButtonsOpenTheirFormsLoggedOut) {
+    LinkedWindow rig;
+    writeTouchTemplates(rig, {7, 3});
+    rig.openLoggedOut();
+    ASSERT_FALSE(rig.link->Logined_b8p());
+    auto& form = rig.window->Form();
+    form.ViewerManager_Button_tc->click();
+    auto* split = splitFormOf(rig);
+    ASSERT_TRUE(split);
+    EXPECT_TRUE(split->isVisible());
+    EXPECT_EQ(split->Tag, TWindowSpliterForm::kViewerMode);
+    form.ViewerTemplates_Button_tc->click();
+    auto* templates = TViewerSplitsTemplatesForm::Current();
+    ASSERT_TRUE(templates);
+    EXPECT_TRUE(templates->isVisible());
+    // The one host's templates, as the start-up keeps them beside the program.
+    auto* box = templates->ViewerSplitsTemplatesBox_tc();
+    ASSERT_EQ(box->Count(), 2);
+    EXPECT_EQ(box->Caption(0), QStringLiteral("7"));
+    EXPECT_EQ(box->Caption(1), QStringLiteral("3"));
+}
+
+TEST(TouchWindowMirrorForms, AWallSplitPickedInTheSplitterGoesAsA504FromTheTouchConsole) {
+    LinkedWindow rig;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    rig.window->Form().ViewerManager_Button_tc->click();
+    auto* split = splitFormOf(rig);
+    ASSERT_TRUE(split && split->isVisible());
+    auto* wall = split->Spliter_SplitWall_CheckBox_tc();
+    testsupport::clickLeft(*wall, wall->rect().center());
+    ASSERT_TRUE(wall->isChecked());
+    testsupport::clickLeft(*split->WindowSpliter_tm(), pickerCell(2, 3));
+    const auto got = waitCommand(rig, 504);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 48u);
+    const auto head = RMessageHead_Head::read(*got);
+    EXPECT_EQ(head->Sender_e16, kComponentTouchConsole);
+    EXPECT_EQ(head->Recevier_e16, kComponentControlServer);
+    EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
+    EXPECT_EQ(u64At(*got, 32), 0u);  // the whole wall
+    EXPECT_EQ(testsupport::at<int32_t>(*got, 40), 2);
+    EXPECT_EQ(testsupport::at<int32_t>(*got, 44), 3);
+}
+
+TEST(TouchWindowMirrorForms, ATemplateDoubleClickedGoesAsA539FromTheTouchConsole) {
+    LinkedWindow rig;
+    quietHost(rig);
+    writeTouchTemplates(rig, {7, 3, 9});
+    ASSERT_TRUE(rig.open());
+    rig.window->Form().ViewerTemplates_Button_tc->click();
+    auto* templates = TViewerSplitsTemplatesForm::Current();
+    ASSERT_TRUE(templates);
+    auto* box = templates->ViewerSplitsTemplatesBox_tc();
+    ASSERT_EQ(box->Count(), 3);
+    doubleClickRow(*box, 2);
+    const auto got = waitCommand(rig, 539);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 32u);
+    const auto head = RMessageHead_Head::read(*got);
+    EXPECT_EQ(head->Sender_e16, kComponentTouchConsole);
+    EXPECT_EQ(head->Value_n16, 2);  // the row, the template's place in the host's file
+    EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
+}
+
+TEST(TouchWindowMirrorForms, TheOpenSplitterTakesANewLanguageAndTheHostsSplitLineState) {
+    LinkedWindow rig;
+    testsupport::writeLanguageLibrary(rig.dir.path());
+    TLanguageManager language(rig.dir.path());
+    language.SetCurrentLanguageID_u32p(1033);
+    rig.language = &language;
+    rig.reply.languageId = 1031;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    rig.link->SetLanguageManager(&language);
+    rig.window->Form().ViewerManager_Button_tc->click();
+    auto* split = splitFormOf(rig);
+    ASSERT_TRUE(split && split->isVisible());
+    ASSERT_TRUE(allIn(captionsOf(*split), "1033:")) << captionsOf(*split).join(' ').toStdString();
+    // The host reports its language: kind 2, language 1031.
+    auto head = makeHead(1, 220, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize + 4);
+    head.Value_n32 = 2;
+    auto bytes = head.bytes();
+    for (const uint8_t b : {0x07, 0x04, 0x00, 0x00}) bytes.push_back(b);
+    ASSERT_TRUE(rig.server.push(bytes));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return allIn(captionsOf(*split), "1031:"); }, 20s))
+        << captionsOf(*split).join(' ').toStdString();
+    // The host hides its split lines: the button offers to show them.
+    ASSERT_EQ(split->Spliter_SplitLine_Button_tc()->text(), QStringLiteral("1031:1740"));
+    auto hide = makeHead(kMainCommand, 535, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize);
+    hide.Value_n16 = 1;
+    ASSERT_TRUE(rig.server.push(hide.bytes()));
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] { return split->Spliter_SplitLine_Button_tc()->text() == QStringLiteral("1031:1741"); }, 20s))
+        << split->Spliter_SplitLine_Button_tc()->text().toStdString();
+    rig.link->SetLanguageManager(nullptr);
+}
+
+namespace {
+
+std::vector<uint8_t> withHead(uint16_t subType, int32_t count, const std::vector<uint8_t>& body) {
+    auto head = makeHead(kMainQuery, subType, kComponentHost, kComponentControlServer,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n32 = count;
+    auto bytes = head.bytes();
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+// The host's camera lists as its encoders write them: one camera with two
+// channels (253), one camera found online that the list lacks (250), and the
+// panel's channel tiles (252).
+std::vector<std::vector<uint8_t>> hostCameraPushes() {
+    contents::VideoDeviceList devices;
+    auto device = std::make_unique<contents::RVideoDevice>();
+    device->Head_r.DeviceID_u64 = 0x21;
+    device->Head_r.IPValue_u32 = 0x0200000A;
+    device->Head_r.Port_u16 = 80;
+    device->Name_pc16 = u"Gate";
+    for (uint16_t n : {1, 2}) {
+        auto c = std::make_unique<contents::RVideoDevice_Channel>();
+        c->Head_r.DeviceID_u64 = 0x21;
+        c->Head_r.Channel_u16 = n;
+        c->Name_pc16 = n == 1 ? u"Tor" : u"Hof";
+        c->VideoDevice_pr = device.get();
+        device->Channels_pr.push_back(std::move(c));
+    }
+    device->Head_r.ChannelNodeCount_u16 = 2;
+    devices.push_back(std::move(device));
+    contents::OnlineDeviceList online;
+    auto found = std::make_unique<contents::RVideoDevice_Online>();
+    found->Head_r.IPValue_u32 = 0x0300000A;
+    found->Head_r.Port_u16 = 8080;
+    found->Head_r.ChannelCount_u16 = 1;
+    online.push_back(std::move(found));
+
+    std::vector<uint8_t> channels;
+    panel::TVideoDeviceListView tiles(nullptr, {[] { return true; }, [&channels](std::span<const uint8_t> m) {
+                                                    channels.assign(m.begin(), m.end());
+                                                    return int32_t(m.size());
+                                                }});
+    for (const auto& [n, name] : {std::pair{uint16_t{1}, u"Tor"}, std::pair{uint16_t{2}, u"Hof"}}) {
+        auto* tile = tiles.Add_ViewItem(160, 152);
+        tile->Camera_r = panel::RCameraTile{0x21, 0, 1, n, 0, name, u"10.0.0.2"};
+    }
+    tiles.Do_ItemChange_ToBXOG();
+    return {withHead(253, 1, contents::EncodeDeviceBody(devices, contents::clearPassword, nullptr)),
+            withHead(250, 1, contents::EncodeOnlineBody(online)), channels};
+}
+
+}  // namespace
+
+TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto* page = dynamic_cast<TVideoDeviceListView*>(rig.window->Form().SourceView(ESourcePage::VideoDevice));
+    ASSERT_TRUE(page);
+    const auto pushes = hostCameraPushes();
+    ASSERT_FALSE(pushes.back().empty());
+    for (const auto& m : pushes) ASSERT_TRUE(rig.server.push(m));
+    // The channels come last: once they are shown, the lists before them are in.
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return page->ItemCount_n32p() == 2; }, 20s));
+    EXPECT_EQ(page->Get_ViewItem(0)->Name_s16p(), QStringLiteral("Tor"));
+    EXPECT_EQ(page->Get_ViewItem(1)->Name_s16p(), QStringLiteral("Hof"));
+    int cameras = -1, channels = -1, found = -1;
+    EXPECT_TRUE(opensModally<TVideoDeviceSetForm>(
+        rig.window->Form().VideoDeviceManager_Button_tc, [&](TVideoDeviceSetForm& form) {
+            cameras = form.VideoDevice_LocalSet_ListView_tc->topLevelItemCount();
+            form.SelectCamera(0);
+            channels = form.Channel_LocalSet_ListView_tc->topLevelItemCount();
+            form.SearchAndAdd();
+            found = form.VideoDevice_OnlineSearch_ListView_tc->topLevelItemCount();
+        }));
+    EXPECT_EQ(cameras, 1);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(found, 1);
 }
