@@ -4,7 +4,8 @@
 // with the system manager never opened, and the system manager's language
 // box follows the language only when it lists it. In the whole window at the
 // fake server: the splitter and the templates act on the wall as the touch
-// console, and the host's camera pushes fill the camera page and form.
+// console, and the host's camera pushes fill the camera page and form; with
+// the real host: a camera list saved from the form comes back onto the page.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -50,8 +51,11 @@
 #include "host/panel/pages/window_page.h"
 #include "host/panel/tiles/video_device_list_view.h"
 #include "host/viewers/splits/split_templates.h"
+#include "console/multi/tests/staged_host.h"
+#include "platform/process.h"
 #include "testsupport/bytes_at.h"
 #include "testsupport/language_tree.h"
+#include "testsupport/private_network.h"
 #include "testsupport/scratch.h"
 #include "testsupport/wait.h"
 #include "testsupport/widget_app.h"
@@ -578,4 +582,57 @@ TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
     EXPECT_EQ(cameras, 1);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(found, 1);
+}
+
+// The real host and the control server it starts, from a scratch copy of the
+// staged tree in a network of the case's own; the touch console's window in
+// this process over its own link.
+TEST(TouchWindowCameras, AListSavedFromTheCameraFormComesBackFromTheRealHostOntoTheCameraPage) {
+    std::string why;
+    if (!testsupport::enterPrivateNetwork(&why)) GTEST_SKIP() << why;
+    testsupport::widgetApp();
+    testsupport::ScratchTree tree;
+    std::filesystem::create_directories(tree.path() / "Config");
+    std::ofstream(tree.path() / "Config/SysCfg.ini") << "[USER]\nDEFAULTNAME=admin\nDEFAULTPASSWORD=\n";
+    const auto started = console_test::startStagedHost(tree.path());
+    ASSERT_TRUE(started);
+    struct Ends {
+        int pid;
+        std::filesystem::path tree;
+        ~Ends() {
+            platform::endProcess(pid, 5s);
+            testsupport::endProcessesRunningFrom(tree);
+        }
+    } ends{started.pid, tree.path()};
+    {
+        touch::TQDMX_MessageManager::Settings s;
+        s.storeFile = tree.path() / "Local.ifm";
+        s.keyFile = tree.path() / "secret.key";
+        touch::TQDMX_MessageManager link(s);
+        ASSERT_TRUE(testsupport::waitFor([&] { return link.Login_BXOG("127.0.0.1", 32123, u"admin", u""); }, 90s));
+        // As the start-up ends: the server pushes the host's lists from now on.
+        ASSERT_TRUE(link.LoginerReady_BXOG());
+        touch::TAutoAlignSplicing align;
+        align.Align(link);
+        touch::TTouchHost host({tree.path() / "Touch", &link, &align});
+        touch::TTouchMainWindow window({&host, &link, &align, nullptr, {}, tree.path() / "Touch"});
+        window.Show();
+        auto* page = dynamic_cast<TVideoDeviceListView*>(window.Form().SourceView(ESourcePage::VideoDevice));
+        ASSERT_TRUE(page);
+        bool saved = false;
+        // Two cameras, the second with a channel added: three channels in all.
+        EXPECT_TRUE(opensModally<TVideoDeviceSetForm>(window.Form().VideoDeviceManager_Button_tc,
+                                                      [&](TVideoDeviceSetForm& form) {
+                                                          form.AddCamera();
+                                                          form.AddCamera();
+                                                          form.VideoDevice_LocalSet_ListView_tc->SetCellText(
+                                                              1, TVideoDeviceSetForm::kIP, QStringLiteral("10.1.2.3"));
+                                                          form.SelectCamera(1);
+                                                          form.AddChannel();
+                                                          saved = form.Save();
+                                                      }));
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return page->ItemCount_n32p() == 3; }, 60s))
+            << page->ItemCount_n32p() << " channels";
+    }
 }
