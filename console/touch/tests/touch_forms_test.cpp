@@ -41,15 +41,14 @@
 #include "console/touch/qdmx_message_manager.h"
 #include "console/touch/touch_forms.h"
 #include "console/touch/touch_host.h"
+#include "console/touch/tests/camera_pushes.h"
 #include "console/touch/tests/linked_window.h"
-#include "host/contents/video_device_records.h"
 #include "host/panel/kit/button.h"
 #include "host/panel/kit/check_box.h"
 #include "host/panel/kit/fd_list_view.h"
 #include "host/panel/kit/label.h"
 #include "host/panel/kit/list_view.h"
 #include "host/panel/pages/window_page.h"
-#include "host/panel/tiles/video_device_list_view.h"
 #include "host/viewers/splits/split_templates.h"
 #include "console/multi/tests/staged_host.h"
 #include "platform/process.h"
@@ -504,66 +503,12 @@ TEST(TouchWindowMirrorForms, TheOpenSplitterTakesANewLanguageAndTheHostsSplitLin
     rig.link->SetLanguageManager(nullptr);
 }
 
-namespace {
-
-std::vector<uint8_t> withHead(uint16_t subType, int32_t count, const std::vector<uint8_t>& body) {
-    auto head = makeHead(kMainQuery, subType, kComponentHost, kComponentControlServer,
-                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
-    head.Value_n32 = count;
-    auto bytes = head.bytes();
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
-
-// The host's camera lists as its encoders write them: one camera with two
-// channels (253), one camera found online that the list lacks (250), and the
-// panel's channel tiles (252).
-std::vector<std::vector<uint8_t>> hostCameraPushes() {
-    contents::VideoDeviceList devices;
-    auto device = std::make_unique<contents::RVideoDevice>();
-    device->Head_r.DeviceID_u64 = 0x21;
-    device->Head_r.IPValue_u32 = 0x0200000A;
-    device->Head_r.Port_u16 = 80;
-    device->Name_pc16 = u"Gate";
-    for (uint16_t n : {1, 2}) {
-        auto c = std::make_unique<contents::RVideoDevice_Channel>();
-        c->Head_r.DeviceID_u64 = 0x21;
-        c->Head_r.Channel_u16 = n;
-        c->Name_pc16 = n == 1 ? u"Tor" : u"Hof";
-        c->VideoDevice_pr = device.get();
-        device->Channels_pr.push_back(std::move(c));
-    }
-    device->Head_r.ChannelNodeCount_u16 = 2;
-    devices.push_back(std::move(device));
-    contents::OnlineDeviceList online;
-    auto found = std::make_unique<contents::RVideoDevice_Online>();
-    found->Head_r.IPValue_u32 = 0x0300000A;
-    found->Head_r.Port_u16 = 8080;
-    found->Head_r.ChannelCount_u16 = 1;
-    online.push_back(std::move(found));
-
-    std::vector<uint8_t> channels;
-    panel::TVideoDeviceListView tiles(nullptr, {[] { return true; }, [&channels](std::span<const uint8_t> m) {
-                                                    channels.assign(m.begin(), m.end());
-                                                    return int32_t(m.size());
-                                                }});
-    for (const auto& [n, name] : {std::pair{uint16_t{1}, u"Tor"}, std::pair{uint16_t{2}, u"Hof"}}) {
-        auto* tile = tiles.Add_ViewItem(160, 152);
-        tile->Camera_r = panel::RCameraTile{0x21, 0, 1, n, 0, name, u"10.0.0.2"};
-    }
-    tiles.Do_ItemChange_ToBXOG();
-    return {withHead(253, 1, contents::EncodeDeviceBody(devices, contents::clearPassword, nullptr)),
-            withHead(250, 1, contents::EncodeOnlineBody(online)), channels};
-}
-
-}  // namespace
-
 TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
     auto* page = dynamic_cast<TVideoDeviceListView*>(rig.window->Form().SourceView(ESourcePage::VideoDevice));
     ASSERT_TRUE(page);
-    const auto pushes = hostCameraPushes();
+    const auto pushes = touch_test::hostCameraPushes();
     ASSERT_FALSE(pushes.back().empty());
     for (const auto& m : pushes) ASSERT_TRUE(rig.server.push(m));
     // The channels come last: once they are shown, the lists before them are in.

@@ -2,12 +2,15 @@
 // Xorg cannot start): the multi-host console's main window at the bounds the
 // touch console's geometry took (here from a layout whose primary monitor is
 // the top right one, not the display's first), leaving the other monitors as
-// they were, and the live picture of its one host shown in it. The checks run in
-// a child of this binary: a process chooses its Qt platform once.
+// they were, and the live picture of its one host shown in it; the splitter its
+// button opens and the camera tiles the host's pushes bring show on screen.
+// The checks run in a child of this binary: a process chooses its Qt platform
+// once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,7 +22,13 @@
 #include "console/touch/qdmx_message_manager.h"
 #include "console/touch/touch_host.h"
 #include "console/touch/touch_window.h"
+#include "console/touch/tests/camera_pushes.h"
+#include "console/touch/tests/linked_window.h"
+#include "console/multi/cameras/camera_channel_list.h"
+#include "console/multi/splitforms/window_spliter_form.h"
 #include "host/panel/kit/image.h"
+#include "host/panel/kit/button.h"
+#include "host/panel/pages/window_page.h"
 #include "platform/screens.h"
 #include "testsupport/child_case.h"
 #include "testsupport/qt_app.h"
@@ -135,4 +144,84 @@ TEST(TouchWindowOnTheTestWall, BoundsAndPicture) {
     if (!wall.started()) GTEST_SKIP() << wall.failure();
     testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchWindowOnTheTestWall.ChildBoundsAndPicture",
                                                       kChildMark, std::chrono::seconds(100));
+}
+
+namespace {
+
+constexpr char kFormsChildMark[] = "WALL_TOUCH_WINDOW_FORMS_X_CHILD";
+
+std::vector<uint32_t> shownIn(testsupport::XCanvas& canvas, const QWidget& w, QRect r) {
+    const QPoint at = w.mapToGlobal(r.topLeft());
+    return canvas.readScreen({at.x(), at.y(), r.width(), r.height()});
+}
+
+size_t distinct(std::vector<uint32_t> pixels) {
+    std::sort(pixels.begin(), pixels.end());
+    return size_t(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
+}
+
+}  // namespace
+
+TEST(TouchWindowOnTheTestWall, ChildSplitterAndCameraTiles) {
+    if (!std::getenv(kFormsChildMark)) GTEST_SKIP() << "runs as the child of SplitterAndCameraTiles";
+    testsupport::guiApp();
+    testsupport::XCanvas canvas(std::getenv("DISPLAY"));
+    ASSERT_TRUE(canvas.opened());
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& form = rig.window->Form();
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return form.isVisible(); }, 20s));
+
+    // The splitter's picker over the window where it opens, as the window drew it before.
+    auto* split = form.findChild<console::TWindowSpliterForm*>();
+    ASSERT_TRUE(split);
+    QWidget& picker = *split->WindowSpliter_tm();
+    form.ViewerManager_Button_tc->click();
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return split->isVisible() && picker.isVisible(); }, 20s));
+    const QRect cells = picker.rect();
+    const QPoint onWindow = form.mapFromGlobal(picker.mapToGlobal(QPoint()));
+    const QImage before = form.grab(QRect(onWindow, cells.size())).toImage();
+    // The picker's cells stand on screen: what the screen shows there is the
+    // picker's own drawing, not the window's under it.
+    const QImage drawn = picker.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto matches = [&] {
+        const auto screen = shownIn(canvas, picker, cells);
+        if (screen.size() != size_t(cells.width()) * size_t(cells.height()) || drawn.size() != cells.size()) return false;
+        size_t same = 0;
+        for (int y = 0; y < cells.height(); ++y)
+            for (int x = 0; x < cells.width(); ++x)
+                if ((screen[size_t(y) * cells.width() + x] & 0xFFFFFF) == (drawn.pixel(x, y) & 0xFFFFFF)) ++same;
+        return same * 10 >= screen.size() * 9;
+    };
+    EXPECT_TRUE(testsupport::waitDelivering(matches, 20s)) << "the splitter is not on screen";
+    EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), drawn) << "the picker looks like the window under it";
+    keepForReview(canvas, {form.x(), form.y(), form.x() + form.width(), form.y() + form.height()},
+                  "touch_window_splitter.png");
+    split->close();
+
+    // The host's cameras: the camera page shows a tile with its picture per channel.
+    for (const auto& m : touch_test::hostCameraPushes()) ASSERT_TRUE(rig.server.push(m));
+    auto* page = dynamic_cast<console::TVideoDeviceListView*>(form.SourceView(console::ESourcePage::VideoDevice));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return page->ItemCount_n32p() == 2; }, 20s));
+    form.SourcePageButtonClick(*form.PageButtons[size_t(console::ESourcePage::VideoDevice)]);
+    QWidget* first = page->Get_ViewItem(0);
+    QWidget* second = page->Get_ViewItem(1);
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return page->isVisible() && first->isVisible(); }, 20s));
+    EXPECT_NE(first->mapTo(&form, QPoint()), second->mapTo(&form, QPoint())) << "tiles on each other";
+    const QRect picture(0, 0, first->width(), panel::TVideoDeviceViewItem::kPictureHeight);
+    EXPECT_TRUE(testsupport::waitDelivering(
+        [&] { return distinct(shownIn(canvas, *first, picture)) > 1 && distinct(shownIn(canvas, *second, picture)) > 1; },
+        20s))
+        << "the tiles show no pictures: " << distinct(shownIn(canvas, *first, picture)) << " and "
+        << distinct(shownIn(canvas, *second, picture)) << " colours";
+    keepForReview(canvas, {form.x(), form.y(), form.x() + form.width(), form.y() + form.height()},
+                  "touch_window_cameras.png");
+}
+
+TEST(TouchWindowOnTheTestWall, SplitterAndCameraTiles) {
+    testsupport::TestWall wall{1, 1, 1920, 1080};
+    if (!wall.started()) GTEST_SKIP() << wall.failure();
+    testsupport::expectCaseOnDisplayPasses(wall.display(), "TouchWindowOnTheTestWall.ChildSplitterAndCameraTiles",
+                                           kFormsChildMark, std::chrono::seconds(120));
 }
