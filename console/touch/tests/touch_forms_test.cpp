@@ -30,6 +30,8 @@
 #include "console/multi/cameras/video_device_set_form.h"
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
+#include "console/multi/mirror/tests/mirror_rig.h"
+#include "console/multi/mirror/window_viewer_face.h"
 #include "console/multi/tests/fake_control_server.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/splitforms/viewer_splits_templates_form.h"
@@ -527,6 +529,34 @@ TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
     EXPECT_EQ(cameras, 1);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(found, 1);
+}
+
+TEST(TouchWindowCameras, ADoubleClickedTilePlaysItsChannelInTheCurrentViewerFromTheTouchConsole) {
+    LinkedWindow rig;
+    ASSERT_TRUE(rig.open());
+    auto& face = rig.window->Mirror();
+    ASSERT_TRUE(rig.server.push(mirror_test::viewerList(mirror_test::grid2x2())));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return face.ViewerByID(12) != nullptr; }, 20s));
+    face.ActiveViewer(face.ViewerByID(12), false, false);
+    for (const auto& m : touch_test::hostCameraPushes()) ASSERT_TRUE(rig.server.push(m));
+    auto* page = dynamic_cast<TVideoDeviceListView*>(rig.window->Form().SourceView(ESourcePage::VideoDevice));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return page->ItemCount_n32p() == 2; }, 20s));
+    QWidget& tile = *page->Get_ViewItem(1);
+    const QPoint at = tile.rect().center();
+    testsupport::sendMouse(tile, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    testsupport::sendMouse(tile, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    testsupport::sendMouse(tile, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    testsupport::sendMouse(tile, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    const auto got = waitCommand(rig, 519);
+    ASSERT_TRUE(got);
+    const auto head = RMessageHead_Head::read(*got);
+    EXPECT_EQ(head->Sender_e16, kComponentTouchConsole);
+    EXPECT_EQ(head->Head_r.Kind_u8, 6) << "a camera";
+    EXPECT_EQ(head->Value_n16, 2) << "the tile's channel";
+    EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
+    EXPECT_EQ(u64At(*got, 32), 12u);
+    EXPECT_EQ(u64At(*got, 40), 0x21u);
 }
 
 // The real host and the control server it starts, from a scratch copy of the
