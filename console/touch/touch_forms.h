@@ -1,11 +1,11 @@
 #pragma once
 // The forms the touch console's window opens from its right bar: the depot,
 // the scroll titles, the system manager, the cameras, the split templates and
-// the splitter, each on the one
-// host the touch console keeps, opened without a host or login test (the one
-// host is always there). The cameras' commands go over the control link as
-// the touch console's. A new language from the host re-captions every form
-// that is open, one at a time, so that one form's failure spares the others.
+// the splitter, each on the one host the touch console keeps, opened without
+// a host or login test (the one host is always there). The cameras' commands
+// go over the control link as the touch console's. A new language from the
+// host re-captions every form that is open, one at a time, so that one form's
+// failure spares the others.
 #include <QPointer>
 
 #include <memory>
@@ -42,7 +42,8 @@ struct TTouchForms {
 };
 
 // Before the window is made: its depot, title, system-manager, camera,
-// template and viewer-manager buttons open these forms. host, forms and language outlive the window.
+// template and viewer-manager buttons open these forms. host, forms and
+// language outlive the window.
 void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHost& host, TQDMX_MessageManager* link,
                     TLanguageManager* language);
 

@@ -168,6 +168,10 @@ void TTouchMainWindow::makeCases(console::THostMessageDispatch::Targets& targets
     console::RCaseListSources lists;
     lists.websites = [this] { return console::websitesOf(*sources_); };
     lists.sharers = [this] { return console::sharersOf(*sources_); };
+    lists.cameras = [this] {
+        const auto* list = forms_.cameras->List();
+        return list ? console::cameraChannelsOf(*list) : std::vector<console::RCameraChannel>{};
+    };
     // The cycle starts or stops on the link's state, asked without a login
     // check: the link's send refuses while logged out.
     auto cycleCase = [face = face_.get(), link = settings_.link](uint8_t mode) {

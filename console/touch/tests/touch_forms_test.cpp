@@ -28,7 +28,9 @@
 #include "console/controls/png_button.h"
 #include "console/multi/cameras/camera_channel_list.h"
 #include "console/multi/cameras/video_device_set_form.h"
+#include "console/multi/cases/cases_area.h"
 #include "console/multi/cases/cycle_team_form.h"
+#include "console/multi/cases/main_form_cases.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/mirror/tests/mirror_rig.h"
 #include "console/multi/mirror/window_viewer_face.h"
@@ -557,6 +559,26 @@ TEST(TouchWindowCameras, ADoubleClickedTilePlaysItsChannelInTheCurrentViewerFrom
     EXPECT_EQ(u64At(*got, 24), rig.link->LoginID_u64p());
     EXPECT_EQ(u64At(*got, 32), 12u);
     EXPECT_EQ(u64At(*got, 40), 0x21u);
+}
+
+TEST(TouchWindowCameras, TheTeamEditorOffersThePushedChannels) {
+    LinkedWindow rig;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    for (const auto& m : touch_test::hostCameraPushes()) ASSERT_TRUE(rig.server.push(m));
+    auto* page = dynamic_cast<TVideoDeviceListView*>(rig.window->Form().SourceView(ESourcePage::VideoDevice));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return page->ItemCount_n32p() == 2; }, 20s));
+    QStringList offered;
+    EXPECT_TRUE(opensModally<TViewerCycleTeamForm>(rig.window->Cases().area->AddTeam_Button_tc,
+                                                   [&](TViewerCycleTeamForm& form) {
+                                                       auto& list = form.SourceList(TViewerCycleTeamForm::Cameras);
+                                                       for (int i = 0; i < list.topLevelItemCount(); ++i)
+                                                           offered << list.topLevelItem(i)->text(0);
+                                                   }));
+    ASSERT_EQ(offered.size(), 2) << offered.join(' ').toStdString();
+    EXPECT_TRUE(offered[0].contains(QStringLiteral("Tor"))) << offered[0].toStdString();
+    EXPECT_TRUE(offered[1].contains(QStringLiteral("Hof"))) << offered[1].toStdString();
 }
 
 // The real host and the control server it starts, from a scratch copy of the
