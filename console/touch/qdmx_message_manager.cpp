@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/zrpw_manager.h"
 #include "console/touch/titles.h"
@@ -431,10 +432,13 @@ void TQDMX_MessageManager::dispatch(std::span<const uint8_t> message) {
             }
         case 2:
             if (head->SubType_e16 == 547) {
-                if (head->Head_r.Kind_u8 == 0)
+                if (head->Head_r.Kind_u8 == 0) {
                     WallColor_n32m = head->Value_n32;
-                else
+                } else {
                     ViewerColor_n32m = head->Value_n32;
+                    if (QObject* form = splitForm_.load())
+                        platform::postMessage(form, kMsgConsoleViewerColour, 0, head->Value_n32);
+                }
                 return;
             }
             return forward();

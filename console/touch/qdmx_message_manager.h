@@ -85,6 +85,8 @@ public:
     void SetLanguageManager(TLanguageManager* language) { language_ = language; }
     // The scroll-title form while it is open; the title notices go to it.
     void SetTitleForm(QObject* form) { titleForm_ = form; }
+    // The splitter form; a new viewer colour from the host goes to it.
+    void SetSplitForm(QObject* form) { splitForm_ = form; }
     // The host's titles as the last list left them.
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tp() const;
 
@@ -128,6 +130,7 @@ private:
     std::filesystem::path storeFile_;
     std::atomic<QObject*> mainForm_;
     std::atomic<QObject*> titleForm_{nullptr};
+    std::atomic<QObject*> splitForm_{nullptr};
     std::atomic<TLanguageManager*> language_{nullptr};
     mutable std::mutex titlesLock_;
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tm;

@@ -92,6 +92,7 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
 
 TTouchMainWindow::~TTouchMainWindow() {
     if (settings_.link) settings_.link->SetMainForm(nullptr);
+    if (settings_.link) settings_.link->SetSplitForm(nullptr);
     // The dispatch's targets and the window's controls reach the mirror and
     // the controllers; the mirror's viewers live on the window.
     dispatch_.reset();
@@ -129,6 +130,8 @@ void TTouchMainWindow::makeMirrorForms() {
     if (!settings_.programDir.empty())
         s.templateFile = [file = TouchFolders{settings_.programDir}.SplitTemplates()] { return file; };
     forms_.mirror = std::make_unique<console::TMirrorForms>(*face_, *mirrorLink_, std::move(s));
+    // The host's new viewer colour reaches the splitter from the link.
+    if (settings_.link) settings_.link->SetSplitForm(&forms_.mirror->SplitForm());
 }
 
 void TTouchMainWindow::makeCameras(console::THostMessageDispatch::Targets& targets) {

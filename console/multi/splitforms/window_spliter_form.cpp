@@ -91,8 +91,14 @@ TWindowSpliterForm::TWindowSpliterForm(Links links, QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
     createControls();
+    // The host record that took the colour, or, from a console with one
+    // link and no record to hand, the colour itself in LParam.
     messages_.route(kMsgConsoleViewerColour, [this](platform::MessageEvent& m) {
-        if (const PZRPWInfo* host = m.payloadAs<PZRPWInfo>(); host && *host) ShowViewerColour((*host)->ViewerColor_n32.load());
+        if (const PZRPWInfo* host = m.payloadAs<PZRPWInfo>()) {
+            if (*host) ShowViewerColour((*host)->ViewerColor_n32.load());
+        } else {
+            ShowViewerColour(static_cast<int32_t>(m.lParam()));
+        }
     });
     ShowObjectCaption();
 }

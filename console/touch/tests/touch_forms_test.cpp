@@ -507,6 +507,32 @@ TEST(TouchWindowMirrorForms, TheOpenSplitterTakesANewLanguageAndTheHostsSplitLin
     rig.link->SetLanguageManager(nullptr);
 }
 
+TEST(TouchWindowMirrorForms, TheHostsNewViewerColourShowsInTheOpenSplitterAndGoesNowhere) {
+    LinkedWindow rig;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    rig.window->Form().ViewerManager_Button_tc->click();
+    auto* split = splitFormOf(rig);
+    ASSERT_TRUE(split && split->isVisible());
+    auto* box = split->ViewerColor_ColorBox_tc();
+    const size_t sentBefore = rig.server.received().size();
+    // A colour the box does not list yet, then one it does (the fake's own).
+    for (const int32_t colour : {0x123456, 0x102030}) {
+        auto pushed = makeHead(kMainCommand, 547, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize);
+        pushed.Head_r.Kind_u8 = 1;
+        pushed.Value_n32 = colour;
+        ASSERT_TRUE(rig.server.push(pushed.bytes()));
+        EXPECT_TRUE(testsupport::waitDelivering([&] { return box->currentData().toInt() == colour; }, 20s))
+            << std::hex << box->currentData().toInt();
+        EXPECT_EQ(rig.link->ViewerColor_n32p(), colour);
+    }
+    // Shown, not chosen: the splitter sends no colour back.
+    for (size_t i = sentBefore; i < rig.server.received().size(); ++i) {
+        const auto h = RMessageHead_Head::read(rig.server.received()[i]);
+        EXPECT_FALSE(h && h->MainType_e8 == kMainCommand && h->SubType_e16 == 547);
+    }
+}
+
 TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
