@@ -434,6 +434,8 @@ void TQDMX_MessageManager::dispatch(std::span<const uint8_t> message) {
             if (head->SubType_e16 == 547) {
                 if (head->Head_r.Kind_u8 == 0) {
                     WallColor_n32m = head->Value_n32;
+                    // The colour is set: an open system manager has done its job.
+                    post(kMsgTouchWallColour);
                 } else {
                     ViewerColor_n32m = head->Value_n32;
                     if (QObject* form = splitForm_.load())

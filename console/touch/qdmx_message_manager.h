@@ -49,6 +49,7 @@ constexpr int kMsgTouchRelogin = 4524;
 constexpr int kMsgTouchCaseCycling = 44051;
 constexpr int kMsgTouchLanguage = 44052;
 constexpr int kMsgTouchTitleChanged = 44049;  // to the title form
+constexpr int kMsgTouchWallColour = 44055;    // the host took a wall colour (547, Kind 0)
 
 class TQDMX_MessageManager {
 public:

@@ -16,6 +16,7 @@
 #include "console/multi/window/wall_mirror_face.h"
 #include "console/multi/sources/main_form_sources.h"
 #include "console/multi/window/main_form.h"
+#include "console/multi/settings/system_manager_form.h"
 #include "console/touch/touch_inputs.h"
 #include "host/panel/kit/panel.h"
 #include "console/multi/zrpw_manager.h"
@@ -87,6 +88,9 @@ TTouchMainWindow::TTouchMainWindow(Settings settings) : settings_(std::move(sett
         if (const auto* copy = e.payloadAs<std::vector<uint8_t>>()) HostMessage(*copy);
     });
     linkEvents_.table().route(kMsgTouchCaseCycling, [this](platform::MessageEvent&) { refreshCaseButtons(); });
+    linkEvents_.table().route(kMsgTouchWallColour, [this](platform::MessageEvent&) {
+        if (forms_.systemManager && forms_.systemManager->isVisible()) forms_.systemManager->WallColourEchoed();
+    });
     if (settings_.link) settings_.link->SetMainForm(&linkEvents_);
 }
 

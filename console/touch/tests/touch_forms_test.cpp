@@ -533,6 +533,32 @@ TEST(TouchWindowMirrorForms, TheHostsNewViewerColourShowsInTheOpenSplitterAndGoe
     }
 }
 
+// The host's echo of a wall colour closes an open system manager; a viewer
+// colour leaves it open.
+TEST(TouchWindowSystemManager, TheHostsWallColourClosesTheOpenForm) {
+    LinkedWindow rig;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    rig.window->Form().SystemManager_Button_tc->click();
+    TSystemManagerForm* form = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* f = dynamic_cast<TSystemManagerForm*>(w)) form = f;
+    ASSERT_TRUE(form && form->isVisible());
+    const auto push = [&](uint8_t kind, int32_t colour) {
+        auto pushed = makeHead(kMainCommand, 547, kComponentControlServer, kComponentTouchConsole, kMessageHeadSize);
+        pushed.Head_r.Kind_u8 = kind;
+        pushed.Value_n32 = colour;
+        return rig.server.push(pushed.bytes());
+    };
+    ASSERT_TRUE(push(1, 0x123456));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return rig.link->ViewerColor_n32p() == 0x123456; }, 20s));
+    testsupport::waitDelivering([] { return false; }, 300ms);  // what the viewer colour might have posted
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(push(0, 0x00AA00));
+    EXPECT_TRUE(testsupport::waitDelivering([&] { return !form->isVisible(); }, 20s));
+    EXPECT_EQ(rig.link->WallColor_n32p(), 0x00AA00);
+}
+
 TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
