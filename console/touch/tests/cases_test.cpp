@@ -52,21 +52,6 @@ std::vector<std::vector<uint8_t>> allSent(const LinkedWindow& rig, uint16_t subT
     return out;
 }
 
-// The host's team list (1 / 203): the teams' stored encodings back to back.
-std::vector<uint8_t> teamList(const std::vector<viewers::RViewerCycleTeam>& teams) {
-    std::vector<uint8_t> body;
-    for (const auto& t : teams) {
-        const auto e = viewers::encodeTeam(t);
-        body.insert(body.end(), e.begin(), e.end());
-    }
-    auto head = makeHead(kMainQuery, 203, kComponentHost, kComponentControlServer,
-                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
-    head.Value_n32 = static_cast<int32_t>(teams.size());
-    common::ByteWriter w;
-    head.writeTo(w);
-    w.bytes(body);
-    return w.take();
-}
 
 }  // namespace
 
@@ -160,7 +145,7 @@ TEST_P(TouchTeamButtons, SendOnlyWhileLoggedIn) {
     const auto& row = GetParam();
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
-    ASSERT_TRUE(rig.server.push(teamList({cases_test::team(kTeam, u"Rotation", 2)})));
+    ASSERT_TRUE(rig.server.push(cases_test::teamListMessage({cases_test::team(kTeam, u"Rotation", 2)})));
     auto& area = areaOf(rig);
     auto& teams = area.Teams();
     ASSERT_TRUE(testsupport::waitDelivering([&] { return teams.TeamCount() == 1; }, 20s));

@@ -153,20 +153,6 @@ namespace {
 constexpr uint64_t kTeam = 0x4400112233ull;
 constexpr uint32_t kMark = 0x2EC886;  // the rows' sign of a team some viewer cycles
 
-std::vector<uint8_t> teamList(const std::vector<viewers::RViewerCycleTeam>& teams) {
-    std::vector<uint8_t> body;
-    for (const auto& t : teams) {
-        const auto e = viewers::encodeTeam(t);
-        body.insert(body.end(), e.begin(), e.end());
-    }
-    auto head = makeHead(kMainQuery, 203, kComponentHost, kComponentControlServer,
-                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
-    head.Value_n32 = static_cast<int32_t>(teams.size());
-    common::ByteWriter w;
-    head.writeTo(w);
-    w.bytes(body);
-    return w.take();
-}
 
 // The 2 x 2 wall with viewer 12 cycling the team (or none).
 std::vector<uint8_t> wallCycling(uint64_t team) {
@@ -200,7 +186,7 @@ TEST(TouchCasesOnTheTestWall, ChildATeamAViewerCyclesShowsItsMark) {
     LinkedWindow rig;
     ASSERT_TRUE(rig.open());
     auto& form = rig.window->Form();
-    ASSERT_TRUE(rig.server.push(teamList({cases_test::team(kTeam, u"Rotation", 2)})));
+    ASSERT_TRUE(rig.server.push(cases_test::teamListMessage({cases_test::team(kTeam, u"Rotation", 2)})));
     ASSERT_TRUE(rig.server.push(wallCycling(kTeam)));
     form.TabButtonClick(*form.ViewCycle_Button_tc);
     auto& teams = rig.window->Cases().area->Teams();

@@ -65,4 +65,24 @@ inline viewers::RViewerCycleTeam team(uint64_t id, std::u16string name, size_t i
     return t;
 }
 
+// The host's team list: 1 / 203, the teams' stored encodings back to back,
+// the count in Value_n32.
+inline std::vector<uint8_t> teamListMessage(const std::vector<viewers::RViewerCycleTeam>& teams, int32_t count) {
+    std::vector<uint8_t> body;
+    for (const auto& t : teams) {
+        const auto e = viewers::encodeTeam(t);
+        body.insert(body.end(), e.begin(), e.end());
+    }
+    auto head = makeHead(kMainQuery, 203, kComponentHost, kComponentControlServer,
+                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
+    head.Value_n32 = count;
+    common::ByteWriter w;
+    head.writeTo(w);
+    w.bytes(body);
+    return w.take();
+}
+inline std::vector<uint8_t> teamListMessage(const std::vector<viewers::RViewerCycleTeam>& teams) {
+    return teamListMessage(teams, static_cast<int32_t>(teams.size()));
+}
+
 }  // namespace cases_test

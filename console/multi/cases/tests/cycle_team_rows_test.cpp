@@ -22,20 +22,7 @@ namespace {
 using cases_test::readSent;
 using Bytes = std::vector<uint8_t>;
 
-Bytes teamListMessage(const std::vector<viewers::RViewerCycleTeam>& teams, int32_t count) {
-    Bytes body;
-    for (const auto& t : teams) {
-        const auto e = viewers::encodeTeam(t);
-        body.insert(body.end(), e.begin(), e.end());
-    }
-    auto head = makeHead(kMainQuery, 203, kComponentHost, kComponentControlServer,
-                         static_cast<uint32_t>(kMessageHeadSize + body.size()));
-    head.Value_n32 = count;
-    common::ByteWriter w;
-    head.writeTo(w);
-    w.bytes(body);
-    return w.take();
-}
+using cases_test::teamListMessage;
 
 viewers::RViewerCycleTeam mixedTeam(uint64_t id) {
     auto t = cases_test::team(id, u"Mixed", 0);
