@@ -20,9 +20,7 @@
 #include "platform/log.h"
 #include "platform/process.h"
 #include "sharing/base/arithmetic_function.h"
-#include "host/core/capture/dxgi_capture_rect.h"
 #include "host/core/devices/drag_controler.h"
-#include "host/panel/kit/drag_start.h"
 #include "host/panel/kit/panel.h"
 
 namespace console::touch {
@@ -46,12 +44,7 @@ int runTouchConsole(int argc, char** argv) {
     panel::SetNativePanels(false);
     const auto programDir = platform::currentExecutableDir();
     // The lists' tiles and rows drag onto the mirror, with a picture of themselves.
-    TDXGICaptureRect captureRect;
-    TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
-    panel::setDragStarter(&drag);
-    struct DragStarterGoes {
-        ~DragStarterGoes() { panel::setDragStarter(nullptr); }
-    } dragStarterGoes;
+    TScreenDragStarter drag;
 
     TQDMX_MessageManager::Settings linkSettings;
     auto link = std::make_unique<TQDMX_MessageManager>(linkSettings);

@@ -83,9 +83,7 @@ int runMultiConsole(int argc, char** argv) {
     // A missing media library leaves the live pictures empty, nothing else.
     controlserver::TSDKInterface_FFMPEG_API media(programDir / "Bin" / "KWX" / "libmediabridge.so");
     if (!media.loaded()) gLog.warn("media library not loaded: the live pictures stay empty");
-    TDXGICaptureRect captureRect;
-    TDragControler drag({[&captureRect](const common::TRect& r) { return captureRect.CaptureRect(r); }, {}, {}});
-    panel::setDragStarter(&drag);
+    TScreenDragStarter drag;
     // The clock and weather proxies take every logged-in host's reports.
     MainFormSettings wallSettings(hosts, *links);
     feedClockWeather(wallSettings, *links);
@@ -288,7 +286,6 @@ int runMultiConsole(int argc, char** argv) {
     hosts.SetMainForm(nullptr);
     form.reset();
     cameras.reset();
-    panel::setDragStarter(nullptr);
     return code;
 }
 

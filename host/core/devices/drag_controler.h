@@ -58,3 +58,20 @@ private:
     QPoint hotSpot_;
     bool running_ = false;
 };
+
+// A program's drag starter while it lives: the kit's controls drag with a
+// picture of the desktop under them, captured from the screen.
+class TScreenDragStarter {
+public:
+    TScreenDragStarter()
+        : drag_({[this](const common::TRect& r) { return captureRect_.CaptureRect(r); }, {}, {}}) {
+        panel::setDragStarter(&drag_);
+    }
+    ~TScreenDragStarter() { panel::setDragStarter(nullptr); }
+    TScreenDragStarter(const TScreenDragStarter&) = delete;
+    TScreenDragStarter& operator=(const TScreenDragStarter&) = delete;
+
+private:
+    TDXGICaptureRect captureRect_;
+    TDragControler drag_;
+};
