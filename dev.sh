@@ -24,9 +24,7 @@ case "${1:-}" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-    # Half again as many cases as cores: many wait on real programs, peers
-    # and their time-outs rather than compute, and leave the cores half idle.
-    scripts/netns-run.sh ctest --test-dir build/test --output-on-failure -j "$(( jobs * 3 / 2 ))" --timeout 300
+    scripts/netns-run.sh ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 300
     # Short libFuzzer runs over the screen-mirroring library's parsers (clang).
     scripts/fuzz-mirrorsink.sh 10
     ;;

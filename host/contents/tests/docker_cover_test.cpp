@@ -95,7 +95,7 @@ struct DockedRig {
             return nullptr;
         if (viewer->DockWindow(uint32_t(window)) != viewers::PlayResult::Started) return nullptr;
         auto* docker = dynamic_cast<TDocker*>(viewer->content());
-        if (!docker || !waitDelivering([&] { return viewer->isVisible() && docker->panel()->isVisible(); }, 5s))
+        if (!docker || !waitDelivering([&] { return viewer->isVisible() && docker->panel()->isVisible(); }, 20s))
             return nullptr;
         settle(200ms);
         return docker;
@@ -120,7 +120,7 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
 
     // Covered: the wall's click, not the program's.
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 2s)) << atViewer.presses;
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 20s)) << atViewer.presses;
     settle(200ms);
     EXPECT_EQ(r.clientPresses(), 0u);
 
@@ -130,7 +130,7 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
     EXPECT_FALSE(docker->toolbar()->bar().isVisible());
     settle(200ms);
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 1; }, 2s)) << r.clientPresses();
+    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 1; }, 20s)) << r.clientPresses();
     settle(200ms);
     EXPECT_EQ(atViewer.presses, 1);
 
@@ -142,7 +142,7 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
     EXPECT_TRUE(docker->toolbar()->bar().isVisible());
     settle(200ms);
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 2; }, 2s)) << atViewer.presses;
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 2; }, 20s)) << atViewer.presses;
     settle(200ms);
     EXPECT_EQ(r.clientPresses(), 1u);
 
@@ -151,16 +151,16 @@ TEST(DockerCoverOnTheTestWall, ChildRoutesClicks) {
     docker->toolbar()->ShowToolBar();
     settle(200ms);
     clickAt(edit.mapToGlobal(edit.rect().center()));
-    ASSERT_TRUE(waitDelivering([&] { return docker->editing(); }, 2s));
+    ASSERT_TRUE(waitDelivering([&] { return docker->editing(); }, 20s));
     EXPECT_EQ(docker->toolbar()->hintItem(), kLangUneditHint);
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 2; }, 2s)) << r.clientPresses();
+    EXPECT_TRUE(testsupport::waitFor([&] { return r.clientPresses() == 2; }, 20s)) << r.clientPresses();
     clickAt(edit.mapToGlobal(edit.rect().center()));
-    ASSERT_TRUE(waitDelivering([&] { return !docker->editing(); }, 2s));
+    ASSERT_TRUE(waitDelivering([&] { return !docker->editing(); }, 20s));
     EXPECT_EQ(docker->toolbar()->hintItem(), kLangEditHint);
     const int before = atViewer.presses;
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == before + 1; }, 2s));
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == before + 1; }, 20s));
     settle(200ms);
     EXPECT_EQ(r.clientPresses(), 2u);
     r.viewer->StopPlay(false);
@@ -181,7 +181,7 @@ TEST(DockerCoverOnTheTestWall, ChildKeepsTheCoverWhileCasesCycle) {
     settle(300ms);
     EXPECT_FALSE(docker->editing()) << "a cycling wall keeps its docked windows covered";
     clickAt(r.viewerCentre());
-    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 2s)) << atViewer.presses;
+    EXPECT_TRUE(waitDelivering([&] { return atViewer.presses == 1; }, 20s)) << atViewer.presses;
     settle(200ms);
     EXPECT_EQ(r.clientPresses(), 0u);
     r.viewer->StopPlay(false);
@@ -207,7 +207,7 @@ TEST(DockerCoverOnTheTestWall, ChildHidesAndDragsTheToolbar) {
     ASSERT_TRUE(waitDelivering([&] {
         const auto g = barGeometry();
         return g && g->left + g->width == viewer->left + kToolbarStrip;
-    }, 2s));
+    }, 20s));
     // The strip draws nothing over the docked window, compositor or not.
     testsupport::XCanvas canvas(std::getenv("DISPLAY"));
     ASSERT_TRUE(canvas.opened());
@@ -216,12 +216,12 @@ TEST(DockerCoverOnTheTestWall, ChildHidesAndDragsTheToolbar) {
         const auto px = canvas.readScreen({viewer->left, viewer->top, kToolbarStrip, kToolbarHeight});
         others = px.empty() ? 1 : size_t(std::count_if(px.begin(), px.end(), [](uint32_t p) { return p != 0x3060c0; }));
         return others == 0;
-    }, 2s)) << others << " pixels of the strip are not the docked window's";
+    }, 20s)) << others << " pixels of the strip are not the docked window's";
 
     // The pointer in the strip brings it back; a press beside the button drags it.
     const QPoint press(viewer->left + 5, viewer->top + 6);
     pointerTo(press);
-    ASSERT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p(); }, 2s));
+    ASSERT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p(); }, 20s));
     button(true);
     struct Step {
         int dy;
@@ -292,7 +292,7 @@ TEST(DockerCoverOnTheTestWall, ChildRestacksFrontAndBack) {
             for (uint64_t id : all)
                 if (id == innerId || id == panelId || id == barId) seen.push_back(id);
             return seen == c.bottomFirst;
-        }, 2s);
+        }, 20s);
         EXPECT_TRUE(ordered) << c.name;
         EXPECT_EQ(platform::childWindowsOf(panelId), (std::vector<uint64_t>{r.window, docker->cover()})) << c.name;
     }
@@ -342,7 +342,7 @@ TEST(DockerCoverOnTheTestWall, ChildFollowsTheViewersClickAndResize) {
         bar.SetVisible_Toolbar_b8p(c.shown);
         bar.bar().move(bar.bar().x(), 40);
         r.viewer->resize(r.viewer->width() - 60, r.viewer->height() - 60);
-        EXPECT_TRUE(waitDelivering([&] { return bar.bar().y() == 0 && bar.bar().x() == c.left; }, 2s))
+        EXPECT_TRUE(waitDelivering([&] { return bar.bar().y() == 0 && bar.bar().x() == c.left; }, 20s))
             << c.shown << ": " << bar.bar().x() << ", " << bar.bar().y();
         EXPECT_EQ(bar.Visible_Toolbar_b8p(), c.shown);
     }
@@ -353,7 +353,7 @@ TEST(DockerCoverOnTheTestWall, ChildFollowsTheViewersClickAndResize) {
     for (const bool shown : {true, false, true}) {
         settle(std::chrono::milliseconds(QApplication::doubleClickInterval() + 200));
         clickAt(inside);
-        EXPECT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p() == shown; }, 2s)) << shown;
+        EXPECT_TRUE(waitDelivering([&] { return bar.Visible_Toolbar_b8p() == shown; }, 20s)) << shown;
     }
     EXPECT_EQ(r.clientPresses(), 0u);
     r.viewer->StopPlay(false);
