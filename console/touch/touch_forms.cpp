@@ -16,6 +16,7 @@
 #include "console/multi/mirror/mirror_forms.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/splitforms/window_spliter_form.h"
+#include "console/multi/titles/main_form_titles.h"
 #include "console/multi/titles/scroll_title_form.h"
 #include "console/multi/window/main_form.h"
 #include "console/multi/window/wall_mirror_face.h"
@@ -71,19 +72,14 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
         OpenMaterialDepotManagerForm(host.Depot(), host.Record(), &window, std::move(s));
     };
     hooks.OpenScrollTitles = [&forms, &host, language, send](TMainForm& window) {
-        if (!forms.titles) {
+        showTitleForm(forms.titles, window, [&] {
             TScrollTitleForm::Settings s;
             s.hosts = &host.Hosts();
             s.sender = kComponentTouchConsole;
             s.send = send;
             s.language = language;
-            s.mainForm = &window;
-            forms.titles = new TScrollTitleForm(std::move(s));
-            const QRect main = window.geometry();
-            forms.titles->move(main.center() - QPoint(forms.titles->width() / 2, forms.titles->height() / 2));
-        }
-        forms.titles->show();
-        forms.titles->raise();
+            return s;
+        });
     };
     hooks.OpenSystemManager = [&forms, &host, language, send](TMainForm& window) {
         if (!forms.systemManager) {

@@ -5,6 +5,8 @@
 // the window, reach it. Header only: the window's library links this one.
 #include <QPointer>
 
+#include <functional>
+
 #include "common/base/window_messages.h"
 #include "common/config/language_manager.h"
 #include "console/multi/settings/main_form_settings.h"
@@ -17,21 +19,31 @@ struct MainFormTitles {
     QPointer<TScrollTitleForm> form;
 };
 
+// The one title editor, made on first use centred over the window, then
+// brought up again; settings count only when it is made.
+inline void showTitleForm(QPointer<TScrollTitleForm>& form, TMainForm& window,
+                          const std::function<TScrollTitleForm::Settings()>& settings) {
+    if (!form) {
+        TScrollTitleForm::Settings s = settings();
+        s.mainForm = &window;
+        form = new TScrollTitleForm(std::move(s));
+        const QRect main = window.geometry();
+        form->move(main.center() - QPoint(form->width() / 2, form->height() / 2));
+    }
+    form->show();
+    form->raise();
+}
+
 inline void hookTitles(RMainFormHooks& hooks, MainFormTitles& made, TZRPWManager& hosts, TQDMX_MessageManager& links,
                        const TLanguageManager* language) {
     hooks.OpenScrollTitles = [&made, &hosts, &links, language](TMainForm& window) {
-        if (!made.form) {
+        showTitleForm(made.form, window, [&] {
             TScrollTitleForm::Settings s;
             s.hosts = &hosts;
             s.links = &links;
             s.language = language;
-            s.mainForm = &window;
-            made.form = new TScrollTitleForm(std::move(s));
-            const QRect main = window.geometry();
-            made.form->move(main.center() - QPoint(made.form->width() / 2, made.form->height() / 2));
-        }
-        made.form->show();
-        made.form->raise();
+            return s;
+        });
     };
     auto captions = std::move(hooks.LanguageCaptions);
     hooks.LanguageCaptions = [&made, captions](TMainForm& window) {
