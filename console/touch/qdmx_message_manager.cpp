@@ -256,6 +256,11 @@ bool TQDMX_MessageManager::Relogin_BXOG() {
     }
 }
 
+void TQDMX_MessageManager::SetClockWeatherSink(std::function<void(std::span<const uint8_t> message)> sink) {
+    std::lock_guard lock(clockWeatherLock_);
+    clockWeather_ = std::move(sink);
+}
+
 // ---- the heart thread
 
 void TQDMX_MessageManager::startHeart() {
@@ -422,10 +427,14 @@ void TQDMX_MessageManager::dispatch(std::span<const uint8_t> message) {
                                                   n.title ? platform::makePayload(std::move(*n.title)) : nullptr);
                     return;
                 }
-                case 213:
                 case 320:
-                case 330:
-                    // Taken by the title, play-information and panel owners.
+                case 330: {
+                    std::lock_guard lock(clockWeatherLock_);
+                    if (clockWeather_) clockWeather_(message);
+                    return;
+                }
+                case 213:
+                    // Taken by the play-information owners.
                     return;
                 default:
                     return forward();

@@ -88,6 +88,9 @@ public:
     void SetTitleForm(QObject* form) { titleForm_ = form; }
     // The splitter form; a new viewer colour from the host goes to it.
     void SetSplitForm(QObject* form) { splitForm_ = form; }
+    // Takes the host's clock and weather reports (320, 330) on the link's
+    // thread; empty: they are dropped.
+    void SetClockWeatherSink(std::function<void(std::span<const uint8_t> message)> sink);
     // The host's titles as the last list left them.
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tp() const;
 
@@ -132,6 +135,8 @@ private:
     std::atomic<QObject*> mainForm_;
     std::atomic<QObject*> titleForm_{nullptr};
     std::atomic<QObject*> splitForm_{nullptr};
+    std::mutex clockWeatherLock_;
+    std::function<void(std::span<const uint8_t>)> clockWeather_;
     std::atomic<TLanguageManager*> language_{nullptr};
     mutable std::mutex titlesLock_;
     std::vector<common::RScrollTitle_Info> List_ScrollTitle_QDMX_tm;

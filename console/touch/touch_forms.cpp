@@ -14,6 +14,8 @@
 #include "console/multi/cases/cycle_team_form.h"
 #include "console/multi/depot/material_depot_form.h"
 #include "console/multi/mirror/mirror_forms.h"
+#include "console/multi/settings/led_clocker.h"
+#include "console/multi/settings/main_form_settings.h"
 #include "console/multi/settings/system_manager_form.h"
 #include "console/multi/splitforms/window_spliter_form.h"
 #include "console/multi/titles/main_form_titles.h"
@@ -50,6 +52,7 @@ void showCurrentLanguage(TSystemManagerForm& form, const TLanguageManager* langu
 
 TTouchForms::TTouchForms() = default;
 TTouchForms::~TTouchForms() {
+    if (link) link->SetClockWeatherSink({});
     delete titles.data();
     delete systemManager.data();
 }
@@ -60,6 +63,18 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
     const auto send = [link](const PZRPWInfo&, std::span<const uint8_t> message) -> int64_t {
         return link ? link->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true) : -1;
     };
+    forms.clock = std::make_unique<TLEDClocker>(&host.Hosts(), nullptr);
+    forms.weather = std::make_unique<TWeatherShower>(&host.Hosts(), nullptr);
+    forms.clock->SendAs(kComponentTouchConsole, send);
+    forms.weather->SendAs(kComponentTouchConsole, send);
+    forms.link = link;
+    if (link)
+        link->SetClockWeatherSink([&forms, &host](std::span<const uint8_t> message) {
+            const auto head = RMessageHead_Head::read(message);
+            if (!head) return;
+            if (head->SubType_e16 == 320) forms.clock->UpdateInfo_ByMsg(host.Record(), message);
+            if (head->SubType_e16 == 330) forms.weather->UpdateInfo_ByMsg(host.Record(), message);
+        });
     TConsoleCameras::Settings cameras;
     cameras.currentHost = [&host] { return host.Record(); };
     cameras.send = send;
@@ -90,6 +105,12 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
             s.language = language;
             s.mainForm = &window;
             s.languageChanged = [&window] { window.ShowObjectCaption(); };
+            s.clock = forms.clock.get();
+            s.weather = forms.weather.get();
+            s.pictures = [&window] { return pictureChoicesOf(window); };
+            s.pictureFolder = [&host](const PZRPWInfo& record) {
+                return host.Depot().GetZRPWMaterialDepotPath(record->Head_r.ID_u64, 1);
+            };
             s.keepsHeight = true;
             forms.systemManager = new TSystemManagerForm(std::move(s));
         }

@@ -58,7 +58,12 @@ std::vector<uint8_t> positionBody(common::TPoint p) {
 }
 
 TWallWidgetProxy::TWallWidgetProxy(TZRPWManager* hosts, TQDMX_MessageManager* links, int64_t stateKind)
-    : hosts_(hosts), links_(links), stateKind_(stateKind) {}
+    : hosts_(hosts), links_(links), stateKind_(stateKind), sender_(kComponentMultiConsole) {}
+
+void TWallWidgetProxy::SendAs(uint16_t sender, Send send) {
+    sender_ = sender;
+    sendAs_ = std::move(send);
+}
 
 void TWallWidgetProxy::SetSettingsForm(QObject* form) {
     std::lock_guard lock(formLock_);
@@ -83,9 +88,10 @@ std::unique_lock<std::mutex> TWallWidgetProxy::lockRecords() const {
 
 bool TWallWidgetProxy::send(const PZRPWInfo& host, uint16_t subType, std::span<const uint8_t> body, int16_t value16,
                             int32_t value32) {
-    if (!links_) return false;
-    const auto message = wallSettingCommand(subType, host->LoginID_u64, body, value16, value32);
-    const int64_t sent = links_->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
+    if (!links_ && !sendAs_) return false;
+    const auto message = wallSettingCommand(subType, host->LoginID_u64, body, value16, value32, 0, sender_);
+    const int64_t sent = sendAs_ ? sendAs_(host, message)
+                                 : links_->SendDataToBXOG(host, message.data(), static_cast<uint32_t>(message.size()), true);
     if (sent != static_cast<int64_t>(message.size())) {
         log_.warn("command %u to host %llu not sent whole (%lld)", unsigned(subType),
                   static_cast<unsigned long long>(host->Head_r.ID_u64), static_cast<long long>(sent));

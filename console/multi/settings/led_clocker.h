@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string>
@@ -37,6 +38,10 @@ public:
     TWallWidgetProxy(TZRPWManager* hosts, TQDMX_MessageManager* links, int64_t stateKind);
     // The form that takes kMsgClockWeatherState; null before it goes.
     void SetSettingsForm(QObject* form);
+    // A console of one host sends as itself over its own link; unset: through
+    // links, as the multi-host console. Before the first command.
+    using Send = std::function<int64_t(const PZRPWInfo& host, std::span<const uint8_t> message)>;
+    void SendAs(uint16_t sender, Send send);
 
 protected:
     // The current host when it is logged in, else null.
@@ -54,6 +59,8 @@ protected:
 
 private:
     const int64_t stateKind_;
+    uint16_t sender_;
+    Send sendAs_;
     std::mutex formLock_;  // guards form_ against the form going while a link thread posts
     QObject* form_ = nullptr;
 };

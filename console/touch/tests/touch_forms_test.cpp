@@ -25,6 +25,7 @@
 #include "common/config/language_manager.h"
 #include "console/controls/button.h"
 #include "console/controls/combo_box.h"
+#include "console/controls/number_box.h"
 #include "console/controls/png_button.h"
 #include "console/multi/cameras/camera_channel_list.h"
 #include "console/multi/cameras/video_device_set_form.h"
@@ -557,6 +558,47 @@ TEST(TouchWindowSystemManager, TheHostsWallColourClosesTheOpenForm) {
     ASSERT_TRUE(push(0, 0x00AA00));
     EXPECT_TRUE(testsupport::waitDelivering([&] { return !form->isVisible(); }, 20s));
     EXPECT_EQ(rig.link->WallColor_n32p(), 0x00AA00);
+}
+
+// The wall's clock as the host reports it over the link shows in the open
+// form, and turning it off goes to the host as the touch console's.
+TEST(TouchWindowSystemManager, TheHostsClockReportShowsAndItsSwitchGoesFromTheTouchConsole) {
+    LinkedWindow rig;
+    quietHost(rig);
+    ASSERT_TRUE(rig.open());
+    rig.window->Form().SystemManager_Button_tc->click();
+    TSystemManagerForm* form = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* f = dynamic_cast<TSystemManagerForm*>(w)) form = f;
+    ASSERT_TRUE(form && form->isVisible());
+    EXPECT_FALSE(form->Clocker_Use_CheckBox_tc->isChecked());
+    common::ByteWriter w;
+    makeHead(kMainQuery, 320, kComponentControlServer, kComponentTouchConsole).writeTo(w);
+    w.u8(1);  // opened
+    w.u8(0);  // alpha
+    w.i32(5);
+    w.i32(6);
+    w.patchU32(4, static_cast<uint32_t>(w.size()));
+    ASSERT_TRUE(rig.server.push(w.take()));
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return form->Clocker_Use_CheckBox_tc->isChecked(); }, 20s));
+    EXPECT_EQ(form->X_Clocker_NumberBox_tc->value(), 5);
+    const size_t before = rig.server.received().size();
+    form->Clocker_Use_CheckBox_tc->click();
+    const auto clockCommand = [&]() -> std::optional<std::vector<uint8_t>> {
+        const auto got = rig.server.received();
+        for (size_t i = before; i < got.size(); ++i)
+            if (const auto h = RMessageHead_Head::read(got[i]);
+                h && h->MainType_e8 == kMainCommand && h->SubType_e16 >= 1000 && h->SubType_e16 <= 1005)
+                return got[i];
+        return std::nullopt;
+    };
+    ASSERT_TRUE(testsupport::waitDelivering([&] { return clockCommand().has_value(); }, 20s));
+    const auto sent = *clockCommand();
+    EXPECT_EQ(RMessageHead_Head::read(sent)->Sender_e16, kComponentTouchConsole);
+    ASSERT_GE(sent.size(), 32u);
+    uint64_t login = 0;
+    for (int i = 7; i >= 0; --i) login = login << 8 | sent[24 + i];
+    EXPECT_EQ(login, rig.link->LoginID_u64p());
 }
 
 TEST(TouchWindowCameras, TheHostsPushesFillTheCameraPageAndTheCameraForm) {
