@@ -52,7 +52,6 @@ void showCurrentLanguage(TSystemManagerForm& form, const TLanguageManager* langu
 
 TTouchForms::TTouchForms() = default;
 TTouchForms::~TTouchForms() {
-    if (link) link->SetClockWeatherSink({});
     delete titles.data();
     delete systemManager.data();
 }
@@ -63,17 +62,19 @@ void hookTouchForms(console::RMainFormHooks& hooks, TTouchForms& forms, TTouchHo
     const auto send = [link](const PZRPWInfo&, std::span<const uint8_t> message) -> int64_t {
         return link ? link->SendDataToBXOG(message.data(), static_cast<uint32_t>(message.size()), true) : -1;
     };
-    forms.clock = std::make_unique<TLEDClocker>(&host.Hosts(), nullptr);
-    forms.weather = std::make_unique<TWeatherShower>(&host.Hosts(), nullptr);
+    forms.clock = std::make_shared<TLEDClocker>(&host.Hosts(), nullptr);
+    forms.weather = std::make_shared<TWeatherShower>(&host.Hosts(), nullptr);
     forms.clock->SendAs(kComponentTouchConsole, send);
     forms.weather->SendAs(kComponentTouchConsole, send);
-    forms.link = link;
     if (link)
-        link->SetClockWeatherSink([&forms, &host](std::span<const uint8_t> message) {
+        link->SetClockWeatherSink([clock = std::weak_ptr(forms.clock), weather = std::weak_ptr(forms.weather),
+                                   record = host.Record()](std::span<const uint8_t> message) {
             const auto head = RMessageHead_Head::read(message);
             if (!head) return;
-            if (head->SubType_e16 == 320) forms.clock->UpdateInfo_ByMsg(host.Record(), message);
-            if (head->SubType_e16 == 330) forms.weather->UpdateInfo_ByMsg(host.Record(), message);
+            if (head->SubType_e16 == 320)
+                if (const auto c = clock.lock()) c->UpdateInfo_ByMsg(record, message);
+            if (head->SubType_e16 == 330)
+                if (const auto w = weather.lock()) w->UpdateInfo_ByMsg(record, message);
         });
     TConsoleCameras::Settings cameras;
     cameras.currentHost = [&host] { return host.Record(); };

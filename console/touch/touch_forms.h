@@ -39,10 +39,9 @@ struct TTouchForms {
     QPointer<console::TScrollTitleForm> titles;           // one at a time, freed when closed
     QPointer<console::TSystemManagerForm> systemManager;  // made once, shown again
     // The wall's clock and weather panel as the host reports them; the link
-    // feeds them until the window that owns these forms goes.
-    std::unique_ptr<console::TLEDClocker> clock;
-    std::unique_ptr<console::TWeatherShower> weather;
-    TQDMX_MessageManager* link = nullptr;  // feeds clock and weather while these live
+    // feeds them while they live, whichever of the two goes first.
+    std::shared_ptr<console::TLEDClocker> clock;
+    std::shared_ptr<console::TWeatherShower> weather;
     // The mirror's splitter and template forms, made with the mirror and
     // gone before it and the window; until then their buttons do nothing.
     std::unique_ptr<console::TMirrorForms> mirror;
